@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Configures and builds into ./build (or $WM_BUILD_DIR).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD_DIR=${WM_BUILD_DIR:-build}
+export CCACHE_BASEDIR="$PWD"
+GEN=()
+command -v ninja >/dev/null 2>&1 && GEN=(-G Ninja)
+if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
+  cmake -S . -B "$BUILD_DIR" "${GEN[@]}" -DCMAKE_BUILD_TYPE=${WM_BUILD_TYPE:-RelWithDebInfo}
+fi
+cmake --build "$BUILD_DIR" -j"$(nproc)"

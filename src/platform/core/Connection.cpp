@@ -1,0 +1,60 @@
+#include "Connection.h"
+
+#include "Errors.h"
+
+Connection::Connection(const QString& name, QObject* parent) : QObject(parent), name_(name) {}
+
+Connection::~Connection() { disconnect(); }
+
+bool Connection::connected() const { return db_.isValid() && db_.isOpen(); }
+
+void Connection::connect()
+{
+    if (connected() || connecting_)
+        return;
+    connecting_ = true;
+    struct Reset {
+        bool& f;
+        ~Reset() { f = false; }
+    } reset{connecting_};
+
+    if (beforeConnect)
+        beforeConnect(*this);
+    const int attempts = loginPrompt ? 3 : 1;
+    for (int attempt = 1;; ++attempt) {
+        if (loginPrompt && loginDialog && !loginDialog(*this))
+            throw Abort();
+        try {
+            db_ = fb::open(name_, location);
+            break;
+        } catch (const DbError&) {
+            if (attempt >= attempts) {
+                if (loginPrompt)
+                    throw AppError(QStringLiteral("Login failed"));
+                throw;
+            }
+        }
+    }
+    emit connectedChanged(true);
+    if (afterConnect)
+        afterConnect(*this);
+}
+
+void Connection::disconnect()
+{
+    if (!db_.isValid())
+        return;
+    const bool was = db_.isOpen();
+    db_ = QSqlDatabase();
+    fb::close(name_);
+    if (was)
+        emit connectedChanged(false);
+}
+
+QSqlDatabase& Connection::db()
+{
+    connect();
+    return db_;
+}
+
+void Connection::executeImmediate(const QString& sql) { fb::executeImmediate(db(), sql); }

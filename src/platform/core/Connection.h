@@ -1,0 +1,50 @@
+#pragma once
+// One database connection with connect events, in the manner the program's
+// data modules expect: opening a dataset connects on demand; before-connect may
+// adjust the settings (or abort quietly), after-connect runs the schema check.
+#include "Firebird.h"
+
+#include <QObject>
+#include <QSqlDatabase>
+#include <QString>
+#include <functional>
+
+class Connection : public QObject {
+    Q_OBJECT
+public:
+    explicit Connection(const QString& name, QObject* parent = nullptr);
+    ~Connection() override;
+
+    QString name() const { return name_; }
+
+    // Settings used by the next connect.
+    fb::Location location;
+    bool loginPrompt = false;
+
+    // Events. Throwing Abort from any of them cancels the connect quietly.
+    std::function<void(Connection&)> beforeConnect;
+    // Asked before each attempt when loginPrompt is set; fills location.user and
+    // location.password; returns false when the person cancels.
+    std::function<bool(Connection&)> loginDialog;
+    std::function<void(Connection&)> afterConnect;
+
+    // Connects when not connected (before-connect, login, open, after-connect).
+    // Throws DbError / AppError on failure, Abort on a cancel.
+    void connect();
+    void disconnect();
+    bool connected() const;
+
+    // The Qt connection; connects first when needed.
+    QSqlDatabase& db();
+
+    // Executes a statement exactly as written (bodies of procedures and triggers).
+    void executeImmediate(const QString& sql);
+
+signals:
+    void connectedChanged(bool connected);
+
+private:
+    QString name_;
+    QSqlDatabase db_;
+    bool connecting_ = false;
+};

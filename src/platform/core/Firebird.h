@@ -1,0 +1,39 @@
+#pragma once
+// Low-level Firebird access that Qt's driver lacks: creating a database file,
+// and opening Qt connections with the character set the program uses.
+#include <QSqlDatabase>
+#include <QString>
+
+namespace fb {
+
+// Where a database lives: a local file (embedded engine) when `host` is empty,
+// otherwise a server.
+struct Location {
+    QString host;     // empty: embedded
+    QString path;     // file path (on the server's side when host is set)
+    QString user = QStringLiteral("SYSDBA");
+    QString password; // not needed by the embedded engine
+
+    // "host:path" or "path", as the client library and gbak take it.
+    QString connectString() const;
+    // Splits "server:path" (a single drive letter before ':' is a path).
+    static Location fromDbName(const QString& dbName);
+};
+
+// Creates an empty database (dialect 3, default character set UTF8).
+// Throws DbError when the server refuses.
+void createDatabase(const Location& where, int pageSize = 8192);
+
+// Adds and opens a QIBASE connection named `connectionName` (UTF8).
+// Throws DbError when the connection fails; the named connection is then removed.
+QSqlDatabase open(const QString& connectionName, const Location& where);
+
+// Removes a connection by name after closing it.
+void close(const QString& connectionName);
+
+// Runs one statement outside Qt's prepare, exactly as written (procedure and
+// trigger bodies keep their :name references). Uses the client library directly
+// on its own attachment-less path: the given Qt connection's handle.
+void executeImmediate(QSqlDatabase& db, const QString& sql);
+
+} // namespace fb

@@ -1,0 +1,50 @@
+#pragma once
+// The one way the program talks to the person in front of it: message boxes,
+// confirmations, file choosers, shell opens and process starts. Tests install
+// their own implementation that answers prompts and records texts.
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+enum class MsgIcon { None, Information, Warning, Error, Question };
+
+namespace Btn {
+enum : int { Ok = 1, Cancel = 2, Yes = 4, No = 8, Abort = 16, Retry = 32, Ignore = 64 };
+}
+
+class UiService {
+public:
+    virtual ~UiService();
+
+    // A modal box with the given buttons (Btn flags); returns the button pressed.
+    virtual int ask(const QString& text, const QString& caption, MsgIcon icon, int buttons) = 0;
+    // The standard error box: caption = application title, error icon, OK.
+    // `text` is shown as given; callers use errorBoxText() for the full-stop rule.
+    virtual void errorBox(const QString& text) = 0;
+
+    // Empty result = cancelled.
+    virtual QString chooseOpenFile(const QString& caption, const QString& dir, const QString& filter) = 0;
+    virtual QString chooseSaveFile(const QString& caption, const QString& dir, const QString& filter,
+                                   const QString& defaultSuffix = {}) = 0;
+    virtual QString chooseFolder(const QString& caption, const QString& dir) = 0;
+
+    // Documents, folders, web and mailto: links. False when nothing could open it.
+    virtual bool openUrl(const QUrl& url) = 0;
+    // Starts a program detached, with an argument list (never a shell line).
+    virtual bool startDetached(const QString& program, const QStringList& args,
+                               const QString& workingDir = {}) = 0;
+
+    // Conveniences over ask().
+    void message(const QString& text, const QString& caption = {}, MsgIcon icon = MsgIcon::Information);
+    bool confirmYesNo(const QString& text, const QString& caption = {}, MsgIcon icon = MsgIcon::Question);
+    bool confirmOkCancel(const QString& text, const QString& caption = {},
+                         MsgIcon icon = MsgIcon::Question);
+};
+
+// The installed service. Never null once the program (or a test) has installed one.
+UiService& ui();
+// Installs `service` (not owned) and returns the previous one.
+UiService* setUi(UiService* service);
+
+// Application title: the caption of the standard error box.
+QString appTitle();
