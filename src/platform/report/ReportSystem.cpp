@@ -1,0 +1,167 @@
+#include "ReportSystem.h"
+
+#include "ReportPreview.h"
+#include "ReportRender.h"
+#include "ReportSetupDialog.h"
+#include "ReportStatusWindow.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileInfo>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <memory>
+
+namespace {
+ReportSystem::DialogRunner& dialogRunner()
+{
+    static ReportSystem::DialogRunner runner;
+    return runner;
+}
+
+bool haveWidgets() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
+
+// The status window lives for one step of a run, whatever way the step ends.
+class StatusScope {
+public:
+    StatusScope(bool wanted, const QString& caption, QWidget* parent)
+    {
+        if (wanted && haveWidgets()) {
+            window_ = new ReportStatusWindow(caption, parent);
+            window_->show();
+        }
+    }
+    ~StatusScope()
+    {
+        if (window_)
+            delete window_.data();
+    }
+    void page(const QString& format, int n)
+    {
+        if (!window_)
+            return;
+        window_->showPage(format, n);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+
+private:
+    QPointer<ReportStatusWindow> window_;
+};
+}  // namespace
+
+namespace ReportFormats {
+QString pdfName() { return QStringLiteral("Adobe Acrobat (PDF)"); }
+QString htmlName() { return QStringLiteral("Web Page (HTML)"); }
+QString pdfFilter() { return pdfName() + QStringLiteral(" (*.pdf)"); }
+QString htmlFilter() { return htmlName() + QStringLiteral(" (*.html *.htm)"); }
+ReportFileFormat formatOfFile(const QString& fileName)
+{
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    return suffix == QLatin1String("html") || suffix == QLatin1String("htm") ? ReportFileFormat::Html
+                                                                              : ReportFileFormat::Pdf;
+}
+}  // namespace ReportFormats
+
+ReportSystem::DialogRunner ReportSystem::setDialogRunner(DialogRunner runner)
+{
+    DialogRunner old = std::move(dialogRunner());
+    dialogRunner() = std::move(runner);
+    return old;
+}
+
+int ReportSystem::runDialog(QDialog& dialog)
+{
+    if (dialogRunner())
+        return dialogRunner()(dialog);
+    return dialog.exec();
+}
+
+bool ReportSystem::landscape() const
+{
+    if (orientation == ReportOrientation::PrinterDefault) {
+        if (!haveWidgets())
+            return false;
+        QPrinter printer;
+        return printer.pageLayout().orientation() == QPageLayout::Landscape;
+    }
+    return orientation == ReportOrientation::Landscape;
+}
+
+ReportRecording ReportSystem::record(ReportShell& shell)
+{
+    ReportPage page(letterSize(landscape()), QDateTime::currentDateTime());
+    page.setTitle(title);
+    shell.execute(page);
+    return page.takeRecording();
+}
+
+ReportRecording ReportSystem::recordWithStatus(ReportShell& shell)
+{
+    StatusScope status(showStatus, statusCaption, parent);
+    status.page(statusGenerating, 1);
+    ReportPage page(letterSize(landscape()), QDateTime::currentDateTime());
+    page.setTitle(title);
+    page.onPageStarted = [&](int n) { status.page(statusGenerating, n); };
+    shell.execute(page);
+    page.onPageStarted = nullptr;
+    return page.takeRecording();
+}
+
+bool ReportSystem::execute(ReportShell& shell)
+{
+    ReportSetupChoice choice;
+    {
+        ReportSetupDialog dialog(setupCaption, offerFiles, defaultDestination, parent);
+        if (runDialog(dialog) != QDialog::Accepted)
+            return false;
+        choice = dialog.choice();
+    }
+    return executeTo(shell, choice);
+}
+
+bool ReportSystem::executeTo(ReportShell& shell, const ReportSetupChoice& choice)
+{
+    switch (choice.destination) {
+    case ReportDestination::File: {
+        const ReportRecording rec = recordWithStatus(shell);
+        if (choice.format == ReportFileFormat::Html)
+            ReportRender::writeHtml(rec, choice.fileName);
+        else
+            ReportRender::writePdf(rec, choice.fileName);
+        return true;
+    }
+    case ReportDestination::Printer: {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setDocName(title);
+        printer.setPageOrientation(landscape() ? QPageLayout::Landscape : QPageLayout::Portrait);
+        {
+            QPrintDialog dialog(&printer, parent);
+            if (runDialog(dialog) != QDialog::Accepted)
+                return false;
+        }
+        const ReportRecording rec = recordWithStatus(shell);
+        StatusScope status(showStatus, statusCaption, parent);
+        ReportRender::print(rec, printer, [&](int n) { status.page(statusPrinting, n); });
+        return true;
+    }
+    case ReportDestination::Preview: {
+        auto rec = std::make_shared<const ReportRecording>(recordWithStatus(shell));
+        if (!haveWidgets())
+            return true;
+        auto* preview = new ReportPreview(rec, previewCaption, previewZoom, previewZoomStep, parent);
+        preview->setAttribute(Qt::WA_DeleteOnClose);
+        if (previewMaximized)
+            preview->showMaximized();
+        else
+            preview->show();
+        return true;
+    }
+    }
+    return false;
+}
+
+void ReportSystem::runToPdf(ReportShell& shell, const QString& fileName)
+{
+    ReportRender::writePdf(record(shell), fileName);
+}
