@@ -1,17 +1,97 @@
 #include "DM1.h"
 
 #include "Connection.h"
+#include "DM1Datasets.h"
+#include "DM1Rules.h"
+#include "ColourScheme.h"
+#include "Errors.h"
+#include "IniFile.h"
+#include "Program.h"
+#include "Transaction.h"
+
+#include <QFile>
 
 TDM1* DM1 = nullptr;
+
+namespace {
+const QString kDatabase = QStringLiteral("DATABASE");
+const QString kBackup = QStringLiteral("BACKUP");
+} // namespace
 
 TDM1::TDM1(QObject* parent) : QObject(parent)
 {
     DM1 = this;
     dbMain = new Connection(QStringLiteral("dbMain"), this);
+    createSharedDatasets();
+    bindDM1Rules(*datasets, dm1DatasetDefs(), this);
+    dbMain->location.user = QStringLiteral("SYSDBA");
+    dbMain->location.password = defaultServerPassword();
+    dbMain->loginPrompt = false;
+    dbMain->beforeConnect = [this](Connection&) { dbMainBeforeConnect(); };
+    dbMain->afterConnect = [this](Connection&) { dbMainAfterConnect(); };
+    trMain = new Transaction(dbMain, this);
+    guarded([this] { LoadConnectionSettings(); });
 }
 
 TDM1::~TDM1()
 {
     if (DM1 == this)
         DM1 = nullptr;
+}
+
+QString TDM1::connectString() const { return dbMain->location.connectString(); }
+
+void TDM1::setConnectString(const QString& dbName)
+{
+    const fb::Location split = fb::Location::fromDbName(dbName);
+    dbMain->location.host = split.host;
+    dbMain->location.path = split.path;
+}
+
+void TDM1::LoadConnectionSettings()
+{
+    if (singleUserMode()) {
+        setConnectString(programFolder() + QStringLiteral("wmmain.gdb"));
+        dbMain->location.user = QStringLiteral("sysdba");
+        return;
+    }
+    const IniFile ini(settingsFilePath());
+    setConnectString(ini.readString(kDatabase, QStringLiteral("DBName")));
+    dbMain->location.user = ini.readString(kDatabase, QStringLiteral("Username"));
+    dbMain->loginPrompt = ini.readBool(kDatabase, QStringLiteral("LoginPrompt"), true);
+    GbakLocation = ini.readString(kBackup, QStringLiteral("GbakLocation"));
+    if (!dbMain->loginPrompt)
+        dbMain->location.password = ini.readString(kDatabase, QStringLiteral("Password"));
+}
+
+void TDM1::SaveConnectionSettings()
+{
+    IniFile ini(settingsFilePath());
+    ini.writeString(kDatabase, QStringLiteral("DBName"), connectString());
+    ini.writeString(kDatabase, QStringLiteral("Username"), dbMain->location.user);
+    ini.writeString(kDatabase, QStringLiteral("Password"), dbMain->location.password);
+    ini.writeString(kBackup, QStringLiteral("GbakLocation"), GbakLocation);
+    ini.save();
+}
+
+QString TDM1::GetTempFolder() { return tempFolder(); }
+
+void TDM1::RunExternalProgram(const QString& program, const QStringList& args)
+{
+    runExternalProgram(program, args);
+}
+
+void TDM1::dbMainBeforeConnect()
+{
+    if (QFile::exists(settingsFilePath()))
+        LoadConnectionSettings();
+    else if (showSettingsDialog)
+        showSettingsDialog();
+}
+
+void TDM1::dbMainAfterConnect()
+{
+    if (CheckDatabaseVersion)
+        CheckDatabaseVersion();
+    ColourScheme::instance().setDeleting(QColor(0, 0, 255));
 }

@@ -50,7 +50,7 @@ bool RecordingUi::openUrl(const QUrl& url)
 bool RecordingUi::startDetached(const QString& program, const QStringList& args, const QString&)
 {
     started.append(QStringList{program} + args);
-    return true;
+    return startResult;
 }
 
 QStringList RecordingUi::promptTexts() const

@@ -24,6 +24,7 @@ public:
     QList<int> answers;
     QStringList files;        // answers of the file and folder choosers, in order
     int defaultAnswer = 0;
+    bool startResult = true;  // what startDetached() answers
 
     QList<UiPrompt> prompts;  // every ask() in order
     QStringList errors;       // every errorBox() text

@@ -2,6 +2,10 @@
 
 #include "Errors.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QSettings>
+
 Connection::Connection(const QString& name, QObject* parent) : QObject(parent), name_(name) {}
 
 Connection::~Connection() { disconnect(); }
@@ -35,6 +39,8 @@ void Connection::connect()
             }
         }
     }
+    if (loginPrompt && loginDialog)
+        rememberLogin();
     emit connectedChanged(true);
     if (afterConnect)
         afterConnect(*this);
@@ -58,3 +64,13 @@ QSqlDatabase& Connection::db()
 }
 
 void Connection::executeImmediate(const QString& sql) { fb::executeImmediate(db(), sql); }
+
+void Connection::rememberLogin()
+{
+    QSettings s(QStringLiteral("Apps"),
+                QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName());
+    s.beginGroup(QStringLiteral("Settings"));
+    s.setValue(QStringLiteral("Database"), location.connectString());
+    s.setValue(QStringLiteral("LastUser"), location.user);
+    s.setValue(QStringLiteral("LastRole"), QString());
+}

@@ -23,8 +23,10 @@ public:
 
     // Events. Throwing Abort from any of them cancels the connect quietly.
     std::function<void(Connection&)> beforeConnect;
-    // Asked before each attempt when loginPrompt is set; fills location.user and
-    // location.password; returns false when the person cancels.
+    // Asked before each attempt when loginPrompt is set (three attempts, then
+    // "Login failed"); fills location.user and location.password; returns false
+    // when the person cancels. After a successful login the connect string and
+    // user are remembered in the settings "Apps/<executable>/Settings".
     std::function<bool(Connection&)> loginDialog;
     std::function<void(Connection&)> afterConnect;
 
@@ -47,4 +49,5 @@ private:
     QString name_;
     QSqlDatabase db_;
     bool connecting_ = false;
+    void rememberLogin();
 };

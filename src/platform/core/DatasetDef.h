@@ -38,8 +38,10 @@ struct DatasetDef {
     QString select;
     QString where;
     QString orderBy;
-    QStringList keyColumns;  // identify a row for update, delete and locate
-    QString updateTable;     // table written by generated statements; empty = read-only or explicit
+    QStringList keyColumns;  // identify a row for update, delete and locate ("COL", "TABLE.COL"
+                             // or a lookup's "TABLE.COL=OTHER.COL"); empty = the generator column
+    QString updateTable;     // table written by generated statements; empty = the table of the key
+                             // column as the server describes it (or of a plain one-table select)
     // Explicit statements with :COL and :OLD.COL (views); override the generated ones.
     QString insertSql;
     QString updateSql;
@@ -47,10 +49,12 @@ struct DatasetDef {
     QString generatorColumn; // filled on insert from `generator`
     QString generator;
     QString master;          // name of the master dataset
-    QList<LinkPair> masterLinks;   // detail column = master column
+    QList<LinkPair> masterLinks;   // detail column = master column; the detail column goes into the
+                                   // WHERE as written ("D.M_ID"), its bare name is the row's column
     QString keySource;       // lookup dataset: name of the dataset whose column it serves
     QList<LinkPair> lookupLinks;   // lookup column = key source column
-    QString lookupDescription;     // lookup column shown for the key
+    QString lookupDescription;     // lookup column shown for the key: "COL" (the key source's column of
+                                   // the same name receives it) or "LOOKUPCOL=SOURCECOL"
     bool live = false;       // editable
     bool fetchAll = false;
     bool caseInsensitiveFilter = false;

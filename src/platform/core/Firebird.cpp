@@ -3,6 +3,7 @@
 #include "Errors.h"
 
 #include <QFile>
+#include <optional>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QVariant>
@@ -69,6 +70,55 @@ void createDatabase(const Location& where, int pageSize)
     isc_detach_database(status, &db);
 }
 
+namespace {
+
+// Attaches through the client library with an optional extra DPB item.
+isc_db_handle attach(const Location& where, char extraTag = 0, char extraValue = 0)
+{
+    QByteArray dpb;
+    dpb.append(char(isc_dpb_version1));
+    auto addString = [&dpb](char tag, const QByteArray& value) {
+        dpb.append(tag);
+        dpb.append(char(value.size()));
+        dpb.append(value);
+    };
+    addString(char(isc_dpb_user_name), (where.user.isEmpty() ? QStringLiteral("SYSDBA") : where.user).toUtf8());
+    if (!where.password.isEmpty())
+        addString(char(isc_dpb_password), where.password.toUtf8());
+    if (extraTag) {
+        dpb.append(extraTag);
+        dpb.append(char(1));
+        dpb.append(extraValue);
+    }
+    ISC_STATUS_ARRAY status{};
+    isc_db_handle db = 0;
+    const QByteArray name = where.connectString().toUtf8();
+    if (isc_attach_database(status, short(name.size()), name.constData(), &db, short(dpb.size()), dpb.constData()))
+        throw statusError(status, QStringLiteral("Cannot attach to the database"));
+    return db;
+}
+
+} // namespace
+
+void dropDatabase(const Location& where)
+{
+    isc_db_handle db = attach(where);
+    ISC_STATUS_ARRAY status{};
+    if (isc_drop_database(status, &db)) {
+        DbError err = statusError(status, QStringLiteral("Cannot drop the database"));
+        ISC_STATUS_ARRAY s2{};
+        isc_detach_database(s2, &db);
+        throw err;
+    }
+}
+
+void setForcedWrites(const Location& where, bool on)
+{
+    isc_db_handle db = attach(where, char(isc_dpb_force_write), char(on ? 1 : 0));
+    ISC_STATUS_ARRAY status{};
+    isc_detach_database(status, &db);
+}
+
 QSqlDatabase open(const QString& connectionName, const Location& where)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), connectionName);
@@ -116,6 +166,68 @@ void executeImmediate(QSqlDatabase& db, const QString& sql)
     }
     if (isc_commit_transaction(status, &tr))
         throw statusError(status, QStringLiteral("Commit failed"));
+}
+
+void executeImmediateBatch(QSqlDatabase& db, const QStringList& statements)
+{
+    QVariant h = db.driver()->handle();
+    if (!h.isValid() || h.metaType().sizeOf() != int(sizeof(isc_db_handle)) || !db.isOpen())
+        throw DbError(QStringLiteral("Not connected to a Firebird database"));
+    isc_db_handle dbh = *static_cast<isc_db_handle*>(h.data());
+    ISC_STATUS_ARRAY status{};
+    isc_tr_handle tr = 0;
+    if (isc_start_transaction(status, &tr, 1, &dbh, 0, nullptr))
+        throw statusError(status, QStringLiteral("Cannot start a transaction"));
+    for (const QString& sql : statements) {
+        const QByteArray text = sql.toUtf8();
+        if (isc_dsql_execute_immediate(status, &dbh, &tr, 0, text.constData(), 3, nullptr)) {
+            DbError err = statusError(status, QStringLiteral("Statement failed"));
+            ISC_STATUS_ARRAY s2{};
+            isc_rollback_transaction(s2, &tr);
+            const QString first = sql.trimmed().section(QLatin1Char('\n'), 0, 0);
+            throw DbError(err.message() + QStringLiteral("\nStatement: ") + first, err.sqlCode(), err.gdsCode());
+        }
+    }
+    if (isc_commit_transaction(status, &tr)) {
+        DbError err = statusError(status, QStringLiteral("Commit failed"));
+        ISC_STATUS_ARRAY s2{};
+        isc_rollback_transaction(s2, &tr);
+        throw err;
+    }
+}
+
+QString statementPlan(QSqlDatabase& db, const QString& sql)
+{
+    QVariant h = db.driver()->handle();
+    if (!h.isValid() || h.metaType().sizeOf() != int(sizeof(isc_db_handle)) || !db.isOpen())
+        throw DbError(QStringLiteral("Not connected to a Firebird database"));
+    isc_db_handle dbh = *static_cast<isc_db_handle*>(h.data());
+    ISC_STATUS_ARRAY status{};
+    isc_tr_handle tr = 0;
+    if (isc_start_transaction(status, &tr, 1, &dbh, 0, nullptr))
+        throw statusError(status, QStringLiteral("Cannot start a transaction"));
+    isc_stmt_handle st = 0;
+    QString plan;
+    std::optional<DbError> failure;
+    const QByteArray text = sql.toUtf8();
+    if (isc_dsql_allocate_statement(status, &dbh, &st) ||
+        isc_dsql_prepare(status, &tr, &st, 0, text.constData(), 3, nullptr)) {
+        failure = statusError(status, QStringLiteral("Statement failed"));
+    } else {
+        const char items[] = {isc_info_sql_get_plan};
+        char buf[16384];
+        if (isc_dsql_sql_info(status, &st, sizeof items, items, sizeof buf, buf))
+            failure = statusError(status, QStringLiteral("No plan"));
+        else if (buf[0] == isc_info_sql_get_plan)
+            plan = QString::fromUtf8(buf + 3, int(isc_vax_integer(buf + 1, 2))).trimmed();
+    }
+    ISC_STATUS_ARRAY s2{};
+    if (st)
+        isc_dsql_free_statement(s2, &st, DSQL_drop);
+    isc_rollback_transaction(s2, &tr);
+    if (failure)
+        throw *failure;
+    return plan;
 }
 
 } // namespace fb

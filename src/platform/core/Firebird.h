@@ -3,6 +3,7 @@
 // and opening Qt connections with the character set the program uses.
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 namespace fb {
 
@@ -24,6 +25,13 @@ struct Location {
 // Throws DbError when the server refuses.
 void createDatabase(const Location& where, int pageSize = 8192);
 
+// Attaches to the database and drops it (deletes the file). Throws DbError.
+void dropDatabase(const Location& where);
+
+// Switches synchronous ("forced") writes of the database on or off; needs the
+// owner or SYSDBA and no other attachment. Off speeds up bulk DDL a lot.
+void setForcedWrites(const Location& where, bool on);
+
 // Adds and opens a QIBASE connection named `connectionName` (UTF8).
 // Throws DbError when the connection fails; the named connection is then removed.
 QSqlDatabase open(const QString& connectionName, const Location& where);
@@ -35,5 +43,15 @@ void close(const QString& connectionName);
 // trigger bodies keep their :name references). Uses the client library directly
 // on its own attachment-less path: the given Qt connection's handle.
 void executeImmediate(QSqlDatabase& db, const QString& sql);
+
+// Runs several statements like executeImmediate, all in one transaction that is
+// committed at the end; on the first failure everything is rolled back and a
+// DbError naming the failing statement's first line is thrown. Firebird applies
+// DDL at commit, so a statement may not insert into a table created in the same batch.
+void executeImmediateBatch(QSqlDatabase& db, const QStringList& statements);
+
+// The server's plan for a statement (prepared, not run), e.g. "PLAN (T INDEX (I))".
+// Throws DbError when the statement does not prepare.
+QString statementPlan(QSqlDatabase& db, const QString& sql);
 
 } // namespace fb

@@ -1,0 +1,115 @@
+// Times the spreadsheet exports of a large list: a table of rows x columns
+// (numbers, exact numerics, dates and texts) in an embedded database, read by a
+// dataset and written by the titled, plain and mail-merge exports, and the
+// workbook writer alone on the same values.
+#include "Connection.h"
+#include "Dataset.h"
+#include "ExcelExport.h"
+#include "RecordingUi.h"
+#include "TestDb.h"
+#include "XlsxWriter.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <cstdio>
+
+namespace {
+
+QString columnType(int c)
+{
+    switch (c % 5) {
+    case 0: return QStringLiteral("INTEGER");
+    case 1: return QStringLiteral("NUMERIC(12,2)");
+    case 2: return QStringLiteral("DATE");
+    default: return QStringLiteral("VARCHAR(40)");
+    }
+}
+
+QVariant sample(int r, int c)
+{
+    switch (c % 5) {
+    case 0: return r * 7 + c;
+    case 1: return (r % 1000) * 1.25 + c;
+    case 2: return QDate(2000, 1, 1).addDays((r + c) % 9000);
+    case 3: return QStringLiteral("Name %1 of column %2").arg(r).arg(c);
+    default: return QStringLiteral("Straße %1, Peña").arg(r % 500);
+    }
+}
+
+double seconds(QElapsedTimer& t) { return t.nsecsElapsed() / 1e9; }
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int rows = argc > 1 ? std::atoi(argv[1]) : 20000;
+    const int cols = argc > 2 ? std::atoi(argv[2]) : 25;
+    RecordingUi ui;  // records the hand-over instead of starting a program
+
+    TestDb db;
+    QStringList defs, names, marks;
+    for (int c = 0; c < cols; ++c) {
+        defs << QStringLiteral("C%1 %2").arg(c).arg(columnType(c));
+        names << QStringLiteral("C%1").arg(c);
+        marks << QStringLiteral("?");
+    }
+    db.exec(QStringLiteral("CREATE TABLE BIG (%1)").arg(defs.join(u',')));
+    QElapsedTimer t;
+    t.start();
+    db.db().transaction();
+    QSqlQuery ins(db.db());
+    ins.prepare(QStringLiteral("INSERT INTO BIG (%1) VALUES (%2)").arg(names.join(u','), marks.join(u',')));
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < cols; ++c)
+            ins.bindValue(c, sample(r, c));
+        if (!ins.exec()) {
+            std::fprintf(stderr, "insert failed: %s\n", qPrintable(ins.lastError().text()));
+            return 1;
+        }
+    }
+    db.db().commit();
+    std::printf("filled %d rows x %d columns in %.2f s\n", rows, cols, seconds(t));
+
+    Connection conn(QStringLiteral("bench_xlsx"));
+    conn.location.path = db.path();
+    Dataset ds(&conn);
+    ds.setSqlText(QStringLiteral("SELECT * FROM BIG"));
+
+    t.restart();
+    ds.open();
+    std::printf("dataset open (all rows read): %.2f s\n", seconds(t));
+
+    t.restart();
+    QString path = ExportQueryToExcel(ds);
+    std::printf("ExportQueryToExcel: %.2f s, %lld bytes\n", seconds(t), QFileInfo(path).size());
+
+    t.restart();
+    path = ExportReportToExcel(ds, 1, QStringLiteral("Bench"), names.mid(1), {QStringLiteral("Area : ALL")},
+                               {QStringLiteral("Total : %1").arg(rows)});
+    std::printf("ExportReportToExcel: %.2f s, %lld bytes\n", seconds(t), QFileInfo(path).size());
+
+    QTemporaryDir tmp;
+    ds.close();
+    t.restart();
+    ExportViolationMergeData(ds, tmp.filePath(QStringLiteral("merge.xls")), QStringLiteral("A, B"),
+                             QStringLiteral("C"));
+    std::printf("ExportViolationMergeData (dataset closed, includes reading): %.2f s\n", seconds(t));
+
+    t.restart();
+    {
+        XlsxWriter w(tmp.filePath(QStringLiteral("writer.xlsx")));
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < cols; ++c)
+                w.write(r, c, sample(r, c));
+        w.save();
+    }
+    std::printf("writer alone: %.2f s\n", seconds(t));
+    QDir(excelExportFolder()).removeRecursively();
+    return 0;
+}

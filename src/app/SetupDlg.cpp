@@ -1,0 +1,293 @@
+#include "SetupDlg.h"
+
+#include "DM1.h"
+
+#include "Connection.h"
+#include "Errors.h"
+#include "Firebird.h"
+#include "Guard.h"
+#include "MdiHost.h"
+#include "ModalRunner.h"
+#include "Program.h"
+#include "UiService.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+QFont boldFont(const QString& family, int pixelHeight)
+{
+    QFont f(family);
+    f.setPixelSize(pixelHeight);
+    f.setBold(true);
+    return f;
+}
+
+QLabel* band(const QString& text, const QString& colour, QWidget* parent, const QString& name)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    l->setAlignment(Qt::AlignCenter);
+    l->setMinimumHeight(24);
+    l->setStyleSheet(QStringLiteral("background-color: %1;").arg(colour));
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    return l;
+}
+
+QLabel* bold(const QString& text, QWidget* parent)
+{
+    auto* l = new QLabel(text, parent);
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    return l;
+}
+
+QPushButton* button(const QString& name, const QString& caption, QWidget* parent)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+void centreOnMainWindow(QWidget* w)
+{
+    if (QWidget* main = mainWindowWidget(); main && main != w)
+        w->move(main->geometry().center() - w->rect().center());
+}
+
+// Sets the current folder back to the program folder after browsing.
+void restoreCurrentFolder()
+{
+    if (!QDir::setCurrent(programFolder()))
+        throw AppError(QStringLiteral("I/O error 3"));
+}
+
+} // namespace
+
+TSetupDlg::TSetupDlg(QWidget* parent)
+    : QDialog(parent,
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowContextHelpButtonHint)
+{
+    setObjectName(QStringLiteral("SetupDlg"));
+    setWindowTitle(QStringLiteral("System Settings"));
+    resize(927, 599);
+
+    auto* title = new QLabel(QStringLiteral("System Settings"), this);
+    title->setObjectName(QStringLiteral("pnlTitle"));
+    title->setAlignment(Qt::AlignCenter);
+    title->setFont(boldFont(QStringLiteral("Georgia"), 19));
+    title->setMinimumHeight(41);
+
+    edDBName = new QLineEdit(this);
+    edDBName->setObjectName(QStringLiteral("edDBName"));
+    edUser = new QLineEdit(this);
+    edUser->setObjectName(QStringLiteral("edUser"));
+    edPass = new QLineEdit(this);
+    edPass->setObjectName(QStringLiteral("edPass"));
+    edPass->setEchoMode(QLineEdit::Password);
+    edPass->setStyleSheet(QStringLiteral("lineedit-password-character: 36;")); // '$'
+    edGBak = new QLineEdit(this);
+    edGBak->setObjectName(QStringLiteral("edGBak"));
+
+    btnWebSuggestions =
+        button(QStringLiteral("btnWebSuggestions"), QStringLiteral("Suggestions from our Website "), this);
+    btnTestConnection =
+        button(QStringLiteral("btnTestConnection"), QStringLiteral("Test Connection to wmmain.gdb"), this);
+    btnBrowseFor_wmmaingdb = button(QStringLiteral("btnBrowseFor_wmmaingdb"),
+                                    QStringLiteral("Browse for wmmain.gdb          "), this);
+    btnAutoFind_gbak =
+        button(QStringLiteral("btnAutoFind_gbak"), QStringLiteral("Try AutoFind gbak.exe"), this);
+    btnBrowseFor_gbak =
+        button(QStringLiteral("btnBrowseFor_gbak"), QStringLiteral("Browse for gbak.exe"), this);
+    btnOK = button(QStringLiteral("btnOK"), QStringLiteral("Exit, Save any Changes"), this);
+    btnCancel = button(QStringLiteral("btnCancel"), QStringLiteral("Exit, Cancel any Changes"), this);
+
+    auto* lay = new QVBoxLayout(this);
+    lay->addWidget(title);
+    lay->addWidget(band(QStringLiteral("For Database Administrators Only"), QStringLiteral("#FF0000"), this,
+                        QStringLiteral("pnlAdminsOnly")));
+    lay->addWidget(
+        band(QStringLiteral("(Do NOT Change These Settings without full understanding of their meaning)"),
+             QStringLiteral("#FFFF00"), this, QStringLiteral("pnlDoNotChange")));
+    lay->addWidget(band(QStringLiteral("Questions about these settings? Call Tarnwick Software Support at "
+                                       "(555) 010-0142 or (555) 010-0143 before you change them."),
+                        QStringLiteral("#00FF00"), this, QStringLiteral("pnlSupport")));
+    lay->addSpacing(8);
+    lay->addWidget(
+        bold(QStringLiteral("Network Example:     PD1:h:\\Program Files\\Tarnwick\\Wardmere\\Quorvane\\"
+                            "Multi-User\\OnServer\\wmmain.gdb"),
+             this));
+    lay->addWidget(
+        bold(QStringLiteral("Single PC Example:   C:\\Program Files\\Tarnwick\\Wardmere\\Quorvane\\"
+                            "Single-User\\wmmain.gdb"),
+             this));
+    lay->addSpacing(8);
+    lay->addWidget(new QLabel(QStringLiteral("Database Path (see Examples above and \"Suggestions from our "
+                                             "Website\" button to the right)"),
+                              this));
+    auto* dbRow = new QHBoxLayout;
+    dbRow->addWidget(edDBName, 1);
+    dbRow->addWidget(btnWebSuggestions);
+    lay->addLayout(dbRow);
+    auto* dbButtons = new QHBoxLayout;
+    dbButtons->addStretch();
+    dbButtons->addWidget(btnTestConnection);
+    dbButtons->addWidget(btnBrowseFor_wmmaingdb);
+    lay->addLayout(dbButtons);
+    lay->addSpacing(8);
+    auto* notes = new QHBoxLayout;
+    notes->addWidget(bold(QStringLiteral("These are Database Settings, Not User Settings"), this));
+    notes->addWidget(bold(QStringLiteral(" (Do NOT change these)"), this));
+    notes->addStretch();
+    lay->addLayout(notes);
+    auto* account = new QHBoxLayout;
+    auto* userCol = new QVBoxLayout;
+    userCol->addWidget(new QLabel(QStringLiteral("Database User name"), this));
+    userCol->addWidget(edUser);
+    auto* passCol = new QVBoxLayout;
+    passCol->addWidget(new QLabel(QStringLiteral("Database Password"), this));
+    passCol->addWidget(edPass);
+    account->addLayout(userCol);
+    account->addLayout(passCol);
+    account->addStretch();
+    lay->addLayout(account);
+    lay->addSpacing(8);
+    lay->addWidget(bold(QStringLiteral("gbak.exe is the Program to backup your Database"), this));
+    lay->addWidget(bold(QStringLiteral("Browse or AutoFind the path to the file:  gbak.exe"), this));
+    lay->addWidget(new QLabel(QStringLiteral("Database backup program location"), this));
+    auto* gbakRow = new QHBoxLayout;
+    gbakRow->addWidget(edGBak, 1);
+    gbakRow->addWidget(btnAutoFind_gbak);
+    gbakRow->addWidget(btnBrowseFor_gbak);
+    lay->addLayout(gbakRow);
+    lay->addStretch();
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch();
+    bottom->addWidget(btnOK);
+    bottom->addWidget(btnCancel);
+    lay->addLayout(bottom);
+
+    connect(btnBrowseFor_wmmaingdb, &QPushButton::clicked, this,
+            guard([this] { btnBrowseFor_wmmaingdbClick(); }));
+    connect(btnBrowseFor_gbak, &QPushButton::clicked, this, guard([this] { btnBrowseFor_gbakClick(); }));
+    connect(btnAutoFind_gbak, &QPushButton::clicked, this, guard([this] { btnAutoFind_gbakClick(); }));
+    connect(btnTestConnection, &QPushButton::clicked, this, guard([this] { btnTestConnectionClick(); }));
+    connect(btnWebSuggestions, &QPushButton::clicked, this, guard([this] { btnWebSuggestionsClick(); }));
+    connect(btnOK, &QPushButton::clicked, this, guard([this] { btnOKClick(); }));
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    centreOnMainWindow(this);
+    runGuarded([this] { FormCreate(); });
+}
+
+void TSetupDlg::FormCreate()
+{
+    if (!DM1->dbMain->connected())
+        DM1->LoadConnectionSettings();
+    edDBName->setText(DM1->connectString());
+    edUser->setText(DM1->dbMain->location.user);
+    edPass->setText(DM1->dbMain->location.password);
+    edGBak->setText(DM1->GbakLocation);
+    btnBrowseFor_wmmaingdb->setEnabled(!DM1->dbMain->connected());
+}
+
+void TSetupDlg::btnBrowseFor_wmmaingdbClick()
+{
+    const QString file =
+        ui().chooseOpenFile(QStringLiteral("Open"), QDir::currentPath(), QStringLiteral("Database (*.gdb)"));
+    if (!file.isEmpty())
+        edDBName->setText(QDir::toNativeSeparators(file));
+    restoreCurrentFolder();
+}
+
+void TSetupDlg::btnBrowseFor_gbakClick()
+{
+    const QString file = ui().chooseOpenFile(QStringLiteral("Open"), QDir::currentPath(),
+                                             QStringLiteral("gbak.exe (%1)").arg(gbakFileName()));
+    if (!file.isEmpty())
+        edGBak->setText(QDir::toNativeSeparators(file));
+    restoreCurrentFolder();
+}
+
+void TSetupDlg::btnAutoFind_gbakClick()
+{
+    const QString gbak = findServerRootFolder() + gbakFileName();
+    if (QFile::exists(gbak)) {
+        edGBak->setText(gbak);
+        return;
+    }
+    ui().ask(
+        QStringLiteral("The Backup program file called \"gbak.exe\" was not found. Click \"OK\" here and Use "
+                       "the \"Browse\" button to locate for file \"gbak.exe\" \nbutton."),
+        appTitle(), MsgIcon::Warning, Btn::Ok);
+}
+
+void TSetupDlg::btnTestConnectionClick()
+{
+    static int counter = 0;
+    const QString name = QStringLiteral("SetupDlgTest%1").arg(++counter);
+    try {
+        fb::Location loc = fb::Location::fromDbName(edDBName->text());
+        loc.user = edUser->text();
+        loc.password = edPass->text();
+        fb::open(name, loc);
+        fb::close(name);
+    } catch (...) {
+        fb::close(name);
+        ui().message(currentExceptionText(), appTitle(), MsgIcon::None);
+        return;
+    }
+    TConnectionSuccessMessageDlg success(this);
+    execModal(success);
+}
+
+void TSetupDlg::btnWebSuggestionsClick() { ui().openUrl(QUrl(QString::fromLatin1(kSettingsHelpUrl))); }
+
+void TSetupDlg::btnOKClick()
+{
+    DM1->setConnectString(edDBName->text());
+    DM1->dbMain->location.user = edUser->text();
+    DM1->dbMain->location.password = edPass->text();
+    DM1->GbakLocation = edGBak->text();
+    DM1->SaveConnectionSettings();
+    accept();
+}
+
+TConnectionSuccessMessageDlg::TConnectionSuccessMessageDlg(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("ConnectionSuccessMessageDlg"));
+    setWindowTitle(QStringLiteral("Test Database Connection"));
+    auto* title = new QLabel(QStringLiteral("Test Database Connection"), this);
+    title->setObjectName(QStringLiteral("pnlTitle"));
+    title->setAlignment(Qt::AlignCenter);
+    title->setFont(boldFont(QStringLiteral("Georgia"), 16));
+    title->setMinimumHeight(41);
+    auto* ok = new QLabel(QStringLiteral("Your Connection Test Was Successful"), this);
+    ok->setObjectName(QStringLiteral("pnlSuccess"));
+    ok->setAlignment(Qt::AlignCenter);
+    ok->setMinimumHeight(60);
+    ok->setStyleSheet(QStringLiteral("background-color: #00FF00;"));
+    QFont f = ok->font();
+    f.setBold(true);
+    ok->setFont(f);
+    auto* close = new QPushButton(QStringLiteral("Close"), this);
+    close->setObjectName(QStringLiteral("btnClose"));
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    auto* lay = new QVBoxLayout(this);
+    lay->addWidget(title);
+    lay->addWidget(ok);
+    lay->addWidget(close, 0, Qt::AlignHCenter);
+    resize(420, 180);
+    centreOnMainWindow(this);
+}

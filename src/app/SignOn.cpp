@@ -1,0 +1,93 @@
+#include "SignOn.h"
+
+#include "Connection.h"
+#include "CreateDatabase.h"
+#include "DM1.h"
+#include "Dataset.h"
+#include "Errors.h"
+#include "MainForm.h"
+#include "ModalRunner.h"
+#include "Program.h"
+#include "SignOnData.h"
+#include "TLoginDlg.h"
+#include "UiService.h"
+
+#include <QFile>
+#include <QLineEdit>
+
+void TMainForm::LoadAgencyCountry()
+{
+    AppUser->AgencyCountry = TAppUser::shortString(signon::readAgencyCountry(*DM1->qTemp));
+}
+
+void TMainForm::LookupUserArea()
+{
+    const signon::UserArea area = signon::readUserArea(*DM1->qLookupAreaIDForThisUser,
+                                                       *DM1->qLookupAreaNameForThisUser, AppUser->UserName);
+    UserAreaID = area.id;
+    UserAreaName = area.name;
+}
+
+bool signOnWith(TMainForm& form, const QString& userName, const QString& password)
+{
+    form.AppUser->ClearAppUser();
+    form.setStatusLine(kVerifyingText);
+
+    // Single-user mode without its database file: offer to create it with the
+    // typed user as its first user; declining ends the attempt quietly.
+    Connection& db = *DM1->dbMain;
+    if (singleUserMode() && !db.connected() && db.location.host.isEmpty() && !db.location.path.isEmpty() &&
+        !QFile::exists(db.location.path) &&
+        !schema::offerToCreateMissingDatabase(db.location.path, userName, password)) {
+        form.setStatusLine(QString());
+        return false;
+    }
+
+    const std::optional<signon::UserRow> user = signon::lookupUser(*DM1->qUsers, userName, password);
+    if (!user) {
+        ui().message(QStringLiteral("Invalid User Name or Password"), {}, MsgIcon::None);
+    } else {
+        TAppUser& u = *form.AppUser;
+        u.SignedOn = true;
+        u.UserName = TAppUser::shortString(user->userName);
+        // The stored value is a hash and stays in the database.
+        u.UserPassword.clear();
+        u.DefaultCity = user->defaultCity;
+        u.DefaultState = user->defaultState;
+        u.DefaultZip = user->defaultZip;
+        u.SetUserEMail(user->email);
+        form.LoadAgencyCountry();
+        form.LookupUserArea();
+    }
+    form.setStatusLine(QString());
+    return user.has_value();
+}
+
+void FileLogonExecute(TMainForm& form)
+{
+    TLoginDlg dlg(&form);
+    if (execModal(dlg) == QDialog::Accepted) {
+        try {
+            signOnWith(form, dlg.edUserName->text(), dlg.edPassword->text());
+        } catch (...) {
+            // A failed connect or upgrade: the error box (nothing for a cancelled
+            // server login); the status line keeps its text, the menus stay.
+            reportCurrentException();
+            return;
+        }
+    }
+    form.UpdateMenusForSignOn();
+}
+
+MenuRow signOnMenuRow()
+{
+    MenuRow row;
+    row.kind = MenuRow::Item;
+    row.name = QStringLiteral("FileLogon");
+    row.parent = QStringLiteral("mnuSignOn");
+    row.caption = QStringLiteral("Sign On");
+    row.shown = MenuShown::WhileSignedOff;
+    row.enabled = MenuEnabled::Always;
+    row.handler = [](TMainForm& f) { FileLogonExecute(f); };
+    return row;
+}

@@ -1,0 +1,45 @@
+#include "TLoginDlg.h"
+
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+TLoginDlg::TLoginDlg(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("LoginDlg"));
+    setWindowTitle(QStringLiteral("Database Login"));
+    setModal(true);
+
+    edUserName = new QLineEdit(this);
+    edUserName->setObjectName(QStringLiteral("edUserName"));
+    edPassword = new QLineEdit(this);
+    edPassword->setObjectName(QStringLiteral("edPassword"));
+    edPassword->setEchoMode(QLineEdit::Password);
+
+    const QString placeholder = QStringLiteral("********");
+    if (QFile::exists(QStringLiteral("HOLLENVAR.TXT"))) {
+        // The developer's account name only: no password is built in.
+        edUserName->setText(QStringLiteral("vor"));
+    } else {
+        edUserName->setText(placeholder);
+        edPassword->setText(placeholder);
+    }
+
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("User Name"), edUserName);
+    form->addRow(QStringLiteral("Password"), edPassword);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->setObjectName(QStringLiteral("buttons"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(buttons);
+
+    edUserName->selectAll();
+    edUserName->setFocus();
+    if (parent)
+        move(parent->geometry().center() - rect().center());
+}

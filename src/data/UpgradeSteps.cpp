@@ -1,0 +1,1264 @@
+#include "UpgradeSteps.h"
+
+#include "Connection.h"
+#include "Errors.h"
+#include "Firebird.h"
+#include "SchemaDdl.h"
+#include "UiService.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <algorithm>
+
+namespace upgrade {
+
+using schema::Kind;
+
+namespace {
+
+QString up(const QString& s) { return s.trimmed().toUpper(); }
+
+const schema::DdlObject& fresh(Kind kind, const QString& name)
+{
+    const schema::DdlObject* o = schema::find(kind, name);
+    if (!o)
+        throw AppError(QStringLiteral("The upgrade has no definition of %1 %2")
+                           .arg(schema::kindName(kind), name));
+    return *o;
+}
+
+// The standard key trigger of the historical tables.
+QString keyTrigger(const QString& table, const QString& key, const QString& generator)
+{
+    return QStringLiteral("CREATE TRIGGER %1_BI_0 FOR %1\n"
+                          "ACTIVE BEFORE INSERT POSITION 0\n"
+                          "AS\nBEGIN\n"
+                          "  IF (NEW.%2 IS NULL) THEN\n"
+                          "    NEW.%2 = GEN_ID(%3, 1);\n"
+                          "END")
+        .arg(table, key, generator);
+}
+
+QStringList generatorsUsedBy(const QString& sql)
+{
+    static const QRegularExpression re(QStringLiteral("GEN_ID\\s*\\(\\s*([A-Za-z0-9_$]+)"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    QStringList out;
+    for (auto it = re.globalMatch(sql); it.hasNext();) {
+        const QString g = up(it.next().captured(1));
+        if (!out.contains(g))
+            out << g;
+    }
+    return out;
+}
+
+// The items between the outer parentheses of a CREATE TABLE, split at top-level commas.
+QStringList tableBody(const QString& createSql)
+{
+    const int open = createSql.indexOf(QLatin1Char('('));
+    const int close = createSql.lastIndexOf(QLatin1Char(')'));
+    if (open < 0 || close < open)
+        throw AppError(QStringLiteral("Not a CREATE TABLE statement: %1").arg(createSql.left(60)));
+    const QString body = createSql.mid(open + 1, close - open - 1);
+    QStringList items;
+    int depth = 0, start = 0;
+    for (int i = 0; i < body.size(); ++i) {
+        const QChar c = body.at(i);
+        if (c == QLatin1Char('('))
+            ++depth;
+        else if (c == QLatin1Char(')'))
+            --depth;
+        else if (c == QLatin1Char(',') && depth == 0) {
+            items << body.mid(start, i - start);
+            start = i + 1;
+        }
+    }
+    items << body.mid(start);
+    return items;
+}
+
+QString firstWordOf(const QString& item)
+{
+    static const QRegularExpression firstWord(QStringLiteral("^\\s*([A-Za-z0-9_$]+)"));
+    return up(firstWord.match(item).captured(1));
+}
+
+bool isKeyTriggerOf(const QString& trigger, const QString& table)
+{
+    const QString t = up(trigger), base = up(table);
+    return t == base + QLatin1String("_BI_0") || t == base + QLatin1String("_BI") ||
+           t == base + QLatin1String("_BI0");
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- Upgrader
+
+namespace {
+
+QStringList columnsOfCreate(const QString& createSql)
+{
+    static const QStringList clauses = {QStringLiteral("PRIMARY"), QStringLiteral("CONSTRAINT"),
+                                        QStringLiteral("UNIQUE"), QStringLiteral("FOREIGN"),
+                                        QStringLiteral("CHECK")};
+    QStringList out;
+    for (const QString& item : tableBody(createSql)) {
+        const QString w = firstWordOf(item);
+        if (!w.isEmpty() && !clauses.contains(w))
+            out << w;
+    }
+    return out;
+}
+
+QString field(const QString& table, const QString& column) { return up(table) + QLatin1Char('.') + up(column); }
+
+bool checksRows(const QString& sql)
+{
+    static const QRegularExpression re(QStringLiteral("\\bADD\\s+CONSTRAINT\\b|\\bSET\\s+NOT\\s+NULL\\b"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    return sql.contains(re);
+}
+
+} // namespace
+
+Upgrader::Upgrader(Connection& db, QString programFolder, UpgradeHost host)
+    : db_(db), programFolder_(std::move(programFolder)), host_(std::move(host))
+{
+    loadCatalogue();
+}
+
+Upgrader::~Upgrader() = default;
+
+void Upgrader::loadCatalogue()
+{
+    QSqlQuery q(db_.db());
+    auto read = [&](const char* sql, const std::function<void(const QString&, const QString&)>& take) {
+        if (!q.exec(QString::fromLatin1(sql)))
+            throw DbError(q.lastError().text());
+        while (q.next())
+            take(q.value(0).toString().trimmed().toUpper(), q.value(1).toString().trimmed().toUpper());
+        q.finish();
+    };
+    read("SELECT RDB$RELATION_NAME, '' FROM RDB$RELATIONS", [&](const QString& n, const QString&) { tables_.insert(n); });
+    read("SELECT RDB$RELATION_NAME, RDB$FIELD_NAME FROM RDB$RELATION_FIELDS",
+         [&](const QString& t, const QString& c) { fields_.insert(t + QLatin1Char('.') + c); });
+    read("SELECT RDB$TRIGGER_NAME, RDB$RELATION_NAME FROM RDB$TRIGGERS",
+         [&](const QString& n, const QString& t) { triggers_.insert(n, t); });
+    read("SELECT RDB$PROCEDURE_NAME, '' FROM RDB$PROCEDURES", [&](const QString& n, const QString&) { procedures_.insert(n); });
+    read("SELECT RDB$GENERATOR_NAME, '' FROM RDB$GENERATORS", [&](const QString& n, const QString&) { generators_.insert(n); });
+    read("SELECT RDB$EXCEPTION_NAME, '' FROM RDB$EXCEPTIONS", [&](const QString& n, const QString&) { exceptions_.insert(n); });
+    read("SELECT RDB$INDEX_NAME, RDB$RELATION_NAME FROM RDB$INDICES",
+         [&](const QString& n, const QString& t) { indexes_.insert(n, t); });
+    read("SELECT RDB$CONSTRAINT_NAME, RDB$RELATION_NAME FROM RDB$RELATION_CONSTRAINTS",
+         [&](const QString& n, const QString& t) { constraints_.insert(n, t); });
+}
+
+bool Upgrader::exists(const QString& sql, const QVariantList& values)
+{
+    flush();
+    QSqlQuery q(db_.db());
+    if (!q.prepare(sql))
+        throw DbError(q.lastError().text());
+    for (const QVariant& v : values)
+        q.addBindValue(v);
+    if (!q.exec())
+        throw DbError(q.lastError().text());
+    const bool found = q.next();
+    q.finish();
+    return found;
+}
+
+QVariant Upgrader::firstValue(const QString& sql, const QString& column)
+{
+    flush();
+    QSqlQuery q(db_.db());
+    if (!q.exec(sql))
+        throw DbError(q.lastError().text());
+    const QVariant v = q.next() ? q.value(column) : QVariant();
+    q.finish();
+    return v;
+}
+
+bool Upgrader::tableExists(const QString& table) { return tables_.contains(up(table)); }
+bool Upgrader::columnExists(const QString& table, const QString& column) { return fields_.contains(field(table, column)); }
+bool Upgrader::triggerExists(const QString& name) { return triggers_.contains(up(name)); }
+bool Upgrader::procedureExists(const QString& name) { return procedures_.contains(up(name)); }
+bool Upgrader::generatorExists(const QString& name) { return generators_.contains(up(name)); }
+bool Upgrader::indexExists(const QString& name) { return indexes_.contains(up(name)); }
+bool Upgrader::constraintExists(const QString& name) { return constraints_.contains(up(name)); }
+bool Upgrader::exceptionExists(const QString& name) { return exceptions_.contains(up(name)); }
+
+bool Upgrader::rowExists(const QString& table, const QString& keyColumn, const QVariant& key)
+{
+    if (queuedSeeds_.contains(up(table) + QLatin1Char(':') + key.toString()))
+        return true;
+    if (newTables_.contains(up(table)))
+        return false; // created since the last commit: still empty
+    return exists(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(table, keyColumn), {key});
+}
+
+bool Upgrader::columnNullable(const QString& table, const QString& column)
+{
+    return !exists(QStringLiteral("SELECT 1 FROM RDB$RELATION_FIELDS RF "
+                                  "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+                                  "WHERE RF.RDB$RELATION_NAME = ? AND RF.RDB$FIELD_NAME = ? "
+                                  "AND (RF.RDB$NULL_FLAG = 1 OR F.RDB$NULL_FLAG = 1)"),
+                   {up(table), up(column)});
+}
+
+bool Upgrader::hasRows(const QString& table)
+{
+    if (newTables_.contains(up(table)))
+        return false;
+    return exists(QStringLiteral("SELECT FIRST 1 1 FROM %1").arg(table));
+}
+
+void Upgrader::queue(const QString& sql, bool ddl, Mode mode, std::function<void()> onFailure)
+{
+    if (!ddl)
+        newTables_.clear(); // rows may follow: what was new is committed before them
+    pending_.append(Pending{sql, ddl, mode, std::move(onFailure)});
+}
+
+void Upgrader::exec(const QString& sql) { queue(sql, true, Mode::Strict); }
+
+void Upgrader::execNow(const QString& sql)
+{
+    flush();
+    trace(sql, [&] { fb::executeImmediate(db_.db(), sql); });
+}
+
+void Upgrader::trace(const QString& sql, const std::function<void()>& run)
+{
+    static const bool on = qEnvironmentVariableIsSet("WM_UPGRADE_TRACE");
+    QElapsedTimer t;
+    t.start();
+    run();
+    if (on)
+        qInfo("%lld ms  %s", t.elapsed(), qPrintable(sql.left(70).simplified()));
+}
+
+void Upgrader::flush()
+{
+    // Consecutive DDL statements share one transaction; rows are written in a
+    // transaction of their own after the DDL they need is committed. Seed rows
+    // of new tables wait past further DDL until other rows are written.
+    while (!pending_.isEmpty()) {
+        QList<Pending> group, seeds;
+        const bool ddl = pending_.first().ddl;
+        while (!pending_.isEmpty()) {
+            const Pending& p = pending_.first();
+            if (ddl && !seeds.isEmpty() && checksRows(p.sql))
+                break; // a key or NOT NULL checks the rows: the seeds go first
+            if (ddl && p.seed)
+                seeds << p;
+            else if (p.ddl == ddl)
+                group << p;
+            else
+                break;
+            pending_.removeFirst();
+        }
+        pending_ = seeds + pending_;
+        runGroup(group);
+    }
+    newTables_.clear();
+    queuedSeeds_.clear();
+}
+
+void Upgrader::runGroup(QList<Pending> group)
+{
+    while (!group.isEmpty()) {
+        QStringList sql;
+        for (const Pending& p : group)
+            sql << p.sql;
+        int failed = -1;
+        try {
+            trace(sql.join(QLatin1String(" | ")), [&] { fb::executeImmediateBatch(db_.db(), sql); });
+            return;
+        } catch (const DbError& e) {
+            // Nothing of the group stayed. The batch names the failing statement
+            // by its first line: the statements before it go again as a group.
+            const QString first = e.message().section(QStringLiteral("\nStatement: "), -1);
+            for (int i = 0; i < group.size() && failed < 0; ++i)
+                if (group.at(i).sql.trimmed().section(QLatin1Char('\n'), 0, 0) == first)
+                    failed = i;
+        }
+        if (failed < 0) {
+            for (const Pending& p : group)
+                runOne(p);
+            return;
+        }
+        if (failed > 0)
+            runGroup(group.mid(0, failed));
+        runOne(group.at(failed));
+        group = group.mid(failed + 1);
+    }
+}
+
+void Upgrader::runOne(const Pending& p)
+{
+    try {
+        trace(p.sql, [&] { fb::executeImmediate(db_.db(), p.sql); });
+    } catch (const DbError& e) {
+        if (p.onFailure)
+            p.onFailure();
+        switch (p.mode) {
+        case Mode::Strict:
+            pending_.clear();
+            newTables_.clear();
+            queuedSeeds_.clear();
+            throw;
+        case Mode::Tolerant:
+            ui().message(e.message(), appTitle(), MsgIcon::None);
+            break;
+        case Mode::Collect:
+            refused_ << e.message();
+            break;
+        case Mode::Deferrable:
+            break;
+        }
+    }
+}
+
+void Upgrader::dml(const QString& sql, const QVariantList& values)
+{
+    flush();
+    trace(sql, [&] {
+        QSqlQuery q(db_.db());
+        if (!q.prepare(sql))
+            throw DbError(q.lastError().text());
+        for (const QVariant& v : values)
+            q.addBindValue(v);
+        if (!q.exec())
+            throw DbError(q.lastError().text());
+    });
+}
+
+void Upgrader::tolerant(const QString& sql, bool ddl) { queue(sql, ddl, Mode::Tolerant); }
+
+void Upgrader::collect(const QString& sql, const QString& what)
+{
+    queue(sql, true, Mode::Collect, [this, what] { refused_ << what; });
+}
+
+QStringList Upgrader::takeRefused()
+{
+    flush();
+    QStringList out;
+    for (int i = 0; i + 1 < refused_.size(); i += 2)
+        out << refused_.at(i) + QLatin1String(": ") + refused_.at(i + 1);
+    refused_.clear();
+    return out;
+}
+
+void Upgrader::createTable(const QString& table, const QString& sql)
+{
+    if (tableExists(table))
+        return;
+    exec(sql);
+    tables_.insert(up(table));
+    newTables_.insert(up(table));
+    for (const QString& c : columnsOfCreate(sql))
+        fields_.insert(field(table, c));
+}
+
+void Upgrader::createFreshTable(const QString& table, const QStringList& laterColumns)
+{
+    const schema::DdlObject& t = fresh(Kind::Table, table);
+    createTable(table, laterColumns.isEmpty() ? t.sql : withoutColumns(t.sql, laterColumns));
+    for (const schema::DdlObject* trig : schema::objectsOf(Kind::Trigger)) {
+        if (up(trig->table) != up(table) || !isKeyTriggerOf(trig->name, table))
+            continue;
+        for (const QString& g : generatorsUsedBy(trig->sql))
+            createGenerator(g);
+        createFreshTrigger(trig->name);
+    }
+    insertFreshSeeds(table);
+}
+
+void Upgrader::createGenerator(const QString& name, bool tolerantRun)
+{
+    if (generatorExists(name))
+        return;
+    const schema::DdlObject* g = schema::find(Kind::Generator, name);
+    const QString sql = g ? g->sql : QStringLiteral("CREATE GENERATOR %1").arg(name);
+    generators_.insert(up(name));
+    queue(sql, true, tolerantRun ? Mode::Tolerant : Mode::Strict, [this, name] { generators_.remove(up(name)); });
+}
+
+void Upgrader::createTrigger(const QString& name, const QString& sql)
+{
+    if (triggerExists(name))
+        return;
+    static const QRegularExpression forTable(QStringLiteral("\\bFOR\\s+([A-Za-z0-9_$]+)"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    triggers_.insert(up(name), up(forTable.match(sql).captured(1)));
+    exec(sql);
+}
+
+void Upgrader::createFreshTrigger(const QString& name)
+{
+    if (!triggerExists(name))
+        createTrigger(name, fresh(Kind::Trigger, name).sql);
+}
+
+void Upgrader::createFreshProcedure(const QString& name)
+{
+    if (!procedureExists(name))
+        replaceFreshProcedure(name);
+}
+
+void Upgrader::replaceFreshProcedure(const QString& name)
+{
+    procedures_.insert(up(name));
+    queue(fresh(Kind::Procedure, name).sql, true, Mode::Deferrable, [this, name] {
+        if (!deferred_.contains(name))
+            deferred_ << name;
+    });
+}
+
+void Upgrader::replaceFreshTrigger(const QString& name) { exec(fresh(Kind::Trigger, name).sql); }
+
+void Upgrader::createFreshIndex(const QString& name)
+{
+    if (indexExists(name))
+        return;
+    const schema::DdlObject& o = fresh(Kind::Index, name);
+    indexes_.insert(up(name), up(o.table));
+    exec(o.sql);
+}
+
+void Upgrader::createFreshConstraint(const QString& name, bool tolerantRun)
+{
+    if (constraintExists(name))
+        return;
+    const schema::DdlObject& o = fresh(Kind::Constraint, name);
+    constraints_.insert(up(name), up(o.table));
+    queue(o.sql, true, tolerantRun ? Mode::Tolerant : Mode::Strict, [this, name] { constraints_.remove(up(name)); });
+}
+
+void Upgrader::createFreshException(const QString& name)
+{
+    if (exceptionExists(name))
+        return;
+    exceptions_.insert(up(name));
+    exec(fresh(Kind::Exception, name).sql);
+}
+
+void Upgrader::insertFreshSeeds(const QString& table, bool tolerantRun)
+{
+    const QStringList cols = schema::columnNames(table);
+    for (const schema::DdlObject* s : schema::objectsOf(Kind::Seed)) {
+        if (up(s->table) != up(table) || cols.isEmpty())
+            continue;
+        const QString key = s->name.section(QLatin1Char(':'), 1);
+        insertRow(table, cols.first(), key.toInt(), s->sql, tolerantRun);
+    }
+}
+
+void Upgrader::insertRow(const QString& table, const QString& keyColumn, const QVariant& key,
+                         const QString& sql, bool tolerantRun)
+{
+    if (rowExists(table, keyColumn, key))
+        return;
+    queuedSeeds_.insert(up(table) + QLatin1Char(':') + key.toString());
+    pending_.append(Pending{sql, false, tolerantRun ? Mode::Tolerant : Mode::Strict, {}, true});
+}
+
+void Upgrader::addColumn(const QString& table, const QString& column, const QString& definition,
+                         const QString& fill, bool tolerantRun)
+{
+    if (columnExists(table, column))
+        return;
+    QString def = definition.isEmpty() ? schema::columnDefinition(table, column) : definition;
+    if (def.isEmpty())
+        throw AppError(QStringLiteral("The upgrade has no definition of column %1.%2").arg(table, column));
+    // The server refuses a NOT NULL column on a table that holds rows: add it
+    // nullable, fill it, then make it NOT NULL.
+    static const QRegularExpression notNull(QStringLiteral("\\s+NOT\\s+NULL\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const bool deferNotNull = def.contains(notNull) && hasRows(table);
+    if (deferNotNull)
+        def.remove(notNull);
+    fields_.insert(field(table, column));
+    queue(QStringLiteral("ALTER TABLE %1 ADD %2").arg(table, def), true,
+          tolerantRun ? Mode::Tolerant : Mode::Strict, [this, table, column] { fields_.remove(field(table, column)); });
+    if (deferNotNull && !fill.isEmpty()) {
+        dml(QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %2 IS NULL").arg(table, column, fill));
+        setNotNull(table, column);
+    }
+}
+
+void Upgrader::setNotNull(const QString& table, const QString& column)
+{
+    const QString def = schema::columnDefinition(table, column);
+    const bool wanted = def.isEmpty() || def.contains(QLatin1String("NOT NULL"), Qt::CaseInsensitive);
+    if (!wanted || !columnExists(table, column) || !columnNullable(table, column))
+        return;
+    exec(QStringLiteral("ALTER TABLE %1 ALTER %2 SET NOT NULL").arg(table, column));
+}
+
+void Upgrader::dropTable(const QString& table)
+{
+    if (!tableExists(table))
+        return;
+    const QString t = up(table);
+    // A table may not be dropped in the transaction that created it.
+    if (newTables_.contains(t))
+        flush();
+    exec(QStringLiteral("DROP TABLE %1").arg(table));
+    tables_.remove(t);
+    const QString prefix = t + QLatin1Char('.');
+    for (auto it = fields_.begin(); it != fields_.end();)
+        it = it->startsWith(prefix) ? fields_.erase(it) : std::next(it);
+    for (QHash<QString, QString>* owned : {&triggers_, &indexes_, &constraints_})
+        for (auto it = owned->begin(); it != owned->end();)
+            it = it.value() == t ? owned->erase(it) : std::next(it);
+}
+
+void Upgrader::dropColumn(const QString& table, const QString& column)
+{
+    if (!columnExists(table, column))
+        return;
+    execNow(QStringLiteral("ALTER TABLE %1 DROP %2").arg(table, column));
+    fields_.remove(field(table, column));
+}
+
+// ---------------------------------------------------------------- helpers
+
+QString withoutColumns(const QString& createSql, const QStringList& columns)
+{
+    QStringList wanted;
+    for (const QString& c : columns)
+        wanted << up(c);
+    QStringList kept, removed;
+    for (const QString& item : tableBody(createSql)) {
+        const QString name = firstWordOf(item);
+        if (wanted.contains(name))
+            removed << name;
+        else
+            kept << item.trimmed();
+    }
+    if (removed.size() != wanted.size())
+        throw AppError(QStringLiteral("Columns %1 not found in: %2").arg(columns.join(QLatin1String(", ")),
+                                                                       createSql.left(60)));
+    const int open = createSql.indexOf(QLatin1Char('('));
+    const int close = createSql.lastIndexOf(QLatin1Char(')'));
+    return createSql.left(open + 1) + QLatin1String("\n  ") + kept.join(QLatin1String(",\n  ")) +
+           QLatin1String("\n") + createSql.mid(close);
+}
+
+int readVersion(Connection& db)
+{
+    QSqlQuery q(db.db());
+    if (!q.exec(QStringLiteral("SELECT * FROM DB_VERSION")))
+        throw DbError(q.lastError().text());
+    const int v = q.next() ? q.value(QStringLiteral("VERSION_NUM")).toInt() : 0;
+    q.finish();
+    return v;
+}
+
+void writeVersion(Connection& db, int version)
+{
+    QSqlQuery q(db.db());
+    q.prepare(QStringLiteral("UPDATE DB_VERSION\n  SET VERSION_NUM = ?"));
+    q.addBindValue(version);
+    if (!q.exec())
+        throw DbError(q.lastError().text());
+}
+
+void runSteps(Upgrader& u, int from, int to)
+{
+    for (const Step& s : steps()) {
+        if (s.number <= from || s.number > to)
+            continue;
+        if (!s.check.table.isEmpty()) {
+            const bool found = s.check.column.isEmpty() ? u.tableExists(s.check.table)
+                                                        : u.columnExists(s.check.table, s.check.column);
+            if (found)
+                continue;
+        }
+        if (s.run)
+            s.run(u);
+    }
+    u.flush();
+}
+
+void ensureFreshObjects(Upgrader& u)
+{
+    // Procedures put off by their step: every column they read is there now.
+    for (const QString& name : u.deferredProcedures())
+        u.exec(fresh(Kind::Procedure, name).sql);
+    u.flush();
+    for (const schema::DdlObject& o : schema::freshSchema()) {
+        bool present = true;
+        switch (o.kind) {
+        case Kind::Exception: present = u.exceptionExists(o.name); break;
+        case Kind::Generator: present = u.generatorExists(o.name); break;
+        case Kind::Table:
+        case Kind::View: present = u.tableExists(o.name); break;
+        case Kind::Index: present = u.indexExists(o.name); break;
+        case Kind::Constraint: present = u.constraintExists(o.name); break;
+        case Kind::Trigger: present = u.triggerExists(o.name); break;
+        case Kind::Procedure: present = u.procedureExists(o.name); break;
+        case Kind::Seed:
+        case Kind::Other: break;
+        }
+        if (present)
+            continue;
+        u.collect(o.sql, schema::kindName(o.kind) + QLatin1Char(' ') + o.name);
+    }
+    const QStringList refused = u.takeRefused();
+    if (!refused.isEmpty())
+        ui().message(QStringLiteral("The database was updated, but the data it holds did not allow "
+                                    "these additions:\n\n") +
+                         refused.join(QLatin1String("\n\n")),
+                     appTitle(), MsgIcon::Warning);
+}
+
+void upgradeSchemaPart1(Upgrader& u, int storedVersion)
+{
+    if (u.host().setStatus)
+        u.host().setStatus(QString::fromLatin1(UpgradeStatusText));
+    runSteps(u, storedVersion, 920);
+}
+
+void upgradeSchemaPart2(Upgrader& u, int storedVersion)
+{
+    if (u.host().setStatus)
+        u.host().setStatus(QString::fromLatin1(UpgradeStatusText));
+    runSteps(u, std::max(storedVersion, 920), schema::RequiredSchemaVersion);
+    ensureFreshObjects(u);
+    u.flush();
+    writeVersion(u.db(), schema::RequiredSchemaVersion);
+    if (u.host().setStatus)
+        u.host().setStatus(QString());
+}
+
+void createLookupTable(Upgrader& u, const QString& table, const QString& keyColumn, const QString& nameColumn,
+                       int width)
+{
+    u.createTable(table, QStringLiteral("CREATE TABLE %1 ( \n"
+                                        "    %2  INTEGER NOT NULL, \n"
+                                        "    %3   VARCHAR(%4), \n"
+                                        " PRIMARY KEY (%2)\n"
+                                        ")")
+                             .arg(table, keyColumn, nameColumn)
+                             .arg(width));
+    u.createTrigger(table + QLatin1String("_BI"), QStringLiteral("CREATE TRIGGER %1_BI FOR %1 \n"
+                                                                 "ACTIVE BEFORE INSERT POSITION 0 \n"
+                                                                 "AS BEGIN \n"
+                                                                 "  IF (NEW.%2 IS NULL) THEN \n"
+                                                                 "    NEW.%2 = GEN_ID(GEN_WMB_BUS_CONTACT_ID, 1); \n"
+                                                                 "END")
+                                                      .arg(table, keyColumn));
+    u.insertRow(table, keyColumn, -1,
+                QStringLiteral("INSERT INTO %1(%2, %3) \nVALUES(-1, 'N/A')").arg(table, keyColumn, nameColumn));
+}
+
+// ---------------------------------------------------------------- the steps
+
+namespace {
+
+// Historical to-do tables: only their shapes as far as later steps reshape or drop them.
+const char* const kToDoDefaults105 =
+    "CREATE TABLE TO_DO_DEFAULTS (\n"
+    "  TO_DO_DEFAULTS_ID INTEGER NOT NULL PRIMARY KEY,\n"
+    "  TO_DO_DEFAULTS_ITEM BLOB SUB_TYPE TEXT SEGMENT SIZE 80\n"
+    ")";
+
+const char* const kToDoList108 =
+    "CREATE TABLE TO_DO_LIST (\n"
+    "  TO_DO_ID INTEGER NOT NULL PRIMARY KEY,\n"
+    "  TO_DO_ITEM BLOB SUB_TYPE TEXT SEGMENT SIZE 80,\n"
+    "  TO_DO_COMMENT BLOB SUB_TYPE TEXT SEGMENT SIZE 80,\n"
+    "  TO_DO_DONE CHAR(1) DEFAULT 'N',\n"
+    "  TO_DO_DONE_DATE DATE,\n"
+    "  ITEM_DISPL_ORDER INTEGER DEFAULT 1,\n"
+    "  CATG_DISPL_ORDER INTEGER DEFAULT 1,\n"
+    "  IS_MANDATORY CHAR(1) DEFAULT 'Y'\n"
+    ")";
+
+const char* const kToDoInspections109 =
+    "CREATE TABLE TO_DO_INSPECTIONS (\n"
+    "  TO_DO_INSPECTIONS_ID INTEGER NOT NULL PRIMARY KEY,\n"
+    "  PROPERTY_ID INTEGER,\n"
+    "  TO_DO_INSPECTIONS_TITLE VARCHAR(100),\n"
+    "  TO_DO_INSPECTIONS_START DATE,\n"
+    "  TO_DO_INSPECTIONS_FINISH DATE,\n"
+    "  TO_DO_INSPECTIONS_RENEWAL DATE,\n"
+    "  TO_DO_INSPECTIONS_INSPECTOR VARCHAR(50),\n"
+    "  TO_DO_INSPECTIONS_MEETING DATE\n"
+    ")";
+
+const char* const kToDoList110 =
+    "CREATE TABLE TO_DO_LIST (\n"
+    "  TO_DO_ID INTEGER NOT NULL PRIMARY KEY,\n"
+    "  TO_DO_CATEGORY_ID INTEGER,\n"
+    "  TO_DO_ITEM BLOB SUB_TYPE TEXT SEGMENT SIZE 80,\n"
+    "  TO_DO_COMMENT BLOB SUB_TYPE TEXT SEGMENT SIZE 80,\n"
+    "  TO_DO_DONE CHAR(1) DEFAULT 'N',\n"
+    "  TO_DO_DONE_DATE DATE,\n"
+    "  ITEM_DISPL_ORDER INTEGER DEFAULT 1,\n"
+    "  CATG_DISPL_ORDER INTEGER DEFAULT 1,\n"
+    "  IS_MANDATORY CHAR(1) DEFAULT 'Y'\n"
+    ")";
+
+const char* const kToDoCategory110 =
+    "CREATE TABLE TO_DO_CATEGORY (\n"
+    "  TO_DO_CATEGORY_ID INTEGER NOT NULL PRIMARY KEY,\n"
+    "  TO_DO_CATEGORY_NAME VARCHAR(100)\n"
+    ")";
+
+const char* const kToDoCategory118 =
+    "CREATE TABLE TO_DO_CATEGORY (\n"
+    "  TO_DO_CATEGORY_ID INTEGER NOT NULL PRIMARY KEY,\n"
+    "  TO_DO_CATEGORY_NAME VARCHAR(100),\n"
+    "  CATG_DISPL_ORDER INTEGER DEFAULT 1\n"
+    ")";
+
+const char* const kToDoDefaults119 =
+    "CREATE TABLE TO_DO_DEFAULTS (\n"
+    "  TO_DO_DEFAULTS_ID INTEGER NOT NULL PRIMARY KEY,\n"
+    "  TO_DO_DEFAULTS_CATEGORY_ID INTEGER NOT NULL,\n"
+    "  TO_DO_DEFAULTS_ITEM BLOB SUB_TYPE TEXT SEGMENT SIZE 80\n"
+    ")";
+
+const char* const kToDoDefaults120 =
+    "CREATE TABLE TO_DO_DEFAULTS (\n"
+    "  TO_DO_DEFAULTS_ID INTEGER NOT NULL PRIMARY KEY,\n"
+    "  TO_DO_DEFAULTS_CATEGORY_ID INTEGER NOT NULL,\n"
+    "  TO_DO_DEFAULTS_ITEM BLOB SUB_TYPE TEXT SEGMENT SIZE 80,\n"
+    "  IS_MANDATORY CHAR(1) DEFAULT 'Y',\n"
+    "  ITEM_DISPL_ORDER INTEGER DEFAULT 1\n"
+    ")";
+
+const char* const kToDoList121 =
+    "CREATE TABLE TO_DO_LIST (\n"
+    "  TO_DO_ID INTEGER NOT NULL PRIMARY KEY,\n"
+    "  TO_DO_INSPECTIONS_ID INTEGER NOT NULL,\n"
+    "  TO_DO_CATEGORY_ID INTEGER NOT NULL,\n"
+    "  TO_DO_ITEM BLOB SUB_TYPE TEXT SEGMENT SIZE 80,\n"
+    "  TO_DO_COMMENT BLOB SUB_TYPE TEXT SEGMENT SIZE 80,\n"
+    "  TO_DO_DONE CHAR(1) DEFAULT 'N',\n"
+    "  TO_DO_DONE_DATE DATE,\n"
+    "  ITEM_DISPL_ORDER INTEGER DEFAULT 1,\n"
+    "  CATG_DISPL_ORDER INTEGER DEFAULT 1,\n"
+    "  IS_MANDATORY CHAR(1) DEFAULT 'Y'\n"
+    ")";
+
+const char* const kToDoInspections122 =
+    "CREATE TABLE TO_DO_INSPECTIONS (\n"
+    "  TO_DO_INSPECTIONS_ID INTEGER NOT NULL PRIMARY KEY,\n"
+    "  PROPERTY_ID INTEGER NOT NULL,\n"
+    "  TO_DO_INSPECTIONS_TITLE VARCHAR(100),\n"
+    "  TO_DO_INSPECTIONS_BY_ID INTEGER NOT NULL,\n"
+    "  TO_DO_INSPECTIONS_START DATE,\n"
+    "  TO_DO_INSPECTIONS_CHECK_BY DATE,\n"
+    "  TO_DO_INSPECTIONS_FINISH DATE,\n"
+    "  TO_DO_INSPECTIONS_MEETING DATE,\n"
+    "  TO_DO_INSPECTIONS_RENEWAL DATE\n"
+    ")";
+
+const char* const kToDoDefaultGroups123 =
+    "CREATE TABLE TO_DO_DEFAULT_GROUPS (\n"
+    "  TO_DO_DEFAULT_GROUPS_ID INTEGER NOT NULL PRIMARY KEY,\n"
+    "  GROUP_NAME VARCHAR(100)\n"
+    ")";
+
+const char* const kToDoDefaultCatgs124 =
+    "CREATE TABLE TO_DO_DEFAULT_CATGS (\n"
+    "  TO_DO_DEFAULT_CATGS_ID INTEGER NOT NULL PRIMARY KEY,\n"
+    "  TO_DO_CATEGORY_ID INTEGER NOT NULL\n"
+    ")";
+
+const char* const kCptedCatgs130 =
+    "CREATE TABLE CPTED_CATGS (\n"
+    "  CPTED_CATGS_ID INTEGER NOT NULL PRIMARY KEY,\n"
+    "  CATG_NAME VARCHAR(100),\n"
+    "  CATG_DISPL_ORDER INTEGER DEFAULT 1\n"
+    ")";
+
+// Step 404: the statistics triggers against calls and reports only (arrests come with 405/406).
+const char* const kPropertyAu0Step404 =
+    "CREATE OR ALTER TRIGGER PROPERTY_AU0 FOR PROPERTY\n"
+    "ACTIVE AFTER UPDATE POSITION 0\n"
+    "AS\n"
+    "BEGIN\n"
+    "  IF ((NEW.BASELINE_CALLS_FOR_SERVICE <> OLD.BASELINE_CALLS_FOR_SERVICE) OR\n"
+    "      (NEW.BASELINE_REPORTS <> OLD.BASELINE_REPORTS)) THEN\n"
+    "    UPDATE EVENTS SET NUM_CALLS = NUM_CALLS WHERE PROPERTY_ID = NEW.PROPERTY_ID;\n"
+    "END";
+
+QString eventsTriggerStep404(const QString& name, const QString& type, int position)
+{
+    return QStringLiteral(
+               "CREATE OR ALTER TRIGGER %1 FOR EVENTS\n"
+               "ACTIVE %2 POSITION %3\n"
+               "AS\n"
+               "DECLARE VARIABLE BASE_CALLS DOUBLE PRECISION;\n"
+               "DECLARE VARIABLE BASE_REPORTS DOUBLE PRECISION;\n"
+               "BEGIN\n"
+               "  BASE_CALLS = 0.0;\n"
+               "  BASE_REPORTS = 0.0;\n"
+               "  SELECT BASELINE_CALLS_FOR_SERVICE, BASELINE_REPORTS FROM PROPERTY\n"
+               "    WHERE PROPERTY_ID = NEW.PROPERTY_ID\n"
+               "    INTO :BASE_CALLS, :BASE_REPORTS;\n"
+               "  IF (BASE_CALLS IS NULL) THEN BASE_CALLS = 0.0;\n"
+               "  IF (BASE_REPORTS IS NULL) THEN BASE_REPORTS = 0.0;\n"
+               "  NEW.CFS_CHANGE = NEW.NUM_CALLS - BASE_CALLS;\n"
+               "  IF (BASE_CALLS = 0) THEN NEW.CFS_PCT_CHANGE = 100.0;\n"
+               "  ELSE NEW.CFS_PCT_CHANGE = NEW.CFS_CHANGE / BASE_CALLS * 100;\n"
+               "  NEW.CC_CHANGE = NEW.NUM_SERIOUS - BASE_REPORTS;\n"
+               "  IF (BASE_REPORTS = 0) THEN NEW.CC_PCT_CHANGE = 100.0;\n"
+               "  ELSE NEW.CC_PCT_CHANGE = NEW.CC_CHANGE / BASE_REPORTS * 100;\n"
+               "END")
+        .arg(name, type)
+        .arg(position);
+}
+
+// The to-do tables of steps 105-129 with their generator and key trigger.
+void toDoTable(Upgrader& u, const QString& table, const QString& key, const QString& generator,
+               const char* sql)
+{
+    u.createTable(table, QString::fromLatin1(sql));
+    u.createGenerator(generator);
+    u.createTrigger(table + QLatin1String("_BI_0"), keyTrigger(table, key, generator));
+}
+
+void recreateToDoTable(Upgrader& u, const QString& table, const QString& key, const QString& generator,
+                       const char* sql)
+{
+    u.dropTable(table);
+    toDoTable(u, table, key, generator, sql);
+}
+
+// The attendee-title block of steps 704 and 809.
+void attendeeTitleBlock(Upgrader& u)
+{
+    // Each part is tested on its own, so a run that stopped inside the block finishes it.
+    const QString table = QStringLiteral("ATTENDEE_TITLES");
+    u.createTable(table, fresh(Kind::Table, table).sql);
+    u.createFreshConstraint(QStringLiteral("PK_ATTENDEE_TITLES"), true);
+    u.createGenerator(QStringLiteral("GEN_ATTENDEE_TITLE_ID"), true);
+    u.createFreshTrigger(QStringLiteral("ATTENDEE_TITLES_BI0"));
+    u.insertFreshSeeds(table, true);
+}
+
+void streetsFile(Upgrader& u)
+{
+    try {
+        const QString path = QDir(u.programFolder()).filePath(QStringLiteral("Streets.txt"));
+        if (!QFile::exists(path)) {
+            QFile f(path);
+            if (!f.open(QIODevice::WriteOnly))
+                throw AppError(f.errorString());
+            f.close();
+            if (u.host().showViolationLists)
+                u.host().showViolationLists();
+        }
+    } catch (...) {
+        ui().message(QStringLiteral("Error while creating ''Streets.txt'' file.  Error Message: ") +
+                         currentExceptionText(),
+                     appTitle(), MsgIcon::None);
+    }
+}
+
+struct Topic {
+    int n;
+    const char* name;
+};
+const Topic kTopics[12] = {{1, "CRIME"},   {2, "GROUP"}, {3, "LAWREF"},  {4, "OTHREF"},
+                           {5, "ENROLL"},  {6, "VICTMZ"}, {7, "ONDUTY"}, {8, "INSURCO"},
+                           {9, "PROMO"},   {10, "VOLORG"}, {11, "CONTACT"}, {12, "OTHER"}};
+
+QString topicStem(const char* prefix, const Topic& t)
+{
+    return QStringLiteral("%1%2_%3").arg(QLatin1String(prefix)).arg(t.n).arg(QLatin1String(t.name));
+}
+
+void lookupOfTopic(Upgrader& u, const char* prefix, const Topic& t)
+{
+    const QString stem = topicStem(prefix, t);
+    createLookupTable(u, QLatin1String("WMB_") + stem, stem + QLatin1String("_ID"),
+                      stem + QLatin1String("_NAME"), 100);
+}
+
+// Contact sheet columns that the topic steps 931-938 add.
+QStringList laterContactSheetColumns()
+{
+    QStringList out;
+    for (const Topic& t : kTopics)
+        if (t.n >= 5)
+            out << topicStem("REC", t) + QLatin1String("_CK") << topicStem("REC", t) + QLatin1String("_ID");
+    return out;
+}
+
+const QStringList kPhotoTables410 = {QStringLiteral("A_PHOTO_PROP"), QStringLiteral("A_PHOTO_MGR"),
+                                     QStringLiteral("A_PHOTO_MGMTCO"), QStringLiteral("A_PHOTO_OWNER"),
+                                     QStringLiteral("A_PHOTO_PERSON")};
+
+QStringList photoLaterColumns(const QString& table)
+{
+    return {table + QLatin1String("_CAPTION"), table + QLatin1String("_DATE")};
+}
+
+QString s(const char* text) { return QString::fromLatin1(text); }
+
+CheckMark col(const char* table, const char* column) { return {s(table), s(column)}; }
+CheckMark tab(const char* table) { return {s(table), {}}; }
+
+QList<Step> buildSteps()
+{
+    QList<Step> all;
+    auto add = [&](int n, const char* what, CheckMark check, std::function<void(Upgrader&)> run) {
+        all.append(Step{n, what, std::move(check), std::move(run)});
+    };
+    auto addCol = [&](int n, const char* table, const char* column) {
+        add(n, "add a column", col(table, column),
+            [=](Upgrader& u) { u.addColumn(s(table), s(column)); });
+    };
+    auto proc = [&](int n, const char* name) {
+        add(n, "create a procedure", {}, [=](Upgrader& u) { u.createFreshProcedure(s(name)); });
+    };
+    auto procReplace = [&](int n, const char* name) {
+        add(n, "create or alter a procedure", {}, [=](Upgrader& u) { u.replaceFreshProcedure(s(name)); });
+    };
+    auto table = [&](int n, const char* name, QStringList later = {}) {
+        add(n, "create a table", {}, [=](Upgrader& u) { u.createFreshTable(s(name), later); });
+    };
+
+    addCol(101, "GEN_NOTES", "NOTE_TITLE");
+    addCol(102, "PROPERTY", "AREA_ID");
+    addCol(103, "PROPERTY", "PRIMARY_PROP_ADDRESS_ID");
+    addCol(104, "PROPERTY", "PRIMARY_MANAGER_ID");
+    add(105, "create TO_DO_DEFAULTS", tab("TO_DO_DEFAULTS"), [](Upgrader& u) {
+        toDoTable(u, s("TO_DO_DEFAULTS"), s("TO_DO_DEFAULTS_ID"), s("GEN_TO_DO_DEFAULTS_ID"), kToDoDefaults105);
+    });
+    add(108, "re-create TO_DO_LIST", {}, [](Upgrader& u) {
+        recreateToDoTable(u, s("TO_DO_LIST"), s("TO_DO_ID"), s("GEN_TO_DO_ID"), kToDoList108);
+    });
+    add(109, "create TO_DO_INSPECTIONS", tab("TO_DO_INSPECTIONS"), [](Upgrader& u) {
+        toDoTable(u, s("TO_DO_INSPECTIONS"), s("TO_DO_INSPECTIONS_ID"), s("GEN_TO_DO_INSPECTIONS_ID"),
+                  kToDoInspections109);
+    });
+    add(110, "re-create TO_DO_LIST, create TO_DO_CATEGORY", tab("TO_DO_CATEGORY"), [](Upgrader& u) {
+        recreateToDoTable(u, s("TO_DO_LIST"), s("TO_DO_ID"), s("GEN_TO_DO_ID"), kToDoList110);
+        toDoTable(u, s("TO_DO_CATEGORY"), s("TO_DO_CATEGORY_ID"), s("GEN_TO_DO_CATEGORY_ID"), kToDoCategory110);
+    });
+    add(111, "add the inspector key", col("TO_DO_INSPECTIONS", "TO_DO_INSPECTIONS_BY_ID"), [](Upgrader& u) {
+        u.addColumn(s("TO_DO_INSPECTIONS"), s("TO_DO_INSPECTIONS_BY_ID"), s("TO_DO_INSPECTIONS_BY_ID INTEGER NOT NULL"),
+                    s("0"));
+    });
+    add(112, "add the check-by date", col("TO_DO_INSPECTIONS", "TO_DO_INSPECTIONS_CHECK_BY"), [](Upgrader& u) {
+        u.addColumn(s("TO_DO_INSPECTIONS"), s("TO_DO_INSPECTIONS_CHECK_BY"), s("TO_DO_INSPECTIONS_CHECK_BY DATE"));
+    });
+    add(113, "add the default's category", col("TO_DO_DEFAULTS", "TO_DO_DEFAULTS_CATEGORY_ID"), [](Upgrader& u) {
+        u.addColumn(s("TO_DO_DEFAULTS"), s("TO_DO_DEFAULTS_CATEGORY_ID"),
+                    s("TO_DO_DEFAULTS_CATEGORY_ID INTEGER NOT NULL"), s("0"));
+    });
+    addCol(114, "PROPERTY", "PRIMARY_MGMT_CO_ID");
+    addCol(115, "PROPERTY", "PRIMARY_OWNER_ID");
+    addCol(116, "PROP_ADDRESS", "PRIMARY_PHONE_ID");
+    addCol(117, "ENTITY", "PRIMARY_PHONE_ID");
+    add(118, "re-create TO_DO_CATEGORY", {}, [](Upgrader& u) {
+        recreateToDoTable(u, s("TO_DO_CATEGORY"), s("TO_DO_CATEGORY_ID"), s("GEN_TO_DO_CATEGORY_ID"),
+                          kToDoCategory118);
+    });
+    add(119, "re-create TO_DO_DEFAULTS", {}, [](Upgrader& u) {
+        recreateToDoTable(u, s("TO_DO_DEFAULTS"), s("TO_DO_DEFAULTS_ID"), s("GEN_TO_DO_DEFAULTS_ID"),
+                          kToDoDefaults119);
+    });
+    add(120, "re-create TO_DO_DEFAULTS", {}, [](Upgrader& u) {
+        recreateToDoTable(u, s("TO_DO_DEFAULTS"), s("TO_DO_DEFAULTS_ID"), s("GEN_TO_DO_DEFAULTS_ID"),
+                          kToDoDefaults120);
+    });
+    add(121, "re-create TO_DO_LIST", {}, [](Upgrader& u) {
+        recreateToDoTable(u, s("TO_DO_LIST"), s("TO_DO_ID"), s("GEN_TO_DO_ID"), kToDoList121);
+    });
+    add(122, "re-create TO_DO_INSPECTIONS", {}, [](Upgrader& u) {
+        recreateToDoTable(u, s("TO_DO_INSPECTIONS"), s("TO_DO_INSPECTIONS_ID"), s("GEN_TO_DO_INSPECTIONS_ID"),
+                          kToDoInspections122);
+    });
+    add(123, "create TO_DO_DEFAULT_GROUPS", tab("TO_DO_DEFAULT_GROUPS"), [](Upgrader& u) {
+        toDoTable(u, s("TO_DO_DEFAULT_GROUPS"), s("TO_DO_DEFAULT_GROUPS_ID"), s("GEN_TO_DO_DEFAULT_GROUPS_ID"),
+                  kToDoDefaultGroups123);
+    });
+    add(124, "create TO_DO_DEFAULT_CATGS", tab("TO_DO_DEFAULT_CATGS"), [](Upgrader& u) {
+        toDoTable(u, s("TO_DO_DEFAULT_CATGS"), s("TO_DO_DEFAULT_CATGS_ID"), s("GEN_TO_DO_DEFAULT_CATGS_ID"),
+                  kToDoDefaultCatgs124);
+    });
+    add(125, "defaults: category key to default category", {}, [](Upgrader& u) {
+        u.dropColumn(s("TO_DO_DEFAULTS"), s("TO_DO_DEFAULTS_CATEGORY_ID"));
+        u.addColumn(s("TO_DO_DEFAULTS"), s("TO_DO_DEFAULT_CATGS_ID"), s("TO_DO_DEFAULT_CATGS_ID INTEGER"));
+    });
+    add(126, "defaults: category display order", {}, [](Upgrader& u) {
+        u.addColumn(s("TO_DO_DEFAULTS"), s("CATG_DISPL_ORDER"), s("CATG_DISPL_ORDER INTEGER DEFAULT 1"));
+    });
+    add(127, "default categories: group key", {}, [](Upgrader& u) {
+        u.addColumn(s("TO_DO_DEFAULT_CATGS"), s("TO_DO_DEFAULT_GROUPS_ID"), s("TO_DO_DEFAULT_GROUPS_ID INTEGER"));
+    });
+    add(128, "default categories: category name", {}, [](Upgrader& u) {
+        u.dropColumn(s("TO_DO_DEFAULT_CATGS"), s("TO_DO_CATEGORY_ID"));
+        u.addColumn(s("TO_DO_DEFAULT_CATGS"), s("CATG_NAME"), s("CATG_NAME VARCHAR(100)"));
+    });
+    add(129, "default categories: display order", {}, [](Upgrader& u) {
+        u.addColumn(s("TO_DO_DEFAULT_CATGS"), s("CATG_DISPL_ORDER"), s("CATG_DISPL_ORDER INTEGER DEFAULT 1"));
+    });
+    add(130, "create CPTED_CATGS, drop TO_DO_CATEGORY", {}, [](Upgrader& u) {
+        toDoTable(u, s("CPTED_CATGS"), s("CPTED_CATGS_ID"), s("GEN_CPTED_CATGS_ID"), kCptedCatgs130);
+        u.dropTable(s("TO_DO_CATEGORY"));
+    });
+    add(131, "create DEFAULT_GROUPS", {}, [](Upgrader& u) {
+        u.createFreshTable(s("DEFAULT_GROUPS"));
+        u.dropTable(s("TO_DO_DEFAULT_GROUPS"));
+    });
+    add(132, "create DEFAULT_CATGS", {}, [](Upgrader& u) {
+        u.createFreshTable(s("DEFAULT_CATGS"), {s("CATG_DISPL_ORDER")});
+        u.dropTable(s("TO_DO_DEFAULT_CATGS"));
+    });
+    add(133, "create DEFAULT_ITEMS", {}, [](Upgrader& u) {
+        u.createFreshTable(s("DEFAULT_ITEMS"));
+        u.dropTable(s("TO_DO_DEFAULTS"));
+    });
+    add(134, "create CPTED_ITEMS", {}, [](Upgrader& u) {
+        u.createFreshTable(s("CPTED_ITEMS"), {s("CATG_NAME")});
+        u.dropTable(s("TO_DO_LIST"));
+    });
+    add(135, "create CPTED_INSPECS", {}, [](Upgrader& u) {
+        u.createFreshTable(s("CPTED_INSPECS"), {s("NOTE")});
+        u.dropTable(s("TO_DO_INSPECTIONS"));
+    });
+    add(136, "DEFAULT_CATGS display order", {}, [](Upgrader& u) {
+        u.addColumn(s("DEFAULT_CATGS"), s("CATG_DISPL_ORDER"));
+    });
+    add(137, "create PRIMARY_CATGS, drop CPTED_CATGS", {}, [](Upgrader& u) {
+        u.createFreshTable(s("PRIMARY_CATGS"));
+        u.dropTable(s("CPTED_CATGS"));
+    });
+    table(138, "PRIMARY_ITEMS");
+
+    proc(203, "SP_FIND_PROP_MGR7");
+    proc(204, "SP_FIND_PROP_COMBO3");
+    proc(205, "SP_FIND_INSPEC_INFO3");
+
+    add(303, "property: former name, name change, signs", {}, [](Upgrader& u) {
+        u.addColumn(s("PROPERTY"), s("FORMER_PROP_NAME"));
+        u.addColumn(s("PROPERTY"), s("DATE_OF_NAME_CHANGE"));
+        u.addColumn(s("PROPERTY"), s("NUMBER_OF_SIGNS"));
+    });
+    proc(304, "SP_PROP_MGR_INSPEC_1");
+    proc(304, "SP_FIND_INSPEC_INFO_4");
+    add(305, "contact phone date", {}, [](Upgrader& u) { u.addColumn(s("CONTACT"), s("CONTACT_PH1_DATE")); });
+    add(306, "inspection note", {}, [](Upgrader& u) { u.addColumn(s("CPTED_INSPECS"), s("NOTE")); });
+    proc(307, "SP_STATS_1");
+    proc(308, "SP_PROP_MGR_INSPEC_3");
+    proc(309, "SP_PROP_MGR_INSPEC_4_ASC");
+    proc(310, "SP_BY_RENEWAL_ASC");
+    proc(310, "SP_BY_START_DATE_ASC");
+    proc(311, "SP_BY_START_DATE_ASC_2");
+    proc(312, "SP_BY_START_DATE_ASC_3");
+    table(313, "PROP_PHOTOS");
+    table(314, "CLASSES");
+    table(315, "ATTENDEES", {s("ATTENDEES_PHONE"), s("ATTENDEE_TITLE_ID"), s("ATTENDEES_EMAIL"), s("ENTITY_ID")});
+    add(316, "attendee phone", {}, [](Upgrader& u) { u.addColumn(s("ATTENDEES"), s("ATTENDEES_PHONE")); });
+    table(317, "A_PHOTO_PROP", photoLaterColumns(s("A_PHOTO_PROP")));
+    table(318, "A_PHOTO_MGR", photoLaterColumns(s("A_PHOTO_MGR")));
+    table(319, "A_PHOTO_MGMTCO", photoLaterColumns(s("A_PHOTO_MGMTCO")));
+    table(320, "A_PHOTO_OWNER", photoLaterColumns(s("A_PHOTO_OWNER")));
+    table(321, "A_PHOTO_PERSON", photoLaterColumns(s("A_PHOTO_PERSON")));
+    table(321, "NEW_CPTED_ITEMS");
+    table(321, "NEW_DEFAULT_ITEMS");
+    add(324, "user area", {}, [](Upgrader& u) {
+        // Made NOT NULL by step 325 once every user has an area.
+        u.addColumn(s("DB_USERS"), s("DB_USER_AREA_ID"));
+    });
+    add(325, "give every user an area", {}, [](Upgrader& u) {
+        // Only users still without an area: a repeated run keeps the areas given since.
+        if (u.exists(s("SELECT FIRST 1 1 FROM DB_USERS WHERE DB_USER_AREA_ID IS NULL"))) {
+            const QVariant area = u.firstValue(s("SELECT * FROM AREA"), s("AREA_ID"));
+            if (!area.isValid() || area.isNull())
+                throw AppError(s("The users cannot be given an area because the AREA table is empty. "
+                                 "Add an area and sign on again"));
+            u.dml(s("UPDATE DB_USERS SET DB_USER_AREA_ID = ? WHERE DB_USER_AREA_ID IS NULL"), {area});
+        }
+        u.setNotNull(s("DB_USERS"), s("DB_USER_AREA_ID"));
+    });
+
+    add(404, "statistics triggers on calls and reports", {}, [](Upgrader& u) {
+        u.createTrigger(s("PROPERTY_AU0"), s(kPropertyAu0Step404));
+        // Only before step 405 has added the arrests: a repeated run keeps the current bodies.
+        if (!u.columnExists(s("EVENTS"), s("NUM_ARRESTS"))) {
+            u.exec(eventsTriggerStep404(s("EVENTS_BI2"), s("BEFORE INSERT"), 1));
+            u.exec(eventsTriggerStep404(s("EVENTS_BU"), s("BEFORE UPDATE"), 0));
+        }
+    });
+    add(405, "arrests", {}, [](Upgrader& u) {
+        u.addColumn(s("PROPERTY"), s("BASELINE_ARRESTS"));
+        u.addColumn(s("EVENTS"), s("NUM_ARRESTS"));
+        u.addColumn(s("EVENTS"), s("ARR_CHANGE"));
+        u.addColumn(s("EVENTS"), s("ARR_PCT_CHANGE"));
+    });
+    add(406, "statistics triggers with arrests", {}, [](Upgrader& u) {
+        u.replaceFreshTrigger(s("PROPERTY_AU0"));
+        u.replaceFreshTrigger(s("EVENTS_BI2"));
+        u.replaceFreshTrigger(s("EVENTS_BU"));
+    });
+    proc(407, "SP_STATS_2");
+    table(408, "A_PHOTO_CPTED");
+    add(410, "photo captions", {}, [](Upgrader& u) {
+        for (const QString& t : kPhotoTables410)
+            u.addColumn(t, t + QLatin1String("_CAPTION"));
+    });
+    add(411, "photo dates", {}, [](Upgrader& u) {
+        for (const QString& t : kPhotoTables410)
+            u.addColumn(t, t + QLatin1String("_DATE"));
+    });
+    table(412, "A_PHOTO_LARGE");
+    table(413, "DEFAULT_SETTINGS");
+    add(414, "people view update", {}, [](Upgrader& u) { u.replaceFreshTrigger(s("ENTITY_ENH_BU")); });
+    add(416, "primary pointers from new links", {}, [](Upgrader& u) { u.createFreshTrigger(s("E_LINK_AI")); });
+    procReplace(419, "SP_PROP_MGR_INSPEC_4_ASC");
+    proc(424, "SP_STATS_3");
+
+    proc(507, "SP_STATS_4");
+    proc(508, "SP_FIND_PERSON_NAME_2");
+    proc(509, "SP_BY_START_DATE_ASC_4");
+    table(525, "SIMPLE_CPTED_GROUPS");
+    table(526, "SIMPLE_CPTED_CATGS");
+    table(527, "SIMPLE_CPTED_ITEMS");
+    add(528, "item category name", {}, [](Upgrader& u) { u.addColumn(s("CPTED_ITEMS"), s("CATG_NAME")); });
+    add(529, "copy category names into the items", {}, [](Upgrader& u) {
+        // Items already named (by this step before, or by a screen since) keep their name.
+        u.dml(s("UPDATE CPTED_ITEMS I\n"
+                "  SET I.CATG_NAME = (SELECT C.CATG_NAME FROM PRIMARY_CATGS C\n"
+                "                     WHERE C.PRIMARY_CATGS_ID = I.CATEGORY_ID)\n"
+                "  WHERE I.CATG_NAME IS NULL\n"
+                "    AND EXISTS (SELECT 1 FROM PRIMARY_CATGS C\n"
+                "                WHERE C.PRIMARY_CATGS_ID = I.CATEGORY_ID AND C.CATG_NAME <> '')"));
+    });
+    add(533, "user defaults", {}, [](Upgrader& u) {
+        u.addColumn(s("DB_USERS"), s("DB_USER_DEFAULT_CITY"));
+        u.addColumn(s("DB_USERS"), s("DB_USER_DEFAULT_STATE"));
+        u.addColumn(s("DB_USERS"), s("DB_USER_DEFAULT_ZIP"));
+    });
+    table(535, "CPTED_DOCUMENT_PATHS", {s("DOCUMENT_SOURCE_TABLE"), s("DOCUMENT_SOURCE_KEY")});
+    proc(536, "SP_DUPLICATE_CPTED_GROUP");
+    add(542, "document owner kind", {}, [](Upgrader& u) {
+        u.addColumn(s("CPTED_DOCUMENT_PATHS"), s("DOCUMENT_SOURCE_TABLE"));
+    });
+    add(543, "existing documents are inspection documents", {}, [](Upgrader& u) {
+        // Rows that already have an owner kind keep it.
+        u.dml(s("UPDATE CPTED_DOCUMENT_PATHS SET DOCUMENT_SOURCE_TABLE = 1 WHERE DOCUMENT_SOURCE_TABLE IS NULL"));
+        u.setNotNull(s("CPTED_DOCUMENT_PATHS"), s("DOCUMENT_SOURCE_TABLE"));
+    });
+    add(544, "document owner key", {}, [](Upgrader& u) {
+        u.addColumn(s("CPTED_DOCUMENT_PATHS"), s("DOCUMENT_SOURCE_KEY"));
+    });
+    add(545, "document owner key from the inspection", {}, [](Upgrader& u) {
+        u.dml(s("UPDATE CPTED_DOCUMENT_PATHS SET DOCUMENT_SOURCE_KEY = INSPECTION_ID "
+                "WHERE DOCUMENT_SOURCE_KEY IS NULL"));
+        u.setNotNull(s("CPTED_DOCUMENT_PATHS"), s("DOCUMENT_SOURCE_KEY"));
+    });
+    proc(546, "SP_ALL_NOTES");
+    proc(547, "SP_ALL_DOCUMENTS");
+    proc(550, "SP_FIND_PERSON_NAME_3");
+    add(551, "APN and ID number", {}, [](Upgrader& u) {
+        u.addColumn(s("PROPERTY"), s("APN"));
+        u.addColumn(s("PROPERTY"), s("ID_NUM"));
+    });
+    add(552, "APN index", {}, [](Upgrader& u) { u.createFreshIndex(s("PROPERTY_IDX1")); });
+    table(553, "AUTHORIZATIONS");
+    proc(554, "SP_PROP_MGR_OWNER_AUTH_1_ASC");
+    add(555, "duplicate APN exception", {}, [](Upgrader& u) { u.createFreshException(s("DUPE_APN")); });
+    add(556, "duplicate APN trigger", {}, [](Upgrader& u) { u.createFreshTrigger(s("PROPERTY_BI")); });
+    proc(563, "SP_PROP_MGR_OWNER_AUTH_2_ASC");
+    table(566, "SLO_INFO");
+    table(567, "DIV_INFO");
+    table(573, "AUTH_MESSAGES");
+
+    add(704, "attendee title, e-mail and person", {}, [](Upgrader& u) {
+        u.addColumn(s("ATTENDEES"), s("ATTENDEE_TITLE_ID"), {}, {}, true);
+        u.addColumn(s("ATTENDEES"), s("ATTENDEES_EMAIL"), {}, {}, true);
+        u.addColumn(s("ATTENDEES"), s("ENTITY_ID"), {}, {}, true);
+        // Rows given a title or a person since keep them on a repeated run.
+        u.tolerant(s("UPDATE ATTENDEES SET ATTENDEE_TITLE_ID = 0 WHERE ATTENDEE_TITLE_ID IS NULL"), false);
+        u.tolerant(s("UPDATE ATTENDEES SET ENTITY_ID = 0 WHERE ENTITY_ID IS NULL"), false);
+        attendeeTitleBlock(u);
+    });
+    add(705, "attendee title key", {}, [](Upgrader& u) {
+        try {
+            u.createFreshConstraint(s("FK_ATTENDEES_1"));
+        } catch (const DbError& e) {
+            ui().message(e.message(), appTitle(), MsgIcon::None);
+        }
+    });
+    add(808, "user e-mail", {}, [](Upgrader& u) { u.addColumn(s("DB_USERS"), s("DB_USER_EMAIL")); });
+    add(809, "attendee titles when missing", {}, [](Upgrader& u) { attendeeTitleBlock(u); });
+    add(809, "Streets.txt", {}, [](Upgrader& u) { streetsFile(u); });
+
+    add(901, "violations", {}, [](Upgrader& u) {
+        const QStringList tables = {s("VIOLATIONS"), s("VIOLATORS"), s("VIOLATION_TYPES"),
+                                    s("VIOLATION_ACTIONS"), s("VIOLATION_POLICE_ACTIONS"),
+                                    s("RESIDENT_STATUS")};
+        for (const QString& t : tables) {
+            const schema::DdlObject& def = fresh(Kind::Table, t);
+            u.createTable(t, t == s("VIOLATORS") ? withoutColumns(def.sql, {s("VIOLATOR_COMMENT")}) : def.sql);
+        }
+        for (const schema::DdlObject* c : schema::objectsOf(Kind::Constraint))
+            if (tables.contains(up(c->table)) && c->sql.contains(s("PRIMARY KEY"), Qt::CaseInsensitive))
+                u.createFreshConstraint(c->name, true);
+        u.createGenerator(s("GEN_VIOLATION_ID"), true);
+        for (const schema::DdlObject* trig : schema::objectsOf(Kind::Trigger))
+            if (tables.contains(up(trig->table)))
+                u.createFreshTrigger(trig->name);
+        for (const QString& t : tables)
+            u.insertFreshSeeds(t);
+    });
+    add(910, "violator comment", {}, [](Upgrader& u) { u.addColumn(s("VIOLATORS"), s("VIOLATOR_COMMENT")); });
+    procReplace(911, "CHECK_LOSERS");
+    procReplace(912, "CHECK_PREVIOUS_VIOLATIONS");
+    procReplace(913, "CHECK_VIOLATOR_COUNT");
+    procReplace(914, "CHECK_ALL_VIOLATOR_COUNT");
+    procReplace(915, "CHECK_PROP_VIOLATOR_COUNT");
+
+    procReplace(921, "SP2_ALL_NOTES");
+    procReplace(926, "SP3_ALL_NOTES");
+    table(928, "WMB_BUS_CONTACT_SHEET", laterContactSheetColumns());
+    add(930, "contact lookups of topics 1-4", {}, [](Upgrader& u) {
+        for (int i = 0; i < 4; ++i)
+            lookupOfTopic(u, "REC", kTopics[i]);
+    });
+    for (int i = 4; i < 12; ++i) {
+        const Topic topic = kTopics[i];
+        add(926 + topic.n, "contact topic", {}, [topic](Upgrader& u) {
+            lookupOfTopic(u, "REC", topic);
+            const QString stem = topicStem("REC", topic);
+            u.addColumn(s("WMB_BUS_CONTACT_SHEET"), stem + QLatin1String("_CK"), {}, {}, true);
+            u.addColumn(s("WMB_BUS_CONTACT_SHEET"), stem + QLatin1String("_ID"), {}, {}, true);
+        });
+    }
+    add(939, "screening sheet", {}, [](Upgrader& u) {
+        u.createFreshTable(s("WMB_BUS_SCREENING_SHEET"));
+        for (const Topic& topic : kTopics)
+            lookupOfTopic(u, "SCR", topic);
+    });
+    table(940, "WMB_BUS_SCREENING_CONTACTS");
+    table(941, "WMB_CALL_TRACKING_SHEET");
+    return all;
+}
+
+} // namespace
+
+const QList<Step>& steps()
+{
+    static const QList<Step> table = buildSteps();
+    return table;
+}
+
+} // namespace upgrade
+

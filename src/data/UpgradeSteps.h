@@ -1,0 +1,167 @@
+#pragma once
+// The upgrade steps as a table, and the runner that applies them. Every step
+// tests for what it creates, adds or drops, so a database left half-upgraded by
+// a failure upgrades on the next attempt.
+#include "Upgrade.h"
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+
+class Connection;
+
+namespace upgrade {
+
+class Upgrader;
+
+// Whole-step check: when the named table (or the column of that table) exists,
+// the step does nothing.
+struct CheckMark {
+    QString table;
+    QString column; // empty: the check is on the table
+};
+
+struct Step {
+    int number;
+    const char* what;
+    CheckMark check;                          // empty table: no check
+    std::function<void(Upgrader&)> run;
+};
+
+// Every step in ascending order (repeated numbers stand in their order).
+const QList<Step>& steps();
+
+// Runs the statements of the steps, each guarded by an existence test.
+class Upgrader {
+public:
+    Upgrader(Connection& db, QString programFolder, UpgradeHost host);
+    ~Upgrader();
+
+    Connection& db() { return db_; }
+    const QString& programFolder() const { return programFolder_; }
+    const UpgradeHost& host() const { return host_; }
+
+    // ---- existence tests (of the catalogue as read at the start and changed since) ----
+    bool tableExists(const QString& table);
+    bool columnExists(const QString& table, const QString& column);
+    bool triggerExists(const QString& name);
+    bool procedureExists(const QString& name);
+    bool generatorExists(const QString& name);
+    bool indexExists(const QString& name);
+    bool constraintExists(const QString& name);
+    bool exceptionExists(const QString& name);
+    bool rowExists(const QString& table, const QString& keyColumn, const QVariant& key);
+    bool columnNullable(const QString& table, const QString& column);
+    bool hasRows(const QString& table);
+    // True when the query returns a row.
+    bool exists(const QString& sql, const QVariantList& values = {});
+    // The named column of the first row; invalid when there is none.
+    QVariant firstValue(const QString& sql, const QString& column);
+
+    // ---- statements ----
+    // Statements are collected and committed together (consecutive DDL in one
+    // transaction) when something needs them in place: a data query, a drop, a
+    // statement with values, the end of a run. A failed group runs again one
+    // statement at a time, so that each failure is handled as its statement asks.
+    // A DDL statement run exactly as written.
+    void exec(const QString& sql);
+    // The same, committed at once.
+    void execNow(const QString& sql);
+    // A statement with bound values, run and committed at once.
+    void dml(const QString& sql, const QVariantList& values = {});
+    // A statement whose failure is shown and passed over (as ExecSqlReportingErrors).
+    void tolerant(const QString& sql, bool ddl = true);
+    // A statement whose failure is noted (takeRefused) and passed over.
+    void collect(const QString& sql, const QString& what);
+    // Commits what is collected.
+    void flush();
+    // "what: server message" of every collected statement that failed.
+    QStringList takeRefused();
+
+    // ---- guarded building blocks; `tolerantRun` reports a failure and goes on ----
+    void createTable(const QString& table, const QString& sql);
+    // A table at the current layout less `laterColumns` (which later steps add),
+    // with the generators its key trigger uses, the key trigger and its seed rows.
+    void createFreshTable(const QString& table, const QStringList& laterColumns = {});
+    void createGenerator(const QString& name, bool tolerantRun = false);
+    void createTrigger(const QString& name, const QString& sql);
+    void createFreshTrigger(const QString& name);
+    // A procedure whose current text reads columns that later steps add is
+    // created at the end of the upgrade instead (deferredProcedures).
+    void createFreshProcedure(const QString& name);   // when missing
+    void replaceFreshProcedure(const QString& name);  // create or alter
+    const QStringList& deferredProcedures() const { return deferred_; }
+    void replaceFreshTrigger(const QString& name);    // create or alter
+    void createFreshIndex(const QString& name);
+    void createFreshConstraint(const QString& name, bool tolerantRun = false);
+    void createFreshException(const QString& name);
+    void insertFreshSeeds(const QString& table, bool tolerantRun = false);
+    void insertRow(const QString& table, const QString& keyColumn, const QVariant& key,
+                   const QString& sql, bool tolerantRun = false);
+    // Adds a column (its current definition unless `definition` is given). A NOT NULL
+    // column added to a table that holds rows is added nullable; when `fill` is set
+    // it is filled with that SQL expression and made NOT NULL at once, otherwise the
+    // migration that fills it calls setNotNull.
+    void addColumn(const QString& table, const QString& column, const QString& definition = {},
+                   const QString& fill = {}, bool tolerantRun = false);
+    void setNotNull(const QString& table, const QString& column);
+    void dropTable(const QString& table);
+    void dropColumn(const QString& table, const QString& column);
+
+private:
+    enum class Mode { Strict, Tolerant, Deferrable, Collect };
+    struct Pending {
+        QString sql;
+        bool ddl;
+        Mode mode;
+        std::function<void()> onFailure;
+        bool seed = false; // a seed row of a table created since the last commit
+    };
+    void loadCatalogue();
+    void queue(const QString& sql, bool ddl, Mode mode, std::function<void()> onFailure = {});
+    void runGroup(QList<Pending> group);
+    void runOne(const Pending& p);
+    static void trace(const QString& sql, const std::function<void()>& run);
+
+    Connection& db_;
+    QString programFolder_;
+    UpgradeHost host_;
+    QStringList deferred_;
+    QList<Pending> pending_;
+    QStringList refused_;
+    // Upper-case names; fields as "TABLE.COLUMN"; owned objects map to their table.
+    QSet<QString> tables_, fields_, procedures_, generators_, exceptions_;
+    QHash<QString, QString> triggers_, indexes_, constraints_;
+    QSet<QString> newTables_;   // created since the last commit
+    QSet<QString> queuedSeeds_; // "TABLE:key" of seed rows not written yet
+};
+
+// Reads DB_VERSION.VERSION_NUM; 0 when the row is missing.
+int readVersion(Connection& db);
+// Stores `version` in the DB_VERSION row.
+void writeVersion(Connection& db, int version);
+
+// Runs the steps with from < number <= to, in order.
+void runSteps(Upgrader& up, int from, int to);
+
+// Creates what a fresh database holds and the steps did not bring (indexes on link
+// columns, cascading keys, triggers, procedures of the base layer). Statements that
+// the data refuses are listed in one message and passed over.
+void ensureFreshObjects(Upgrader& up);
+
+// The two routines of the upgrade: steps up to 920, then the rest and the final write.
+void upgradeSchemaPart1(Upgrader& up, int storedVersion);
+void upgradeSchemaPart2(Upgrader& up, int storedVersion);
+
+// CreateLookupTable on the upgrade's statements.
+void createLookupTable(Upgrader& u, const QString& table, const QString& keyColumn, const QString& nameColumn,
+                       int width);
+
+// The CREATE TABLE text of `createSql` without the named column definitions.
+QString withoutColumns(const QString& createSql, const QStringList& columns);
+
+} // namespace upgrade

@@ -1,0 +1,9 @@
+#pragma once
+// The activity statuses a property can have.
+#include "TluLookupFrm.h"
+
+class TActivityStatusFrm : public TLookupScreen<TActivityStatusFrm> {
+public:
+    TActivityStatusFrm();
+    static LookupScreenConfig screenConfig();
+};

@@ -1,0 +1,183 @@
+#include "TGenericListForm.h"
+
+#include "DM1.h"
+#include "Dataset.h"
+#include "DbBars.h"
+#include "DbGrid.h"
+#include "Errors.h"
+#include "MdiHost.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+
+namespace {
+
+QString checkedName(const QString& name)
+{
+    const QString n = name.trimmed();
+    if (!TGenericListForm::isPlainIdentifier(n))
+        throw AppError(QStringLiteral("Not a table or column name: \"%1\"").arg(name));
+    return n.toUpper();
+}
+
+// "NAME=VALUE" with a plain name on the left.
+QPair<QString, QString> splitLine(const QString& line)
+{
+    const int eq = line.indexOf(QLatin1Char('='));
+    if (eq < 0)
+        throw AppError(QStringLiteral("Not a NAME=VALUE line: \"%1\"").arg(line));
+    return {checkedName(line.left(eq)), line.mid(eq + 1)};
+}
+
+} // namespace
+
+bool TGenericListForm::isPlainIdentifier(const QString& name)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]{0,62}$"));
+    return re.match(name).hasMatch();
+}
+
+QString TGenericListForm::tableSql(const QString& table, const QString& orderColumn)
+{
+    return QStringLiteral("SELECT * FROM ") + checkedName(table) + QStringLiteral("\n  ORDER BY ") +
+           checkedName(orderColumn);
+}
+
+TGenericListForm::TGenericListForm(QWidget* owner) : QDialog(owner ? owner : mainWindowWidget())
+{
+    setObjectName(QStringLiteral("GenericListForm"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setModal(true);
+    resize(495, 447);
+
+    DatasetDef def;
+    def.name = QStringLiteral("IB_Query1");
+    def.live = true;
+    IB_Query1 = new Dataset(def, DM1 ? DM1->dbMain : nullptr, this);
+    IB_Query1->setObjectName(QStringLiteral("IB_Query1"));
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFrameShape(QFrame::StyledPanel);
+    Panel1->setFixedHeight(33);
+    auto* bar = new QHBoxLayout(Panel1);
+    bar->setContentsMargins(2, 2, 2, 2);
+    IB_NavigationBar1 = new DbNavigationBar(Panel1);
+    IB_NavigationBar1->setObjectName(QStringLiteral("IB_NavigationBar1"));
+    IB_NavigationBar1->setButtons(DbNavigationBar::First | DbNavigationBar::JumpBack |
+                                  DbNavigationBar::JumpForward | DbNavigationBar::Last);
+    IB_NavigationBar1->setDataset(IB_Query1);
+    IB_UpdateBar1 = new DbUpdateBar(Panel1);
+    IB_UpdateBar1->setObjectName(QStringLiteral("IB_UpdateBar1"));
+    IB_UpdateBar1->setDataset(IB_Query1);
+    BitBtn1 = new QPushButton(QStringLiteral("Close"), Panel1);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setAutoDefault(false);
+    connect(BitBtn1, &QPushButton::clicked, this, &TGenericListForm::reject);
+    bar->addWidget(IB_NavigationBar1);
+    bar->addWidget(IB_UpdateBar1);
+    bar->addStretch(1);
+    bar->addWidget(BitBtn1, 0, Qt::AlignTop | Qt::AlignRight);
+    outer->addWidget(Panel1);
+    IB_Grid1 = new DbGrid(this);
+    IB_Grid1->setObjectName(QStringLiteral("IB_Grid1"));
+    IB_Grid1->setDataset(IB_Query1);
+    outer->addWidget(IB_Grid1, 1);
+}
+
+void TGenericListForm::SetGeneratorLinks(const QStringList& lines)
+{
+    IB_Query1->setGenerator({}, {});
+    IB_Query1->setKeyColumns({});
+    for (const QString& line : lines) {
+        const auto [column, generator] = splitLine(line);
+        IB_Query1->setGenerator(column, checkedName(generator));
+        IB_Query1->setKeyColumns({column});
+    }
+}
+
+void TGenericListForm::SetFieldsDisplayLabel(const QStringList& lines)
+{
+    labels_.clear();
+    for (const QString& line : lines) {
+        const auto [column, caption] = splitLine(line);
+        labels_.insert(column, caption);
+    }
+    applyColumnSettings();
+}
+
+void TGenericListForm::SetFieldsDisplayWidth(const QStringList& lines)
+{
+    widths_.clear();
+    for (const QString& line : lines) {
+        const auto [column, width] = splitLine(line);
+        bool ok = false;
+        const int w = width.trimmed().toInt(&ok);
+        if (!ok || w < 0)
+            throw AppError(QStringLiteral("Not a column width: \"%1\"").arg(line));
+        widths_.insert(column, w);
+    }
+    applyColumnSettings();
+}
+
+void TGenericListForm::SetFieldsVisible(const QStringList& lines)
+{
+    visible_.clear();
+    for (const QString& line : lines) {
+        const auto [column, flag] = splitLine(line);
+        visible_.insert(column, flag.trimmed().compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0);
+    }
+    applyColumnSettings();
+}
+
+void TGenericListForm::applyColumnSettings()
+{
+    QStringList names = labels_.keys() + QStringList(widths_.keys()) + QStringList(visible_.keys());
+    names.removeDuplicates();
+    QList<ColumnDef> columns;
+    for (const QString& n : names) {
+        ColumnDef c;
+        c.name = n;
+        c.caption = labels_.value(n);
+        c.width = widths_.value(n, -1);
+        c.hidden = c.width == 0 || !visible_.value(n, true);
+        columns << c;
+    }
+    IB_Query1->setColumnDefs(columns);
+    if (IB_Query1->isOpen()) {
+        IB_Grid1->setDataset(IB_Query1);
+        IB_Grid1->applyColumnSettings();
+    }
+}
+
+void TGenericListForm::OpenTable(const QString& table, const QString& orderColumn)
+{
+    IB_Query1->setSqlText(tableSql(table, orderColumn));
+    IB_Query1->open();
+    IB_Grid1->setDataset(IB_Query1);
+    IB_Grid1->applyColumnSettings();
+}
+
+void TGenericListForm::reject()
+{
+    // A row still being typed is saved rather than dropped; a refusal keeps the window open.
+    if (!guarded([this] { IB_Query1->checkBrowseMode(); }))
+        return;
+    QDialog::reject();
+}
+
+void TGenericListForm::closeEvent(QCloseEvent* event)
+{
+    if (!guarded([this] { IB_Query1->checkBrowseMode(); })) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}

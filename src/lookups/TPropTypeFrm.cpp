@@ -1,0 +1,86 @@
+#include "TPropTypeFrm.h"
+
+#include "Dataset.h"
+#include "DbBars.h"
+#include "DbGrid.h"
+#include "Errors.h"
+#include "Guard.h"
+#include "UiService.h"
+
+#include <QKeyEvent>
+#include <QToolButton>
+
+namespace {
+constexpr int kSqlForeignKey = -530;
+constexpr long kGdsForeignKey = 335544466L;
+} // namespace
+
+LookupScreenConfig TPropTypeFrm::screenConfig()
+{
+    DatasetDef def;
+    def.name = QStringLiteral("IB_Query1");
+    def.select = QStringLiteral("select * from prop_type");
+    def.orderBy = QStringLiteral("type_name");
+    def.keyColumns = {QStringLiteral("TYPE_ID")};
+    def.updateTable = QStringLiteral("PROP_TYPE");
+    def.generatorColumn = QStringLiteral("TYPE_ID");
+    def.generator = QStringLiteral("GEN_TYPE_ID");
+    def.columns << lookupColumn(QStringLiteral("TYPE_NAME"),
+                                QStringLiteral("                    Property Type "), 200);
+    ColumnDef key;
+    key.name = QStringLiteral("TYPE_ID");
+    key.hidden = true;
+    def.columns << key;
+    return {QStringLiteral("PropTypeFrm"),
+            QStringLiteral("Property Types"),
+            QStringLiteral("Types (of Properties)"),
+            def,
+            {QStringLiteral("TYPE_NAME"), QStringLiteral("TYPE_CODE")},
+            {QStringLiteral("qPropType")}};
+}
+
+TPropTypeFrm::TPropTypeFrm() : TLookupScreen<TPropTypeFrm>(screenConfig())
+{
+    // A type code, where the table has one, is kept in upper case.
+    IB_Query1->beforePost += [](Dataset& q) {
+        if (q.hasColumn(QStringLiteral("TYPE_CODE")) && !q.isNull(QStringLiteral("TYPE_CODE")))
+            q.setValue(QStringLiteral("TYPE_CODE"), q.asString(QStringLiteral("TYPE_CODE")).toUpper());
+    };
+    // Both ways of deleting go through deleteCurrentType.
+    QToolButton* del = IB_UpdateBar1->button(DbUpdateBar::Delete);
+    disconnect(del, &QToolButton::clicked, nullptr, nullptr);
+    connect(del, &QToolButton::clicked, this, [this] {
+        runGuarded([this] { deleteCurrentType(); });
+        IB_UpdateBar1->updateButtons();
+    });
+    IB_Grid1->installEventFilter(this);
+}
+
+bool TPropTypeFrm::isForeignKeyRefusal(const DbError& e)
+{
+    return e.sqlCode() == kSqlForeignKey || e.gdsCode() == kGdsForeignKey;
+}
+
+void TPropTypeFrm::deleteCurrentType()
+{
+    try {
+        IB_Query1->remove();
+    } catch (const DbError& e) {
+        if (!isForeignKeyRefusal(e))
+            throw;
+        ui().message(QStringLiteral("Can't delete a property type"), appTitle());
+    }
+}
+
+bool TPropTypeFrm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == IB_Grid1 && event->type() == QEvent::KeyPress) {
+        auto* ke = static_cast<QKeyEvent*>(event);
+        // An open cell editor gets its keys itself, so this is the grid's own Ctrl+Del.
+        if (ke->key() == Qt::Key_Delete && (ke->modifiers() & Qt::ControlModifier)) {
+            runGuarded([this] { deleteCurrentType(); });
+            return true;
+        }
+    }
+    return TLookupScreen<TPropTypeFrm>::eventFilter(watched, event);
+}

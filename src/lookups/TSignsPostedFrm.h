@@ -1,0 +1,9 @@
+#pragma once
+// The statuses of the programme's signs on a property.
+#include "TluLookupFrm.h"
+
+class TSignsPostedFrm : public TLookupScreen<TSignsPostedFrm> {
+public:
+    TSignsPostedFrm();
+    static LookupScreenConfig screenConfig();
+};

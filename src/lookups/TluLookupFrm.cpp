@@ -1,0 +1,67 @@
+#include "TluLookupFrm.h"
+
+#include "DM1.h"
+#include "Dataset.h"
+#include "DbGrid.h"
+
+#include <QPushButton>
+
+ColumnDef lookupColumn(const QString& name, const QString& caption, int width)
+{
+    ColumnDef c;
+    c.name = name;
+    c.caption = caption;
+    c.width = width;
+    c.centred = true;
+    return c;
+}
+
+TluLookupFrm::TluLookupFrm(LookupScreenConfig config) : TluBaseFrm(config.query), config_(std::move(config))
+{
+    setObjectName(config_.objectName);
+    setWindowTitle(config_.caption);
+    // No system buttons in the title bar.
+    setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    btnClose->hide();
+    btnNewClose = new QPushButton(QStringLiteral("Close"), Panel1);
+    btnNewClose->setObjectName(QStringLiteral("btnNewClose"));
+    connect(btnNewClose, &QPushButton::clicked, this, [this] { close(); });
+    IB_Grid1->datasetModel()->setVisibleColumns(config_.gridColumns);
+    IB_Grid1->datasetModel()->setCentred(true);
+    IB_Grid1->setRowHeight(21);
+    placeBarButtons();
+}
+
+void TluLookupFrm::showEvent(QShowEvent* event)
+{
+    TluBaseFrm::showEvent(event);
+    setPanelCaption(config_.barText, 14, true);
+    QFont f = btnNewClose->font();
+    f.setPointSize(8);
+    btnNewClose->setFont(f);
+    IB_Grid1->applyColumnSettings();
+    placeBarButtons();
+}
+
+void TluLookupFrm::placeBarButtons()
+{
+    TluBaseFrm::placeBarButtons();
+    if (btnNewClose)
+        btnNewClose->move(Panel1->width() - btnNewClose->width() - 50,
+                          (Panel1->height() - btnNewClose->height()) / 2);
+}
+
+void TluLookupFrm::closeScreen()
+{
+    // A row still being typed is saved rather than dropped; a refusal keeps the screen open.
+    IB_Query1->checkBrowseMode();
+    if (!DM1)
+        return;
+    for (const QString& name : config_.reopen) {
+        Dataset* ds = DM1->dataset(name);
+        if (ds && ds->isOpen()) {
+            ds->close();
+            ds->open();
+        }
+    }
+}

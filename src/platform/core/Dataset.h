@@ -1,0 +1,423 @@
+#pragma once
+// A dataset: the rows of one query held in memory, with an edit state, the
+// events the program's rules bind to, master/detail and lookup links, ordering
+// and search mode. Screens and data modules use it for shared and own queries.
+//
+// Events come in two kinds:
+//  - Rule events (DatasetEvent members such as `afterPost`, `onNewRecord`): bind a
+//    handler with `ds->afterPost = [](Dataset& ds) { ... };` (replaces) or `+=` (adds).
+//    Handlers may throw; the exception leaves the operation that fired the event
+//    (Abort = quiet cancel). Handlers may re-enter: post, refresh or locate other
+//    datasets, the master included.
+//  - Qt signals (below) for bound controls and grid models; they are not sent while
+//    controls are disabled (one `dataReset` follows the last enableControls).
+//
+// Every value reaches the server as a bound parameter. Reading runs in a short
+// read-committed transaction, each post, delete and executed statement is
+// committed at once, so no reader sees a stale snapshot.
+//
+// Column names match without regard to case. Rows are 0-based (`row()`); `recNo()`
+// is 1-based.
+#include "DatasetDef.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QMetaType>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class Connection;
+class Dataset;
+class DatasetRegistry;
+
+// A list of handlers of one dataset event, run in the order they were bound.
+class DatasetEvent {
+public:
+    using Handler = std::function<void(Dataset&)>;
+    DatasetEvent& operator=(Handler h)
+    {
+        handlers_.clear();
+        if (h)
+            handlers_.push_back(std::move(h));
+        return *this;
+    }
+    DatasetEvent& operator+=(Handler h)
+    {
+        if (h)
+            handlers_.push_back(std::move(h));
+        return *this;
+    }
+    void clear() { handlers_.clear(); }
+    explicit operator bool() const { return !handlers_.empty(); }
+    void operator()(Dataset& ds) const
+    {
+        // A copy: a handler may rebind the event while it runs.
+        const auto copy = handlers_;
+        for (const auto& h : copy)
+            h(ds);
+    }
+
+private:
+    std::vector<Handler> handlers_;
+};
+
+// Column metadata of an open dataset.
+struct DatasetColumn {
+    QString name;            // as the server returns it (upper case unless quoted)
+    QString table;           // table (or view) the column comes from; empty = expression
+    QString baseName;        // the column's name in that table
+    QMetaType::Type type = QMetaType::UnknownType; // QString, Int, LongLong, Double, QDate, QDateTime, QTime, QByteArray, Bool
+    bool textBlob = false;   // memo
+    bool binaryBlob = false; // image / bytes
+    int size = 0;            // characters of text columns
+    int scale = 0;           // digits after the point of exact numerics
+    bool nullable = true;
+};
+
+class Dataset : public QObject {
+    Q_OBJECT
+public:
+    enum State { Inactive, Browse, Edit, Insert, Search };
+    Q_ENUM(State)
+
+    // A dataset built from its definition. `connection` may be null until set.
+    Dataset(const DatasetDef& def, Connection* connection, QObject* parent = nullptr,
+            DatasetRegistry* registry = nullptr);
+    // A scratch query (SQL set later with setSql / setSqlText).
+    explicit Dataset(Connection* connection, QObject* parent = nullptr);
+    ~Dataset() override;
+
+    // ---- definition ----
+    const DatasetDef& def() const { return def_; }
+    QString name() const { return def_.name; }
+    Connection* connection() const { return conn_; }
+    void setConnection(Connection* c);
+    // Names of master and key source resolve through the registry (lazily).
+    DatasetRegistry* registry() const { return registry_; }
+    void setRegistry(DatasetRegistry* r) { registry_ = r; }
+
+    // Replaces the SQL (closes the dataset first). setSqlText takes a whole
+    // statement; the master, search and order predicates are then appended
+    // after it (so it must not end in ORDER BY when such predicates are used).
+    void setSql(const QString& select, const QString& where = {}, const QString& orderBy = {});
+    void setSqlText(const QString& sql);
+    QString sqlText() const;             // the statement as it would run now (with ? for values)
+    void setWhere(const QString& where); // closes the dataset
+    void setOrderBy(const QString& orderBy);
+    void setKeyColumns(const QStringList& keys) { def_.keyColumns = keys; }
+    void setGenerator(const QString& column, const QString& generator);
+    void setColumnDefs(const QList<ColumnDef>& columns);
+    void setLive(bool live) { def_.live = live; }
+    void setDeletePrompt(const QStringList& lines) { def_.deletePrompt = lines; }
+
+    // ---- parameters (":NAME" in the SQL) ----
+    void setParam(const QString& name, const QVariant& value);
+    QVariant param(const QString& name) const;
+    QStringList paramNames() const; // as found in the SQL
+    void clearParams();
+
+    // ---- open and close ----
+    void open();                 // no-op when open; connects on demand
+    void close();                // a pending edit is cancelled
+    void reopen() { close(); open(); }
+    // Re-runs with the same parameters and keeps the current key when still there.
+    void refresh();
+    bool isOpen() const { return state_ != Inactive; }
+    bool active() const { return isOpen(); }
+
+    // Runs the SQL as a statement without rows (DML); committed at once.
+    // Returns the number of rows affected (-1 when unknown).
+    int execSql();
+    // One-off statements on a connection, values bound by name (":NAME").
+    static int execute(Connection& c, const QString& sql, const QVariantMap& params = {});
+    static QVariant scalar(Connection& c, const QString& sql, const QVariantMap& params = {});
+    // The next value of a generator ("SELECT GEN_ID(<gen>, 1) FROM RDB$DATABASE").
+    static qint64 nextGeneratorValue(Connection& c, const QString& generator);
+
+    // ---- state ----
+    State state() const { return state_; }
+    bool isEditing() const { return state_ == Edit || state_ == Insert; }
+    bool modified() const;          // the current edit changed a value
+    bool canModify() const;         // live and has somewhere to write
+
+    // ---- navigation ----
+    int recordCount() const { return int(rows_.size()); }
+    bool isEmpty() const { return rows_.empty(); }
+    int row() const { return cur_; }                  // -1 when empty
+    int recNo() const { return cur_ + 1; }
+    bool bof() const { return bof_; }
+    bool eof() const { return eof_; }
+    void first();
+    void last();
+    void next();
+    void prior();
+    void moveBy(int delta);
+    void moveTo(int row);
+    // Moves to the first row whose column equals the value; false (and no move)
+    // when none. Options: text compared without regard to case, or as a prefix.
+    bool locate(const QString& column, const QVariant& value, bool caseInsensitive = false,
+                bool partial = false);
+    bool locate(const QStringList& columns, const QVariantList& values, bool caseInsensitive = false,
+                bool partial = false);
+    int findRow(const QString& column, const QVariant& value) const; // -1 when none
+
+    // ---- columns ----
+    int columnCount() const { return int(columns_.size()); }
+    const DatasetColumn& column(int index) const { return columns_[size_t(index)]; }
+    QStringList columnNames() const;
+    int columnIndex(const QString& name) const;       // -1 when none
+    bool hasColumn(const QString& name) const { return columnIndex(name) >= 0; }
+    // Settings of a column from the definition, or null.
+    const ColumnDef* columnDef(const QString& name) const;
+    QString caption(const QString& column) const;     // the settings' caption or the name
+
+    // ---- values of the current row ----
+    QVariant value(const QString& column) const;
+    QVariant value(int column) const;
+    QVariant oldValue(const QString& column) const;   // before the current edit
+    bool isNull(const QString& column) const;
+    QString asString(const QString& column) const;    // null = ""
+    int asInt(const QString& column) const;           // null = 0
+    qint64 asInt64(const QString& column) const;
+    double asDouble(const QString& column) const;
+    QDate asDate(const QString& column) const;
+    QDateTime asDateTime(const QString& column) const;
+    bool asBool(const QString& column) const;         // "Y"/"1"/true, or the column's boolTrue
+    QByteArray asBytes(const QString& column) const;
+    // Writes a value; a browsing row enters Edit first. Throws AppError on an
+    // unknown column, a read-only dataset or an inactive one. In Search state the
+    // value becomes a search criterion.
+    void setValue(const QString& column, const QVariant& value);
+    void setValue(int column, const QVariant& value);
+    void setNull(const QString& column) { setValue(column, QVariant()); }
+    void setBool(const QString& column, bool on);     // stores the column's true/false text
+
+    // Values of any row (grids, exports) without moving.
+    QVariant rowValue(int row, int column) const;
+    QVariant rowValue(int row, const QString& column) const;
+    // Display text of a value by the column's display format.
+    QString displayText(int row, int column) const;
+
+    // ---- editing ----
+    void edit();
+    void insert();                  // the new row goes before the current one
+    void append();                  // the new row goes at the end
+    void post();
+    void cancel();
+    // Deletes the current row: the delete prompt (if any) first, No = Abort.
+    void remove();
+    // Posts when in Edit or Insert.
+    void checkBrowseMode();
+
+    // ---- events for rules ----
+    DatasetEvent beforeOpen, afterOpen, beforeClose, afterClose;
+    DatasetEvent beforeInsert, onNewRecord, afterInsert;
+    DatasetEvent beforeEdit, afterEdit;
+    DatasetEvent beforePost, afterPost;
+    DatasetEvent beforeCancel, afterCancel;
+    DatasetEvent beforeDelete, afterDelete;
+    DatasetEvent beforeScroll, afterScroll;
+    DatasetEvent beforeRefresh, afterRefresh;
+
+    // ---- master / detail ----
+    Dataset* master() const;        // resolves def().master by name
+    void setMaster(Dataset* master, const QList<LinkPair>& links);
+    QList<Dataset*> details() const;
+
+    // ---- lookup link (this dataset serves a lookup combo of the key source) ----
+    Dataset* keySource() const;
+    void setKeySource(Dataset* source, const QList<LinkPair>& links, const QString& description = {});
+    QString lookupKeyColumn() const;       // this dataset's key column of the link
+    QString sourceKeyColumn() const;       // the key source's column it fills
+    QString lookupDescriptionColumn() const;
+    QString sourceDescriptionColumn() const;
+    // Moves to the row matching the key source's current key (no move when none).
+    void syncToKeySource();
+    // Writes the key (and description) of `row` into the key source's current row.
+    void chooseLookupRow(int row);
+
+    // ---- controls ----
+    // A bound control with typed text not yet written registers a flush; post,
+    // checkBrowseMode and search flush every editor first.
+    void addEditor(QObject* editor, std::function<void()> flush);
+    void removeEditor(QObject* editor);
+    void flushEditors();
+    // True while a row is being deleted (from the prompt to the end of the delete).
+    bool deleting() const { return deleting_; }
+    void disableControls();
+    void enableControls();
+    bool controlsDisabled() const { return disabled_ > 0; }
+    class ControlsGuard {
+    public:
+        explicit ControlsGuard(Dataset* ds) : ds_(ds) { if (ds_) ds_->disableControls(); }
+        ~ControlsGuard() { if (ds_) ds_->enableControls(); }
+        ControlsGuard(const ControlsGuard&) = delete;
+        ControlsGuard& operator=(const ControlsGuard&) = delete;
+    private:
+        Dataset* ds_;
+    };
+
+    // ---- ordering (grid titles) ----
+    const QList<OrderingDef>& orderings() const { return def_.orderings; }
+    int currentOrder() const { return order_; }       // 1-based entry, 0 = none
+    bool orderDescending() const { return orderDesc_; }
+    // Applies an ordering entry (re-reads, keeps the current key).
+    void setOrder(int entry, bool descending = false);
+    // The entry whose column is `column` (1-based), 0 when none.
+    int orderingForColumn(const QString& column) const;
+    // A title click: ascending, or descending when already ascending on it.
+    bool toggleOrderByColumn(const QString& column);
+
+    // ---- search mode ----
+    void enterSearch();               // Search state; controls show the criteria
+    void applySearch();               // re-reads with the criteria, Browse
+    void cancelSearch();              // clears the criteria, re-reads the full set
+    void clearSearch() { cancelSearch(); }
+    bool hasSearchCriteria() const { return !criteria_.isEmpty(); }
+    QVariant searchValue(const QString& column) const;
+    void setSearchValue(const QString& column, const QVariant& value);
+
+    // ---- client filter (case-insensitive when the definition says so) ----
+    // Rows for which the predicate is false are hidden; null clears it.
+    void setFilter(std::function<bool(const Dataset&, int row)> predicate);
+    // Keeps rows whose column starts with (or equals) the text.
+    void setFilterText(const QString& column, const QString& text, bool partial = true);
+    void clearFilter() { setFilter(nullptr); }
+
+signals:
+    void stateChanged(Dataset::State state);
+    void currentRowChanged(int row);          // moved to another row
+    void rowValuesChanged(int row);           // values of a row changed (edit, post, cancel)
+    void valueChanged(int row, int column);   // one value written
+    void rowInserted(int row);
+    void rowRemoved(int row);
+    void dataReset();                         // open, close, refresh, order, search, enable
+    // Sent before the change that the signal above reports (grid models).
+    void aboutToInsertRow(int row);
+    void aboutToRemoveRow(int row);
+    void aboutToReset();
+    void deletingChanged(bool deleting);
+
+private:
+    friend class DatasetRegistry;
+    struct Impl;
+    std::unique_ptr<Impl> d;
+
+    using Row = QVector<QVariant>;
+
+    DatasetDef def_;
+    Connection* conn_ = nullptr;
+    DatasetRegistry* registry_ = nullptr;
+    State state_ = Inactive;
+    std::vector<Row> rows_;
+    std::vector<DatasetColumn> columns_;
+    QHash<QString, int> colIndex_; // upper-case name -> index
+    QVariantMap params_;           // upper-case name -> value
+    int cur_ = -1;
+    bool bof_ = true;
+    bool eof_ = true;
+    Row editOld_;                  // values before the current edit
+    QVector<bool> editChanged_;    // columns written during the current edit
+    bool modified_ = false;        // written since the edit began (new-row defaults excluded)
+    bool initializing_ = false;    // inside the making of a new row
+    int disabled_ = 0;
+    bool pendingReset_ = false;
+    bool pendingSync_ = false;
+    int order_ = 0;
+    bool orderDesc_ = false;
+    QVariantMap criteria_;         // column (upper) -> search value
+    QVariantMap searchEdit_;       // criteria being typed in Search state
+    QVariantList lastMasterValues_;
+
+    mutable QPointer<Dataset> master_;
+    mutable bool masterExplicit_ = false;
+    bool masterLost_ = false;
+    mutable QList<LinkPair> masterLinks_;
+    QList<QPointer<Dataset>> details_;
+    mutable QPointer<Dataset> keySource_;
+    mutable bool keySourceExplicit_ = false;
+    mutable QList<LinkPair> lookupLinks_;
+    mutable QString lookupDescription_;
+    QList<QPointer<Dataset>> lookups_;    // datasets for which this is the key source
+    std::function<bool(const Dataset&, int)> filter_;
+    QList<QPair<QPointer<QObject>, std::function<void()>>> editors_;
+    bool deleting_ = false;
+    bool flushing_ = false;
+
+    void init();
+    void watchConnection();
+    void releaseStatements();
+    QMetaObject::Connection connWatch_;
+    void setState(State s);
+    void emitReset();
+    void emitAboutToReset();
+    void emitCurrent();
+    void emitRowValues(int row);
+    void fireAfterScroll();
+    void syncDetails(bool onlyIfKeyChanged);
+    void syncLookups(int changedColumn = -1);
+    void masterChanged(bool onlyIfKeyChanged);
+    QVariantList masterValues() const;
+    void readRows();
+    QString buildSelect(QVariantList* values) const;
+    QString columnSqlExpr(int column) const;
+    QString updateTable() const;
+    QStringList effectiveKeys() const;
+    bool isWritable(int column) const;
+    int columnIndexOrThrow(const QString& name) const;
+    void insertAt(bool append);
+    void postInsert();
+    void postUpdate();
+    void refetchRow(int row);
+    int runWrite(const QString& positionalSql, const QVariantList& values);
+    int runNamedWrite(const QString& namedSql, const Row& current, const Row& old);
+    bool masterBlocksRows() const;
+    QVariant toStored(int column, const QVariant& v) const;
+    void leaveRow();
+    void moveToRow(int row, bool adjustForCancel);
+    void requery(bool keepKey);
+    void checkOpen() const;
+    void checkWritable() const;
+};
+
+// Owns a set of datasets and finds them by name or by data source name
+// ("qProperty", "dsProperty", "DM1.dsProperty"). A registry may fall back on
+// another (a report module naming the shared module's datasets).
+class DatasetRegistry : public QObject {
+    Q_OBJECT
+public:
+    explicit DatasetRegistry(Connection* connection = nullptr, QObject* parent = nullptr,
+                             DatasetRegistry* fallback = nullptr);
+
+    Connection* connection() const { return conn_; }
+    void setFallback(DatasetRegistry* r) { fallback_ = r; }
+
+    // Creates a dataset owned by the registry (on the registry's connection).
+    Dataset* create(const DatasetDef& def);
+    // Adds an existing dataset (ownership unchanged).
+    void add(Dataset* ds);
+    void remove(Dataset* ds);
+    // By dataset name or data source name, without regard to case; null when none.
+    Dataset* find(const QString& name) const;
+    // As find, but throws AppError naming the missing dataset.
+    Dataset* get(const QString& name) const;
+    QList<Dataset*> all() const;
+
+    // Closes every dataset (details first).
+    void closeAll();
+
+private:
+    Connection* conn_;
+    DatasetRegistry* fallback_;
+    QList<QPointer<Dataset>> sets_;
+};

@@ -1,0 +1,68 @@
+#pragma once
+// Prepared statements and short transactions on the client library, sharing the
+// attachment of a Qt connection. Qt's driver keeps a select's transaction open
+// between executions of a prepared statement, so its snapshot goes stale; here
+// every read runs in a read-committed transaction that ends with the read.
+#include "Dataset.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+#include <vector>
+
+namespace fbx {
+
+// Rewrites ":NAME" and ":OLD.NAME" (outside quotes and comments) to "?" and
+// returns the names in order (upper case; "OLD.NAME" keeps its prefix).
+QString positional(const QString& sql, QStringList* names);
+
+class Transaction {
+public:
+    enum Kind { Read, Write };
+    Transaction(QSqlDatabase& db, Kind kind);
+    ~Transaction();                 // rolls back when neither committed nor rolled back
+    void commit();
+    void rollback();
+    void* handle() { return &tr_; }
+    unsigned dbHandle() const { return db_; }
+
+private:
+    unsigned db_ = 0;
+    unsigned tr_ = 0;
+};
+
+class Statement {
+public:
+    Statement();
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    // Prepares `sql` (with ? markers) on the attachment of `db`.
+    void prepare(QSqlDatabase& db, const QString& sql);
+    bool prepared() const;
+    // True while the attachment it was prepared on is still the connection's.
+    bool validFor(QSqlDatabase& db) const;
+    void release();
+
+    int paramCount() const;
+    bool isSelect() const;
+    // Executes with the values bound in order; a select then fetches with fetch().
+    void execute(Transaction& tr, const QVariantList& params);
+    bool fetch(Transaction& tr, QVector<QVariant>& row);
+    // Rows inserted, updated or deleted by the last execute.
+    int rowsAffected();
+
+    const std::vector<DatasetColumn>& columns() const { return cols_; }
+
+private:
+    struct P;
+    P* p;
+    std::vector<DatasetColumn> cols_;
+};
+
+// The attachment handle of a Qt connection (throws DbError when not open).
+unsigned attachment(QSqlDatabase& db);
+
+} // namespace fbx

@@ -1,0 +1,162 @@
+#include "IniFile.h"
+
+#include "Errors.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace {
+
+bool isSectionHeader(const QString& line, QString* name = nullptr)
+{
+    const QString t = line.trimmed();
+    if (!t.startsWith(QLatin1Char('[')))
+        return false;
+    const int close = t.indexOf(QLatin1Char(']'));
+    if (close < 0)
+        return false;
+    if (name)
+        *name = t.mid(1, close - 1).trimmed();
+    return true;
+}
+
+// Splits "key=value"; false for comments and lines without '='.
+bool splitKey(const QString& line, QString* key, QString* value = nullptr)
+{
+    const QString t = line.trimmed();
+    if (t.isEmpty() || t.startsWith(QLatin1Char(';')))
+        return false;
+    const int eq = line.indexOf(QLatin1Char('='));
+    if (eq < 0)
+        return false;
+    *key = line.left(eq).trimmed();
+    if (value) {
+        QString v = line.mid(eq + 1).trimmed();
+        if (v.size() >= 2 && v.front() == QLatin1Char('"') && v.back() == QLatin1Char('"'))
+            v = v.mid(1, v.size() - 2);
+        *value = v;
+    }
+    return true;
+}
+
+} // namespace
+
+IniFile::IniFile(QString path) : path_(std::move(path))
+{
+    QFile f(path_);
+    if (!f.open(QIODevice::ReadOnly))
+        return;
+    const QString all = QString::fromUtf8(f.readAll());
+    crlf_ = all.contains(QStringLiteral("\r\n"));
+    lines_ = all.split(QLatin1Char('\n'));
+    for (QString& l : lines_)
+        if (l.endsWith(QLatin1Char('\r')))
+            l.chop(1);
+    if (!lines_.isEmpty() && lines_.back().isEmpty())
+        lines_.removeLast(); // the final line break
+}
+
+bool IniFile::fileExists() const { return QFile::exists(path_); }
+
+int IniFile::findSection(const QString& section) const
+{
+    QString name;
+    for (int i = 0; i < lines_.size(); ++i)
+        if (isSectionHeader(lines_[i], &name) && name.compare(section, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+int IniFile::sectionEnd(int header) const
+{
+    int i = header + 1;
+    while (i < lines_.size() && !isSectionHeader(lines_[i]))
+        ++i;
+    return i;
+}
+
+int IniFile::findKey(int header, const QString& key) const
+{
+    const int end = sectionEnd(header);
+    QString k;
+    for (int i = header + 1; i < end; ++i)
+        if (splitKey(lines_[i], &k) && k.compare(key, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QString IniFile::readString(const QString& section, const QString& key, const QString& def) const
+{
+    const int header = findSection(section);
+    if (header < 0)
+        return def;
+    const int line = findKey(header, key);
+    if (line < 0)
+        return def;
+    QString k, v;
+    splitKey(lines_[line], &k, &v);
+    return v;
+}
+
+int IniFile::readInteger(const QString& section, const QString& key, int def) const
+{
+    QString s = readString(section, key).trimmed();
+    bool ok = false;
+    int n = 0;
+    if (s.startsWith(QLatin1Char('$')))
+        n = s.mid(1).toInt(&ok, 16);
+    else if (s.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+        n = s.mid(2).toInt(&ok, 16);
+    else
+        n = s.toInt(&ok, 10);
+    return ok ? n : def;
+}
+
+bool IniFile::readBool(const QString& section, const QString& key, bool def) const
+{
+    return readInteger(section, key, def ? 1 : 0) != 0;
+}
+
+void IniFile::writeString(const QString& section, const QString& key, const QString& value)
+{
+    const QString entry = key + QLatin1Char('=') + value;
+    int header = findSection(section);
+    if (header < 0) {
+        lines_.append(QLatin1Char('[') + section + QLatin1Char(']'));
+        lines_.append(entry);
+        return;
+    }
+    const int line = findKey(header, key);
+    if (line >= 0) {
+        QString k;
+        splitKey(lines_[line], &k);
+        lines_[line] = k + QLatin1Char('=') + value; // keeps the key's own spelling
+        return;
+    }
+    // After the section's last non-blank line.
+    int at = sectionEnd(header);
+    while (at > header + 1 && lines_[at - 1].trimmed().isEmpty())
+        --at;
+    lines_.insert(at, entry);
+}
+
+QString IniFile::text() const
+{
+    const QString eol = crlf_ ? QStringLiteral("\r\n") : QStringLiteral("\n");
+    QString out;
+    for (const QString& l : lines_)
+        out += l + eol;
+    return out;
+}
+
+void IniFile::save() const
+{
+    QSaveFile f(path_);
+    if (!f.open(QIODevice::WriteOnly))
+        throw AppError(QStringLiteral("Cannot create file \"%1\". %2").arg(path_, f.errorString()));
+    f.write(text().toUtf8());
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (!f.commit())
+        throw AppError(QStringLiteral("Cannot write file \"%1\". %2").arg(path_, f.errorString()));
+    QFile::setPermissions(path_, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}

@@ -1,0 +1,109 @@
+#include "BackupMsgDlg.h"
+
+#include "MdiHost.h"
+#include "UiService.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QStatusBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+TBackupMsgDlg* BackupMsgDlg = nullptr;
+
+FileCopyAnimation::FileCopyAnimation(QWidget* parent) : QWidget(parent), timer_(new QTimer(this))
+{
+    setObjectName(QStringLiteral("Animate1"));
+    setFixedSize(sizeHint());
+    timer_->setInterval(60);
+    connect(timer_, &QTimer::timeout, this, [this] {
+        frame_ = (frame_ + 1) % kStopFrame;
+        update();
+    });
+}
+
+bool FileCopyAnimation::isRunning() const { return timer_->isActive(); }
+
+void FileCopyAnimation::start()
+{
+    frame_ = 0;
+    timer_->start();
+}
+
+void FileCopyAnimation::stop() { timer_->stop(); }
+
+void FileCopyAnimation::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const auto folder = [&](int x) {
+        p.setPen(QColor(0x80, 0x60, 0x00));
+        p.setBrush(QColor(0xF0, 0xD0, 0x60));
+        p.drawRect(x, 22, 44, 30);
+        p.drawRect(x, 16, 18, 6);
+    };
+    folder(10);
+    folder(width() - 54);
+    // The sheet follows an arc from the left folder to the right one.
+    const double t = double(frame_) / (kStopFrame - 1);
+    const double x = 26 + t * (width() - 80);
+    const double y = 24 - 20 * 4 * t * (1 - t);
+    p.setPen(Qt::black);
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(x, y, 16, 20));
+    for (int i = 0; i < 3; ++i)
+        p.drawLine(QPointF(x + 3, y + 5 + 4 * i), QPointF(x + 13, y + 5 + 4 * i));
+}
+
+TBackupMsgDlg::TBackupMsgDlg(QWidget* owner)
+    : QWidget(owner, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    setObjectName(QStringLiteral("BackupMsgDlg"));
+    setWindowTitle(appTitle());
+    setFixedSize(378, 187);
+
+    Panel1 = new QLabel(QStringLiteral("Backing up the database..."), this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setAlignment(Qt::AlignCenter);
+    Panel1->setFrameShape(QFrame::Panel);
+    Panel1->setFrameShadow(QFrame::Raised);
+    QFont f(QStringLiteral("Georgia"));
+    f.setPixelSize(16);
+    f.setBold(true);
+    Panel1->setFont(f);
+    Panel1->setMinimumHeight(41);
+
+    Animate1 = new FileCopyAnimation(this);
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->addWidget(Panel1);
+    lay->addStretch();
+    lay->addWidget(Animate1, 0, Qt::AlignHCenter);
+    lay->addStretch();
+    lay->addWidget(StatusBar1);
+
+    if (QWidget* centre = mainWindowWidget())
+        move(centre->geometry().center() - rect().center());
+    BackupMsgDlg = this;
+    show();
+}
+
+TBackupMsgDlg::~TBackupMsgDlg()
+{
+    if (BackupMsgDlg == this)
+        BackupMsgDlg = nullptr;
+}
+
+void TBackupMsgDlg::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    Animate1->start();
+}
+
+ProgressWindowScope::ProgressWindowScope(QWidget* owner) { new TBackupMsgDlg(owner); }
+
+ProgressWindowScope::~ProgressWindowScope() { delete BackupMsgDlg; }

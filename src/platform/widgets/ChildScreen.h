@@ -1,0 +1,61 @@
+#pragma once
+// The launcher pattern of work screens that are child windows of the main window.
+//
+//   class TAgencyFrm : public SingleChildScreen<TAgencyFrm> { ... };
+//   TAgencyFrm::launch();          // the menu command
+//
+// - One instance per screen class, reached through T::instance(): set when the
+//   screen is created, cleared when it is destroyed.
+// - Creating a screen hides the welcome panel; the screen opens maximised.
+// - launch() brings an open instance back (welcome panel hidden, maximised, to the
+//   front) or creates one.
+// - Closing a screen runs its own closing work (closeScreen()), frees it and
+//   shows the welcome panel again. Screens destroyed with the main window do not
+//   run their closing work.
+#include <QMdiSubWindow>
+
+class ChildScreen : public QMdiSubWindow {
+    Q_OBJECT
+public:
+    ~ChildScreen() override;
+
+protected:
+    ChildScreen();
+    // The screen's own closing work (closing its queries and the like).
+    virtual void closeScreen() {}
+    void closeEvent(QCloseEvent* event) override;
+
+    // Adds the screen to the main window's area and shows it maximised.
+    void openMaximised();
+    // Brings an existing screen back.
+    void bringBack();
+};
+
+template <class T>
+class SingleChildScreen : public ChildScreen {
+public:
+    static T* instance() { return instance_; }
+
+    // The menu command: brings the open screen back or creates it.
+    static T* launch()
+    {
+        if (instance_) {
+            instance_->bringBack();
+            return instance_;
+        }
+        T* screen = new T();
+        screen->openMaximised();
+        return screen;
+    }
+
+protected:
+    SingleChildScreen() { instance_ = static_cast<T*>(this); }
+    ~SingleChildScreen() override
+    {
+        if (instance_ == static_cast<ChildScreen*>(this))
+            instance_ = nullptr;
+    }
+
+private:
+    static inline T* instance_ = nullptr;
+};

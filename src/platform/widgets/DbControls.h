@@ -1,0 +1,175 @@
+#pragma once
+// Data-aware controls: each shows one column of its dataset's current row and
+// edits it in place (typing into a browsing row puts it into Edit). They take the
+// colour of the dataset's state from the colour scheme, and in search mode their
+// values become the search criteria.
+//
+//   auto* ed = new DbLineEdit(parent);
+//   ed->setObjectName("edPropertyName");
+//   ed->bind(DM1->qProperty, "PROPERTY_NAME");
+#include "Dataset.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+
+// The binding of one control to one column; controls own one.
+class DataLink : public QObject {
+    Q_OBJECT
+public:
+    // `load` shows the current value; `flush` writes typed text not yet written.
+    DataLink(QWidget* control, std::function<void()> load, std::function<void()> flush = {});
+    ~DataLink() override;
+
+    void bind(Dataset* ds, const QString& column);
+    Dataset* dataset() const { return ds_; }
+    QString column() const { return column_; }
+    bool bound() const;                 // open, with the column present
+
+    QVariant value() const;             // the current value (or search criterion)
+    bool loading() const { return loading_; }
+    // Puts the dataset into Edit for typing; false (nothing changed) when it cannot.
+    bool startEdit();
+    // Writes a value (auto-edit), errors through the standard error box.
+    bool write(const QVariant& v);
+    bool canEdit() const;               // dataset open, editable or searching
+    void reload();                      // shows the current value again
+    void applyColour();
+    void setReadOnly(bool ro) { readOnly_ = ro; applyColour(); }
+    bool readOnly() const { return readOnly_; }
+    // Writes a value; throws what the dataset throws.
+    void writeOrThrow(const QVariant& v);
+    // Typed text not yet written is pending: flushed before a post (errors stop
+    // the post) and on leaving the control (errors shown).
+    void setPending(bool p) { pending_ = p; }
+    void flushPending();
+    void flushGuarded();
+    bool pending() const { return pending_; }
+
+private:
+    QWidget* ctl_;
+    QPointer<Dataset> ds_;
+    QString column_;
+    std::function<void()> load_, flush_;
+    bool loading_ = false;
+    bool readOnly_ = false;
+    bool pending_ = false;
+    QList<QMetaObject::Connection> conns_;
+};
+
+class DbLineEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit DbLineEdit(QWidget* parent = nullptr);
+    void bind(Dataset* ds, const QString& column) { link_->bind(ds, column); }
+    DataLink* link() const { return link_; }
+    // Text typed is shown in upper case and stored so.
+    void setUpperCase(bool on) { upper_ = on; }
+
+protected:
+    void focusOutEvent(QFocusEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    DataLink* link_;
+    bool upper_ = false;
+    void load();
+    void flush();
+};
+
+class DbMemo : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit DbMemo(QWidget* parent = nullptr);
+    void bind(Dataset* ds, const QString& column) { link_->bind(ds, column); }
+    DataLink* link() const { return link_; }
+
+protected:
+    void focusOutEvent(QFocusEvent* e) override;
+
+private:
+    DataLink* link_;
+    void load();
+    void flush();
+};
+
+// A date edit that can hold no date: an empty box is a null value; Delete or
+// Backspace on a selected date clears it.
+class DbDateEdit : public QDateEdit {
+    Q_OBJECT
+public:
+    explicit DbDateEdit(QWidget* parent = nullptr);
+    void bind(Dataset* ds, const QString& column) { link_->bind(ds, column); }
+    DataLink* link() const { return link_; }
+    bool isNull() const { return date() == minimumDate(); }
+    QDate value() const { return isNull() ? QDate() : date(); }
+    void setValue(const QDate& d); // a null date empties the box
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    DataLink* link_;
+    void load();
+};
+
+// A check box over a Y/N (or 1/0) column: the column's boolean texts from its
+// settings, else "Y"/"N" for text columns and 1/0 for numbers.
+class DbCheckBox : public QCheckBox {
+    Q_OBJECT
+public:
+    explicit DbCheckBox(QWidget* parent = nullptr);
+    void bind(Dataset* ds, const QString& column) { link_->bind(ds, column); }
+    DataLink* link() const { return link_; }
+
+private:
+    DataLink* link_;
+    void load();
+};
+
+// A drop-down over a lookup dataset bound to a column of the main dataset: it
+// lists the lookup's description column, shows the entry whose key equals the
+// column's value, and a choice writes the key (and the description column when
+// the lookup link names one) into the main row.
+class DbLookupCombo : public QComboBox {
+    Q_OBJECT
+public:
+    explicit DbLookupCombo(QWidget* parent = nullptr);
+    // `lookup` serves `ds`.`column` (its key source link), or give the columns.
+    void bind(Dataset* ds, const QString& column, Dataset* lookup, const QString& lookupKey = {},
+              const QString& lookupDisplay = {});
+    DataLink* link() const { return link_; }
+    Dataset* lookup() const { return lookup_; }
+
+private:
+    DataLink* link_;
+    QPointer<Dataset> lookup_;
+    QString key_, display_;
+    bool filling_ = false;
+    void refill();
+    void load();
+    void chosen(int index);
+};
+
+// Shows a bitmap blob scaled into the box (aspect kept).
+class DbImage : public QLabel {
+    Q_OBJECT
+public:
+    explicit DbImage(QWidget* parent = nullptr);
+    void bind(Dataset* ds, const QString& column) { link_->bind(ds, column); }
+    DataLink* link() const { return link_; }
+    QImage image() const { return image_; }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    DataLink* link_;
+    QImage image_;
+    void load();
+    void showScaled();
+};

@@ -1,0 +1,512 @@
+#include "DbGrid.h"
+
+#include "ColourScheme.h"
+#include "DbControls.h"
+#include "Errors.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+// ======================= DatasetModel =======================
+
+DatasetModel::DatasetModel(Dataset* ds, QObject* parent) : QAbstractTableModel(parent) { setDataset(ds); }
+
+void DatasetModel::setDataset(Dataset* ds)
+{
+    beginResetModel();
+    for (const auto& c : conns_)
+        disconnect(c);
+    conns_.clear();
+    ds_ = ds;
+    if (ds) {
+        // The dataset reports each change after it happened, with an "about to"
+        // signal before it; model notifications pair them.
+        conns_ << connect(ds, &Dataset::aboutToReset, this, [this] {
+            if (!resetting_)
+                beginResetModel();
+            resetting_ = true;
+        });
+        conns_ << connect(ds, &Dataset::dataReset, this, [this] {
+            if (!resetting_)
+                beginResetModel();
+            rebuildColumns();
+            rows_ = ds_ ? ds_->recordCount() : 0;
+            resetting_ = false;
+            endResetModel();
+        });
+        conns_ << connect(ds, &Dataset::aboutToInsertRow, this, [this](int row) {
+            beginInsertRows({}, row, row);
+        });
+        conns_ << connect(ds, &Dataset::rowInserted, this, [this](int) {
+            rows_ = ds_->recordCount();
+            endInsertRows();
+        });
+        conns_ << connect(ds, &Dataset::aboutToRemoveRow, this, [this](int row) {
+            beginRemoveRows({}, row, row);
+        });
+        conns_ << connect(ds, &Dataset::rowRemoved, this, [this](int) {
+            rows_ = ds_->recordCount();
+            endRemoveRows();
+        });
+        conns_ << connect(ds, &Dataset::rowValuesChanged, this, [this](int row) {
+            if (row >= 0 && row < rows_ && !cols_.isEmpty())
+                emit dataChanged(index(row, 0), index(row, int(cols_.size()) - 1));
+        });
+        conns_ << connect(ds, &Dataset::valueChanged, this, [this](int row, int col) {
+            if (row < 0 || row >= rows_)
+                return;
+            const int mc = int(cols_.indexOf(col));
+            if (mc >= 0)
+                emit dataChanged(index(row, mc), index(row, mc));
+        });
+        conns_ << connect(ds, &Dataset::stateChanged, this, [this] {
+            const int row = ds_ ? ds_->row() : -1;
+            if (row >= 0 && row < rows_ && !cols_.isEmpty())
+                emit dataChanged(index(row, 0), index(row, int(cols_.size()) - 1), {Qt::BackgroundRole});
+        });
+        conns_ << connect(ds, &Dataset::currentRowChanged, this, &DatasetModel::currentRowChanged);
+        conns_ << connect(ds, &QObject::destroyed, this, [this] {
+            beginResetModel();
+            rows_ = 0;
+            cols_.clear();
+            resetting_ = false;
+            endResetModel();
+        });
+    }
+    rebuildColumns();
+    rows_ = ds && ds->isOpen() ? ds->recordCount() : 0;
+    endResetModel();
+}
+
+void DatasetModel::rebuildColumns()
+{
+    cols_.clear();
+    if (!ds_)
+        return;
+    if (!visible_.isEmpty()) {
+        for (const QString& c : visible_) {
+            const int i = ds_->columnIndex(c);
+            if (i >= 0)
+                cols_ << i;
+        }
+        return;
+    }
+    for (int i = 0; i < ds_->columnCount(); ++i) {
+        const QString n = ds_->column(i).name;
+        const ColumnDef* cd = ds_->columnDef(n);
+        if (hidden_.contains(n.toUpper()) || (cd && (cd->hidden || cd->width == 0)))
+            continue;
+        cols_ << i;
+    }
+}
+
+void DatasetModel::setVisibleColumns(const QStringList& columns)
+{
+    beginResetModel();
+    visible_ = columns;
+    rebuildColumns();
+    endResetModel();
+}
+
+void DatasetModel::setCaption(const QString& column, const QString& caption)
+{
+    captions_.insert(column.toUpper(), caption);
+    if (!cols_.isEmpty())
+        emit headerDataChanged(Qt::Horizontal, 0, int(cols_.size()) - 1);
+}
+
+void DatasetModel::setColumnHidden(const QString& column, bool hidden)
+{
+    beginResetModel();
+    if (hidden)
+        hidden_.insert(column.toUpper());
+    else
+        hidden_.remove(column.toUpper());
+    rebuildColumns();
+    endResetModel();
+}
+
+int DatasetModel::datasetColumn(int modelColumn) const
+{
+    return modelColumn >= 0 && modelColumn < cols_.size() ? cols_[modelColumn] : -1;
+}
+
+int DatasetModel::modelColumn(const QString& datasetColumn) const
+{
+    if (!ds_)
+        return -1;
+    return int(cols_.indexOf(ds_->columnIndex(datasetColumn)));
+}
+
+QString DatasetModel::columnName(int modelColumn) const
+{
+    const int c = datasetColumn(modelColumn);
+    return c >= 0 && ds_ ? ds_->column(c).name : QString();
+}
+
+bool DatasetModel::isBoolColumn(int modelColumn) const
+{
+    const int c = datasetColumn(modelColumn);
+    if (c < 0 || !ds_)
+        return false;
+    const ColumnDef* cd = ds_->columnDef(ds_->column(c).name);
+    return (cd && !cd->boolTrue.isEmpty()) || ds_->column(c).type == QMetaType::Bool;
+}
+
+int DatasetModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
+
+int DatasetModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(cols_.size()); }
+
+QVariant DatasetModel::data(const QModelIndex& index, int role) const
+{
+    if (!ds_ || !index.isValid() || index.row() >= rows_)
+        return {};
+    const int c = datasetColumn(index.column());
+    if (c < 0 || index.row() >= ds_->recordCount())
+        return {};
+    const QString name = ds_->column(c).name;
+    const ColumnDef* cd = ds_->columnDef(name);
+    switch (role) {
+    case Qt::DisplayRole:
+        if (isBoolColumn(index.column()))
+            return {};
+        return ds_->displayText(index.row(), c);
+    case Qt::EditRole:
+        return ds_->rowValue(index.row(), c);
+    case Qt::CheckStateRole: {
+        if (!isBoolColumn(index.column()))
+            return {};
+        const QVariant v = ds_->rowValue(index.row(), c);
+        bool on = false;
+        if (v.typeId() == QMetaType::Bool)
+            on = v.toBool();
+        else if (cd && !cd->boolTrue.isEmpty())
+            on = v.toString().compare(cd->boolTrue, Qt::CaseInsensitive) == 0;
+        return on ? Qt::Checked : Qt::Unchecked;
+    }
+    case Qt::TextAlignmentRole:
+        if (centredAll_ || (cd && cd->centred))
+            return int(Qt::AlignCenter);
+        return int(Qt::AlignVCenter | Qt::AlignLeft);
+    case Qt::BackgroundRole:
+        if (index.row() == ds_->row()) {
+            if (ds_->state() == Dataset::Edit)
+                return ColourScheme::instance().editing();
+            if (ds_->state() == Dataset::Insert)
+                return ColourScheme::instance().inserting();
+        }
+        return {};
+    default:
+        return {};
+    }
+}
+
+bool DatasetModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!ds_ || !index.isValid() || !(flags(index) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)))
+        return false;
+    const int c = datasetColumn(index.column());
+    if (c < 0)
+        return false;
+    const QString name = ds_->column(c).name;
+    return guarded([&] {
+        if (ds_->row() != index.row())
+            ds_->moveTo(index.row());
+        if (ds_->row() != index.row())
+            throw Abort();
+        if (role == Qt::CheckStateRole)
+            ds_->setBool(name, value.toInt() == Qt::Checked);
+        else if (role == Qt::EditRole)
+            ds_->setValue(name, value);
+        else
+            throw Abort();
+    });
+}
+
+QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (orientation == Qt::Vertical)
+        return section + 1;
+    const QString n = columnName(section);
+    if (n.isEmpty())
+        return {};
+    if (captions_.contains(n.toUpper()))
+        return captions_.value(n.toUpper());
+    return ds_->caption(n);
+}
+
+Qt::ItemFlags DatasetModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid() || !ds_)
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+    const int c = datasetColumn(index.column());
+    if (c < 0)
+        return f;
+    const ColumnDef* cd = ds_->columnDef(ds_->column(c).name);
+    if (ds_->canModify() && !(cd && cd->readOnly)) {
+        if (isBoolColumn(index.column()))
+            f |= Qt::ItemIsUserCheckable;
+        else
+            f |= Qt::ItemIsEditable;
+    }
+    return f;
+}
+
+// ======================= DatasetDelegate =======================
+
+DatasetDelegate::DatasetDelegate(DatasetModel* model, QObject* parent) : QStyledItemDelegate(parent), model_(model) {}
+
+QWidget* DatasetDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                       const QModelIndex& index) const
+{
+    Dataset* ds = model_->dataset();
+    const QString name = model_->columnName(index.column());
+    if (!ds || name.isEmpty())
+        return nullptr;
+    if (Dataset* l = lookupFor(name)) {
+        auto* cb = new QComboBox(parent);
+        cb->setObjectName(QStringLiteral("lookupEditor"));
+        const int kc = l->columnIndex(l->lookupKeyColumn());
+        int dc = l->columnIndex(l->lookupDescriptionColumn());
+        if (dc < 0)
+            dc = kc;
+        for (int r = 0; r < l->recordCount(); ++r)
+            cb->addItem(l->displayText(r, dc), l->rowValue(r, kc));
+        return cb;
+    }
+    const int c = ds->columnIndex(name);
+    const QMetaType::Type t = ds->column(c).type;
+    if (t == QMetaType::QDate) {
+        auto* de = new DbDateEdit(parent);
+        de->setObjectName(QStringLiteral("dateEditor"));
+        return de;
+    }
+    if (model_->isBoolColumn(index.column()) || ds->column(c).binaryBlob)
+        return nullptr;
+    // Text for every other kind: the dataset converts and refuses bad values.
+    Q_UNUSED(option);
+    auto* le = new QLineEdit(parent);
+    le->setFrame(false);
+    if (t == QMetaType::QString && ds->column(c).size > 0 && !ds->column(c).textBlob)
+        le->setMaxLength(ds->column(c).size);
+    return le;
+}
+
+void DatasetDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+{
+    Dataset* ds = model_->dataset();
+    const QString name = model_->columnName(index.column());
+    if (auto* cb = qobject_cast<QComboBox*>(editor); cb && lookupFor(name)) {
+        Dataset* l = lookupFor(name);
+        // The row's key decides the entry shown.
+        const QVariant key = ds ? ds->rowValue(index.row(), l->sourceKeyColumn()) : QVariant();
+        int idx = -1;
+        for (int i = 0; i < cb->count() && !key.isNull(); ++i)
+            if (cb->itemData(i).toString() == key.toString())
+                idx = i;
+        cb->setCurrentIndex(idx);
+        return;
+    }
+    if (auto* de = qobject_cast<DbDateEdit*>(editor)) {
+        const QVariant v = index.data(Qt::EditRole);
+        de->setValue(v.isNull() ? QDate() : v.toDate());
+        return;
+    }
+    if (auto* le = qobject_cast<QLineEdit*>(editor)) {
+        le->setText(editText(index));
+        return;
+    }
+    QStyledItemDelegate::setEditorData(editor, index);
+}
+
+void DatasetDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+{
+    Dataset* ds = model_->dataset();
+    const QString name = model_->columnName(index.column());
+    if (auto* cb = qobject_cast<QComboBox*>(editor); cb && lookupFor(name)) {
+        Dataset* l = lookupFor(name);
+        const int i = cb->currentIndex();
+        if (i < 0 || !ds)
+            return;
+        guarded([&] {
+            if (ds->row() != index.row())
+                ds->moveTo(index.row());
+            if (l->keySource() == ds) {
+                l->chooseLookupRow(i);
+            } else {
+                ds->setValue(name, cb->itemData(i));
+            }
+        });
+        return;
+    }
+    if (auto* de = qobject_cast<DbDateEdit*>(editor)) {
+        const QVariant old = index.data(Qt::EditRole);
+        const QDate d = de->value();
+        if ((old.isNull() && !d.isValid()) || (!old.isNull() && old.toDate() == d))
+            return;
+        model->setData(index, d.isValid() ? QVariant(d) : QVariant(), Qt::EditRole);
+        return;
+    }
+    if (auto* le = qobject_cast<QLineEdit*>(editor)) {
+        if (le->text() == editText(index))
+            return; // an untouched cell does not put the row into edit
+        const QString t = le->text();
+        model->setData(index, t.isEmpty() ? QVariant() : QVariant(t), Qt::EditRole);
+        return;
+    }
+    QStyledItemDelegate::setModelData(editor, model, index);
+}
+
+QString DatasetDelegate::editText(const QModelIndex& index)
+{
+    const QVariant v = index.data(Qt::EditRole);
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::Double)
+        return QString::number(v.toDouble(), 'g', 15);
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().toString(QStringLiteral("M/d/yyyy h:mm:ss"));
+    return v.toString();
+}
+
+// ======================= DbGrid =======================
+
+DbGrid::DbGrid(QWidget* parent) : QTableView(parent)
+{
+    model_ = new DatasetModel(nullptr, this);
+    delegate_ = new DatasetDelegate(model_, this);
+    setModel(model_);
+    setItemDelegate(delegate_);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                    | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setHighlightSections(false);
+    verticalHeader()->setDefaultSectionSize(21);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+        Dataset* ds = model_->dataset();
+        if (!ds)
+            return;
+        const QString name = model_->columnName(section);
+        guarded([&] {
+            if (ds->toggleOrderByColumn(name))
+                horizontalHeader()->setSortIndicator(section, ds->orderDescending() ? Qt::DescendingOrder
+                                                                                   : Qt::AscendingOrder);
+        });
+    });
+    connect(model_, &DatasetModel::currentRowChanged, this, &DbGrid::followDataset);
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        applyColumnSettings();
+        if (Dataset* ds = model_->dataset())
+            followDataset(ds->row());
+    });
+    connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) { emit rowDoubleClicked(i.row()); });
+}
+
+void DbGrid::setDataset(Dataset* ds)
+{
+    model_->setDataset(ds);
+    horizontalHeader()->setSortIndicatorShown(ds && !ds->orderings().isEmpty());
+    applyColumnSettings();
+    if (ds)
+        followDataset(ds->row());
+}
+
+void DbGrid::setColumnWidthFor(const QString& column, int width)
+{
+    widths_.insert(column.toUpper(), width);
+    const int mc = model_->modelColumn(column);
+    if (mc >= 0)
+        setColumnWidth(mc, width);
+}
+
+void DbGrid::setRowHeight(int h) { verticalHeader()->setDefaultSectionSize(h); }
+
+void DbGrid::setEditable(bool on)
+{
+    editable_ = on;
+    setEditTriggers(on ? (QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                          | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked)
+                       : QAbstractItemView::NoEditTriggers);
+}
+
+void DbGrid::applyColumnSettings()
+{
+    Dataset* ds = model_->dataset();
+    if (!ds)
+        return;
+    for (int mc = 0; mc < model_->columnCount(); ++mc) {
+        const QString n = model_->columnName(mc);
+        if (widths_.contains(n.toUpper())) {
+            setColumnWidth(mc, widths_.value(n.toUpper()));
+        } else if (const ColumnDef* cd = ds->columnDef(n); cd && cd->width > 0) {
+            setColumnWidth(mc, cd->width);
+        }
+    }
+    if (ds->currentOrder() > 0) {
+        const QString col = ds->orderings().value(ds->currentOrder() - 1).column;
+        const int mc = model_->modelColumn(col);
+        if (mc >= 0)
+            horizontalHeader()->setSortIndicator(mc, ds->orderDescending() ? Qt::DescendingOrder : Qt::AscendingOrder);
+    }
+}
+
+void DbGrid::followDataset(int row)
+{
+    if (syncing_)
+        return;
+    syncing_ = true;
+    const int col = currentIndex().isValid() ? currentIndex().column() : 0;
+    if (row >= 0 && row < model_->rowCount() && model_->columnCount() > 0) {
+        const QModelIndex idx = model_->index(row, qMin(col, model_->columnCount() - 1));
+        if (currentIndex() != idx) {
+            setCurrentIndex(idx);
+            scrollTo(idx);
+        }
+    }
+    syncing_ = false;
+}
+
+void DbGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTableView::currentChanged(current, previous);
+    Dataset* ds = model_->dataset();
+    if (syncing_ || !ds || !current.isValid() || current.row() == ds->row())
+        return;
+    syncing_ = true;
+    guarded([&] { ds->moveTo(current.row()); });
+    syncing_ = false;
+    if (ds->row() != current.row())
+        followDataset(ds->row()); // the move was refused: back to the dataset's row
+}
+
+void DbGrid::keyPressEvent(QKeyEvent* e)
+{
+    Dataset* ds = model_->dataset();
+    if (ds && editable_ && state() != QAbstractItemView::EditingState) {
+        if (e->key() == Qt::Key_Insert) {
+            guarded([&] { ds->insert(); });
+            return;
+        }
+        if (e->key() == Qt::Key_Delete && (e->modifiers() & Qt::ControlModifier)) {
+            guarded([&] { ds->remove(); });
+            return;
+        }
+        if (e->key() == Qt::Key_Escape && ds->isEditing()) {
+            guarded([&] { ds->cancel(); });
+            return;
+        }
+        if (e->key() == Qt::Key_Down && ds->canModify() && ds->row() == ds->recordCount() - 1
+            && !(ds->state() == Dataset::Insert && !ds->modified())) {
+            guarded([&] { ds->append(); });
+            return;
+        }
+    }
+    QTableView::keyPressEvent(e);
+}

@@ -1,0 +1,105 @@
+#pragma once
+// A grid over a dataset: the model shows the dataset's rows with the captions,
+// widths, hidden and centred columns of its settings; the view follows and moves
+// the current row, edits cells in place (check box, date and lookup editors) and
+// orders by a click on a column title among the dataset's ordering entries.
+#include "Dataset.h"
+
+#include <QAbstractTableModel>
+#include <QPointer>
+#include <QStyledItemDelegate>
+#include <QTableView>
+
+class DatasetModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit DatasetModel(Dataset* ds = nullptr, QObject* parent = nullptr);
+    void setDataset(Dataset* ds);
+    Dataset* dataset() const { return ds_; }
+
+    // Shows only these columns, in this order (empty = every column not hidden).
+    void setVisibleColumns(const QStringList& columns);
+    void setCaption(const QString& column, const QString& caption);
+    void setColumnHidden(const QString& column, bool hidden);
+    void setCentred(bool all) { centredAll_ = all; }
+    // Column of the model -> column index of the dataset.
+    int datasetColumn(int modelColumn) const;
+    int modelColumn(const QString& datasetColumn) const;
+    QString columnName(int modelColumn) const;
+    bool isBoolColumn(int modelColumn) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+signals:
+    void currentRowChanged(int row);
+
+private:
+    QPointer<Dataset> ds_;
+    int rows_ = 0;
+    bool resetting_ = false;
+    QList<int> cols_;               // dataset column per model column
+    QStringList visible_;
+    QHash<QString, QString> captions_;
+    QSet<QString> hidden_;
+    bool centredAll_ = false;
+    QList<QMetaObject::Connection> conns_;
+    void rebuildColumns();
+};
+
+// Editors by column kind: dates get a date edit, lookup columns a drop-down of
+// the lookup dataset's descriptions; check box columns toggle on a click.
+class DatasetDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    explicit DatasetDelegate(DatasetModel* model, QObject* parent = nullptr);
+    void setLookup(const QString& column, Dataset* lookup) { lookups_.insert(column.toUpper(), lookup); }
+    Dataset* lookupFor(const QString& column) const { return lookups_.value(column.toUpper()); }
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+
+private:
+    DatasetModel* model_;
+    QHash<QString, QPointer<Dataset>> lookups_;
+    static QString editText(const QModelIndex& index);
+};
+
+class DbGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit DbGrid(QWidget* parent = nullptr);
+    void setDataset(Dataset* ds);
+    Dataset* dataset() const { return model_->dataset(); }
+    DatasetModel* datasetModel() const { return model_; }
+    DatasetDelegate* delegate() const { return delegate_; }
+
+    // A column edited by choosing a row of `lookup` (its key source is the grid's dataset).
+    void setLookupColumn(const QString& column, Dataset* lookup) { delegate_->setLookup(column, lookup); }
+    void setColumnWidthFor(const QString& column, int width);
+    void setRowHeight(int h);
+    // Read-only grids never open an editor.
+    void setEditable(bool on);
+    // Re-applies widths from the column settings (after the dataset opens).
+    void applyColumnSettings();
+
+signals:
+    void rowDoubleClicked(int row);
+
+protected:
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    DatasetModel* model_;
+    DatasetDelegate* delegate_;
+    QHash<QString, int> widths_;
+    bool syncing_ = false;
+    bool editable_ = true;
+    void followDataset(int row);
+};

@@ -1,0 +1,3 @@
+#pragma once
+// Maps the font names that screens and reports use to installed fonts.
+void installFontSubstitutions();

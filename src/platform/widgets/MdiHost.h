@@ -1,0 +1,26 @@
+#pragma once
+// What work screens need of the main window without depending on it: the area
+// that holds child windows, the welcome panel and the status line.
+#include <QString>
+
+class QMdiArea;
+class QWidget;
+
+class MdiHost {
+public:
+    virtual ~MdiHost();
+    virtual QWidget* hostWindow() = 0;
+    virtual QMdiArea* mdiArea() = 0;
+    virtual void ShowWelcomePanel() = 0;
+    virtual void HideWelcomePanel() = 0;
+    // Writes a please-wait text into the status line (empty clears it) and lets
+    // the window paint.
+    virtual void setStatusLine(const QString& text) = 0;
+};
+
+// The main window once it exists; null before and after.
+MdiHost* mdiHost();
+void setMdiHost(MdiHost* host);
+
+// The window dialogs centre on: the main window when there is one.
+QWidget* mainWindowWidget();

@@ -1,0 +1,88 @@
+#include "QtUiService.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QProcess>
+
+namespace {
+
+QWidget* dialogParent() { return QApplication::activeWindow(); }
+
+QMessageBox::Icon toIcon(MsgIcon icon)
+{
+    switch (icon) {
+    case MsgIcon::Information:
+        return QMessageBox::Information;
+    case MsgIcon::Warning:
+        return QMessageBox::Warning;
+    case MsgIcon::Error:
+        return QMessageBox::Critical;
+    case MsgIcon::Question:
+        return QMessageBox::Question;
+    case MsgIcon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+const QList<QPair<int, QMessageBox::StandardButton>>& buttonMap()
+{
+    static const QList<QPair<int, QMessageBox::StandardButton>> map{
+        {Btn::Yes, QMessageBox::Yes},      {Btn::No, QMessageBox::No},
+        {Btn::Ok, QMessageBox::Ok},        {Btn::Cancel, QMessageBox::Cancel},
+        {Btn::Abort, QMessageBox::Abort},  {Btn::Retry, QMessageBox::Retry},
+        {Btn::Ignore, QMessageBox::Ignore}};
+    return map;
+}
+
+} // namespace
+
+int QtUiService::ask(const QString& text, const QString& caption, MsgIcon icon, int buttons)
+{
+    QMessageBox box(toIcon(icon), caption, text, QMessageBox::NoButton, dialogParent());
+    for (const auto& [ours, qt] : buttonMap())
+        if (buttons & ours)
+            box.addButton(qt);
+    const int pressed = box.exec();
+    for (const auto& [ours, qt] : buttonMap())
+        if (pressed == qt)
+            return ours;
+    return (buttons & Btn::Cancel) ? Btn::Cancel : (buttons & Btn::No) ? Btn::No : Btn::Ok;
+}
+
+void QtUiService::errorBox(const QString& text)
+{
+    QMessageBox box(QMessageBox::Critical, appTitle(), text, QMessageBox::Ok, dialogParent());
+    box.exec();
+}
+
+QString QtUiService::chooseOpenFile(const QString& caption, const QString& dir, const QString& filter)
+{
+    return QFileDialog::getOpenFileName(dialogParent(), caption, dir, filter);
+}
+
+QString QtUiService::chooseSaveFile(const QString& caption, const QString& dir, const QString& filter,
+                                    const QString& defaultSuffix)
+{
+    QFileDialog dlg(dialogParent(), caption, dir, filter);
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    if (!defaultSuffix.isEmpty())
+        dlg.setDefaultSuffix(defaultSuffix);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return {};
+    return dlg.selectedFiles().constFirst();
+}
+
+QString QtUiService::chooseFolder(const QString& caption, const QString& dir)
+{
+    return QFileDialog::getExistingDirectory(dialogParent(), caption, dir);
+}
+
+bool QtUiService::openUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }
+
+bool QtUiService::startDetached(const QString& program, const QStringList& args, const QString& workingDir)
+{
+    return QProcess::startDetached(program, args, workingDir);
+}

@@ -1,0 +1,44 @@
+#pragma once
+// A one-sheet workbook written through libxlsxwriter.
+//
+// Cells take their type from the value: numbers stay numbers, dates and times
+// get a date format, everything else is written as text (a text starting with
+// "=" is never a formula). A null value leaves the cell empty. Column widths
+// follow the longest content of each column, since the library cannot fit
+// them itself. The workbook is built in a temporary file beside the target and
+// renamed onto it only when complete, so a failure never leaves part of a file.
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+#include <memory>
+
+class XlsxWriter {
+public:
+    // Starts a workbook for `path`; throws AppError when the folder cannot take it.
+    explicit XlsxWriter(const QString& path, const QString& sheetName = QStringLiteral("Sheet1"));
+    ~XlsxWriter();  // discards the workbook when save() did not run to the end
+    XlsxWriter(const XlsxWriter&) = delete;
+    XlsxWriter& operator=(const XlsxWriter&) = delete;
+
+    // 0-based row and column. Throws AppError on a value the sheet cannot hold.
+    void write(int row, int col, const QVariant& value);
+    // Writes `values` from `firstCol` onwards.
+    void writeRow(int row, const QVariantList& values, int firstCol = 0);
+
+    // Fits the column widths, writes the file and puts it at path().
+    // Replaces an existing file. Throws AppError.
+    void save();
+
+    QString path() const { return path_; }
+    // Width of a column as save() will set it; 0 when nothing was written to it.
+    double columnWidth(int col) const;
+
+    // Display length of a value as counted for the column width.
+    static int displayLength(const QVariant& value);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+    QString path_;
+};

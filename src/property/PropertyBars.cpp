@@ -1,0 +1,77 @@
+#include "PropertyBars.h"
+
+#include "DbBars.h"
+#include "DbGrid.h"
+
+#include <QComboBox>
+#include <QStyledItemDelegate>
+
+namespace propbars {
+
+DbNavigationBar* navigationBar(QWidget* parent, const QString& name, Dataset* ds)
+{
+    auto* bar = new DbNavigationBar(parent);
+    bar->setObjectName(name);
+    bar->setDataset(ds);
+    return bar;
+}
+
+DbUpdateBar* updateBar(QWidget* parent, const QString& name, Dataset* ds)
+{
+    auto* bar = new DbUpdateBar(parent);
+    bar->setObjectName(name);
+    bar->setButtons(DbUpdateBar::Delete | DbUpdateBar::Post | DbUpdateBar::Cancel);
+    bar->setDataset(ds);
+    return bar;
+}
+
+namespace {
+
+// A drop-down of fixed values that still takes typed text.
+class PickDelegate : public QStyledItemDelegate {
+public:
+    PickDelegate(QStringList picks, QObject* parent) : QStyledItemDelegate(parent), picks_(std::move(picks)) {}
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
+    {
+        auto* box = new QComboBox(parent);
+        box->setEditable(true);
+        box->addItems(picks_);
+        return box;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& i) const override
+    {
+        static_cast<QComboBox*>(editor)->setCurrentText(i.data(Qt::EditRole).toString());
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* m, const QModelIndex& i) const override
+    {
+        m->setData(i, static_cast<QComboBox*>(editor)->currentText(), Qt::EditRole);
+    }
+
+private:
+    QStringList picks_;
+};
+
+} // namespace
+
+DbGrid* grid(QWidget* parent, const QString& name, Dataset* ds, const QList<GridColumn>& columns)
+{
+    auto* g = new DbGrid(parent);
+    g->setObjectName(name);
+    g->setDataset(ds);
+    DatasetModel* m = g->datasetModel();
+    QStringList visible;
+    for (const GridColumn& c : columns)
+        visible << c.column;
+    m->setVisibleColumns(visible);
+    for (int i = 0; i < columns.size(); ++i) {
+        const GridColumn& c = columns[i];
+        m->setCaption(c.column, c.caption);
+        g->setColumnWidthFor(c.column, c.width);
+        if (!c.picks.isEmpty())
+            g->setItemDelegateForColumn(i, new PickDelegate(c.picks, g));
+    }
+    g->setStyleSheet(QStringLiteral("QTableView::item:selected { background: #80FFFF; color: black; }"));
+    return g;
+}
+
+} // namespace propbars

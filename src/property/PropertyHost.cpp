@@ -1,0 +1,27 @@
+#include "PropertyHost.h"
+
+PropertyHost& propertyHost()
+{
+    static PropertyHost h;
+    return h;
+}
+
+namespace {
+QString text(const std::function<QString()>& f) { return f ? f() : QString(); }
+void run(const std::function<void()>& f)
+{
+    if (f)
+        f();
+}
+} // namespace
+
+namespace host {
+QString userName() { return text(propertyHost().userName); }
+QString agencyCountry() { return text(propertyHost().agencyCountry); }
+QString defaultCity() { return text(propertyHost().defaultCity); }
+QString defaultState() { return text(propertyHost().defaultState); }
+QString defaultZip() { return text(propertyHost().defaultZip); }
+void loadAgencyCountry() { run(propertyHost().loadAgencyCountry); }
+void lookupUserArea() { run(propertyHost().lookupUserArea); }
+QString mainUserAreaName() { return text(propertyHost().mainUserAreaName); }
+} // namespace host

@@ -1,0 +1,34 @@
+#pragma once
+// What the property screen needs of the main window and the signed-on user,
+// without depending on the application library. The main window fills it in;
+// tests fill it with their own values.
+#include <QString>
+#include <functional>
+
+struct PropertyHost {
+    // The signed-on user's name (as stored), agency country and default address.
+    std::function<QString()> userName;
+    std::function<QString()> agencyCountry;
+    std::function<QString()> defaultCity;
+    std::function<QString()> defaultState;
+    std::function<QString()> defaultZip;
+    // The main window re-reads the agency country / the user's area into its fields.
+    std::function<void()> loadAgencyCountry;
+    std::function<void()> lookupUserArea;
+    // The main window's copy of the user's area name.
+    std::function<QString()> mainUserAreaName;
+};
+
+// The installed host (never null; empty functions read as empty texts).
+PropertyHost& propertyHost();
+
+namespace host {
+QString userName();
+QString agencyCountry();
+QString defaultCity();
+QString defaultState();
+QString defaultZip();
+void loadAgencyCountry();
+void lookupUserArea();
+QString mainUserAreaName();
+} // namespace host

@@ -1,0 +1,325 @@
+#include "AppMain.h"
+#include "DM1.h"
+#include "MainForm.h"
+#include "ModalRunner.h"
+#include "RecordingUi.h"
+#include "SetupDlg.h"
+#include "TestProgramFolder.h"
+
+#include "Connection.h"
+#include "Firebird.h"
+#include "Program.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+void createDatabaseFile(const fb::Location& loc) { fb::createDatabase(loc); }
+
+fb::Location localFile(const QString& path)
+{
+    fb::Location loc;
+    loc.path = path;
+    return loc;
+}
+
+} // namespace
+
+class TestSetupDialog : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestProgramFolder> folder;
+    std::unique_ptr<RecordingUi> rec;
+    QStringList dialogs; // object names of the modal dialogs shown
+
+    void recordDialogs()
+    {
+        setModalHandler([this](QDialog& d) {
+            dialogs << d.objectName();
+            return int(QDialog::Rejected);
+        });
+    }
+
+private slots:
+    void init()
+    {
+        folder = std::make_unique<TestProgramFolder>();
+        folder->writeLogo();
+        rec = std::make_unique<RecordingUi>();
+        dialogs.clear();
+    }
+    void cleanup()
+    {
+        setModalHandler({});
+        if (MainForm)
+            stopProgram();
+        rec.reset();
+        folder.reset();
+        setServerInstallRoots({});
+    }
+
+    void showsTheSettings()
+    {
+        folder->write(QStringLiteral("Wardmere.ini"),
+                      "[DATABASE]\nDBName=PD1:h:\\wm\\wmmain.gdb\nUsername=ADMIN\n"
+                      "LoginPrompt=0\nPassword=pw\n[BACKUP]\nGbakLocation=/x/gbak\n");
+        startProgram();
+        TSetupDlg dlg(MainForm);
+        QCOMPARE(dlg.windowTitle(), QStringLiteral("System Settings"));
+        QCOMPARE(dlg.size(), QSize(927, 599));
+        QCOMPARE(dlg.edDBName->text(), QStringLiteral("PD1:h:\\wm\\wmmain.gdb"));
+        QCOMPARE(dlg.edUser->text(), QStringLiteral("ADMIN"));
+        QCOMPARE(dlg.edPass->text(), QStringLiteral("pw"));
+        QCOMPARE(dlg.edGBak->text(), QStringLiteral("/x/gbak"));
+        QCOMPARE(dlg.edPass->echoMode(), QLineEdit::Password);
+        QCOMPARE(dlg.edPass->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, dlg.edPass),
+                 int('$'));
+        QVERIFY(dlg.btnBrowseFor_wmmaingdb->isEnabled());
+        QCOMPARE(dlg.btnTestConnection->text(), QStringLiteral("Test Connection to wmmain.gdb"));
+        QCOMPARE(dlg.btnAutoFind_gbak->text(), QStringLiteral("Try AutoFind gbak.exe"));
+        QCOMPARE(dlg.btnOK->text(), QStringLiteral("Exit, Save any Changes"));
+        QCOMPARE(dlg.btnCancel->text(), QStringLiteral("Exit, Cancel any Changes"));
+    }
+
+    void saveAndCancel_data()
+    {
+        QTest::addColumn<bool>("save");
+        QTest::newRow("Exit, Save any Changes") << true;
+        QTest::newRow("Exit, Cancel any Changes") << false;
+    }
+    void saveAndCancel()
+    {
+        QFETCH(bool, save);
+        const QByteArray before = "[DATABASE]\nDBName=old:/db\nUsername=OLD\nLoginPrompt=0\nPassword=oldpw\n";
+        folder->write(QStringLiteral("Wardmere.ini"), before);
+        startProgram();
+        TSetupDlg dlg(MainForm);
+        dlg.edDBName->setText(QStringLiteral("PD1:h:\\Program Files\\wmmain.gdb"));
+        dlg.edUser->setText(QStringLiteral("SYSDBA"));
+        dlg.edPass->setText(QStringLiteral("newpw"));
+        dlg.edGBak->setText(QStringLiteral("/usr/bin/gbak"));
+        (save ? dlg.btnOK : dlg.btnCancel)->click();
+        QCOMPARE(dlg.result(), save ? int(QDialog::Accepted) : int(QDialog::Rejected));
+        if (!save) {
+            QCOMPARE(folder->read(QStringLiteral("Wardmere.ini")), before);
+            QCOMPARE(DM1->connectString(), QStringLiteral("old:/db"));
+            return;
+        }
+        QCOMPARE(folder->read(QStringLiteral("Wardmere.ini")),
+                 QByteArray(
+                     "[DATABASE]\nDBName=PD1:h:\\Program Files\\wmmain.gdb\nUsername=SYSDBA\nLoginPrompt=0\n"
+                     "Password=newpw\n[BACKUP]\nGbakLocation=/usr/bin/gbak\n"));
+        QCOMPARE(DM1->connectString(), QStringLiteral("PD1:h:\\Program Files\\wmmain.gdb"));
+        QCOMPARE(DM1->dbMain->location.password, QStringLiteral("newpw"));
+        QCOMPARE(DM1->GbakLocation, QStringLiteral("/usr/bin/gbak"));
+        // Reopening shows the same text.
+        TSetupDlg again(MainForm);
+        QCOMPARE(again.edDBName->text(), QStringLiteral("PD1:h:\\Program Files\\wmmain.gdb"));
+    }
+
+    void browseSetsPathAndRestoresFolder_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::newRow("chosen") << "/data/wm/wmmain.gdb";
+        QTest::newRow("cancelled") << "";
+    }
+    void browseSetsPathAndRestoresFolder()
+    {
+        QFETCH(QString, chosen);
+        folder->write(QStringLiteral("Wardmere.ini"), "[DATABASE]\nDBName=before\n");
+        startProgram();
+        TSetupDlg dlg(MainForm);
+        for (QPushButton* b : {dlg.btnBrowseFor_wmmaingdb, dlg.btnBrowseFor_gbak}) {
+            QDir::setCurrent(QDir::tempPath());
+            rec->files << chosen;
+            b->click();
+            QCOMPARE(QDir::currentPath() + QLatin1Char('/'),
+                     QDir(programFolder()).canonicalPath() + QLatin1Char('/'));
+        }
+        QCOMPARE(dlg.edDBName->text(), chosen.isEmpty() ? QStringLiteral("before") : chosen);
+        QCOMPARE(dlg.edGBak->text(), chosen);
+    }
+
+    void browseDisabledWhileConnected()
+    {
+        folder->write(QStringLiteral("gds32.dll"));
+        folder->write(QStringLiteral("Wardmere.ini"), "[DATABASE]\n");
+        createDatabaseFile(localFile(folder->file(QStringLiteral("wmmain.gdb"))));
+        startProgram();
+        DM1->dbMain->connect();
+        TSetupDlg dlg(MainForm);
+        QVERIFY(!dlg.btnBrowseFor_wmmaingdb->isEnabled());
+    }
+
+    void autoFindGbak_data()
+    {
+        QTest::addColumn<QString>("layout"); // "tool": root/bin/gbak exists; "root": root only; "none"
+        QTest::addColumn<QString>("field");  // relative to the temporary folder
+        QTest::addColumn<QString>("warning");
+        QTest::addColumn<QString>("error");
+        const QString warning = QStringLiteral("The Backup program file called \"gbak.exe\" was not found. "
+                                               "Click \"OK\" here and Use the \"Browse\" "
+                                               "button to locate for file \"gbak.exe\" \nbutton.");
+        QTest::newRow("found") << "tool"
+                               << "fb/bin/gbak"
+                               << ""
+                               << "";
+        QTest::newRow("root without tool") << "root"
+                                           << "" << warning << "";
+        QTest::newRow("no root") << "none"
+                                 << ""
+                                 << ""
+                                 << "Can't find gbak.exe.";
+    }
+    void autoFindGbak()
+    {
+        QFETCH(QString, layout);
+        QFETCH(QString, field);
+        QFETCH(QString, warning);
+        QFETCH(QString, error);
+        QTemporaryDir dir;
+        const QString root = dir.filePath(QStringLiteral("fb"));
+        if (layout != QLatin1String("none"))
+            QDir().mkpath(root + QStringLiteral("/bin"));
+        if (layout == QLatin1String("tool"))
+            QFile(root + QStringLiteral("/bin/gbak")).open(QIODevice::WriteOnly);
+        setServerInstallRoots({root});
+        folder->write(QStringLiteral("Wardmere.ini"), "[DATABASE]\n");
+        startProgram();
+        TSetupDlg dlg(MainForm);
+        dlg.btnAutoFind_gbak->click();
+        QCOMPARE(dlg.edGBak->text(), field.isEmpty() ? QString() : dir.filePath(field));
+        QCOMPARE(rec->promptTexts(), warning.isEmpty() ? QStringList() : QStringList{warning});
+        if (!warning.isEmpty()) {
+            QCOMPARE(rec->prompts[0].icon, MsgIcon::Warning);
+            QCOMPARE(rec->prompts[0].buttons, int(Btn::Ok));
+        }
+        QCOMPARE(rec->errors, error.isEmpty() ? QStringList() : QStringList{error});
+    }
+
+    void testConnectionEmbedded_data()
+    {
+        QTest::addColumn<bool>("exists");
+        QTest::newRow("success") << true;
+        QTest::newRow("failure") << false;
+    }
+    void testConnectionEmbedded()
+    {
+        QFETCH(bool, exists);
+        const QByteArray settings = "[DATABASE]\nDBName=elsewhere\n";
+        folder->write(QStringLiteral("Wardmere.ini"), settings);
+        const QString path = folder->file(QStringLiteral("test.gdb"));
+        if (exists)
+            createDatabaseFile(localFile(path));
+        startProgram();
+        recordDialogs();
+        TSetupDlg dlg(MainForm);
+        dlg.edDBName->setText(path);
+        dlg.edUser->setText(QStringLiteral("SYSDBA"));
+        dlg.btnTestConnection->click();
+        if (exists) {
+            QCOMPARE(dialogs, QStringList{"ConnectionSuccessMessageDlg"});
+            QVERIFY(rec->prompts.isEmpty());
+        } else {
+            QVERIFY(dialogs.isEmpty());
+            QCOMPARE(rec->prompts.size(), 1);
+            QCOMPARE(rec->prompts[0].icon, MsgIcon::None);
+            QVERIFY(!rec->prompts[0].text.isEmpty());
+        }
+        QVERIFY(rec->errors.isEmpty());
+        QVERIFY(!DM1->dbMain->connected());
+        QCOMPARE(DM1->connectString(), QStringLiteral("elsewhere"));
+        QCOMPARE(folder->read(QStringLiteral("Wardmere.ini")), settings);
+    }
+
+    void testConnectionServer_data()
+    {
+        QTest::addColumn<bool>("rightPassword");
+        QTest::newRow("success") << true;
+        QTest::newRow("wrong password") << false;
+    }
+    void testConnectionServer()
+    {
+        QFETCH(bool, rightPassword);
+        if (testServerHost().isEmpty())
+            QSKIP("no test database server (run ./test)");
+        fb::Location loc;
+        loc.host = testServerHost();
+        loc.path = folder->file(QStringLiteral("onserver.gdb"));
+        loc.password = testServerPassword();
+        createDatabaseFile(loc);
+        folder->write(QStringLiteral("Wardmere.ini"), "[DATABASE]\n");
+        startProgram();
+        recordDialogs();
+        TSetupDlg dlg(MainForm);
+        dlg.edDBName->setText(loc.connectString());
+        dlg.edUser->setText(QStringLiteral("SYSDBA"));
+        dlg.edPass->setText(rightPassword ? testServerPassword() : QStringLiteral("wrong"));
+        dlg.btnTestConnection->click();
+        if (rightPassword) {
+            QCOMPARE(dialogs, QStringList{"ConnectionSuccessMessageDlg"});
+            QVERIFY(rec->prompts.isEmpty());
+        } else {
+            QVERIFY(dialogs.isEmpty());
+            QCOMPARE(rec->prompts.size(), 1);
+            QVERIFY2(rec->prompts[0].text.contains(QStringLiteral("password"), Qt::CaseInsensitive),
+                     qPrintable(rec->prompts[0].text));
+        }
+        QVERIFY(rec->errors.isEmpty());
+    }
+
+    void successDialog()
+    {
+        TConnectionSuccessMessageDlg dlg;
+        QCOMPARE(dlg.windowTitle(), QStringLiteral("Test Database Connection"));
+        QStringList texts;
+        for (auto* l : dlg.findChildren<QLabel*>())
+            texts << l->text();
+        QVERIFY(texts.contains(QStringLiteral("Your Connection Test Was Successful")));
+        auto* close = dlg.findChild<QPushButton*>(QStringLiteral("btnClose"));
+        QVERIFY(close);
+        QCOMPARE(close->text(), QStringLiteral("Close"));
+    }
+
+    void suggestionsOpenTheHelpPage()
+    {
+        folder->write(QStringLiteral("Wardmere.ini"), "[DATABASE]\n");
+        startProgram();
+        TSetupDlg dlg(MainForm);
+        dlg.btnWebSuggestions->click();
+        QCOMPARE(rec->opened, QList<QUrl>{QUrl(QString::fromLatin1(kSettingsHelpUrl))});
+    }
+
+    void singleUserFirstConnectWithoutSettingsFile()
+    {
+        folder->write(QStringLiteral("gds32.dll"));
+        createDatabaseFile(localFile(folder->file(QStringLiteral("wmmain.gdb"))));
+        startProgram();
+        QStringList shown;
+        setModalHandler([&](QDialog& d) {
+            auto* dlg = qobject_cast<TSetupDlg*>(&d);
+            if (!dlg)
+                return int(QDialog::Rejected);
+            shown << dlg->edDBName->text() + QLatin1Char('|') + dlg->edUser->text();
+            dlg->btnOK->click();
+            return dlg->result();
+        });
+        DM1->dbMain->connect();
+        QVERIFY(DM1->dbMain->connected());
+        QCOMPARE(shown, QStringList{folder->file(QStringLiteral("wmmain.gdb")) + QStringLiteral("|sysdba")});
+        QVERIFY(QFile::exists(folder->file(QStringLiteral("Wardmere.ini"))));
+        DM1->dbMain->disconnect();
+        DM1->dbMain->connect();
+        QCOMPARE(shown.size(), 1); // the file exists now
+    }
+};
+
+QTEST_MAIN(TestSetupDialog)
+#include "tst_setup_dialog.moc"

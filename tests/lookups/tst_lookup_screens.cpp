@@ -1,0 +1,331 @@
+#include "DbBars.h"
+#include "DbFixture.h"
+#include "DbGrid.h"
+#include "Errors.h"
+#include "MainForm.h"
+#include "RecordingUi.h"
+#include "TActivityStatusFrm.h"
+#include "TBeatFrm.h"
+#include "TCityFrm.h"
+#include "TContactTypeFrm.h"
+#include "TEntityType.h"
+#include "TGenericListForm.h"
+#include "TPropTypeFrm.h"
+#include "TSignsPostedFrm.h"
+#include "TestProgramFolder.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <functional>
+
+namespace {
+
+void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+// A signed-off main window over a fresh database, with a logo so that the
+// welcome panel shows without complaint.
+struct Screens {
+    RecordingUi ui;
+    TestProgramFolder folder;
+    std::unique_ptr<DbFixture> f;
+    std::unique_ptr<TMainForm> form;
+    Screens()
+    {
+        folder.writeLogo();
+        f = std::make_unique<DbFixture>(folder.path());
+        f->addLookups();
+        form = std::make_unique<TMainForm>();
+        form->show();
+    }
+    ~Screens()
+    {
+        for (QMdiSubWindow* w : form->mdiArea()->subWindowList())
+            w->close();
+        flushDeletes();
+        form.reset();
+        f.reset();
+    }
+    void trigger(const QString& item)
+    {
+        QAction* a = form->menuAction(item);
+        QVERIFY2(a, qPrintable(item));
+        a->trigger();
+    }
+    QStringList dbErrors() const
+    {
+        QStringList e = ui.errors;
+        e.removeIf([](const QString& t) { return t.contains("wm_logo"); });
+        return e;
+    }
+};
+
+using Instance = std::function<QWidget*()>;
+
+} // namespace
+
+class TestLookupScreens : public QObject {
+    Q_OBJECT
+private slots:
+    void fromTheMenuOnceAndTwice_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<Instance>("instance");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("barText");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("columnCaption");
+        QTest::addColumn<int>("width");
+        QTest::newRow("areas") << "SetupArea" << Instance([] { return TCityFrm::instance(); }) << "Area Names"
+                               << "Area Names"
+                               << "AREA_NAME"
+                               << "                      Area Name" << 200;
+        QTest::newRow("beats") << "SetupBeat" << Instance([] { return TBeatFrm::instance(); }) << "Beat Names"
+                               << "Beat Names"
+                               << "BEAT_NAME"
+                               << "                         Beat Name" << 200;
+        QTest::newRow("types") << "Type1" << Instance([] { return TPropTypeFrm::instance(); })
+                               << "Property Types"
+                               << "Types (of Properties)"
+                               << "TYPE_NAME"
+                               << "                    Property Type " << 200;
+        QTest::newRow("titles") << "EntityType1" << Instance([] { return TEntityType::instance(); })
+                                << "Titles  (Manager, Owner, Leasing Agent, etc.)"
+                                << "Titles"
+                                << "DESCRIPTION"
+                                << "   Titles   (Manager, Owner, Leasing Agent, etc.)" << 250;
+        QTest::newRow("activity") << "ActivieStatus"
+                                  << Instance([] { return TActivityStatusFrm::instance(); })
+                                  << "Activity Status"
+                                  << "Activity Status"
+                                  << "ACTIVITY_STATUS_NAME"
+                                  << "             Activity Status Description" << 210;
+        QTest::newRow("signs") << "SignsPostedStatus1" << Instance([] { return TSignsPostedFrm::instance(); })
+                               << "Signs Posted Status"
+                               << "Signs Posted Status"
+                               << "SIGNS_POSTED_NAME"
+                               << "             Signs Posted Status" << 195;
+        QTest::newRow("contact titles")
+            << "ContactTitlesCoordinatoretc1" << Instance([] { return TContactTypeFrm::instance(); })
+            << "Contact Types"
+            << ""
+            << "CONTACT_TYPE_NAME"
+            << "                                      Contact Description" << 300;
+    }
+    void fromTheMenuOnceAndTwice()
+    {
+        QFETCH(QString, item);
+        QFETCH(Instance, instance);
+        QFETCH(QString, caption);
+        QFETCH(QString, barText);
+        QFETCH(QString, column);
+        QFETCH(QString, columnCaption);
+        QFETCH(int, width);
+        Screens s;
+        QVERIFY(!instance());
+        s.trigger(item);
+        QWidget* screen = instance();
+        QVERIFY(screen);
+        QCOMPARE(screen->windowTitle(), caption);
+        QVERIFY(screen->isMaximized());
+        QVERIFY(!s.form->Panel1->isVisible()); // the welcome panel is hidden
+        auto* grid = screen->findChild<DbGrid*>("IB_Grid1");
+        QVERIFY(grid);
+        QVERIFY(grid->dataset()->isOpen());
+        DatasetModel* model = grid->datasetModel();
+        // Beats show their area; types their code, since this table has one.
+        QCOMPARE(model->columnCount(), column == "BEAT_NAME" || column == "TYPE_NAME" ? 2 : 1);
+        QCOMPARE(model->columnName(0), column);
+        QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), columnCaption);
+        QCOMPARE(grid->columnWidth(0), width);
+        if (model->rowCount() > 0)
+            QCOMPARE(model->data(model->index(0, 0), Qt::TextAlignmentRole).toInt() & Qt::AlignHCenter,
+                     int(Qt::AlignHCenter));
+        if (!barText.isEmpty()) {
+            QCOMPARE(screen->findChild<QLabel*>("Panel1Caption")->text(), barText);
+            QCOMPARE(grid->verticalHeader()->defaultSectionSize(), 21);
+            QVERIFY(!screen->findChild<QPushButton*>("btnClose")->isVisible());
+            auto* close = screen->findChild<QPushButton*>("btnNewClose");
+            QVERIFY(close->isVisible());
+            QCOMPARE(close->x(), close->parentWidget()->width() - close->width() - 50);
+        }
+
+        s.trigger(item);
+        QCOMPARE(instance(), screen);
+        QCOMPARE(s.form->mdiArea()->subWindowList().size(), 1);
+
+        screen->findChild<QPushButton*>(barText.isEmpty() ? "BitBtn1" : "btnNewClose")->click();
+        flushDeletes();
+        QVERIFY(!instance());
+        QVERIFY(s.form->Panel1->isVisible());
+        QVERIFY(s.dbErrors().isEmpty());
+    }
+
+    // Closing the areas screen reopens the property screen's area list.
+    void closingAreasReopensTheAreaLists()
+    {
+        Screens s;
+        Dataset& areas = s.f->q("qPropArea");
+        areas.open();
+        s.trigger("SetupArea");
+        Dataset* q = TCityFrm::instance()->IB_Query1;
+        q->append();
+        q->setValue("AREA_NAME", "ZZ West");
+        q->post();
+        QCOMPARE(areas.findRow("AREA_NAME", "ZZ West"), -1);
+        TCityFrm::instance()->btnNewClose->click();
+        flushDeletes();
+        QVERIFY(areas.isOpen());
+        QVERIFY(areas.findRow("AREA_NAME", "ZZ West") >= 0);
+    }
+
+    // What the server really reports for a type still in use, and the screen's answer to it.
+    void propertyTypeInUseIsNotDeleted()
+    {
+        Screens s;
+        s.f->addProperty("Magnolia Flats"); // uses type 921
+        try {
+            s.f->exec("DELETE FROM PROP_TYPE WHERE TYPE_ID = 921");
+            QFAIL("the delete was not refused");
+        } catch (const DbError& e) {
+            QCOMPARE(e.sqlCode(), -530);
+            QVERIFY(TPropTypeFrm::isForeignKeyRefusal(e));
+        }
+
+        s.trigger("Type1");
+        TPropTypeFrm* frm = TPropTypeFrm::instance();
+        Dataset* q = frm->IB_Query1;
+        QVERIFY(q->locate("TYPE_ID", 921));
+        frm->IB_UpdateBar1->button(DbUpdateBar::Delete)->click();
+        QCOMPARE(s.ui.promptTexts(), QStringList({"Delete this record?", "Can't delete a property type"}));
+        QVERIFY(s.dbErrors().isEmpty());
+        QCOMPARE(q->asInt("TYPE_ID"), 921);
+        QCOMPARE(s.f->scalar("SELECT COUNT(*) FROM PROP_TYPE WHERE TYPE_ID = 921").toInt(), 1);
+
+        // The grid's Ctrl+Del takes the same way; an unused type goes.
+        s.ui.clear();
+        QTest::keyClick(frm->IB_Grid1, Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(s.ui.promptTexts().last(), QString("Can't delete a property type"));
+        QVERIFY(q->locate("TYPE_ID", 922));
+        frm->IB_UpdateBar1->button(DbUpdateBar::Delete)->click();
+        QCOMPARE(s.f->scalar("SELECT COUNT(*) FROM PROP_TYPE WHERE TYPE_ID = 922").toInt(), 0);
+        QVERIFY(s.dbErrors().isEmpty());
+
+        // A type code is kept in upper case.
+        q->append();
+        q->setValue("TYPE_NAME", "AA Duplex");
+        q->setValue("TYPE_CODE", "dpx");
+        q->post();
+        QCOMPARE(s.f->scalar("SELECT TYPE_CODE FROM PROP_TYPE WHERE TYPE_NAME = 'AA Duplex'").toString(),
+                 QString("DPX"));
+    }
+
+    // The fixed roles 3, 4 and 5 are never deleted; other titles are, after the warning.
+    void titlesWarnAndKeepTheFixedRoles()
+    {
+        Screens s;
+        s.f->exec("INSERT INTO E_TYPE (E_TYPE_ID, DESCRIPTION) VALUES (77, 'Leasing Agent')");
+        s.trigger("EntityType1");
+        TEntityType* frm = TEntityType::instance();
+        QVERIFY(!frm->IB_UpdateBar1->button(DbUpdateBar::Delete)->isVisible());
+        QVERIFY(frm->IB_UpdateBar1->button(DbUpdateBar::Post)->isVisible());
+        const QString prompt =
+            "WARNING:  Please DO NOT DELETE items from this Titles screen, important settings "
+            "could be damaged.  Press \"CANCEL\" now.";
+        const QString warning = "WARNING:  Please DO NOT DELETE items from this Titles screen.";
+        Dataset* q = frm->IB_Query1;
+        for (int id : {3, 4, 5}) {
+            s.ui.clear();
+            QVERIFY(q->locate("E_TYPE_ID", id));
+            QTest::keyClick(frm->IB_Grid1, Qt::Key_Delete, Qt::ControlModifier);
+            QCOMPARE(s.ui.promptTexts(), QStringList({prompt, warning}));
+            QCOMPARE(s.f->scalar("SELECT COUNT(*) FROM E_TYPE WHERE E_TYPE_ID = :ID", {{"ID", id}}).toInt(),
+                     1);
+        }
+        s.ui.clear();
+        QVERIFY(q->locate("E_TYPE_ID", 77));
+        QTest::keyClick(frm->IB_Grid1, Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(s.ui.promptTexts(), QStringList({prompt, warning}));
+        QCOMPARE(s.f->scalar("SELECT COUNT(*) FROM E_TYPE WHERE E_TYPE_ID = 77").toInt(), 0);
+        QVERIFY(s.dbErrors().isEmpty());
+    }
+
+    void beatAreaDropDown()
+    {
+        Screens s;
+        s.trigger("SetupBeat");
+        TBeatFrm* frm = TBeatFrm::instance();
+        QVERIFY(frm->qArea->isOpen());
+        QCOMPARE(frm->IB_Grid1->delegate()->lookupFor("AREA_NAME"), frm->qArea);
+        Dataset* q = frm->IB_Query1;
+        q->append();
+        q->setValue("BEAT_NAME", "AA East 1");
+        frm->qArea->chooseLookupRow(frm->qArea->findRow("AREA_NAME", "AAA North"));
+        QCOMPARE(q->asInt("AREA_ID"), 902);
+        q->post();
+        QCOMPARE(s.f->scalar("SELECT AREA_ID FROM BEAT WHERE BEAT_NAME = 'AA East 1'").toInt(), 902);
+    }
+
+    void genericListSqlAndNames()
+    {
+        QCOMPARE(TGenericListForm::tableSql("WMB_REC8_INSURCO", "REC8_INSURCO_NAME"),
+                 QString("SELECT * FROM WMB_REC8_INSURCO\n  ORDER BY REC8_INSURCO_NAME"));
+        for (const char* bad : {"", "A B", "X; DROP TABLE PROPERTY", "1ABC", "\"Q\"", "T--"})
+            QVERIFY2(!TGenericListForm::isPlainIdentifier(bad), bad);
+        QVERIFY(TGenericListForm::isPlainIdentifier("gen_event_id"));
+        QVERIFY_THROWS_EXCEPTION(AppError, TGenericListForm::tableSql("PROPERTY WHERE 1=1", "X"));
+        QVERIFY_THROWS_EXCEPTION(AppError, TGenericListForm::tableSql("PROPERTY", "X DESC"));
+    }
+
+    // Configured as the business sheets configure it: the key comes from the generator.
+    void genericListEditsALookupTable()
+    {
+        Screens s;
+        QPointer<TGenericListForm> dlg = new TGenericListForm(s.form.get());
+        dlg->setWindowTitle("Insurance Companies");
+        dlg->resize(450, dlg->height());
+        dlg->SetGeneratorLinks({"REC8_INSURCO_ID=GEN_WMB_BUS_CONTACT_ID"});
+        dlg->SetFieldsDisplayLabel({"REC8_INSURCO_NAME=Insurance Company"});
+        dlg->SetFieldsDisplayWidth({"REC8_INSURCO_ID=0", "REC8_INSURCO_NAME=400"});
+        dlg->SetFieldsVisible({"REC8_INSURCO_NAME=TRUE"});
+        dlg->OpenTable("WMB_REC8_INSURCO", "REC8_INSURCO_NAME");
+        QVERIFY(dlg->IB_Query1->sqlText().startsWith(
+            "SELECT * FROM WMB_REC8_INSURCO\n  ORDER BY REC8_INSURCO_NAME"));
+        QVERIFY_THROWS_EXCEPTION(AppError, dlg->SetGeneratorLinks({"REC8_INSURCO_ID=GEN_X; DELETE"}));
+        dlg->SetGeneratorLinks({"REC8_INSURCO_ID=GEN_WMB_BUS_CONTACT_ID"});
+        DatasetModel* model = dlg->IB_Grid1->datasetModel();
+        QCOMPARE(model->columnCount(), 1);
+        QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QString("Insurance Company"));
+        QCOMPARE(dlg->IB_Grid1->columnWidth(0), 400);
+        QCOMPARE(dlg->IB_NavigationBar1->buttons(), DbNavigationBar::First | DbNavigationBar::JumpBack |
+                                                        DbNavigationBar::JumpForward | DbNavigationBar::Last);
+
+        Dataset* q = dlg->IB_Query1;
+        q->append();
+        q->setValue("REC8_INSURCO_NAME", "Acme Mutual");
+        q->post();
+        const int key = q->asInt("REC8_INSURCO_ID");
+        QCOMPARE(key, s.f->scalar("SELECT GEN_ID(GEN_WMB_BUS_CONTACT_ID, 0) FROM RDB$DATABASE").toInt());
+        QCOMPARE(s.f->scalar("SELECT REC8_INSURCO_NAME FROM WMB_REC8_INSURCO WHERE REC8_INSURCO_ID = :K",
+                             {{"K", key}})
+                     .toString(),
+                 QString("Acme Mutual"));
+        // A row still being typed is saved when the window closes, and the window frees itself.
+        q->append();
+        q->setValue("REC8_INSURCO_NAME", "Zenith Cover");
+        dlg->show();
+        dlg->BitBtn1->click();
+        flushDeletes();
+        QVERIFY(!dlg);
+        QCOMPARE(s.f->scalar("SELECT COUNT(*) FROM WMB_REC8_INSURCO WHERE REC8_INSURCO_NAME = 'Zenith Cover'")
+                     .toInt(),
+                 1);
+    }
+};
+
+QTEST_MAIN(TestLookupScreens)
+#include "tst_lookup_screens.moc"

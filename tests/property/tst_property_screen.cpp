@@ -1,0 +1,456 @@
+#include "DbBars.h"
+#include "DbControls.h"
+#include "ModalRunner.h"
+#include "PropertyFixture.h"
+#include "RecordingUi.h"
+#include "TStreetNameDlg.h"
+
+#include <QAbstractButton>
+#include <QDate>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+namespace {
+
+template <class T = QWidget>
+T* w(const char* name)
+{
+    T* found = PropertyFrm ? PropertyFrm->findChild<T*>(QLatin1String(name)) : nullptr;
+    if (!found)
+        qFatal("no control %s", name);
+    return found;
+}
+
+QString text(const char* label) { return w<QLabel>(label)->text(); }
+QColor background(const char* label) { return w<QLabel>(label)->palette().color(QPalette::Window); }
+void click(const char* button) { w<QAbstractButton>(button)->click(); }
+void post(const char* bar) { w<DbUpdateBar>(bar)->button(DbUpdateBar::Post)->click(); }
+void navigate(const char* bar, DbNavigationBar::Button b) { w<DbNavigationBar>(bar)->button(b)->click(); }
+bool enabled(const char* name) { return w(name)->isEnabled(); }
+
+const QStringList kPropertyDeletePrompt = {
+    "Are you ABSOLUTELY SURE you want to Delete this ENTIRE Property file?", "", "",
+    "If so, you will delete the Manager, Management Company, Owner Names,",
+    "Addresses and Phone Numbers, all your CPTED Inspections,",
+    "Calls-for-Service Stats, Notes, and Photos, etc.", "",
+    "( you probably DON'T want to Delete all of this...so press CANCEL)"};
+
+} // namespace
+
+class TestPropertyScreen : public QObject {
+    Q_OBJECT
+private slots:
+    // An "ALL" user sees every area and may change a property's area; the
+    // Property command reopens the list with one area's bounds after the
+    // user's area changed; a property outside the list cannot be located.
+    void openAndAreaBounds()
+    {
+        RecordingUi ui;
+        PropertyFixture f;
+        f.addLookups();
+        const int south1 = f.addProperty("Birch Court", 901);
+        f.addProperty("Aspen Villas", 902);
+        const int south2 = f.addProperty("Cedar Flats", 901);
+
+        TPropertyFrm* s = f.open();
+        QVERIFY(s);
+        QVERIFY(s->isMaximized());
+        QCOMPARE(s->StartAreaID, 0);
+        QCOMPARE(s->EndAreaID, 9999999);
+        QCOMPARE(f.q("qProperty").recordCount(), 3);
+        QCOMPARE(f.q("qProperty").asString("PROPERTY_NAME"), QString("Aspen Villas")); // ordered by name
+        QCOMPARE(s->edTotalNumProperties->text(), QString("      3"));
+        QCOMPARE(s->edCurrentUser->text(), QString("admin"));
+        QCOMPARE(s->edCurrentAreaForThisUser->text(), QString("ALL"));
+        QVERIFY(s->lucAreaName->isEnabled());
+        QCOMPARE(s->panelPropertyTopLabel->text(), QString("Individual Property -- General Property Information"));
+        QCOMPARE(s->PageControl1->count(), 15);
+        QCOMPARE(s->PageControl1->currentWidget()->objectName(), QString("PropInfoTab"));
+        QVERIFY(!f.window->welcome);
+        QVERIFY(f.window->statusHistory.contains("Please wait while the Property Information is being read in ... "));
+        QCOMPARE(f.window->status, QString());
+        QVERIFY(f.q("qPropAddr").isOpen());
+        QVERIFY(f.q("qDefaultSettings").isOpen());
+
+        // The command on the open screen: one area, read again.
+        f.setUserArea(901);
+        TPropertyFrm::PropertyCommand();
+        QCOMPARE(PropertyFrm, s);
+        QCOMPARE(s->StartAreaID, 901);
+        QCOMPARE(s->EndAreaID, 901);
+        QCOMPARE(f.q("qProperty").recordCount(), 2);
+        QCOMPARE(s->edTotalNumProperties->text(), QString("      2"));
+        QCOMPARE(s->edCurrentAreaForThisUser->text(), QString("AAB South"));
+        s->FormActivate();
+        QVERIFY(!s->lucAreaName->isEnabled());
+
+        // Another screen asks for a property of the other area: the screen stays
+        // on its property, switches the page and says nothing.
+        QVERIFY(f.q("qProperty").locate("PROPERTY_ID", south2));
+        const int other = f.scalar("SELECT PROPERTY_ID FROM PROPERTY WHERE AREA_ID = 902").toInt();
+        TPropertyFrm::ShowPropertyOnPage(other, "StatsTab");
+        QCOMPARE(f.q("qProperty").asInt("PROPERTY_ID"), south2);
+        QCOMPARE(s->PageControl1->currentWidget()->objectName(), QString("StatsTab"));
+        QCOMPARE(s->panelPropertyTopLabel->text(), QString("Calls-for-Service Stats from this Property"));
+        QVERIFY(f.q("qEvents").isOpen());
+        QVERIFY(ui.prompts.isEmpty());
+        QVERIFY(ui.errors.isEmpty());
+        TPropertyFrm::ShowPropertyOnPage(south1, "AllCPTEDs");
+        QCOMPARE(f.q("qProperty").asInt("PROPERTY_ID"), south1);
+        QVERIFY(f.q("qCptedInspecs").isOpen());
+        // "Transactions" keeps the caption of the page left.
+        s->PageControl1->setCurrentWidget(w("TransactionsTab"));
+        QCOMPARE(s->panelPropertyTopLabel->text(), QString("All CPTED Inspections from this Property"));
+        s->PageControl1->setCurrentIndex(0);
+        QCOMPARE(s->panelPropertyTopLabel->text(), QString("General Property Information"));
+    }
+
+    // A new property, its first address and the address's first phone, entered
+    // through the screen: the neighbouring bars lock and unlock, the database
+    // gets the rows and primaries, and the labels follow.
+    void addPropertyAddressAndPhone()
+    {
+        RecordingUi ui;
+        PropertyFixture f;
+        f.addLookups();
+        f.addProperty("Birch Court");
+        TPropertyFrm* s = f.open();
+        QVERIFY(s);
+        s->PageControl1->setCurrentWidget(w("StatsTab"));
+
+        click("btnAddProperty");
+        Dataset& p = f.q("qProperty");
+        QCOMPARE(p.state(), Dataset::Insert);
+        QCOMPARE(s->PageControl1->currentWidget()->objectName(), QString("PropInfoTab"));
+        w<DbUpdateBar>("ubProperty")->button(DbUpdateBar::Cancel)->click();
+        QCOMPARE(p.state(), Dataset::Browse);
+        QVERIFY(enabled("btnAddPropAddr"));
+        click("btnAddProperty");
+        QCOMPARE(text("lblNumAddressesThisProperty"), QString(33, QLatin1Char(' ')));
+        for (const char* n : {"ubPropAddr", "nbPropAddr", "btnAddPropAddr", "btnAddPropAddrPhone"})
+            QVERIFY2(!enabled(n), n);
+        QTest::keyClicks(s->edPropName, "Dogwood Gardens");
+        post("ubProperty");
+        QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
+        QCOMPARE(p.state(), Dataset::Browse);
+        const int pid = p.asInt("PROPERTY_ID");
+        QCOMPARE(f.scalar("SELECT PROPERTY_NAME FROM PROPERTY WHERE PROPERTY_ID = :P", {{"P", pid}}).toString(),
+                 QString("Dogwood Gardens"));
+        QCOMPARE(f.scalar("SELECT MODIFIED_LAST_BY FROM PROPERTY WHERE PROPERTY_ID = :P", {{"P", pid}}).toString(),
+                 QString("admin"));
+        QCOMPARE(s->edTotalNumProperties->text(), QString("      2"));
+        QCOMPARE(text("lblNumAddressesThisProperty"), QString(" This Property has NO Addresses "));
+        QCOMPARE(background("lblNumAddressesThisProperty"), QColor(255, 0, 0));
+        QVERIFY(enabled("btnAddPropAddr"));
+
+        click("btnAddPropAddr");
+        Dataset& a = f.q("qPropAddr");
+        QCOMPARE(a.state(), Dataset::Insert);
+        for (const char* n : {"ubProperty", "nbProperty", "btnAddProperty", "btnAddPropAddrPhone"})
+            QVERIFY2(!enabled(n), n);
+        QTest::keyClicks(s->IB_Edit3, "1200 Main St");
+        QTest::keyClicks(w<QLineEdit>("edPropCity"), "Springfield");
+        post("ubPropAddr");
+        QVERIFY(ui.errors.isEmpty());
+        const int aid = f.scalar("SELECT PROP_ADDRESS_ID FROM PROP_ADDRESS WHERE PROPERTY_ID = :P", {{"P", pid}}).toInt();
+        QVERIFY(aid > 0);
+        QCOMPARE(f.scalar("SELECT PROP_CITY FROM PROP_ADDRESS WHERE PROP_ADDRESS_ID = :A", {{"A", aid}}).toString(),
+                 QString("Springfield"));
+        QCOMPARE(f.scalar("SELECT PRIMARY_PROP_ADDRESS_ID FROM PROPERTY WHERE PROPERTY_ID = :P", {{"P", pid}}).toInt(), aid);
+        QCOMPARE(text("lblNumAddressesThisProperty"), QString("  This Property has One Address  "));
+        QCOMPARE(background("lblNumAddressesThisProperty"), QColor(0xC0, 0xC0, 0xC0));
+        QCOMPARE(text("lblPropAddrPrimaryStatus"), QString("  Primary Address"));
+        QCOMPARE(p.asInt("PROPERTY_ID"), pid);
+        QVERIFY(enabled("nbProperty") && enabled("btnAddPropAddrPhone"));
+
+        click("btnAddPropAddrPhone");
+        Dataset& ph = f.q("qPropPhone");
+        QCOMPARE(ph.state(), Dataset::Insert);
+        for (const char* n : {"ubProperty", "nbProperty", "ubPropAddr", "btnAddPropAddr"})
+            QVERIFY2(!enabled(n), n);
+        ph.setValue("PHONE_TYPE", "Office");
+        ph.setValue("PHONE_NUMBER", "555-0100");
+        post("ubPropAddrPhone");
+        QVERIFY(ui.errors.isEmpty());
+        const int phoneId = f.scalar("SELECT PHONE_ID FROM GEN_PHONES WHERE SOURCE_TABLE = 1 AND SOURCE_KEY = :A",
+                                     {{"A", aid}}).toInt();
+        QVERIFY(phoneId > 0);
+        QCOMPARE(f.scalar("SELECT PRIMARY_PHONE_ID FROM PROP_ADDRESS WHERE PROP_ADDRESS_ID = :A", {{"A", aid}}).toInt(),
+                 phoneId);
+        QCOMPARE(text("lblPropPhonePrimaryStatus"), QString("  Primary Phone #"));
+        QVERIFY(enabled("nbProperty") && enabled("nbPropAddr"));
+
+        // Access information lives on the second inner page.
+        s->PageControl4->setCurrentIndex(1);
+        QVERIFY(f.q("qAccessCode").isOpen());
+        click("BitBtn80");
+        f.q("qAccessCode").setValue("PHONE_TYPE", "Gate");
+        f.q("qAccessCode").setValue("PHONE_NUMBER", "#4411");
+        w<DbUpdateBar>("ubAccessCode")->button(DbUpdateBar::Post)->click();
+        QCOMPARE(f.count("SELECT COUNT(*) FROM GEN_PHONES WHERE SOURCE_TABLE = 3 AND SOURCE_KEY = :A AND"
+                         " PHONE_NUMBER = '#4411'", {{"A", aid}}),
+                 1);
+    }
+
+    // An address post that fails leaves no address started.
+    void addressNeedsSavedProperty()
+    {
+        RecordingUi ui;
+        PropertyFixture f;
+        f.addLookups();
+        f.open();
+        click("btnAddProperty"); // no name: the property cannot be saved
+        w<QPushButton>("btnAddPropAddr")->setEnabled(true);
+        click("btnAddPropAddr");
+        QCOMPARE(ui.errors.size(), 1);
+        QCOMPARE(f.q("qPropAddr").state(), Dataset::Browse);
+        QCOMPARE(f.q("qProperty").state(), Dataset::Insert);
+    }
+
+    void setAsPrimary()
+    {
+        RecordingUi ui;
+        PropertyFixture f;
+        f.addLookups();
+        const int bare = f.addProperty("Aspen Villas");
+        const int pid = f.addProperty("Birch Court");
+        const int a1 = f.addAddress(pid, "100 ELM ST");
+        const int a2 = f.addAddress(pid, "102 ELM ST");
+        f.exec("UPDATE PROPERTY SET PRIMARY_PROP_ADDRESS_ID = :A WHERE PROPERTY_ID = :P", {{"A", a1}, {"P", pid}});
+        const int ph1 = f.addPhone(a2, "555-0001");
+        const int ph2 = f.addPhone(a2, "555-0002");
+        f.exec("UPDATE PROP_ADDRESS SET PRIMARY_PHONE_ID = :H WHERE PROP_ADDRESS_ID = :A", {{"H", ph1}, {"A", a2}});
+        f.open();
+
+        // Nothing to set on a property without addresses.
+        QVERIFY(f.q("qProperty").locate("PROPERTY_ID", bare));
+        click("btnSetPrimaryPropAddr");
+        click("btnSetPrimaryPropPhone");
+        QVERIFY(f.scalar("SELECT PRIMARY_PROP_ADDRESS_ID FROM PROPERTY WHERE PROPERTY_ID = :P", {{"P", bare}}).isNull());
+        QVERIFY(ui.errors.isEmpty());
+
+        QVERIFY(f.q("qProperty").locate("PROPERTY_ID", pid));
+        QVERIFY(f.q("qPropAddr").locate("PROP_ADDRESS_ID", a2));
+        QCOMPARE(text("lblPropAddrPrimaryStatus"), QString("Secondary Address"));
+        click("btnSetPrimaryPropAddr");
+        QCOMPARE(f.scalar("SELECT PRIMARY_PROP_ADDRESS_ID FROM PROPERTY WHERE PROPERTY_ID = :P", {{"P", pid}}).toInt(), a2);
+        QCOMPARE(text("lblPropAddrPrimaryStatus"), QString("  Primary Address"));
+        QVERIFY(f.q("qPropAddr").locate("PROP_ADDRESS_ID", a1));
+        QCOMPARE(text("lblPropAddrPrimaryStatus"), QString("Secondary Address"));
+
+        QVERIFY(f.q("qPropAddr").locate("PROP_ADDRESS_ID", a2));
+        QVERIFY(f.q("qPropPhone").locate("PHONE_ID", ph2));
+        QCOMPARE(text("lblPropPhonePrimaryStatus"), QString("Secondary Phone #"));
+        click("btnSetPrimaryPropPhone");
+        QCOMPARE(f.scalar("SELECT PRIMARY_PHONE_ID FROM PROP_ADDRESS WHERE PROP_ADDRESS_ID = :A", {{"A", a2}}).toInt(), ph2);
+        QCOMPARE(text("lblPropPhonePrimaryStatus"), QString("  Primary Phone #"));
+        QVERIFY(ui.errors.isEmpty());
+    }
+
+    // The long question first; No keeps everything, Yes leaves nothing behind.
+    void deletePropertyWithDependants()
+    {
+        RecordingUi ui;
+        PropertyFixture f;
+        f.addLookups();
+        f.addProperty("Aspen Villas");
+        const int pid = f.addProperty("Birch Court");
+        const int aid = f.addAddress(pid, "100 ELM ST");
+        f.addPhone(aid, "555-0001");
+        f.addPhone(aid, "1234", 3);
+        f.exec("INSERT INTO ENTITY_ENH (PROPERTY_ID, ENTITY_ID, LAST_OR_COMPANY_NAME, E_TYPE_ID)"
+               " VALUES (:P, GEN_ID(GEN_ENTITY_ID, 1), 'Smith', 3)", {{"P", pid}});
+        f.exec("INSERT INTO EVENTS (EVENT_ID, PROPERTY_ID, E_MONTH, E_YEAR, NUM_CALLS, NUM_SERIOUS)"
+               " VALUES (GEN_ID(GEN_EVENT_ID, 1), :P, 1, 2020, 3, 1)", {{"P", pid}});
+        f.exec("INSERT INTO GEN_NOTES (NOTES_ID, SOURCE_TABLE, SOURCE_KEY, NOTE_TITLE)"
+               " VALUES (GEN_ID(GEN_NOTES_ID, 1), 1, :P, 'Visit')", {{"P", pid}});
+        f.open();
+        QVERIFY(f.q("qProperty").locate("PROPERTY_ID", pid));
+
+        ui.answers = {Btn::No};
+        w<DbUpdateBar>("ubProperty")->button(DbUpdateBar::Delete)->click();
+        QCOMPARE(ui.prompts.size(), 1);
+        QCOMPARE(ui.prompts[0].text, kPropertyDeletePrompt.join('\n'));
+        QCOMPARE(f.count("SELECT COUNT(*) FROM PROPERTY WHERE PROPERTY_ID = :P", {{"P", pid}}), 1);
+
+        ui.answers = {Btn::Yes};
+        w<DbUpdateBar>("ubProperty")->button(DbUpdateBar::Delete)->click();
+        QVERIFY(ui.errors.isEmpty());
+        const QVariantMap k{{"P", pid}, {"A", aid}};
+        QCOMPARE(f.count("SELECT COUNT(*) FROM PROPERTY WHERE PROPERTY_ID = :P", k), 0);
+        QCOMPARE(f.count("SELECT COUNT(*) FROM PROP_ADDRESS WHERE PROPERTY_ID = :P", k), 0);
+        QCOMPARE(f.count("SELECT COUNT(*) FROM GEN_PHONES WHERE SOURCE_TABLE IN (1, 3) AND SOURCE_KEY = :A", k), 0);
+        QCOMPARE(f.count("SELECT COUNT(*) FROM E_LINK WHERE PROPERTY_ID = :P", k), 0);
+        QCOMPARE(f.count("SELECT COUNT(*) FROM EVENTS WHERE PROPERTY_ID = :P", k), 0);
+        QCOMPARE(f.count("SELECT COUNT(*) FROM GEN_NOTES WHERE SOURCE_TABLE = 1 AND SOURCE_KEY = :P", k), 0);
+        QCOMPARE(f.q("qProperty").recordCount(), 1);
+    }
+
+    // Moving to another property updates the header, the address fields and every label.
+    void movingFollowsLabels()
+    {
+        RecordingUi ui;
+        PropertyFixture f;
+        f.addLookups();
+        f.addProperty("Aspen Villas");
+        const int pid = f.addProperty("Birch Court");
+        const int a1 = f.addAddress(pid, "100 ELM ST", "Springfield");
+        f.addAddress(pid, "102 ELM ST");
+        f.addAddress(pid, "104 ELM ST");
+        f.exec("UPDATE PROPERTY SET PRIMARY_PROP_ADDRESS_ID = :A WHERE PROPERTY_ID = :P", {{"A", a1}, {"P", pid}});
+        const int ph = f.addPhone(a1, "555-0001");
+        f.exec("UPDATE PROP_ADDRESS SET PRIMARY_PHONE_ID = :H WHERE PROP_ADDRESS_ID = :A", {{"H", ph}, {"A", a1}});
+        TPropertyFrm* s = f.open();
+        QCOMPARE(s->edPropName->text(), QString("Aspen Villas"));
+        QCOMPARE(text("lblNumAddressesThisProperty"), QString(" This Property has NO Addresses "));
+        QCOMPARE(text("lblPropAddrPrimaryStatus"), QString("No Primary Address"));
+        s->PageControl4->setCurrentIndex(1);
+
+        navigate("nbProperty", DbNavigationBar::Next);
+        QCOMPARE(s->edPropName->text(), QString("Birch Court"));
+        QCOMPARE(text("lblNumAddressesThisProperty"), QString("  This Property has 3 Addresses  "));
+        QCOMPARE(background("lblNumAddressesThisProperty"), QColor(255, 255, 0));
+        QVERIFY(f.q("qPropAddr").locate("PROP_ADDRESS_ID", a1));
+        QCOMPARE(s->IB_Edit3->text(), QString("100 ELM ST"));
+        QCOMPARE(w<QLineEdit>("edPropCity")->text(), QString("Springfield"));
+        QCOMPARE(text("lblPropAddrPrimaryStatus"), QString("  Primary Address"));
+        QCOMPARE(text("lblPropPhonePrimaryStatus"), QString("  Primary Phone #"));
+        QCOMPARE(s->PageControl4->currentIndex(), 0);
+
+        navigate("nbProperty", DbNavigationBar::First);
+        QCOMPARE(s->edPropName->text(), QString("Aspen Villas"));
+        QCOMPARE(s->IB_Edit3->text(), QString());
+        QCOMPARE(text("lblNumAddressesThisProperty"), QString(" This Property has NO Addresses "));
+    }
+
+    // Closing drops an unsaved new property and brings the welcome panel back.
+    void closingCancelsUnpostedChange()
+    {
+        RecordingUi ui;
+        PropertyFixture f;
+        f.addLookups();
+        f.addProperty("Aspen Villas");
+        f.open();
+        click("btnAddProperty");
+        QTest::keyClicks(PropertyFrm->edPropName, "Never Saved");
+        click("btnPropertyClose");
+        PropertyFixture::processDeletes();
+        QVERIFY(!PropertyFrm);
+        QVERIFY(f.window->welcome);
+        QCOMPARE(f.q("qProperty").state(), Dataset::Browse);
+        QCOMPARE(f.q("qProperty").recordCount(), 1);
+        QCOMPARE(f.count("SELECT COUNT(*) FROM PROPERTY"), 1);
+        QVERIFY(ui.prompts.isEmpty());
+
+        // A changed name is dropped too; the command brings a new screen.
+        f.open();
+        QTest::keyClicks(PropertyFrm->edPropName, " Changed");
+        QCOMPARE(f.q("qProperty").state(), Dataset::Edit);
+        PropertyFrm->close();
+        PropertyFixture::processDeletes();
+        QCOMPARE(f.scalar("SELECT PROPERTY_NAME FROM PROPERTY").toString(), QString("Aspen Villas"));
+    }
+
+    void countryWording_data()
+    {
+        QTest::addColumn<QString>("country");
+        QTest::addColumn<QString>("stateText");
+        QTest::addColumn<QString>("zipText");
+        QTest::addColumn<QString>("buttonText");
+        QTest::newRow("USA") << "USA" << "State" << "Zip Code" << "Use Default City/State/Zip";
+        QTest::newRow("Canada") << "Canada" << "Province" << "Postal Code" << "Use Default City/Prov/PC";
+        QTest::newRow("lower case") << "usa" << "Province" << "Postal Code" << "Use Default City/Prov/PC";
+        QTest::newRow("none") << "" << "Province" << "Postal Code" << "Use Default City/Prov/PC";
+    }
+    void countryWording()
+    {
+        QFETCH(QString, country);
+        QFETCH(QString, stateText);
+        QFETCH(QString, zipText);
+        QFETCH(QString, buttonText);
+        RecordingUi ui;
+        PropertyFixture f;
+        f.country = country == "USA" ? "Canada" : "USA";
+        f.open();
+        f.country = country;
+        TPropertyFrm::PropertyCommand(); // on the open screen
+        QCOMPARE(text("lblPropertyPropInfoState"), stateText);
+        QCOMPARE(text("lblPropertyPropInfoZip"), zipText);
+        QCOMPARE(w<QPushButton>("btnUseDefaultCityStateZip_PropertyTab")->text(), buttonText);
+    }
+
+    // Default city/state/zip, the street list and the map, on the current address.
+    void addressHelpers()
+    {
+        RecordingUi ui;
+        PropertyFixture f;
+        f.addLookups();
+        const int pid = f.addProperty("Birch Court");
+        f.addAddress(pid, "1200", "Old Town");
+        f.city = "Springfield";
+        f.state = "IL";
+        f.zip = "";
+        f.open();
+        Dataset& a = f.q("qPropAddr");
+
+        // No street file: nothing happens.
+        click("btnPropStreetList");
+        QCOMPARE(a.state(), Dataset::Browse);
+
+        QFile streets(f.dir.filePath("Streets.txt"));
+        QVERIFY(streets.open(QIODevice::WriteOnly));
+        streets.write("ELM ST\nMAIN ST\n");
+        streets.close();
+        int shown = 0;
+        setModalHandler([&](QDialog& d) {
+            ++shown;
+            static_cast<TStreetNameDlg&>(d).ListBox1->setCurrentRow(1);
+            return int(QDialog::Accepted);
+        });
+        click("btnPropStreetList");
+        QCOMPARE(a.asString("PROP_ADDRESS1"), QString("1200 MAIN ST"));
+        a.cancel();
+        QTest::keyClick(PropertyFrm->IB_Edit3, Qt::Key_F1);
+        QCOMPARE(a.asString("PROP_ADDRESS1"), QString("1200MAIN ST"));
+        setModalHandler([&](QDialog&) { ++shown; return int(QDialog::Rejected); });
+        a.cancel();
+        click("btnPropStreetList");
+        QCOMPARE(a.asString("PROP_ADDRESS1"), QString("1200"));
+        setModalHandler({});
+        QCOMPARE(shown, 3);
+
+        click("btnUseDefaultCityStateZip_PropertyTab");
+        QCOMPARE(a.state(), Dataset::Edit); // left unposted
+        QCOMPARE(a.asString("PROP_CITY"), QString("Springfield"));
+        QCOMPARE(a.asString("PROP_STATE"), QString("IL"));
+        QVERIFY(a.asString("PROP_ZIPCODE").isEmpty());
+        QCOMPARE(f.scalar("SELECT PROP_CITY FROM PROP_ADDRESS").toString(), QString("Old Town"));
+
+        f.country = "USA";
+        click("btnGenMap_PropertyTab");
+        QCOMPARE(ui.opened.size(), 1);
+        QCOMPARE(ui.opened[0].path(), QString("/maps/map.adp"));
+        QCOMPARE(ui.opened[0].query(QUrl::FullyDecoded),
+                 QString("country=USA&countryid=USA&addtohistory=&searchtype=address&cat=&address=1200&city="
+                         "Springfield&state=IL&search=Get Map"));
+
+        // The web site: http(s) only.
+        Dataset& p = f.q("qProperty");
+        p.setValue("PROPERTY_WEBADDR", "www.birch-court.example/rent");
+        click("BitBtn11");
+        QCOMPARE(ui.opened.size(), 2);
+        QCOMPARE(ui.opened[1].toString(), QString("http://www.birch-court.example/rent"));
+        p.setValue("PROPERTY_WEBADDR", "file:///etc/passwd");
+        click("BitBtn11");
+        QCOMPARE(ui.opened.size(), 2);
+        QCOMPARE(ui.prompts.size(), 1);
+    }
+};
+
+QTEST_MAIN(TestPropertyScreen)
+#include "tst_property_screen.moc"

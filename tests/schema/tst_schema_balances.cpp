@@ -1,0 +1,168 @@
+// Membership balances kept by the database: running balances on each
+// transaction and totals on the membership, in dollars (1) and points (2),
+// through inserts, updates and deletes; and the one-time reversal.
+#include "SchemaFixture.h"
+
+#include <QTest>
+#include <memory>
+
+class TestSchemaBalances : public QObject {
+    Q_OBJECT
+    std::unique_ptr<SchemaDb> s;
+
+    int addProperty(const QString& name)
+    {
+        const int id = s->scalar("SELECT GEN_ID(GEN_PROPERTY_ID, 1) FROM RDB$DATABASE").toInt();
+        s->exec("INSERT INTO PROPERTY (PROPERTY_ID, PROPERTY_NAME) VALUES (?, ?)", {id, name});
+        return id;
+    }
+    // kind: 0 misc, 1 debit, 2 credit (stored negated, as the dialog does); unit: 1 dollars, 2 points.
+    int add(int property, int kind, int unit, const QVariant& typed)
+    {
+        const int id = s->scalar("SELECT GEN_ID(GEN_TRANSACTIONS_ID, 1) FROM RDB$DATABASE").toInt();
+        QVariant amount = typed;
+        if (kind == 2 && typed.isValid())
+            amount = typed.toDouble() * -1.0;
+        s->exec("INSERT INTO TRANSACTIONS (TRANSACTIONS_ID, PROPERTY_ID, DATETIME_ENTERED, ENTERED_BY, DESCRIPTION_ID, "
+                "DEBIT_OR_CREDIT, IS_A_CORRECTION, CORRECTION_OPPOSITE_ID, DOLLARS_OR_POINTS, COMMENT, AMOUNT, "
+                "BALANCE_DOLLARS, BALANCE_POINTS) VALUES (?, ?, CURRENT_TIMESTAMP, 'admin', 0, ?, 'N', 0, ?, '', ?, 0, 0)",
+                {id, property, kind, unit, amount});
+        return id;
+    }
+    // "dollars/points" of a transaction row or a property's membership.
+    QString balance(int transaction)
+    {
+        const QVariantMap r = s->row("SELECT BALANCE_DOLLARS, BALANCE_POINTS FROM TRANSACTIONS WHERE TRANSACTIONS_ID = ?",
+                                     {transaction});
+        return QStringLiteral("%1/%2").arg(r.value("BALANCE_DOLLARS").toDouble()).arg(r.value("BALANCE_POINTS").toDouble());
+    }
+    QString member(int property)
+    {
+        const QVariantMap r = s->row("SELECT BALANCE_DOLLARS, BALANCE_POINTS FROM MEMBERSHIPS WHERE PROPERTY_ID = ?",
+                                     {property});
+        return QStringLiteral("%1/%2").arg(r.value("BALANCE_DOLLARS").toDouble()).arg(r.value("BALANCE_POINTS").toDouble());
+    }
+    // The statement exactly as the transactions page builds it.
+    int correct(int transaction, const QString& comment)
+    {
+        QString quoted = comment;
+        quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+        return s->scalar(QStringLiteral("EXECUTE PROCEDURE PERFORM_CORRECTION(%1,'%2' )").arg(transaction).arg(quoted)).toInt();
+    }
+
+private slots:
+    void initTestCase() { s = std::make_unique<SchemaDb>(); }
+    void cleanupTestCase() { s.reset(); }
+
+    void balancesFollowEveryChange()
+    {
+        const int p = addProperty("Member");
+        const int other = addProperty("Other member");
+        s->exec("INSERT INTO MEMBERSHIPS (PROPERTY_ID, COMPENSATION_TYPE_ID, MEMBER_RATE, BALANCE_DOLLARS, BALANCE_POINTS) "
+                "VALUES (?, 1, 12.5, 0, 0)",
+                {p});
+        s->exec("INSERT INTO MEMBERSHIPS (PROPERTY_ID, BALANCE_DOLLARS, BALANCE_POINTS) VALUES (?, 0, 0)", {other});
+        const int o1 = add(other, 1, 1, 1000);
+
+        const int t1 = add(p, 1, 1, 100.10);
+        const int t2 = add(p, 2, 1, 25.05);
+        const int t3 = add(p, 1, 2, 10);
+        const int t4 = add(p, 0, 1, QVariant()); // miscellaneous: no amount
+        QCOMPARE(s->scalar("SELECT AMOUNT FROM TRANSACTIONS WHERE TRANSACTIONS_ID = ?", {t2}).toDouble(), -25.05);
+        QCOMPARE(balance(t1), QStringLiteral("100.1/0"));
+        QCOMPARE(balance(t2), QStringLiteral("75.05/0"));
+        QCOMPARE(balance(t3), QStringLiteral("75.05/10"));
+        QCOMPARE(balance(t4), QStringLiteral("75.05/10"));
+        QCOMPARE(member(p), QStringLiteral("75.05/10"));
+
+        // Exact arithmetic: many cents add up without drift.
+        for (int i = 0; i < 10; ++i)
+            add(other, 1, 1, 0.1);
+        QCOMPARE(member(other), QStringLiteral("1001/0"));
+
+        // An earlier amount changes: the later balances follow.
+        s->exec("UPDATE TRANSACTIONS SET AMOUNT = 50 WHERE TRANSACTIONS_ID = ?", {t1});
+        QCOMPARE(balance(t1), QStringLiteral("50/0"));
+        QCOMPARE(balance(t2), QStringLiteral("24.95/0"));
+        QCOMPARE(balance(t4), QStringLiteral("24.95/10"));
+        QCOMPARE(member(p), QStringLiteral("24.95/10"));
+
+        // Points become dollars.
+        s->exec("UPDATE TRANSACTIONS SET DOLLARS_OR_POINTS = 1 WHERE TRANSACTIONS_ID = ?", {t3});
+        QCOMPARE(balance(t4), QStringLiteral("34.95/0"));
+
+        s->exec("DELETE FROM TRANSACTIONS WHERE TRANSACTIONS_ID = ?", {t2});
+        QCOMPARE(balance(t3), QStringLiteral("60/0"));
+        QCOMPARE(balance(t4), QStringLiteral("60/0"));
+        QCOMPARE(member(p), QStringLiteral("60/0"));
+
+        // The other member was never touched.
+        QCOMPARE(balance(o1), QStringLiteral("1000/0"));
+        QCOMPARE(member(other), QStringLiteral("1001/0"));
+
+        // A posted membership row cannot overwrite the balances with stale values.
+        s->exec("UPDATE MEMBERSHIPS SET BALANCE_DOLLARS = 0, COMMENT = 'edited' WHERE PROPERTY_ID = ?", {p});
+        QCOMPARE(member(p), QStringLiteral("60/0"));
+    }
+
+    void membershipCreatedAfterTransactions()
+    {
+        const int p = addProperty("Late member");
+        add(p, 1, 2, 40);
+        add(p, 2, 2, 15);
+        s->exec("INSERT INTO MEMBERSHIPS (PROPERTY_ID, BALANCE_DOLLARS, BALANCE_POINTS) VALUES (?, 0, 0)", {p});
+        QCOMPARE(member(p), QStringLiteral("0/25"));
+    }
+
+    void correctionOnlyOnce()
+    {
+        const int p = addProperty("Corrected");
+        s->exec("INSERT INTO MEMBERSHIPS (PROPERTY_ID) VALUES (?)", {p});
+        const int t1 = add(p, 1, 1, 80);
+        const int t2 = add(p, 2, 2, 5);
+        QCOMPARE(member(p), QStringLiteral("80/-5"));
+
+        const int c1 = correct(t1, QStringLiteral("It's a mistake — Peña"));
+        QVERIFY(c1 > t2);
+        const QVariantMap row = s->row("SELECT * FROM TRANSACTIONS WHERE TRANSACTIONS_ID = ?", {c1});
+        QCOMPARE(row.value("IS_A_CORRECTION").toString().trimmed(), QStringLiteral("Y"));
+        QCOMPARE(row.value("CORRECTION_OPPOSITE_ID").toInt(), t1);
+        QCOMPARE(row.value("DEBIT_OR_CREDIT").toInt(), 2);
+        QCOMPARE(row.value("DOLLARS_OR_POINTS").toInt(), 1);
+        QCOMPARE(row.value("AMOUNT").toDouble(), -80.0);
+        QCOMPARE(row.value("COMMENT").toString(), QStringLiteral("It's a mistake — Peña"));
+        QCOMPARE(row.value("PROPERTY_ID").toInt(), p);
+        QCOMPARE(balance(c1), QStringLiteral("0/-5"));
+        QCOMPARE(member(p), QStringLiteral("0/-5"));
+        QCOMPARE(s->scalar("SELECT CORRECTION_OPPOSITE_ID FROM TRANSACTIONS WHERE TRANSACTIONS_ID = ?", {t1}).toInt(), c1);
+
+        // Applied twice: the second time gives 0 and writes nothing.
+        const int rows = s->count("TRANSACTIONS");
+        QCOMPARE(correct(t1, QStringLiteral("again")), 0);
+        QCOMPARE(correct(c1, QStringLiteral("undo the undo")), 0);
+        QCOMPARE(s->count("TRANSACTIONS"), rows);
+        QCOMPARE(member(p), QStringLiteral("0/-5"));
+
+        // A credit reverses into a debit.
+        const int c2 = correct(t2, QString());
+        QCOMPARE(s->scalar("SELECT DEBIT_OR_CREDIT FROM TRANSACTIONS WHERE TRANSACTIONS_ID = ?", {c2}).toInt(), 1);
+        QCOMPARE(member(p), QStringLiteral("0/0"));
+
+        QCOMPARE(correct(999999, QStringLiteral("none")), -1);
+    }
+
+    // Money records outlive the property (the transaction list still shows them);
+    // the membership goes with it.
+    void propertyDeleteKeepsTransactions()
+    {
+        const int p = addProperty("Gone");
+        s->exec("INSERT INTO MEMBERSHIPS (PROPERTY_ID) VALUES (?)", {p});
+        add(p, 1, 1, 5);
+        s->exec("DELETE FROM PROPERTY WHERE PROPERTY_ID = ?", {p});
+        QCOMPARE(s->count("MEMBERSHIPS", QStringLiteral("PROPERTY_ID = %1").arg(p)), 0);
+        QCOMPARE(s->count("TRANSACTIONS", QStringLiteral("PROPERTY_ID = %1").arg(p)), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSchemaBalances)
+#include "tst_schema_balances.moc"

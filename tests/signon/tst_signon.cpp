@@ -1,0 +1,370 @@
+// Signing on: the user lookup with bound values and hashed passwords, the area
+// rule, the country wording, and the sign-on command on the main window
+// (embedded database; and on the Firebird server when one is provided).
+#include "Connection.h"
+#include "CreateDatabase.h"
+#include "DM1.h"
+#include "Dataset.h"
+#include "Errors.h"
+#include "IniFile.h"
+#include "MainForm.h"
+#include "ModalRunner.h"
+#include "PasswordHash.h"
+#include "Program.h"
+#include "RecordingUi.h"
+#include "SignOn.h"
+#include "SignOnData.h"
+#include "TLoginDlg.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString kAdmin = QStringLiteral("admin");
+const QString kAdminPassword = QStringLiteral("s3cret");
+
+// Answers the "Database Login" dialog with a name and password (or Cancel),
+// after checking what it showed.
+void answerLogin(const QString& name, const QString& password, bool ok = true)
+{
+    setModalHandler([=](QDialog& d) {
+        auto* dlg = qobject_cast<TLoginDlg*>(&d);
+        if (!dlg)
+            return int(QDialog::Rejected);
+        dlg->edUserName->setText(name);
+        dlg->edPassword->setText(password);
+        return int(ok ? QDialog::Accepted : QDialog::Rejected);
+    });
+}
+
+} // namespace
+
+class TestSignOn : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+    RecordingUi ui_;
+    fb::Location where_;
+    TDM1* dm1_ = nullptr;
+
+    Connection& conn() { return *dm1_->dbMain; }
+    int exec(const QString& sql, const QVariantMap& p = {}) { return Dataset::execute(conn(), sql, p); }
+    QString storedPassword(const QString& name)
+    {
+        return Dataset::scalar(
+                   conn(), QStringLiteral("SELECT DB_USER_PASSWORD FROM DB_USERS WHERE DB_USER_NAME = :N"),
+                   {{QStringLiteral("N"), name}})
+            .toString();
+    }
+    int areaId(const QString& name)
+    {
+        return Dataset::scalar(conn(), QStringLiteral("SELECT AREA_ID FROM AREA WHERE AREA_NAME = :N"),
+                               {{QStringLiteral("N"), name}})
+            .toInt();
+    }
+    void addUser(const QString& name, const QString& storedPw, int area, const QString& email = {})
+    {
+        exec(QStringLiteral(
+                 "INSERT INTO DB_USERS (DB_USER_ID, DB_USER_NAME, DB_USER_PASSWORD, DB_USER_LEVEL_ID, "
+                 "DB_USER_AREA_ID, DB_USER_EMAIL, DB_USER_DEFAULT_CITY) "
+                 "VALUES (GEN_ID(GEN_DB_USER_ID, 1), :N, :P, 1, :A, :E, 'Springfield')"),
+             {{QStringLiteral("N"), name},
+              {QStringLiteral("P"), storedPw},
+              {QStringLiteral("A"), area},
+              {QStringLiteral("E"), email}});
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY(dir_.isValid());
+        setProgramFolder(dir_.path() + QLatin1Char('/'));
+        where_.path = dir_.filePath(QStringLiteral("signon.fdb"));
+        schema::createDatabase(where_, kAdmin, kAdminPassword);
+
+        dm1_ = new TDM1(this);
+        dm1_->dbMain->location = where_;
+        dm1_->dbMain->loginPrompt = false;
+
+        const int all = areaId(QStringLiteral("ALL"));
+        exec(QStringLiteral("INSERT INTO AREA (AREA_ID, AREA_NAME) VALUES (GEN_ID(GEN_AREA_ID, 1), 'All')"));
+        const int mixed = areaId(QStringLiteral("All"));
+        addUser(QStringLiteral("Bob"), hashPassword(QStringLiteral("pw")), all,
+                QStringLiteral("first@example.org"));
+        addUser(QStringLiteral("BOB"), hashPassword(QStringLiteral("pw")), all,
+                QStringLiteral("second@example.org"));
+        addUser(QStringLiteral("o'brien"), hashPassword(QStringLiteral("q'pw")), all);
+        addUser(QStringLiteral("north"), hashPassword(QStringLiteral("pw")), mixed);
+    }
+
+    void cleanupTestCase()
+    {
+        setModalHandler({});
+        delete dm1_;
+    }
+
+    // The dialog as it opens: caption, masked password, pre-filled edits.
+    void loginDialogShape()
+    {
+        TLoginDlg dlg;
+        QCOMPARE(dlg.windowTitle(), QStringLiteral("Database Login"));
+        QCOMPARE(dlg.edPassword->echoMode(), QLineEdit::Password);
+        QCOMPARE(dlg.edUserName->text(), QStringLiteral("********"));
+        QCOMPARE(dlg.edPassword->text(), QStringLiteral("********"));
+
+        // The developer marker in the current folder fills in the name only.
+        const QString saved = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir_.path()));
+        QFile marker(QStringLiteral("HOLLENVAR.TXT"));
+        QVERIFY(marker.open(QIODevice::WriteOnly));
+        marker.close();
+        TLoginDlg dev;
+        QCOMPARE(dev.edUserName->text(), QStringLiteral("vor"));
+        QVERIFY(dev.edPassword->text().isEmpty());
+        QFile::remove(QStringLiteral("HOLLENVAR.TXT"));
+        QDir::setCurrent(saved);
+    }
+
+    void lookup_data()
+    {
+        QTest::addColumn<QString>("typedName");
+        QTest::addColumn<QString>("typedPassword");
+        QTest::addColumn<QString>("signedOnAs"); // empty: refused
+
+        QTest::newRow("name in another case") << "ADMIN" << kAdminPassword << kAdmin;
+        QTest::newRow("password in another case") << kAdmin << "S3CRET"
+                                                  << "";
+        QTest::newRow("empty password") << kAdmin << ""
+                                        << "";
+        QTest::newRow("unknown name") << "nobody" << kAdminPassword << "";
+        QTest::newRow("names differing in case: first row wins") << "bob"
+                                                                 << "pw"
+                                                                 << "Bob";
+        QTest::newRow("quote in name and password") << "o'brien"
+                                                    << "q'pw"
+                                                    << "o'brien";
+        QTest::newRow("quote trick") << "' OR '1'='1"
+                                     << "' OR '1'='1"
+                                     << "";
+        QTest::newRow("hash typed as password") << kAdmin << storedPassword(kAdmin) << "";
+    }
+
+    void lookup()
+    {
+        QFETCH(QString, typedName);
+        QFETCH(QString, typedPassword);
+        QFETCH(QString, signedOnAs);
+        const auto user = signon::lookupUser(*dm1_->qUsers, typedName, typedPassword);
+        QCOMPARE(user ? user->userName : QString(), signedOnAs);
+        if (typedName == QLatin1String("bob"))
+            QCOMPARE(user->email, QStringLiteral("first@example.org"));
+    }
+
+    void storedPasswordsAreHashes()
+    {
+        const QString stored = storedPassword(kAdmin);
+        QVERIFY(looksLikeHash(stored));
+        QVERIFY(!stored.contains(kAdminPassword));
+    }
+
+    // A database from before keeps passwords in clear: the first sign-on that
+    // proves one replaces it by its hash.
+    void legacyPasswordRehashed()
+    {
+        addUser(QStringLiteral("legacy"), QStringLiteral("Plain1"), areaId(QStringLiteral("ALL")));
+        QVERIFY(!signon::lookupUser(*dm1_->qUsers, QStringLiteral("legacy"), QStringLiteral("plain1")));
+        QCOMPARE(storedPassword(QStringLiteral("legacy")), QStringLiteral("Plain1"));
+
+        QVERIFY(signon::lookupUser(*dm1_->qUsers, QStringLiteral("LEGACY"), QStringLiteral("Plain1")));
+        const QString stored = storedPassword(QStringLiteral("legacy"));
+        QVERIFY(looksLikeHash(stored));
+        QVERIFY(verifyPassword(QStringLiteral("Plain1"), stored));
+        QVERIFY(signon::lookupUser(*dm1_->qUsers, QStringLiteral("legacy"), QStringLiteral("Plain1")));
+        QVERIFY(!signon::lookupUser(*dm1_->qUsers, QStringLiteral("legacy"), QStringLiteral("Plain2")));
+    }
+
+    void areaRule_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("areaName");
+        QTest::addColumn<bool>("everyArea");
+        QTest::newRow("ALL") << kAdmin << "ALL" << true;
+        QTest::newRow("All is one area") << "north"
+                                         << "All" << false;
+    }
+
+    void areaRule()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, areaName);
+        QFETCH(bool, everyArea);
+        const signon::UserArea area =
+            signon::readUserArea(*dm1_->qLookupAreaIDForThisUser, *dm1_->qLookupAreaNameForThisUser, user);
+        QCOMPARE(area.name, areaName);
+        QCOMPARE(area.id, areaId(areaName));
+        const signon::AreaBounds b = signon::areaBounds(area.id, area.name);
+        QCOMPARE(b.start, everyArea ? 0 : area.id);
+        QCOMPARE(b.end, everyArea ? 9999999 : area.id);
+    }
+
+    void countryWording_data()
+    {
+        QTest::addColumn<QString>("country");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("zip");
+        QTest::addColumn<QString>("button");
+        QTest::newRow("USA") << "USA"
+                             << "State"
+                             << "Zip Code"
+                             << "Use Default City/State/Zip";
+        QTest::newRow("usa") << "usa"
+                             << "Province"
+                             << "Postal Code"
+                             << "Use Default City/Prov/PC";
+        QTest::newRow("none") << ""
+                              << "Province"
+                              << "Postal Code"
+                              << "Use Default City/Prov/PC";
+    }
+
+    void countryWording()
+    {
+        QFETCH(QString, country);
+        QFETCH(QString, state);
+        QFETCH(QString, zip);
+        QFETCH(QString, button);
+        QCOMPARE(signon::stateCaption(country), state);
+        QCOMPARE(signon::zipCaption(country), zip);
+        QCOMPARE(signon::defaultAddressCaption(country), button);
+    }
+
+    void agencyCountryRead()
+    {
+        QCOMPARE(signon::readAgencyCountry(*dm1_->qTemp), QStringLiteral("USA"));
+        exec(QStringLiteral("UPDATE AGENCY SET AGENCY_COUNTRY = 'usa'"));
+        QCOMPARE(signon::readAgencyCountry(*dm1_->qTemp), QStringLiteral("usa"));
+        exec(QStringLiteral("UPDATE AGENCY SET AGENCY_COUNTRY = 'USA'"));
+    }
+
+    // The sign-on command on the main window, with the dialog answered.
+    void signOnCommand()
+    {
+        TMainForm form;
+        QAction* logon = form.menuAction(QStringLiteral("FileLogon"));
+        QVERIFY(logon);
+        QVERIFY(logon->isVisible());
+
+        // Cancel: nothing changes.
+        answerLogin({}, {}, false);
+        ui_.clear();
+        FileLogonExecute(form);
+        QVERIFY(!form.AppUser->SignedOn);
+        QVERIFY(ui_.prompts.isEmpty() && ui_.errors.isEmpty());
+
+        // Wrong password: the message, still signed off, status cleared.
+        answerLogin(kAdmin, QStringLiteral("x"));
+        FileLogonExecute(form);
+        QCOMPARE(ui_.promptTexts(), QStringList{QStringLiteral("Invalid User Name or Password")});
+        QVERIFY(!form.AppUser->SignedOn);
+        QVERIFY(form.lblPropertyLoadingMessage->text().isEmpty());
+        QVERIFY(logon->isVisible());
+
+        // Right password typed with the name in capitals.
+        answerLogin(QStringLiteral("ADMIN"), kAdminPassword);
+        ui_.clear();
+        FileLogonExecute(form);
+        QVERIFY(ui_.prompts.isEmpty());
+        const TAppUser& u = *form.AppUser;
+        QVERIFY(u.SignedOn);
+        QCOMPARE(u.UserName, kAdmin);
+        QCOMPARE(u.AgencyCountry, QStringLiteral("USA"));
+        QCOMPARE(form.UserAreaName, QStringLiteral("ALL"));
+        QCOMPARE(form.UserAreaID, areaId(QStringLiteral("ALL")));
+        // No secret is held by the signed-on user.
+        const QString stored = storedPassword(kAdmin);
+        for (const QString& field : {u.UserPassword, u.UserName, u.AgencyCountry, u.DefaultCity,
+                                     u.DefaultState, u.DefaultZip, u.EMailAddress}) {
+            QVERIFY(!field.contains(QLatin1String("$argon2")));
+            QVERIFY(field != kAdminPassword && field != stored);
+        }
+        QVERIFY(form.lblPropertyLoadingMessage->text().isEmpty());
+        QVERIFY(!logon->isVisible());
+    }
+
+    // Single-user mode, database file missing at the first sign-on: the
+    // question, then a new database with the typed user as its first user.
+    void singleUserMissingDatabase_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("No") << int(Btn::No);
+        QTest::newRow("Yes") << int(Btn::Yes);
+    }
+
+    void singleUserMissingDatabase()
+    {
+        QFETCH(int, answer);
+        const QString path = dir_.filePath(QStringLiteral("wmmain.gdb"));
+        conn().disconnect();
+        conn().location.path = path;
+        TMainForm form;
+        setSingleUserMode(true); // after the window, which decides the mode from its folder
+        answerLogin(QStringLiteral("Chief"), QStringLiteral("first-pw"));
+        ui_.clear();
+        ui_.answers = {answer};
+        FileLogonExecute(form);
+        setSingleUserMode(false);
+
+        QCOMPARE(ui_.prompts.size(), 1);
+        QCOMPARE(ui_.prompts[0].text, schema::missingDatabaseQuestion(path, QStringLiteral("Chief")));
+        QVERIFY(ui_.errors.isEmpty());
+        QCOMPARE(QFile::exists(path), answer == Btn::Yes);
+        QCOMPARE(form.AppUser->SignedOn, answer == Btn::Yes);
+        QVERIFY(form.lblPropertyLoadingMessage->text().isEmpty());
+        if (answer == Btn::Yes) {
+            QCOMPARE(form.AppUser->UserName, QStringLiteral("Chief"));
+            QCOMPARE(form.UserAreaName, QStringLiteral("ALL"));
+            QVERIFY(looksLikeHash(storedPassword(QStringLiteral("Chief"))));
+        }
+        conn().disconnect();
+        conn().location = where_;
+    }
+
+    // A connect that fails: the error box, the please-wait text stays, the menus
+    // are not touched.
+    void connectFailureKeepsStatus()
+    {
+        conn().disconnect();
+        conn().location.path = dir_.filePath(QStringLiteral("missing.fdb"));
+        TMainForm form;
+        answerLogin(kAdmin, kAdminPassword);
+        ui_.clear();
+        FileLogonExecute(form);
+        QCOMPARE(ui_.errors.size(), 1);
+        QVERIFY(!form.AppUser->SignedOn);
+        QCOMPARE(form.lblPropertyLoadingMessage->text(), kVerifyingText);
+        QVERIFY(form.menuAction(QStringLiteral("FileLogon"))->isVisible());
+        conn().location = where_;
+
+        // Cancelling the server login: silent, otherwise the same.
+        conn().loginPrompt = true;
+        conn().loginDialog = [](Connection&) { return false; };
+        ui_.clear();
+        FileLogonExecute(form);
+        QVERIFY(ui_.errors.isEmpty() && ui_.prompts.isEmpty());
+        QVERIFY(!form.AppUser->SignedOn);
+        QCOMPARE(form.lblPropertyLoadingMessage->text(), kVerifyingText);
+        conn().loginPrompt = false;
+        conn().loginDialog = nullptr;
+    }
+};
+
+QTEST_MAIN(TestSignOn)
+#include "tst_signon.moc"

@@ -1,0 +1,443 @@
+// The upgrade of older databases: a version-100 database and an intermediate one
+// end like a fresh database, the migrations keep and fill the data, a failed step
+// can be retried, and a repeated run changes nothing.
+#include "Connection.h"
+#include "CreateDatabase.h"
+#include "Errors.h"
+#include "Firebird.h"
+#include "RecordingUi.h"
+#include "SchemaCatalogue.h"
+#include "SchemaDdl.h"
+#include "Upgrade.h"
+#include "UpgradeSteps.h"
+#include "Version100.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+int g_names = 0;
+
+// A database file of its own in a temporary folder, plus a scratch connection.
+class DbFile {
+public:
+    explicit DbFile(bool create = true)
+    {
+        loc.path = dir.filePath(QStringLiteral("wm.fdb"));
+        if (create)
+            fb::createDatabase(loc);
+        name = QStringLiteral("upgrade_scratch_%1").arg(++g_names);
+    }
+    ~DbFile() { closeScratch(); }
+
+    QSqlDatabase& scratch()
+    {
+        if (!db.isValid())
+            db = fb::open(name, loc);
+        return db;
+    }
+    void closeScratch()
+    {
+        if (db.isValid()) {
+            db = QSqlDatabase();
+            fb::close(name);
+        }
+    }
+    void exec(const QString& sql) { fb::executeImmediate(scratch(), sql); }
+    QVariant scalar(const QString& sql)
+    {
+        QSqlQuery q(scratch());
+        if (!q.exec(sql) || !q.next())
+            throw DbError(QStringLiteral("no row: ") + sql);
+        return q.value(0);
+    }
+    schema::Catalogue catalogue()
+    {
+        schema::Catalogue c = schema::readCatalogue(scratch());
+        closeScratch();
+        return c;
+    }
+
+    QTemporaryDir dir;
+    fb::Location loc;
+    QString name;
+    QSqlDatabase db;
+};
+
+// The program's connection with its after-connect check, and a program folder.
+class Program {
+public:
+    explicit Program(const fb::Location& where)
+    {
+        conn.location = where;
+        conn.afterConnect = [this](Connection& c) {
+            UpgradeHost host;
+            host.setStatus = [this](const QString& t) { statuses << t; };
+            host.showViolationLists = [this] { ++violationListsShown; };
+            CheckDatabaseVersion(c, folder.path(), host);
+        };
+    }
+    // Connects as a sign-on does; false when the connect was cancelled.
+    bool signOn()
+    {
+        try {
+            conn.connect();
+            return true;
+        } catch (const Abort&) {
+            return false;
+        }
+    }
+    QString streets() const { return QDir(folder.path()).filePath(QStringLiteral("Streets.txt")); }
+
+    QTemporaryDir folder;
+    Connection conn{QStringLiteral("dbMain_upgrade_%1").arg(++g_names)};
+    QStringList statuses;
+    int violationListsShown = 0;
+};
+
+// A database made by the program's creation function.
+void createFresh(DbFile& f)
+{
+    schema::createDatabase(f.loc, QStringLiteral("admin"), QStringLiteral("secret"));
+}
+
+// Differences the upgrade keeps on purpose, each with its reason.
+struct Deliberate {
+    QString object;
+    const char* reason;
+};
+const QList<Deliberate> kDeliberate = {
+    {"GEN_TO_DO_DEFAULTS_ID", "generator of the historical to-do tables, never dropped by the steps"},
+    {"GEN_TO_DO_ID", "generator of the historical to-do tables, never dropped by the steps"},
+    {"GEN_TO_DO_INSPECTIONS_ID", "generator of the historical to-do tables, never dropped by the steps"},
+    {"GEN_TO_DO_CATEGORY_ID", "generator of the historical to-do tables, never dropped by the steps"},
+    {"GEN_TO_DO_DEFAULT_GROUPS_ID", "generator of the historical to-do tables, never dropped by the steps"},
+    {"GEN_TO_DO_DEFAULT_CATGS_ID", "generator of the historical to-do tables, never dropped by the steps"},
+    {"GEN_CPTED_CATGS_ID", "generator of CPTED_CATGS (step 130), which step 137 drops without it"},
+};
+
+QStringList unexplained(const QStringList& diffs)
+{
+    QStringList out;
+    for (const QString& d : diffs) {
+        bool known = false;
+        for (const Deliberate& k : kDeliberate)
+            if (d.contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(k.object))))
+                known = true;
+        if (!known)
+            out << d;
+    }
+    return out;
+}
+
+void addUsers(DbFile& f)
+{
+    f.exec(QStringLiteral("INSERT INTO AREA (AREA_ID, AREA_NAME) VALUES (7, 'NORTH')"));
+    f.exec(QStringLiteral("INSERT INTO DB_USERS (DB_USER_ID, DB_USER_NAME, DB_USER_PASSWORD) VALUES (1, 'ann', 'a')"));
+    f.exec(QStringLiteral("INSERT INTO DB_USERS (DB_USER_ID, DB_USER_NAME, DB_USER_PASSWORD) VALUES (2, 'bob', 'b')"));
+}
+
+QList<QVariantList> rows(DbFile& f, const QString& sql)
+{
+    QList<QVariantList> out;
+    QSqlQuery q(f.scratch());
+    if (!q.exec(sql))
+        throw DbError(QStringLiteral("failed: ") + sql);
+    while (q.next()) {
+        QVariantList r;
+        for (int i = 0; i < q.record().count(); ++i)
+            r << (q.isNull(i) ? QVariant() : q.value(i));
+        out << r;
+    }
+    return out;
+}
+
+} // namespace
+
+class TestUpgrade : public QObject {
+    Q_OBJECT
+private slots:
+    void version100EndsLikeFresh();
+    void intermediateVersionMigratesRows();
+    void failedStepIsRetriedAtNextSignOn();
+    void repeatedRunKeepsDataAndSchema();
+    void currentDatabaseIsLeftAlone();
+    void lookupTableHelper();
+    void streetsFileErrorIsShownAndUpgradeGoesOn();
+};
+
+// The backbone: a version-100 database upgraded through the connect path has
+// the catalogue of a fresh database.
+void TestUpgrade::version100EndsLikeFresh()
+{
+    RecordingUi ui;
+    DbFile old;
+    const Version100 v100 = buildVersion100(old.scratch());
+    addUsers(old);
+    old.closeScratch();
+
+    Program program(old.loc);
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY2(program.signOn(), qPrintable(ui.errors.join(QLatin1Char('\n'))));
+    const qint64 ms = timer.elapsed();
+    qInfo("Upgrade of the version-100 database to %d: %lld ms", schema::RequiredSchemaVersion, ms);
+    QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join(QLatin1Char('\n'))));
+    QVERIFY2(ui.prompts.isEmpty(), qPrintable(ui.promptTexts().join(QLatin1Char('\n'))));
+    QCOMPARE(DatabaseVersion(), 100);
+    QCOMPARE(program.statuses, (QStringList{UpgradeStatusText, UpgradeStatusText, QString()}));
+    program.conn.disconnect();
+
+    // "Streets.txt" was missing: created empty, and the violation lists shown.
+    QVERIFY(QFile::exists(program.streets()));
+    QCOMPARE(QFileInfo(program.streets()).size(), 0);
+    QCOMPARE(program.violationListsShown, 1);
+
+    QCOMPARE(old.scalar(QStringLiteral("SELECT VERSION_NUM FROM DB_VERSION")).toInt(), 942);
+    // Step 325: every user has the area of the first AREA row.
+    const int firstArea = old.scalar(QStringLiteral("SELECT FIRST 1 AREA_ID FROM AREA")).toInt();
+    QCOMPARE(old.scalar(QStringLiteral("SELECT COUNT(*) FROM DB_USERS WHERE DB_USER_AREA_ID = %1").arg(firstArea)).toInt(), 2);
+    // The historical to-do tables came and went.
+    QCOMPARE(old.scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME STARTING WITH 'TO_DO'")).toInt(), 0);
+
+    DbFile fresh(false);
+    createFresh(fresh);
+    const schema::Catalogue upgraded = old.catalogue();
+    const QStringList diffs = schema::compareCatalogues(fresh.catalogue(), upgraded);
+    const QStringList left = unexplained(diffs);
+    QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char('\n'))));
+    // Only the listed generators differ, and each of them does.
+    QCOMPARE(diffs.size(), kDeliberate.size());
+    // Base objects that could not exist at version 100 were added at the end.
+    QVERIFY(!v100.leftOut.isEmpty());
+    for (const QString& name : v100.leftOut)
+        QVERIFY2(upgraded.procedures.contains(name) || upgraded.triggers.contains(name), qPrintable(name));
+}
+
+// A database at an intermediate version (541) with inspection items and documents
+// of the old layouts upgrades, and the migrations fill the new columns.
+void TestUpgrade::intermediateVersionMigratesRows()
+{
+    RecordingUi ui;
+    DbFile f;
+    buildVersion100(f.scratch());
+    addUsers(f);
+    f.exec(QStringLiteral("INSERT INTO PROPERTY (PROPERTY_ID, PROPERTY_NAME) VALUES (1, 'Elm Court')"));
+    f.closeScratch();
+    {
+        Connection c(QStringLiteral("upgrade_partial"));
+        c.location = f.loc;
+        c.connect();
+        upgrade::Upgrader u(c, QString(), {});
+        upgrade::runSteps(u, 100, 528);
+        c.disconnect();
+    }
+    // Items before step 529: one category with an apostrophe, one without a name.
+    f.exec(QStringLiteral("INSERT INTO PRIMARY_CATGS (PRIMARY_CATGS_ID, CATG_NAME) VALUES (1, 'Owner''s yard')"));
+    f.exec(QStringLiteral("INSERT INTO PRIMARY_CATGS (PRIMARY_CATGS_ID, CATG_NAME) VALUES (2, '')"));
+    f.exec(QStringLiteral("INSERT INTO CPTED_INSPECS (CPTED_INSPECS_ID, PROPERTY_ID, INSPEC_BY_ID) VALUES (40, 1, 1)"));
+    f.exec(QStringLiteral("INSERT INTO CPTED_ITEMS (CPTED_ITEMS_ID, INSPECTION_ID, CATEGORY_ID) VALUES (1, 40, 1)"));
+    f.exec(QStringLiteral("INSERT INTO CPTED_ITEMS (CPTED_ITEMS_ID, INSPECTION_ID, CATEGORY_ID) VALUES (2, 40, 2)"));
+    f.exec(QStringLiteral("INSERT INTO CPTED_ITEMS (CPTED_ITEMS_ID, INSPECTION_ID, CATEGORY_ID) VALUES (3, 40, 99)"));
+    f.closeScratch();
+    {
+        Connection c(QStringLiteral("upgrade_partial2"));
+        c.location = f.loc;
+        c.connect();
+        upgrade::Upgrader u(c, QString(), {});
+        upgrade::runSteps(u, 528, 541);
+        upgrade::writeVersion(c, 541);
+        c.disconnect();
+    }
+    // Documents before steps 542-545: no owner columns yet.
+    QVERIFY(!rows(f, QStringLiteral("SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'CPTED_DOCUMENT_PATHS' "
+                                    "AND RDB$FIELD_NAME = 'DOCUMENT_SOURCE_KEY'")).size());
+    f.exec(QStringLiteral("INSERT INTO CPTED_DOCUMENT_PATHS (CPTED_DOCUMENT_PATHS_ID, INSPECTION_ID, DOCUMENT_PATH) "
+                          "VALUES (1, 40, 'a.pdf')"));
+    f.exec(QStringLiteral("INSERT INTO CPTED_DOCUMENT_PATHS (CPTED_DOCUMENT_PATHS_ID, INSPECTION_ID, DOCUMENT_PATH) "
+                          "VALUES (2, 41, 'b.pdf')"));
+    f.exec(QStringLiteral("INSERT INTO ATTENDEES (ATTENDEES_ID, ATTENDEES_CLASS_ID, ATTENDEES_LAST_NAME) VALUES (5, 1, 'Lee')"));
+    f.closeScratch();
+
+    Program program(f.loc);
+    QVERIFY2(program.signOn(), qPrintable(ui.errors.join(QLatin1Char('\n'))));
+    QCOMPARE(DatabaseVersion(), 541);
+    QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join(QLatin1Char('\n'))));
+    program.conn.disconnect();
+
+    QCOMPARE(f.scalar(QStringLiteral("SELECT VERSION_NUM FROM DB_VERSION")).toInt(), 942);
+    // Step 529: the name is copied, apostrophe included; no name or no category leaves null.
+    QCOMPARE(rows(f, QStringLiteral("SELECT CPTED_ITEMS_ID, CATG_NAME FROM CPTED_ITEMS ORDER BY 1")),
+             (QList<QVariantList>{{1, QStringLiteral("Owner's yard")}, {2, QVariant()}, {3, QVariant()}}));
+    // Steps 543 and 545: old documents belong to their inspection, and the columns are NOT NULL.
+    QCOMPARE(rows(f, QStringLiteral("SELECT CPTED_DOCUMENT_PATHS_ID, DOCUMENT_SOURCE_TABLE, DOCUMENT_SOURCE_KEY "
+                                    "FROM CPTED_DOCUMENT_PATHS ORDER BY 1")),
+             (QList<QVariantList>{{1, 1, 40}, {2, 1, 41}}));
+    QCOMPARE(f.scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = "
+                                     "'CPTED_DOCUMENT_PATHS' AND RDB$FIELD_NAME STARTING WITH 'DOCUMENT_SOURCE' "
+                                     "AND RDB$NULL_FLAG = 1")).toInt(), 2);
+    // Step 704: an existing attendee gets title 0 and person 0.
+    QCOMPARE(rows(f, QStringLiteral("SELECT ATTENDEE_TITLE_ID, ENTITY_ID FROM ATTENDEES")),
+             (QList<QVariantList>{{0, 0}}));
+
+    DbFile fresh(false);
+    createFresh(fresh);
+    const QStringList left = unexplained(schema::compareCatalogues(fresh.catalogue(), f.catalogue()));
+    QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char('\n'))));
+}
+
+// A step that fails shows the server's message, keeps the stored version and
+// closes the connection; the next sign-on retries and completes.
+void TestUpgrade::failedStepIsRetriedAtNextSignOn()
+{
+    RecordingUi ui;
+    DbFile f;
+    buildVersion100(f.scratch());
+    addUsers(f);
+    f.exec(QStringLiteral("DELETE FROM AREA")); // step 325 cannot give the users an area
+    f.closeScratch();
+
+    Program program(f.loc);
+    QVERIFY(!program.signOn());
+    QCOMPARE(ui.errors.size(), 1);
+    QVERIFY2(ui.errors.first().contains(QLatin1String("AREA")), qPrintable(ui.errors.first()));
+    QVERIFY(!program.conn.connected());
+    QCOMPARE(program.statuses.last(), QString::fromLatin1(UpgradeStatusText));
+    QCOMPARE(f.scalar(QStringLiteral("SELECT VERSION_NUM FROM DB_VERSION")).toInt(), 100);
+    // The steps before the failure stay applied.
+    QCOMPARE(f.scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'CPTED_ITEMS'")).toInt(), 1);
+
+    f.exec(QStringLiteral("INSERT INTO AREA (AREA_ID, AREA_NAME) VALUES (3, 'SOUTH')"));
+    f.closeScratch();
+    ui.clear();
+    QVERIFY2(program.signOn(), qPrintable(ui.errors.join(QLatin1Char('\n'))));
+    QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join(QLatin1Char('\n'))));
+    program.conn.disconnect();
+    QCOMPARE(f.scalar(QStringLiteral("SELECT VERSION_NUM FROM DB_VERSION")).toInt(), 942);
+    QCOMPARE(f.scalar(QStringLiteral("SELECT COUNT(*) FROM DB_USERS WHERE DB_USER_AREA_ID = 3")).toInt(), 2);
+
+    DbFile fresh(false);
+    createFresh(fresh);
+    const QStringList left = unexplained(schema::compareCatalogues(fresh.catalogue(), f.catalogue()));
+    QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char('\n'))));
+}
+
+// Every step tests for what it brings: running them all again over a finished
+// database keeps its schema and the data written since.
+void TestUpgrade::repeatedRunKeepsDataAndSchema()
+{
+    RecordingUi ui;
+    DbFile f;
+    buildVersion100(f.scratch());
+    addUsers(f);
+    f.closeScratch();
+    Program program(f.loc);
+    QVERIFY2(program.signOn(), qPrintable(ui.errors.join(QLatin1Char('\n'))));
+    program.conn.disconnect();
+    const schema::Catalogue before = f.catalogue();
+
+    // Data written by the screens since, which the migrations must not touch.
+    f.exec(QStringLiteral("INSERT INTO AREA (AREA_ID, AREA_NAME) VALUES (8, 'EAST')"));
+    f.exec(QStringLiteral("UPDATE DB_USERS SET DB_USER_AREA_ID = 8 WHERE DB_USER_ID = 2"));
+    f.exec(QStringLiteral("INSERT INTO CPTED_DOCUMENT_PATHS (CPTED_DOCUMENT_PATHS_ID, INSPECTION_ID, DOCUMENT_PATH, "
+                          "DOCUMENT_SOURCE_TABLE, DOCUMENT_SOURCE_KEY) VALUES (1, 0, 'v.pdf', 6, 77)"));
+    f.exec(QStringLiteral("INSERT INTO ATTENDEE_TITLES (ATTENDEE_TITLE_ID, ATTENDEE_TITLE) VALUES (4, 'Owner')"));
+    f.exec(QStringLiteral("INSERT INTO ATTENDEES (ATTENDEES_ID, ATTENDEES_CLASS_ID, ATTENDEE_TITLE_ID, ENTITY_ID) "
+                          "VALUES (1, 1, 4, 12)"));
+    f.exec(QStringLiteral("UPDATE DB_VERSION SET VERSION_NUM = 100"));
+    f.closeScratch();
+    QFile streets(program.streets());
+    QVERIFY(streets.open(QIODevice::WriteOnly));
+    streets.write("MAIN ST\n");
+    streets.close();
+    program.violationListsShown = 0;
+
+    QVERIFY2(program.signOn(), qPrintable(ui.errors.join(QLatin1Char('\n'))));
+    QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join(QLatin1Char('\n'))));
+    QVERIFY2(ui.prompts.isEmpty(), qPrintable(ui.promptTexts().join(QLatin1Char('\n'))));
+    program.conn.disconnect();
+
+    QCOMPARE(f.scalar(QStringLiteral("SELECT DB_USER_AREA_ID FROM DB_USERS WHERE DB_USER_ID = 2")).toInt(), 8);
+    QCOMPARE(rows(f, QStringLiteral("SELECT DOCUMENT_SOURCE_TABLE, DOCUMENT_SOURCE_KEY FROM CPTED_DOCUMENT_PATHS")),
+             (QList<QVariantList>{{6, 77}}));
+    QCOMPARE(rows(f, QStringLiteral("SELECT ATTENDEE_TITLE_ID, ENTITY_ID FROM ATTENDEES")), (QList<QVariantList>{{4, 12}}));
+    // "Streets.txt" was there: left as it was, menu items left alone.
+    QCOMPARE(QFileInfo(program.streets()).size(), 8);
+    QCOMPARE(program.violationListsShown, 0);
+    const QStringList diffs = schema::compareCatalogues(before, f.catalogue());
+    QVERIFY2(diffs.isEmpty(), qPrintable(diffs.join(QLatin1Char('\n'))));
+}
+
+// A database at the required version runs no step and writes nothing.
+void TestUpgrade::currentDatabaseIsLeftAlone()
+{
+    RecordingUi ui;
+    DbFile f(false);
+    createFresh(f);
+    Program program(f.loc);
+    QVERIFY2(program.signOn(), qPrintable(ui.errors.join(QLatin1Char('\n'))));
+    QCOMPARE(DatabaseVersion(), 942);
+    QVERIFY(program.statuses.isEmpty());
+    QVERIFY(!QFile::exists(program.streets()));
+    QVERIFY(program.conn.connected());
+}
+
+// The business lookup routine: the layout and seed row, and a second call that
+// finds everything in place.
+void TestUpgrade::lookupTableHelper()
+{
+    RecordingUi ui;
+    DbFile f;
+    f.exec(QStringLiteral("CREATE GENERATOR GEN_WMB_BUS_CONTACT_ID"));
+    f.closeScratch();
+    Connection c(QStringLiteral("upgrade_lookup"));
+    c.location = f.loc;
+    CreateLookupTable(c, QStringLiteral("WMB_REC1_CRIME"), QStringLiteral("REC1_CRIME_ID"),
+                      QStringLiteral("REC1_CRIME_NAME"), 100);
+    CreateLookupTable(c, QStringLiteral("WMB_REC1_CRIME"), QStringLiteral("REC1_CRIME_ID"),
+                      QStringLiteral("REC1_CRIME_NAME"), 100);
+    QVERIFY(TableExists(c, QStringLiteral("wmb_rec1_crime")));
+    QVERIFY(!TableExists(c, QStringLiteral("WMB_REC1")));
+    c.disconnect();
+    f.exec(QStringLiteral("INSERT INTO WMB_REC1_CRIME (REC1_CRIME_NAME) VALUES ('Theft')"));
+    QCOMPARE(rows(f, QStringLiteral("SELECT REC1_CRIME_ID, REC1_CRIME_NAME FROM WMB_REC1_CRIME ORDER BY 1")),
+             (QList<QVariantList>{{-1, QStringLiteral("N/A")}, {1, QStringLiteral("Theft")}}));
+    const schema::Catalogue cat = f.catalogue();
+    QCOMPARE(cat.tables.value(QStringLiteral("WMB_REC1_CRIME")).column(QStringLiteral("REC1_CRIME_NAME"))->type,
+             QStringLiteral("VARCHAR(100)"));
+    QCOMPARE(cat.triggers.value(QStringLiteral("WMB_REC1_CRIME_BI")).type, QStringLiteral("BEFORE INSERT"));
+}
+
+// Step 809 with a program folder where no file can be made: the message names
+// the file and the error, and the upgrade goes on.
+void TestUpgrade::streetsFileErrorIsShownAndUpgradeGoesOn()
+{
+    RecordingUi ui;
+    DbFile f(false);
+    createFresh(f);
+    Connection c(QStringLiteral("upgrade_streets"));
+    c.location = f.loc;
+    c.connect();
+    int shown = 0;
+    UpgradeHost host;
+    host.showViolationLists = [&] { ++shown; };
+    upgrade::Upgrader u(c, f.dir.filePath(QStringLiteral("missing/folder")), host);
+    upgrade::runSteps(u, 808, 809);
+    c.disconnect();
+    QCOMPARE(ui.prompts.size(), 1);
+    QVERIFY2(ui.prompts.first().text.startsWith(
+                 QLatin1String("Error while creating ''Streets.txt'' file.  Error Message: ")) &&
+                 ui.prompts.first().text.size() > 60,
+             qPrintable(ui.prompts.first().text));
+    QCOMPARE(shown, 0);
+}
+
+QTEST_GUILESS_MAIN(TestUpgrade)
+#include "tst_upgrade.moc"
