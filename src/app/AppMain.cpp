@@ -10,6 +10,9 @@
 #include "DM3.h"
 
 #include "Connection.h"
+#include "Dataset.h"
+#include "Upgrade.h"
+#include "rptTools.h"
 #include "Fonts.h"
 #include "Guard.h"
 #include "LoginDialog.h"
@@ -29,6 +32,29 @@ void startProgram()
         execModal(dlg);
     };
     DM1->dbMain->loginDialog = databaseLoginDialog;
+    DM1->CheckDatabaseVersion = [] {
+        ::CheckDatabaseVersion(*DM1->dbMain, TMainForm::ProgramFolder(),
+                               UpgradeHost{[](const QString& text) { MainForm->setStatusLine(text); },
+                                           [] { MainForm->setStreetsItemsVisible(true); }});
+    };
+    // The report header: the agency row and the signed-on user's area, read afresh each time.
+    setAgencyHeaderProvider([] {
+        AgencyHeaderInfo a;
+        if (MainForm) {
+            MainForm->LookupUserArea();
+            a.userAreaName = MainForm->UserAreaName;
+        }
+        Dataset* q = DM2 ? DM2->qRptAgency : nullptr;
+        if (q && q->active() && !q->isEmpty()) {
+            a.name = q->asString(QStringLiteral("AGENCY_NAME"));
+            a.address1 = q->asString(QStringLiteral("AGENCY_ADDR1"));
+            a.address2 = q->asString(QStringLiteral("AGENCY_ADDR2"));
+            a.city = q->asString(QStringLiteral("AGENCY_CITY"));
+            a.state = q->asString(QStringLiteral("AGENCY_STATE"));
+            a.zip = q->asString(QStringLiteral("AGENCY_ZIP"));
+        }
+        return a;
+    });
 }
 
 void stopProgram()

@@ -10,8 +10,15 @@ QList<MenuRow> propertyMenuRows()
     return {
         {K::Spacer, QStringLiteral("PropertySpacer1"), {}, {}, {}, MenuShown::Yes, MenuEnabled::No, {}, {}},
         {K::Spacer, QStringLiteral("PropertySpacer2"), {}, {}, {}, MenuShown::Yes, MenuEnabled::No, {}, {}},
-        {K::Item, QStringLiteral("Property1"), {}, QStringLiteral("&Property"), {}, MenuShown::Yes,
-         MenuEnabled::SignedOn, {}, [](TMainForm& f) { Property1Click(f); }},
+        {K::Item,
+         QStringLiteral("Property1"),
+         {},
+         QStringLiteral("&Property"),
+         {},
+         MenuShown::Yes,
+         MenuEnabled::SignedOn,
+         {},
+         [](TMainForm& f) { Property1Click(f); }},
     };
 }
 
@@ -43,7 +50,4 @@ void connectPropertyScreen()
     h.mainUserAreaName = [] { return MainForm ? MainForm->UserAreaName : QString(); };
 }
 
-void Property1Click(TMainForm&)
-{
-    TPropertyFrm::PropertyCommand();
-}
+void Property1Click(TMainForm&) { TPropertyFrm::PropertyCommand(); }

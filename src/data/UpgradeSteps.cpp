@@ -1090,12 +1090,10 @@ QList<Step> buildSteps()
     });
 
     add(404, "statistics triggers on calls and reports", {}, [](Upgrader& u) {
+        // Step 406 always follows and puts in the bodies with arrests.
         u.createTrigger(s("PROPERTY_AU0"), s(kPropertyAu0Step404));
-        // Only before step 405 has added the arrests: a repeated run keeps the current bodies.
-        if (!u.columnExists(s("EVENTS"), s("NUM_ARRESTS"))) {
-            u.exec(eventsTriggerStep404(s("EVENTS_BI2"), s("BEFORE INSERT"), 1));
-            u.exec(eventsTriggerStep404(s("EVENTS_BU"), s("BEFORE UPDATE"), 0));
-        }
+        u.exec(eventsTriggerStep404(s("EVENTS_BI2"), s("BEFORE INSERT"), 1));
+        u.exec(eventsTriggerStep404(s("EVENTS_BU"), s("BEFORE UPDATE"), 0));
     });
     add(405, "arrests", {}, [](Upgrader& u) {
         u.addColumn(s("PROPERTY"), s("BASELINE_ARRESTS"));

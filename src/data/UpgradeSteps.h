@@ -64,10 +64,11 @@ public:
 
     // ---- statements ----
     // Statements are collected and committed together (consecutive DDL in one
-    // transaction) when something needs them in place: a data query, a drop, a
-    // statement with values, the end of a run. A failed group runs again one
-    // statement at a time, so that each failure is handled as its statement asks.
-    // A DDL statement run exactly as written.
+    // transaction; few commits keep the upgrade fast) when something needs them
+    // in place: a data query, a statement with values, the end of a run. When a
+    // group fails, nothing of it stays; the statements before the failing one go
+    // again as a group, and the failing one is handled as its statement asks.
+    // A DDL statement run exactly as written (bodies keep their :names).
     void exec(const QString& sql);
     // The same, committed at once.
     void execNow(const QString& sql);

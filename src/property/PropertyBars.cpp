@@ -30,7 +30,9 @@ namespace {
 // A drop-down of fixed values that still takes typed text.
 class PickDelegate : public QStyledItemDelegate {
 public:
-    PickDelegate(QStringList picks, QObject* parent) : QStyledItemDelegate(parent), picks_(std::move(picks)) {}
+    PickDelegate(QStringList picks, QObject* parent) : QStyledItemDelegate(parent), picks_(std::move(picks))
+    {
+    }
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
     {
         auto* box = new QComboBox(parent);

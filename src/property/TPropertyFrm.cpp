@@ -16,8 +16,8 @@
 #include "RuleLabels.h"
 #include "TStreetNameDlg.h"
 #include "UiService.h"
-#include "WidgetPropertyView.h"
 #include "WebLinks.h"
+#include "WidgetPropertyView.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -65,10 +65,11 @@ const PageInfo kPages[] = {
 
 const char* const kStateLabels[] = {"lblPropertyPropInfoState", "lblNewMgrState", "lblNewMgmtCoState",
                                     "lblNewOwnerState", "lblPropertyNameInfoStateNew"};
-const char* const kZipLabels[] = {"lblPropertyPropInfoZip", "lblNewMgrZip", "lblNewMgmtCoZip", "lblNewOwnerZip",
-                                  "lblPropertyNameInfoZipNew"};
-const char* const kDefaultButtons[] = {"btnUseDefaultCityStateZip_PropertyTab", "btnUseDefaultCityStateZip_ManagerTab",
-                                       "btnUseDefaultCityStateZip_MgmtCoTab", "btnUseDefaultCityStateZip_OwnerTab"};
+const char* const kZipLabels[] = {"lblPropertyPropInfoZip", "lblNewMgrZip", "lblNewMgmtCoZip",
+                                  "lblNewOwnerZip", "lblPropertyNameInfoZipNew"};
+const char* const kDefaultButtons[] = {
+    "btnUseDefaultCityStateZip_PropertyTab", "btnUseDefaultCityStateZip_ManagerTab",
+    "btnUseDefaultCityStateZip_MgmtCoTab", "btnUseDefaultCityStateZip_OwnerTab"};
 
 bool usa() { return host::agencyCountry() == QLatin1String("USA"); }
 
@@ -230,10 +231,14 @@ void TPropertyFrm::FormActivate()
         showMaximized();
     const bool wasOpen = dm().qProperty->isOpen();
     LoadAreaAndLookups();
-    // At the first activation the list was opened only now: the count shown
-    // by the first showing would read 0.
-    if (!wasOpen)
+    // The list and the addresses may have been opened only now: the counts
+    // shown by the first showing would read 0.
+    if (creating_ || !wasOpen) {
         ShowPropertyCount();
+        if (PageControl1->currentWidget() &&
+            PageControl1->currentWidget()->objectName() == QLatin1String("PropInfoTab"))
+            PropInfoTabShow();
+    }
     setStatus(QString());
 }
 
@@ -327,12 +332,14 @@ void TPropertyFrm::applyCountryCaptions()
         setLabel(QLatin1String(n), us ? QStringLiteral("Zip Code") : QStringLiteral("Postal Code"));
     for (const char* n : kDefaultButtons)
         if (auto* b = findChild<QPushButton*>(QLatin1String(n)))
-            b->setText(us ? QStringLiteral("Use Default City/State/Zip") : QStringLiteral("Use Default City/Prov/PC"));
+            b->setText(us ? QStringLiteral("Use Default City/State/Zip")
+                          : QStringLiteral("Use Default City/Prov/PC"));
 }
 
 void TPropertyFrm::placeCloseButton()
 {
-    btnPropertyClose->move(panelPropertyTopLabel->width() - 100, (panelPropertyTopLabel->height() - btnPropertyClose->height()) / 2);
+    btnPropertyClose->move(panelPropertyTopLabel->width() - 100,
+                           (panelPropertyTopLabel->height() - btnPropertyClose->height()) / 2);
 }
 
 // ============================ commands of other screens ============================
@@ -495,10 +502,11 @@ void TPropertyFrm::btnSetPrimaryPropAddrClick()
         return;
     // A new or changed address is saved first, so the pointer names a stored row.
     addr->checkBrowseMode();
-    Dataset::execute(*d.dbMain,
-                     QStringLiteral("UPDATE PROPERTY SET PRIMARY_PROP_ADDRESS_ID = :ADDR WHERE PROPERTY_ID = :PROP"),
-                     {{QStringLiteral("ADDR"), addr->value(QStringLiteral("PROP_ADDRESS_ID"))},
-                      {QStringLiteral("PROP"), d.qProperty->value(QStringLiteral("PROPERTY_ID"))}});
+    Dataset::execute(
+        *d.dbMain,
+        QStringLiteral("UPDATE PROPERTY SET PRIMARY_PROP_ADDRESS_ID = :ADDR WHERE PROPERTY_ID = :PROP"),
+        {{QStringLiteral("ADDR"), addr->value(QStringLiteral("PROP_ADDRESS_ID"))},
+         {QStringLiteral("PROP"), d.qProperty->value(QStringLiteral("PROPERTY_ID"))}});
     d.qProperty->refresh();
     setLabel(QStringLiteral("lblPropAddrPrimaryStatus"), QStringLiteral("  Primary Address"));
 }
@@ -510,10 +518,11 @@ void TPropertyFrm::btnSetPrimaryPropPhoneClick()
     if (!hasRow(phone))
         return;
     phone->checkBrowseMode();
-    Dataset::execute(*d.dbMain,
-                     QStringLiteral("UPDATE PROP_ADDRESS SET PRIMARY_PHONE_ID = :PHONE WHERE PROP_ADDRESS_ID = :ADDR"),
-                     {{QStringLiteral("PHONE"), phone->value(QStringLiteral("PHONE_ID"))},
-                      {QStringLiteral("ADDR"), d.qPropAddr->value(QStringLiteral("PROP_ADDRESS_ID"))}});
+    Dataset::execute(
+        *d.dbMain,
+        QStringLiteral("UPDATE PROP_ADDRESS SET PRIMARY_PHONE_ID = :PHONE WHERE PROP_ADDRESS_ID = :ADDR"),
+        {{QStringLiteral("PHONE"), phone->value(QStringLiteral("PHONE_ID"))},
+         {QStringLiteral("ADDR"), d.qPropAddr->value(QStringLiteral("PROP_ADDRESS_ID"))}});
     d.qPropAddr->refresh();
     setLabel(QStringLiteral("lblPropPhonePrimaryStatus"), QStringLiteral("  Primary Phone #"));
 }
@@ -561,7 +570,8 @@ void TPropertyFrm::btnGenMap_PropertyTabClick()
     if (!addr->isOpen() || addr->recordCount() < 1 || addr->row() < 0)
         return;
     addr->flushEditors();
-    ShowMapForAddress(addr->asString(QStringLiteral("PROP_ADDRESS1")), addr->asString(QStringLiteral("PROP_CITY")),
+    ShowMapForAddress(addr->asString(QStringLiteral("PROP_ADDRESS1")),
+                      addr->asString(QStringLiteral("PROP_CITY")),
                       addr->asString(QStringLiteral("PROP_STATE")), host::agencyCountry());
 }
 
@@ -623,7 +633,8 @@ void TPropertyFrm::buildHeader(QWidget* top)
     f.setPointSize(12);
     panelPropertyTopLabel->setFont(f);
     panelPropertyTopLabel->installEventFilter(this);
-    btnPropertyClose = button(panelPropertyTopLabel, QStringLiteral("btnPropertyClose"), QStringLiteral("Close"));
+    btnPropertyClose =
+        button(panelPropertyTopLabel, QStringLiteral("btnPropertyClose"), QStringLiteral("Close"));
     btnPropertyClose->setFixedWidth(80);
     connect(btnPropertyClose, &QPushButton::clicked, this, guard([this] { btnPropertyCloseClick(); }));
     g->addWidget(panelPropertyTopLabel, 3, 0, 1, 4);
@@ -656,7 +667,8 @@ void TPropertyFrm::buildPages()
         }
     }
     PageControl1->setCurrentIndex(0);
-    connect(PageControl1, &QTabWidget::currentChanged, this, guard([this] { PageControl1Change(PageControl1); }));
+    connect(PageControl1, &QTabWidget::currentChanged, this,
+            guard([this] { PageControl1Change(PageControl1); }));
 }
 
 QWidget* TPropertyFrm::buildPropInfoTab()
@@ -683,7 +695,8 @@ QWidget* TPropertyFrm::buildPropInfoTab()
     ag->addWidget(label(addrBox, QStringLiteral("Property Address (line 1)")), r, 0);
     ag->addWidget(IB_Edit3, r++, 1, 1, 3);
     ag->addWidget(label(addrBox, QStringLiteral("Property Address (line 2)")), r, 0);
-    ag->addWidget(edit(addrBox, QStringLiteral("edPropAddress2"), a, QStringLiteral("PROP_ADDRESS2")), r++, 1, 1, 3);
+    ag->addWidget(edit(addrBox, QStringLiteral("edPropAddress2"), a, QStringLiteral("PROP_ADDRESS2")), r++, 1,
+                  1, 3);
     ag->addWidget(label(addrBox, QStringLiteral("City")), r, 0);
     ag->addWidget(edit(addrBox, QStringLiteral("edPropCity"), a, QStringLiteral("PROP_CITY")), r++, 1, 1, 3);
     ag->addWidget(label(addrBox, QStringLiteral("State"), QStringLiteral("lblPropertyPropInfoState")), r, 0);
@@ -732,7 +745,8 @@ QWidget* TPropertyFrm::buildPropInfoTab()
         og->addWidget(label(ov, caption), r, 0);
         og->addWidget(w, r++, 1);
     };
-    row(QStringLiteral("# of Signs"), edit(ov, QStringLiteral("edNumberOfSigns"), p, QStringLiteral("NUMBER_OF_SIGNS")));
+    row(QStringLiteral("# of Signs"),
+        edit(ov, QStringLiteral("edNumberOfSigns"), p, QStringLiteral("NUMBER_OF_SIGNS")));
     row(QStringLiteral("Signs Posted Status"),
         lookup(ov, QStringLiteral("lucSignsPosted"), p, QStringLiteral("P4_SIGNS_POSTED_ID"), d.qSignsPosted,
                QStringLiteral("SIGNS_POSTED_ID"), QStringLiteral("SIGNS_POSTED_NAME")));
@@ -743,13 +757,15 @@ QWidget* TPropertyFrm::buildPropInfoTab()
                          QStringLiteral("AREA_ID"), QStringLiteral("AREA_NAME"));
     lucAreaName->setEnabled(false);
     row(QStringLiteral("Area"), lucAreaName);
-    row(QStringLiteral("Beat"), lookup(ov, QStringLiteral("lucBeatName"), p, QStringLiteral("BEAT_ID"), d.qPropBeat,
-                                       QStringLiteral("BEAT_ID"), QStringLiteral("BEAT_NAME")));
+    row(QStringLiteral("Beat"), lookup(ov, QStringLiteral("lucBeatName"), p, QStringLiteral("BEAT_ID"),
+                                       d.qPropBeat, QStringLiteral("BEAT_ID"), QStringLiteral("BEAT_NAME")));
     auto* active = lookup(ov, QStringLiteral("lucActivityStatus"), p, QStringLiteral("ACTIVITY_STATUS_ID"),
-                          d.qActivityStatus, QStringLiteral("ACTIVITY_STATUS_ID"), QStringLiteral("ACTIVITY_STATUS_NAME"));
+                          d.qActivityStatus, QStringLiteral("ACTIVITY_STATUS_ID"),
+                          QStringLiteral("ACTIVITY_STATUS_NAME"));
     active->setToolTip(QStringLiteral("Is this property active in the Wardmere program?"));
     row(QStringLiteral("Active Status"), active);
-    row(QStringLiteral("Started Wardmere"), dateEdit(ov, QStringLiteral("edP1TrainingDate"), p, QStringLiteral("P1_TRAINING_DATE")));
+    row(QStringLiteral("Started Wardmere"),
+        dateEdit(ov, QStringLiteral("edP1TrainingDate"), p, QStringLiteral("P1_TRAINING_DATE")));
     row(QStringLiteral("# of Units"), edit(ov, QStringLiteral("edNumUnits"), p, QStringLiteral("NUM_UNITS")));
     auto* web = new QWidget(ov);
     auto* wl = new QHBoxLayout(web);
@@ -774,20 +790,25 @@ QWidget* TPropertyFrm::buildPropInfoTab()
     auto* phones = new QWidget(PageControl4);
     phones->setObjectName(QStringLiteral("tsPropContactInfo"));
     auto* pl = new QVBoxLayout(phones);
-    pl->addWidget(propbars::grid(phones, QStringLiteral("grdPropPhone"), d.qPropPhone,
-                                 {{QStringLiteral("PHONE_TYPE"), QStringLiteral("Phone Type"), 95,
-                                   {QStringLiteral("Office"), QStringLiteral("Fax"), QStringLiteral("Pager"),
-                                    QStringLiteral("Cell"), QStringLiteral("Home")}},
-                                  {QStringLiteral("PHONE_NUMBER"), QStringLiteral("Property Phone Number"), 198, {}},
-                                  {QStringLiteral("ENTERED_DATE"), QStringLiteral("Date Entered"), 97, {}}}),
-                  1);
+    pl->addWidget(
+        propbars::grid(phones, QStringLiteral("grdPropPhone"), d.qPropPhone,
+                       {{QStringLiteral("PHONE_TYPE"),
+                         QStringLiteral("Phone Type"),
+                         95,
+                         {QStringLiteral("Office"), QStringLiteral("Fax"), QStringLiteral("Pager"),
+                          QStringLiteral("Cell"), QStringLiteral("Home")}},
+                        {QStringLiteral("PHONE_NUMBER"), QStringLiteral("Property Phone Number"), 198, {}},
+                        {QStringLiteral("ENTERED_DATE"), QStringLiteral("Date Entered"), 97, {}}}),
+        1);
     pl->addWidget(label(phones, QString(), QStringLiteral("lblPropPhonePrimaryStatus")));
     auto* phoneBars = new QHBoxLayout;
     phoneBars->addWidget(propbars::updateBar(phones, QStringLiteral("ubPropAddrPhone"), d.qPropPhone));
     phoneBars->addWidget(propbars::navigationBar(phones, QStringLiteral("nbPropAddrPhone"), d.qPropPhone));
-    QPushButton* primPhone = button(phones, QStringLiteral("btnSetPrimaryPropPhone"), QStringLiteral("Set as Primary"));
+    QPushButton* primPhone =
+        button(phones, QStringLiteral("btnSetPrimaryPropPhone"), QStringLiteral("Set as Primary"));
     connect(primPhone, &QPushButton::clicked, this, guard([this] { btnSetPrimaryPropPhoneClick(); }));
-    QPushButton* addPhone = button(phones, QStringLiteral("btnAddPropAddrPhone"), QStringLiteral("Add Phone Number"));
+    QPushButton* addPhone =
+        button(phones, QStringLiteral("btnAddPropAddrPhone"), QStringLiteral("Add Phone Number"));
     connect(addPhone, &QPushButton::clicked, this, guard([this] { btnAddPropAddrPhoneClick(); }));
     phoneBars->addWidget(primPhone);
     phoneBars->addWidget(addPhone);
@@ -799,7 +820,9 @@ QWidget* TPropertyFrm::buildPropInfoTab()
     access->setObjectName(QStringLiteral("tsPropAccessInfo"));
     auto* al = new QVBoxLayout(access);
     al->addWidget(propbars::grid(access, QStringLiteral("grdAccessCode"), d.qAccessCode,
-                                 {{QStringLiteral("PHONE_TYPE"), QStringLiteral("Code Type"), 95,
+                                 {{QStringLiteral("PHONE_TYPE"),
+                                   QStringLiteral("Code Type"),
+                                   95,
                                    {QStringLiteral("Gate"), QStringLiteral("Knox Box")}},
                                   {QStringLiteral("PHONE_NUMBER"), QStringLiteral("Code"), 198, {}},
                                   {QStringLiteral("ENTERED_DATE"), QStringLiteral("Date Entered"), 97, {}}}),

@@ -47,7 +47,8 @@ QUrl mapLink(const QString& address, const QString& city, const QString& state, 
     return QUrl::fromEncoded(link, QUrl::StrictMode);
 }
 
-void ShowMapForAddress(const QString& address, const QString& city, const QString& state, const QString& country)
+void ShowMapForAddress(const QString& address, const QString& city, const QString& state,
+                       const QString& country)
 {
     const QUrl url = mapLink(address, city, state, country);
     if (url.isValid())
@@ -73,7 +74,8 @@ QUrl webAddressUrl(const QString& text)
     // Without "://" the text is a host and path ("www.example.org/rentals").
     const QUrl url(t.contains(QLatin1String("://")) ? t : QStringLiteral("http://") + t, QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) || url.host().isEmpty())
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
+        url.host().isEmpty())
         return {};
     return url;
 }
@@ -84,8 +86,9 @@ void OpenWebAddress(const QString& text)
         return;
     const QUrl url = webAddressUrl(text);
     if (!url.isValid()) {
-        ui().message(QStringLiteral("\"%1\" is not a web address (http or https), so it was not opened.").arg(text),
-                     {}, MsgIcon::Warning);
+        ui().message(
+            QStringLiteral("\"%1\" is not a web address (http or https), so it was not opened.").arg(text),
+            {}, MsgIcon::Warning);
         return;
     }
     ui().openUrl(url);

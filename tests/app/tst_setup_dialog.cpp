@@ -1,3 +1,4 @@
+#include "CreateDatabase.h"
 #include "AppMain.h"
 #include "DM1.h"
 #include "MainForm.h"
@@ -21,7 +22,11 @@
 
 namespace {
 
-void createDatabaseFile(const fb::Location& loc) { fb::createDatabase(loc); }
+// A program database: connecting through the program runs the schema check on it.
+void createDatabaseFile(const fb::Location& loc)
+{
+    schema::createDatabase(loc, QStringLiteral("admin"), QStringLiteral("secret"));
+}
 
 fb::Location localFile(const QString& path)
 {

@@ -496,6 +496,20 @@ private slots:
         QVERIFY(!m->controlsDisabled());
         QCOMPARE(d1->recordCount(), 0);
         QCOMPARE(reset.count(), 1);
+        // A master row inserted and posted while disabled: its details follow at the end.
+        m->first();
+        m->insert(); // the details show nothing for the unposted row
+        QCOMPARE(d1->recordCount(), 0);
+        {
+            Dataset::ControlsGuard guard(m);
+            m->setValue(QStringLiteral("NAME"), QStringLiteral("Foxtrot"));
+            m->post();
+            Dataset::execute(f.conn, QStringLiteral("INSERT INTO DETAIL1 (D_ID, M_ID, TXT) VALUES (50, :M, 'f1')"),
+                             {{QStringLiteral("M"), m->asInt(QStringLiteral("M_ID"))}});
+            QCOMPARE(d1->recordCount(), 0);
+        }
+        QCOMPARE(d1->recordCount(), 1);
+        QCOMPARE(d1->asString(QStringLiteral("TXT")), QStringLiteral("f1"));
     }
 
     void searchModeWithQuote()
@@ -603,6 +617,36 @@ private slots:
         QCOMPARE(o->recordCount(), 0);
         QVERIFY_THROWS_EXCEPTION(AppError, f.reg.get(QStringLiteral("dsNowhere")));
         QCOMPARE(f.reg.find(QStringLiteral("DM1.qDetail1")), o);
+    }
+
+    void displayFormats_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("one decimal") << "#0.0" << 2.25 << "2.3";
+        QTest::newRow("thousands") << "#,##0.00" << 1234567.5 << "1,234,567.50";
+        QTest::newRow("percent literal") << "#0. %      " << 2.5 << "3 %      ";
+        QTest::newRow("negative") << "#,##0.00" << -1234.5 << "-1,234.50";
+        QTest::newRow("none") << "" << 1.5 << "1.5";
+    }
+    void displayFormats()
+    {
+        QFETCH(QString, format);
+        QFETCH(double, value);
+        QFETCH(QString, shown);
+        DatasetFixture f;
+        DatasetDef def = DatasetFixture::detail1Def();
+        def.master.clear();
+        ColumnDef c;
+        c.name = QStringLiteral("NUM_VAL");
+        c.displayFormat = format;
+        def.columns = {c};
+        Dataset* d = f.reg.create(def);
+        d->open();
+        d->setValue(QStringLiteral("NUM_VAL"), value);
+        QCOMPARE(d->displayText(d->row(), d->columnIndex(QStringLiteral("NUM_VAL"))), shown);
+        d->cancel();
     }
 
     void valuesRoundTrip()

@@ -158,7 +158,10 @@ private slots:
         QCOMPARE(instance(), screen);
         QCOMPARE(s.form->mdiArea()->subWindowList().size(), 1);
 
-        screen->findChild<QPushButton*>(barText.isEmpty() ? "BitBtn1" : "btnNewClose")->click();
+        if (barText.isEmpty())
+            screen->findChild<QPushButton*>("BitBtn1")->click();
+        else
+            QTest::keyClick(grid, Qt::Key_Escape); // the cancel button of the lookup screens
         flushDeletes();
         QVERIFY(!instance());
         QVERIFY(s.form->Panel1->isVisible());

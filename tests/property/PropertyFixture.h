@@ -1,8 +1,8 @@
 #pragma once
 // A fresh database with the shared data module, a main window stand-in that
 // holds child screens, and the signed-on user "admin" of the area "ALL".
-#include "CreateDatabase.h"
 #include "Connection.h"
+#include "CreateDatabase.h"
 #include "DM1.h"
 #include "DM1Rules.h"
 #include "Dataset.h"
@@ -85,8 +85,10 @@ struct PropertyFixture {
         h.defaultZip = [this] { return zip; };
         h.loadAgencyCountry = [] {};
         h.lookupUserArea = [this] {
-            mainAreaId = scalar("SELECT DB_USER_AREA_ID FROM DB_USERS WHERE DB_USER_NAME = :N", {{"N", user}}).toInt();
-            mainAreaName = scalar("SELECT AREA_NAME FROM AREA WHERE AREA_ID = :A", {{"A", mainAreaId}}).toString();
+            mainAreaId =
+                scalar("SELECT DB_USER_AREA_ID FROM DB_USERS WHERE DB_USER_NAME = :N", {{"N", user}}).toInt();
+            mainAreaName =
+                scalar("SELECT AREA_NAME FROM AREA WHERE AREA_ID = :A", {{"A", mainAreaId}}).toString();
         };
         h.mainUserAreaName = [this] { return mainAreaName; };
 
@@ -106,8 +108,14 @@ struct PropertyFixture {
     }
 
     Dataset& q(const char* name) { return *dm->datasets->get(QString::fromLatin1(name)); }
-    int exec(const QString& sql, const QVariantMap& params = {}) { return Dataset::execute(*dm->dbMain, sql, params); }
-    QVariant scalar(const QString& sql, const QVariantMap& params = {}) { return Dataset::scalar(*dm->dbMain, sql, params); }
+    int exec(const QString& sql, const QVariantMap& params = {})
+    {
+        return Dataset::execute(*dm->dbMain, sql, params);
+    }
+    QVariant scalar(const QString& sql, const QVariantMap& params = {})
+    {
+        return Dataset::scalar(*dm->dbMain, sql, params);
+    }
     int count(const QString& sql, const QVariantMap& params = {}) { return scalar(sql, params).toInt(); }
 
     // Areas 901 and 902 with beats, a type and an activity status.
@@ -118,22 +126,25 @@ struct PropertyFixture {
         exec("INSERT INTO BEAT (BEAT_ID, AREA_ID, BEAT_NAME) VALUES (911, 901, 'AA South 1')");
         exec("INSERT INTO BEAT (BEAT_ID, AREA_ID, BEAT_NAME) VALUES (913, 902, 'AA North 1')");
         exec("INSERT INTO PROP_TYPE (TYPE_ID, TYPE_NAME) VALUES (921, 'AA Apartments')");
-        exec("INSERT INTO ACTIVITY_STATUS (ACTIVITY_STATUS_ID, ACTIVITY_STATUS_NAME) VALUES (931, 'AA Active')");
+        exec("INSERT INTO ACTIVITY_STATUS (ACTIVITY_STATUS_ID, ACTIVITY_STATUS_NAME) VALUES (931, 'AA "
+             "Active')");
     }
 
     int addProperty(const QString& name, int area = 901)
     {
         const int id = int(Dataset::nextGeneratorValue(*dm->dbMain, "GEN_PROPERTY_ID"));
-        exec("INSERT INTO PROPERTY (PROPERTY_ID, PROPERTY_NAME, AREA_ID, BEAT_ID, TYPE_ID, ACTIVITY_STATUS_ID)"
-             " VALUES (:ID, :NAME, :AREA, :BEAT, 921, 931)",
-             {{"ID", id}, {"NAME", name}, {"AREA", area}, {"BEAT", area == 902 ? 913 : 911}});
+        exec(
+            "INSERT INTO PROPERTY (PROPERTY_ID, PROPERTY_NAME, AREA_ID, BEAT_ID, TYPE_ID, ACTIVITY_STATUS_ID)"
+            " VALUES (:ID, :NAME, :AREA, :BEAT, 921, 931)",
+            {{"ID", id}, {"NAME", name}, {"AREA", area}, {"BEAT", area == 902 ? 913 : 911}});
         return id;
     }
 
     int addAddress(int propertyId, const QString& line1, const QString& cityName = {})
     {
         const int id = int(Dataset::nextGeneratorValue(*dm->dbMain, "GEN_PROP_ADDRESS_ID"));
-        exec("INSERT INTO PROP_ADDRESS (PROP_ADDRESS_ID, PROPERTY_ID, PROP_ADDRESS1, PROP_CITY) VALUES (:ID, :P, :A, :C)",
+        exec("INSERT INTO PROP_ADDRESS (PROP_ADDRESS_ID, PROPERTY_ID, PROP_ADDRESS1, PROP_CITY) VALUES (:ID, "
+             ":P, :A, :C)",
              {{"ID", id}, {"P", propertyId}, {"A", line1}, {"C", cityName}});
         return id;
     }
@@ -149,7 +160,8 @@ struct PropertyFixture {
 
     void setUserArea(int areaId)
     {
-        exec("UPDATE DB_USERS SET DB_USER_AREA_ID = :A WHERE DB_USER_NAME = :N", {{"A", areaId}, {"N", user}});
+        exec("UPDATE DB_USERS SET DB_USER_AREA_ID = :A WHERE DB_USER_NAME = :N",
+             {{"A", areaId}, {"N", user}});
     }
 
     TPropertyFrm* open()

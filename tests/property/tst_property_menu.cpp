@@ -24,8 +24,9 @@ private slots:
         folder.writeLogo();
         DbFixture f(folder.path());
         f.addLookups();
-        f.exec("INSERT INTO PROPERTY (PROPERTY_ID, PROPERTY_NAME, AREA_ID, BEAT_ID, TYPE_ID, ACTIVITY_STATUS_ID)"
-               " VALUES (1, 'Birch Court', 901, 911, 921, 931)");
+        f.exec(
+            "INSERT INTO PROPERTY (PROPERTY_ID, PROPERTY_NAME, AREA_ID, BEAT_ID, TYPE_ID, ACTIVITY_STATUS_ID)"
+            " VALUES (1, 'Birch Court', 901, 911, 921, 931)");
         auto form = std::make_unique<TMainForm>();
         connectPropertyScreen();
         form->show();

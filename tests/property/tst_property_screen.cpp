@@ -34,10 +34,13 @@ void navigate(const char* bar, DbNavigationBar::Button b) { w<DbNavigationBar>(b
 bool enabled(const char* name) { return w(name)->isEnabled(); }
 
 const QStringList kPropertyDeletePrompt = {
-    "Are you ABSOLUTELY SURE you want to Delete this ENTIRE Property file?", "", "",
+    "Are you ABSOLUTELY SURE you want to Delete this ENTIRE Property file?",
+    "",
+    "",
     "If so, you will delete the Manager, Management Company, Owner Names,",
     "Addresses and Phone Numbers, all your CPTED Inspections,",
-    "Calls-for-Service Stats, Notes, and Photos, etc.", "",
+    "Calls-for-Service Stats, Notes, and Photos, etc.",
+    "",
     "( you probably DON'T want to Delete all of this...so press CANCEL)"};
 
 } // namespace
@@ -56,6 +59,10 @@ private slots:
         const int south1 = f.addProperty("Birch Court", 901);
         f.addProperty("Aspen Villas", 902);
         const int south2 = f.addProperty("Cedar Flats", 901);
+        const int aspen = f.scalar("SELECT PROPERTY_ID FROM PROPERTY WHERE AREA_ID = 902").toInt();
+        f.addAddress(aspen, "1 ASPEN WAY");
+        f.addAddress(aspen, "3 ASPEN WAY");
+        f.addAddress(south1, "1 BIRCH WAY");
 
         TPropertyFrm* s = f.open();
         QVERIFY(s);
@@ -65,14 +72,17 @@ private slots:
         QCOMPARE(f.q("qProperty").recordCount(), 3);
         QCOMPARE(f.q("qProperty").asString("PROPERTY_NAME"), QString("Aspen Villas")); // ordered by name
         QCOMPARE(s->edTotalNumProperties->text(), QString("      3"));
+        QCOMPARE(text("lblNumAddressesThisProperty"), QString("  This Property has 2 Addresses  "));
         QCOMPARE(s->edCurrentUser->text(), QString("admin"));
         QCOMPARE(s->edCurrentAreaForThisUser->text(), QString("ALL"));
         QVERIFY(s->lucAreaName->isEnabled());
-        QCOMPARE(s->panelPropertyTopLabel->text(), QString("Individual Property -- General Property Information"));
+        QCOMPARE(s->panelPropertyTopLabel->text(),
+                 QString("Individual Property -- General Property Information"));
         QCOMPARE(s->PageControl1->count(), 15);
         QCOMPARE(s->PageControl1->currentWidget()->objectName(), QString("PropInfoTab"));
         QVERIFY(!f.window->welcome);
-        QVERIFY(f.window->statusHistory.contains("Please wait while the Property Information is being read in ... "));
+        QVERIFY(f.window->statusHistory.contains(
+            "Please wait while the Property Information is being read in ... "));
         QCOMPARE(f.window->status, QString());
         QVERIFY(f.q("qPropAddr").isOpen());
         QVERIFY(f.q("qDefaultSettings").isOpen());
@@ -86,14 +96,15 @@ private slots:
         QCOMPARE(f.q("qProperty").recordCount(), 2);
         QCOMPARE(s->edTotalNumProperties->text(), QString("      2"));
         QCOMPARE(s->edCurrentAreaForThisUser->text(), QString("AAB South"));
+        QCOMPARE(s->edPropName->text(), QString("Birch Court"));
+        QCOMPARE(text("lblNumAddressesThisProperty"), QString("  This Property has One Address  "));
         s->FormActivate();
         QVERIFY(!s->lucAreaName->isEnabled());
 
         // Another screen asks for a property of the other area: the screen stays
         // on its property, switches the page and says nothing.
         QVERIFY(f.q("qProperty").locate("PROPERTY_ID", south2));
-        const int other = f.scalar("SELECT PROPERTY_ID FROM PROPERTY WHERE AREA_ID = 902").toInt();
-        TPropertyFrm::ShowPropertyOnPage(other, "StatsTab");
+        TPropertyFrm::ShowPropertyOnPage(aspen, "StatsTab");
         QCOMPARE(f.q("qProperty").asInt("PROPERTY_ID"), south2);
         QCOMPARE(s->PageControl1->currentWidget()->objectName(), QString("StatsTab"));
         QCOMPARE(s->panelPropertyTopLabel->text(), QString("Calls-for-Service Stats from this Property"));
@@ -139,10 +150,12 @@ private slots:
         QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
         QCOMPARE(p.state(), Dataset::Browse);
         const int pid = p.asInt("PROPERTY_ID");
-        QCOMPARE(f.scalar("SELECT PROPERTY_NAME FROM PROPERTY WHERE PROPERTY_ID = :P", {{"P", pid}}).toString(),
-                 QString("Dogwood Gardens"));
-        QCOMPARE(f.scalar("SELECT MODIFIED_LAST_BY FROM PROPERTY WHERE PROPERTY_ID = :P", {{"P", pid}}).toString(),
-                 QString("admin"));
+        QCOMPARE(
+            f.scalar("SELECT PROPERTY_NAME FROM PROPERTY WHERE PROPERTY_ID = :P", {{"P", pid}}).toString(),
+            QString("Dogwood Gardens"));
+        QCOMPARE(
+            f.scalar("SELECT MODIFIED_LAST_BY FROM PROPERTY WHERE PROPERTY_ID = :P", {{"P", pid}}).toString(),
+            QString("admin"));
         QCOMPARE(s->edTotalNumProperties->text(), QString("      2"));
         QCOMPARE(text("lblNumAddressesThisProperty"), QString(" This Property has NO Addresses "));
         QCOMPARE(background("lblNumAddressesThisProperty"), QColor(255, 0, 0));
@@ -157,11 +170,15 @@ private slots:
         QTest::keyClicks(w<QLineEdit>("edPropCity"), "Springfield");
         post("ubPropAddr");
         QVERIFY(ui.errors.isEmpty());
-        const int aid = f.scalar("SELECT PROP_ADDRESS_ID FROM PROP_ADDRESS WHERE PROPERTY_ID = :P", {{"P", pid}}).toInt();
+        const int aid =
+            f.scalar("SELECT PROP_ADDRESS_ID FROM PROP_ADDRESS WHERE PROPERTY_ID = :P", {{"P", pid}}).toInt();
         QVERIFY(aid > 0);
-        QCOMPARE(f.scalar("SELECT PROP_CITY FROM PROP_ADDRESS WHERE PROP_ADDRESS_ID = :A", {{"A", aid}}).toString(),
+        QCOMPARE(f.scalar("SELECT PROP_CITY FROM PROP_ADDRESS WHERE PROP_ADDRESS_ID = :A", {{"A", aid}})
+                     .toString(),
                  QString("Springfield"));
-        QCOMPARE(f.scalar("SELECT PRIMARY_PROP_ADDRESS_ID FROM PROPERTY WHERE PROPERTY_ID = :P", {{"P", pid}}).toInt(), aid);
+        QCOMPARE(f.scalar("SELECT PRIMARY_PROP_ADDRESS_ID FROM PROPERTY WHERE PROPERTY_ID = :P", {{"P", pid}})
+                     .toInt(),
+                 aid);
         QCOMPARE(text("lblNumAddressesThisProperty"), QString("  This Property has One Address  "));
         QCOMPARE(background("lblNumAddressesThisProperty"), QColor(0xC0, 0xC0, 0xC0));
         QCOMPARE(text("lblPropAddrPrimaryStatus"), QString("  Primary Address"));
@@ -177,11 +194,15 @@ private slots:
         ph.setValue("PHONE_NUMBER", "555-0100");
         post("ubPropAddrPhone");
         QVERIFY(ui.errors.isEmpty());
-        const int phoneId = f.scalar("SELECT PHONE_ID FROM GEN_PHONES WHERE SOURCE_TABLE = 1 AND SOURCE_KEY = :A",
-                                     {{"A", aid}}).toInt();
+        const int phoneId =
+            f.scalar("SELECT PHONE_ID FROM GEN_PHONES WHERE SOURCE_TABLE = 1 AND SOURCE_KEY = :A",
+                     {{"A", aid}})
+                .toInt();
         QVERIFY(phoneId > 0);
-        QCOMPARE(f.scalar("SELECT PRIMARY_PHONE_ID FROM PROP_ADDRESS WHERE PROP_ADDRESS_ID = :A", {{"A", aid}}).toInt(),
-                 phoneId);
+        QCOMPARE(
+            f.scalar("SELECT PRIMARY_PHONE_ID FROM PROP_ADDRESS WHERE PROP_ADDRESS_ID = :A", {{"A", aid}})
+                .toInt(),
+            phoneId);
         QCOMPARE(text("lblPropPhonePrimaryStatus"), QString("  Primary Phone #"));
         QVERIFY(enabled("nbProperty") && enabled("nbPropAddr"));
 
@@ -193,7 +214,8 @@ private slots:
         f.q("qAccessCode").setValue("PHONE_NUMBER", "#4411");
         w<DbUpdateBar>("ubAccessCode")->button(DbUpdateBar::Post)->click();
         QCOMPARE(f.count("SELECT COUNT(*) FROM GEN_PHONES WHERE SOURCE_TABLE = 3 AND SOURCE_KEY = :A AND"
-                         " PHONE_NUMBER = '#4411'", {{"A", aid}}),
+                         " PHONE_NUMBER = '#4411'",
+                         {{"A", aid}}),
                  1);
     }
 
@@ -221,24 +243,29 @@ private slots:
         const int pid = f.addProperty("Birch Court");
         const int a1 = f.addAddress(pid, "100 ELM ST");
         const int a2 = f.addAddress(pid, "102 ELM ST");
-        f.exec("UPDATE PROPERTY SET PRIMARY_PROP_ADDRESS_ID = :A WHERE PROPERTY_ID = :P", {{"A", a1}, {"P", pid}});
+        f.exec("UPDATE PROPERTY SET PRIMARY_PROP_ADDRESS_ID = :A WHERE PROPERTY_ID = :P",
+               {{"A", a1}, {"P", pid}});
         const int ph1 = f.addPhone(a2, "555-0001");
         const int ph2 = f.addPhone(a2, "555-0002");
-        f.exec("UPDATE PROP_ADDRESS SET PRIMARY_PHONE_ID = :H WHERE PROP_ADDRESS_ID = :A", {{"H", ph1}, {"A", a2}});
+        f.exec("UPDATE PROP_ADDRESS SET PRIMARY_PHONE_ID = :H WHERE PROP_ADDRESS_ID = :A",
+               {{"H", ph1}, {"A", a2}});
         f.open();
 
         // Nothing to set on a property without addresses.
         QVERIFY(f.q("qProperty").locate("PROPERTY_ID", bare));
         click("btnSetPrimaryPropAddr");
         click("btnSetPrimaryPropPhone");
-        QVERIFY(f.scalar("SELECT PRIMARY_PROP_ADDRESS_ID FROM PROPERTY WHERE PROPERTY_ID = :P", {{"P", bare}}).isNull());
+        QVERIFY(f.scalar("SELECT PRIMARY_PROP_ADDRESS_ID FROM PROPERTY WHERE PROPERTY_ID = :P", {{"P", bare}})
+                    .isNull());
         QVERIFY(ui.errors.isEmpty());
 
         QVERIFY(f.q("qProperty").locate("PROPERTY_ID", pid));
         QVERIFY(f.q("qPropAddr").locate("PROP_ADDRESS_ID", a2));
         QCOMPARE(text("lblPropAddrPrimaryStatus"), QString("Secondary Address"));
         click("btnSetPrimaryPropAddr");
-        QCOMPARE(f.scalar("SELECT PRIMARY_PROP_ADDRESS_ID FROM PROPERTY WHERE PROPERTY_ID = :P", {{"P", pid}}).toInt(), a2);
+        QCOMPARE(f.scalar("SELECT PRIMARY_PROP_ADDRESS_ID FROM PROPERTY WHERE PROPERTY_ID = :P", {{"P", pid}})
+                     .toInt(),
+                 a2);
         QCOMPARE(text("lblPropAddrPrimaryStatus"), QString("  Primary Address"));
         QVERIFY(f.q("qPropAddr").locate("PROP_ADDRESS_ID", a1));
         QCOMPARE(text("lblPropAddrPrimaryStatus"), QString("Secondary Address"));
@@ -247,7 +274,9 @@ private slots:
         QVERIFY(f.q("qPropPhone").locate("PHONE_ID", ph2));
         QCOMPARE(text("lblPropPhonePrimaryStatus"), QString("Secondary Phone #"));
         click("btnSetPrimaryPropPhone");
-        QCOMPARE(f.scalar("SELECT PRIMARY_PHONE_ID FROM PROP_ADDRESS WHERE PROP_ADDRESS_ID = :A", {{"A", a2}}).toInt(), ph2);
+        QCOMPARE(f.scalar("SELECT PRIMARY_PHONE_ID FROM PROP_ADDRESS WHERE PROP_ADDRESS_ID = :A", {{"A", a2}})
+                     .toInt(),
+                 ph2);
         QCOMPARE(text("lblPropPhonePrimaryStatus"), QString("  Primary Phone #"));
         QVERIFY(ui.errors.isEmpty());
     }
@@ -264,11 +293,14 @@ private slots:
         f.addPhone(aid, "555-0001");
         f.addPhone(aid, "1234", 3);
         f.exec("INSERT INTO ENTITY_ENH (PROPERTY_ID, ENTITY_ID, LAST_OR_COMPANY_NAME, E_TYPE_ID)"
-               " VALUES (:P, GEN_ID(GEN_ENTITY_ID, 1), 'Smith', 3)", {{"P", pid}});
+               " VALUES (:P, GEN_ID(GEN_ENTITY_ID, 1), 'Smith', 3)",
+               {{"P", pid}});
         f.exec("INSERT INTO EVENTS (EVENT_ID, PROPERTY_ID, E_MONTH, E_YEAR, NUM_CALLS, NUM_SERIOUS)"
-               " VALUES (GEN_ID(GEN_EVENT_ID, 1), :P, 1, 2020, 3, 1)", {{"P", pid}});
+               " VALUES (GEN_ID(GEN_EVENT_ID, 1), :P, 1, 2020, 3, 1)",
+               {{"P", pid}});
         f.exec("INSERT INTO GEN_NOTES (NOTES_ID, SOURCE_TABLE, SOURCE_KEY, NOTE_TITLE)"
-               " VALUES (GEN_ID(GEN_NOTES_ID, 1), 1, :P, 'Visit')", {{"P", pid}});
+               " VALUES (GEN_ID(GEN_NOTES_ID, 1), 1, :P, 'Visit')",
+               {{"P", pid}});
         f.open();
         QVERIFY(f.q("qProperty").locate("PROPERTY_ID", pid));
 
@@ -284,7 +316,9 @@ private slots:
         const QVariantMap k{{"P", pid}, {"A", aid}};
         QCOMPARE(f.count("SELECT COUNT(*) FROM PROPERTY WHERE PROPERTY_ID = :P", k), 0);
         QCOMPARE(f.count("SELECT COUNT(*) FROM PROP_ADDRESS WHERE PROPERTY_ID = :P", k), 0);
-        QCOMPARE(f.count("SELECT COUNT(*) FROM GEN_PHONES WHERE SOURCE_TABLE IN (1, 3) AND SOURCE_KEY = :A", k), 0);
+        QCOMPARE(
+            f.count("SELECT COUNT(*) FROM GEN_PHONES WHERE SOURCE_TABLE IN (1, 3) AND SOURCE_KEY = :A", k),
+            0);
         QCOMPARE(f.count("SELECT COUNT(*) FROM E_LINK WHERE PROPERTY_ID = :P", k), 0);
         QCOMPARE(f.count("SELECT COUNT(*) FROM EVENTS WHERE PROPERTY_ID = :P", k), 0);
         QCOMPARE(f.count("SELECT COUNT(*) FROM GEN_NOTES WHERE SOURCE_TABLE = 1 AND SOURCE_KEY = :P", k), 0);
@@ -302,9 +336,11 @@ private slots:
         const int a1 = f.addAddress(pid, "100 ELM ST", "Springfield");
         f.addAddress(pid, "102 ELM ST");
         f.addAddress(pid, "104 ELM ST");
-        f.exec("UPDATE PROPERTY SET PRIMARY_PROP_ADDRESS_ID = :A WHERE PROPERTY_ID = :P", {{"A", a1}, {"P", pid}});
+        f.exec("UPDATE PROPERTY SET PRIMARY_PROP_ADDRESS_ID = :A WHERE PROPERTY_ID = :P",
+               {{"A", a1}, {"P", pid}});
         const int ph = f.addPhone(a1, "555-0001");
-        f.exec("UPDATE PROP_ADDRESS SET PRIMARY_PHONE_ID = :H WHERE PROP_ADDRESS_ID = :A", {{"H", ph}, {"A", a1}});
+        f.exec("UPDATE PROP_ADDRESS SET PRIMARY_PHONE_ID = :H WHERE PROP_ADDRESS_ID = :A",
+               {{"H", ph}, {"A", a1}});
         TPropertyFrm* s = f.open();
         QCOMPARE(s->edPropName->text(), QString("Aspen Villas"));
         QCOMPARE(text("lblNumAddressesThisProperty"), QString(" This Property has NO Addresses "));
@@ -362,10 +398,22 @@ private slots:
         QTest::addColumn<QString>("stateText");
         QTest::addColumn<QString>("zipText");
         QTest::addColumn<QString>("buttonText");
-        QTest::newRow("USA") << "USA" << "State" << "Zip Code" << "Use Default City/State/Zip";
-        QTest::newRow("Canada") << "Canada" << "Province" << "Postal Code" << "Use Default City/Prov/PC";
-        QTest::newRow("lower case") << "usa" << "Province" << "Postal Code" << "Use Default City/Prov/PC";
-        QTest::newRow("none") << "" << "Province" << "Postal Code" << "Use Default City/Prov/PC";
+        QTest::newRow("USA") << "USA"
+                             << "State"
+                             << "Zip Code"
+                             << "Use Default City/State/Zip";
+        QTest::newRow("Canada") << "Canada"
+                                << "Province"
+                                << "Postal Code"
+                                << "Use Default City/Prov/PC";
+        QTest::newRow("lower case") << "usa"
+                                    << "Province"
+                                    << "Postal Code"
+                                    << "Use Default City/Prov/PC";
+        QTest::newRow("none") << ""
+                              << "Province"
+                              << "Postal Code"
+                              << "Use Default City/Prov/PC";
     }
     void countryWording()
     {
@@ -417,7 +465,10 @@ private slots:
         a.cancel();
         QTest::keyClick(PropertyFrm->IB_Edit3, Qt::Key_F1);
         QCOMPARE(a.asString("PROP_ADDRESS1"), QString("1200MAIN ST"));
-        setModalHandler([&](QDialog&) { ++shown; return int(QDialog::Rejected); });
+        setModalHandler([&](QDialog&) {
+            ++shown;
+            return int(QDialog::Rejected);
+        });
         a.cancel();
         click("btnPropStreetList");
         QCOMPARE(a.asString("PROP_ADDRESS1"), QString("1200"));

@@ -2,8 +2,8 @@
 #include "WebLinks.h"
 
 #include <QTemporaryDir>
-#include <QUrlQuery>
 #include <QTest>
+#include <QUrlQuery>
 
 class TestWebLinks : public QObject {
     Q_OBJECT
@@ -34,7 +34,8 @@ private slots:
         QVERIFY(hostile.fragment().isEmpty());
 
         setMapHost("https://maps.agency.example/");
-        QVERIFY(mapLink("1", "2", "3", "USA").toString().startsWith("https://maps.agency.example/maps/map.adp?"));
+        QVERIFY(
+            mapLink("1", "2", "3", "USA").toString().startsWith("https://maps.agency.example/maps/map.adp?"));
         setMapHost({});
         QCOMPARE(mapHost(), QString::fromLatin1(kDefaultMapHost));
 
@@ -47,13 +48,20 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("opened"); // empty: refused
-        QTest::newRow("https") << "https://birch.example/a?b=1" << "https://birch.example/a?b=1";
-        QTest::newRow("no scheme") << "www.birch.example" << "http://www.birch.example";
-        QTest::newRow("blanks around") << "  http://birch.example  " << "http://birch.example";
-        QTest::newRow("file") << "file:///etc/passwd" << "";
-        QTest::newRow("ftp") << "ftp://birch.example" << "";
-        QTest::newRow("javascript") << "javascript:alert(1)" << "";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("https") << "https://birch.example/a?b=1"
+                               << "https://birch.example/a?b=1";
+        QTest::newRow("no scheme") << "www.birch.example"
+                                   << "http://www.birch.example";
+        QTest::newRow("blanks around") << "  http://birch.example  "
+                                       << "http://birch.example";
+        QTest::newRow("file") << "file:///etc/passwd"
+                              << "";
+        QTest::newRow("ftp") << "ftp://birch.example"
+                             << "";
+        QTest::newRow("javascript") << "javascript:alert(1)"
+                                    << "";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void webAddresses()
     {

@@ -371,6 +371,13 @@ void TestUpgrade::repeatedRunKeepsDataAndSchema()
     // "Streets.txt" was there: left as it was, menu items left alone.
     QCOMPARE(QFileInfo(program.streets()).size(), 8);
     QCOMPARE(program.violationListsShown, 0);
+    // The statistics triggers compute against all three baselines after the repeated run.
+    f.exec(QStringLiteral("INSERT INTO PROPERTY (PROPERTY_ID, PROPERTY_NAME, BASELINE_CALLS_FOR_SERVICE, "
+                          "BASELINE_REPORTS, BASELINE_ARRESTS) VALUES (50, 'Oak', 10, 0, 4)"));
+    f.exec(QStringLiteral("INSERT INTO EVENTS (PROPERTY_ID, NUM_CALLS, NUM_SERIOUS, NUM_ARRESTS) VALUES (50, 15, 3, 2)"));
+    QCOMPARE(rows(f, QStringLiteral("SELECT CFS_PCT_CHANGE, CC_PCT_CHANGE, ARR_PCT_CHANGE FROM EVENTS")),
+             (QList<QVariantList>{{50.0, 100.0, -50.0}}));
+    f.exec(QStringLiteral("DELETE FROM PROPERTY WHERE PROPERTY_ID = 50"));
     const QStringList diffs = schema::compareCatalogues(before, f.catalogue());
     QVERIFY2(diffs.isEmpty(), qPrintable(diffs.join(QLatin1Char('\n'))));
 }

@@ -7,6 +7,8 @@
 
 #include <QLocale>
 #include <QRegularExpression>
+#include <climits>
+#include <cmath>
 #include <map>
 
 namespace {
@@ -155,7 +157,10 @@ QString formatNumber(double v, const QString& fmt)
             if (body[i] == QLatin1Char('0')) { ++maxDec; minDec = maxDec; }
             else if (body[i] == QLatin1Char('#')) ++maxDec;
         }
-    QString num = QString::number(v, 'f', maxDec);
+    // Halves round away from zero, as the format strings expect.
+    const double scale = std::pow(10.0, maxDec);
+    const double rounded = std::round(v * scale + (v >= 0 ? 1e-9 : -1e-9)) / scale;
+    QString num = QString::number(rounded, 'f', maxDec);
     if (maxDec > minDec && num.contains(QLatin1Char('.'))) {
         while (num.endsWith(QLatin1Char('0')) && num.size() - num.indexOf(QLatin1Char('.')) - 1 > minDec)
             num.chop(1);
@@ -396,24 +401,44 @@ void Dataset::flushEditors()
 
 void Dataset::disableControls() { ++disabled_; }
 
+Dataset::ControlsGuard::~ControlsGuard()
+{
+    if (!ds_)
+        return;
+    try {
+        ds_->enableControls();
+    } catch (...) {
+        reportCurrentException();
+    }
+}
+
 void Dataset::enableControls()
 {
     if (disabled_ <= 0)
         return;
     if (--disabled_ > 0)
         return;
-    if (pendingSync_) {
-        pendingSync_ = false;
-        syncDetails(true);
-        syncLookups();
-    }
-    if (pendingReset_) {
+    auto showAll = [this] {
+        if (!pendingReset_)
+            return;
         pendingReset_ = false;
         emit aboutToReset();
         emit dataReset();
         emit stateChanged(state_);
         emit currentRowChanged(cur_);
+    };
+    if (pendingSync_) {
+        pendingSync_ = false;
+        try {
+            SharedRead shared(conn_);
+            syncDetails(true);
+            syncLookups();
+        } catch (...) {
+            showAll(); // the controls show what there is before the error goes on
+            throw;
+        }
     }
+    showAll();
 }
 
 // ======================= checks =======================
@@ -682,7 +707,7 @@ void Dataset::readRows()
     rows_.clear();
     cur_ = -1;
     if (masterBlocksRows()) {
-        lastMasterValues_ = masterValues();
+        lastMasterValues_.clear(); // "no master row": any master row later differs
         return;
     }
     // Values by name.
@@ -1266,6 +1291,15 @@ QVariant Dataset::toStored(int column, const QVariant& v) const
     const bool text = v.typeId() == QMetaType::QString;
     if (text && v.toString().isEmpty() && c.type != QMetaType::QString)
         return QVariant();
+    // Typed numbers may carry what a display format added ("1,234.50", "12 %").
+    QString numText;
+    if (text) {
+        numText = v.toString().trimmed();
+        numText.remove(QLatin1Char(','));
+        numText.remove(QLatin1Char(' '));
+        if (numText.endsWith(QLatin1Char('%')))
+            numText.chop(1);
+    }
     auto fail = [&](const char* kind) -> QVariant {
         throw AppError(QStringLiteral("'%1' is not a valid %2 value").arg(v.toString(), QLatin1String(kind)));
     };
@@ -1274,23 +1308,23 @@ QVariant Dataset::toStored(int column, const QVariant& v) const
         if (v.typeId() == QMetaType::Bool)
             return int(v.toBool());
         bool ok = false;
-        const qlonglong x = text ? v.toString().trimmed().toLongLong(&ok) : v.toLongLong(&ok);
-        if (!ok)
+        const qlonglong x = text ? numText.toLongLong(&ok) : v.toLongLong(&ok);
+        if (!ok || x < INT_MIN || x > INT_MAX)
             return fail("integer");
         return int(x);
     }
     case QMetaType::LongLong: {
         bool ok = false;
-        const qlonglong x = text ? v.toString().trimmed().toLongLong(&ok) : v.toLongLong(&ok);
+        const qlonglong x = text ? numText.toLongLong(&ok) : v.toLongLong(&ok);
         if (!ok)
             return fail("integer");
         return x;
     }
     case QMetaType::Double: {
         bool ok = false;
-        double x = text ? v.toString().trimmed().toDouble(&ok) : v.toDouble(&ok);
+        double x = text ? numText.toDouble(&ok) : v.toDouble(&ok);
         if (!ok && text)
-            x = QLocale().toDouble(v.toString().trimmed(), &ok);
+            x = QLocale().toDouble(numText, &ok);
         if (!ok)
             return fail("floating point");
         return x;
@@ -1683,11 +1717,11 @@ void Dataset::cancel()
         cur_ = rows_.empty() ? -1 : qMin(removed, int(rows_.size()) - 1);
         editOld_.clear();
         modified_ = false;
-        setState(Browse);
         if (disabled_)
             pendingReset_ = true;
         else
             emit rowRemoved(removed);
+        setState(Browse);
         emitCurrent();
         {
             SharedRead shared(conn_);

@@ -138,7 +138,9 @@ public:
     // Runs the SQL as a statement without rows (DML); committed at once.
     // Returns the number of rows affected (-1 when unknown).
     int execSql();
-    // One-off statements on a connection, values bound by name (":NAME").
+    // One-off statements on a connection, values bound by name (":NAME"), committed
+    // at once. Statements with procedure or trigger bodies (whose own ":name"
+    // references must stay) go through Connection::executeImmediate instead.
     static int execute(Connection& c, const QString& sql, const QVariantMap& params = {});
     static QVariant scalar(Connection& c, const QString& sql, const QVariantMap& params = {});
     // The next value of a generator ("SELECT GEN_ID(<gen>, 1) FROM RDB$DATABASE").
@@ -257,14 +259,16 @@ public:
     void disableControls();
     void enableControls();
     bool controlsDisabled() const { return disabled_ > 0; }
+    // Disables for its lifetime. A failure of the re-sync at the end (a detail
+    // that cannot be read) goes to the standard error box: a destructor cannot throw.
     class ControlsGuard {
     public:
         explicit ControlsGuard(Dataset* ds) : ds_(ds) { if (ds_) ds_->disableControls(); }
-        ~ControlsGuard() { if (ds_) ds_->enableControls(); }
+        ~ControlsGuard();
         ControlsGuard(const ControlsGuard&) = delete;
         ControlsGuard& operator=(const ControlsGuard&) = delete;
     private:
-        Dataset* ds_;
+        QPointer<Dataset> ds_;
     };
 
     // ---- ordering (grid titles) ----

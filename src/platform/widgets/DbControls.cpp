@@ -336,7 +336,6 @@ void DbCheckBox::load()
         on = cd && !cd->boolTrue.isEmpty() ? t == cd->boolTrue : (t == QLatin1String("Y") || t == QLatin1String("1"));
     }
     setChecked(on);
-    setEnabled(link_->canEdit() || !link_->bound());
 }
 
 // ======================= DbLookupCombo =======================
@@ -395,7 +394,6 @@ void DbLookupCombo::load()
             }
         }
     setCurrentIndex(idx);
-    setEnabled(link_->canEdit() || !link_->bound());
 }
 
 void DbLookupCombo::chosen(int index)
@@ -403,6 +401,10 @@ void DbLookupCombo::chosen(int index)
     Dataset* ds = link_->dataset();
     if (!ds || index < 0 || !lookup_)
         return;
+    if (!link_->canEdit()) {
+        load(); // a read-only binding shows the row's value again
+        return;
+    }
     if (ds->state() == Dataset::Search) {
         link_->write(itemData(index));
         return;

@@ -17,7 +17,9 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 
-// The binding of one control to one column; controls own one.
+// The binding of one control to one column; controls own one. A control is
+// read-only while its dataset cannot be edited; make one read-only for good with
+// link()->setReadOnly(true) (the enabled state is left to the screen).
 class DataLink : public QObject {
     Q_OBJECT
 public:
