@@ -19,6 +19,9 @@
 #include "ModalRunner.h"
 #include "QtUiService.h"
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
 void startProgram()
 {
     new TMainForm;
@@ -59,6 +62,20 @@ void startProgram()
 
 void stopProgram()
 {
+    // Work screens go first, without their closing work, while the data
+    // modules they are bound to still exist. They are all hidden first (a
+    // maximised one hands its window buttons back to the menu bar), with their
+    // signals off so that hiding one activates no other.
+    if (MainForm) {
+        const QList<QMdiSubWindow*> screens = MainForm->mdiArea()->subWindowList();
+        for (QMdiSubWindow* screen : screens)
+            screen->blockSignals(true);
+        for (QMdiSubWindow* screen : screens)
+            screen->hide();
+        for (QMdiSubWindow* screen : screens)
+            screen->blockSignals(false);
+        qDeleteAll(screens);
+    }
     delete DM3;
     delete DM2;
     delete DM1;

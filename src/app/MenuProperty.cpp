@@ -19,6 +19,8 @@ QList<MenuRow> propertyMenuRows()
          MenuEnabled::SignedOn,
          {},
          [](TMainForm& f) { Property1Click(f); }},
+        {K::Spacer, QStringLiteral("PropertySpacer3"), {}, {}, {}, MenuShown::Yes, MenuEnabled::No, {}, {}},
+        {K::Spacer, QStringLiteral("PropertySpacer4"), {}, {}, {}, MenuShown::Yes, MenuEnabled::No, {}, {}},
     };
 }
 

@@ -5,7 +5,7 @@
 
 class TMainForm;
 
-// Spacers and the "&Property" item, in menu order.
+// The "&Property" item with the two spacers on each side, in menu order.
 QList<MenuRow> propertyMenuRows();
 // Gives the property screen the signed-on user and the main window's area and
 // country lookups (through MainForm, while it exists).

@@ -17,6 +17,8 @@ TLoginDlg::TLoginDlg(QWidget* parent) : QDialog(parent)
     edPassword = new QLineEdit(this);
     edPassword->setObjectName(QStringLiteral("edPassword"));
     edPassword->setEchoMode(QLineEdit::Password);
+    // An asterisk per character, whatever the style's own mask character.
+    edPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
 
     const QString placeholder = QStringLiteral("********");
     if (QFile::exists(QStringLiteral("HOLLENVAR.TXT"))) {
@@ -40,6 +42,8 @@ TLoginDlg::TLoginDlg(QWidget* parent) : QDialog(parent)
 
     edUserName->selectAll();
     edUserName->setFocus();
+    // Centred on the main window, at the size the layout gives.
+    adjustSize();
     if (parent)
-        move(parent->geometry().center() - rect().center());
+        move(parent->window()->geometry().center() - rect().center());
 }

@@ -515,6 +515,12 @@ QList<ModuleDatasetDef> buildDm1()
             .master("qPropAddr", {"GEN_PHONES.SOURCE_KEY=PROP_ADDRESS.PROP_ADDRESS_ID"})
             .gen("PHONE_ID=GEN_PHONE_ID")
             .live()
+            .captions({{"PHONE_TYPE", "Code Type"},
+                       {"PHONE_NUMBER", "Code"},
+                       {"ENTERED_DATE", "Date Entered"},
+                       {"CODE_TYPE", "Code Type"},
+                       {"CODE_DATA", "Code"}})
+            .hidden({"PHONE_ID", "SOURCE_TABLE", "SOURCE_KEY"})
             .prompt({"Delete this Phone/Fax Number?"})
             .on("OnNewRecord", "qAccessCodeNewRecord"),
         Def("qEvents")
@@ -583,6 +589,11 @@ QList<ModuleDatasetDef> buildDm1()
             .gen("CPTED_DOCUMENT_PATHS_ID=GEN_CPTED_DOCUMENT_PATHS_ID")
             .live()
             .fetchAll()
+            .captions({{"DOCUMENT_BY", "Stored By"},
+                       {"DOCUMENT_DATE", "Date Stored"},
+                       {"DOCUMENT_TITLE", "Document Title / Description"},
+                       {"DOCUMENT_PATH", "Document Path"}})
+            .hidden({"INSPECTION_ID", "CPTED_DOCUMENT_PATHS_ID"})
             .prompt({"Delete this Documents entry?   (The actual Document will still remain on your "
                      "computer;  Only this entry/listing here will be deleted)"})
             .on("OnNewRecord", "qPropertyDocNewRecord"),
@@ -959,6 +970,11 @@ QList<ModuleDatasetDef> buildDm1()
             .gen("CPTED_DOCUMENT_PATHS_ID=GEN_CPTED_DOCUMENT_PATHS_ID")
             .live()
             .fetchAll()
+            .captions({{"DOCUMENT_BY", "Stored By"},
+                       {"DOCUMENT_DATE", "Date Stored"},
+                       {"DOCUMENT_TITLE", "Document Title / Description"},
+                       {"DOCUMENT_PATH", "Document Path"}})
+            .hidden({"INSPECTION_ID", "CPTED_DOCUMENT_PATHS_ID"})
             .prompt({"Delete this Signs Posted entry?"})
             .on("OnNewRecord", "qCptedDocNewRecord"),
         Def("qPrimaryCatgs")
@@ -1043,6 +1059,7 @@ QList<ModuleDatasetDef> buildDm1()
             .sql({"SELECT * FROM SIMPLE_CPTED_GROUPS", "ORDER BY GROUP_DISPL_ORDER"})
             .gen("SIMPLE_CPTED_GROUPS_ID=GEN_SIMPLE_CPTED_GROUPS_ID")
             .live()
+            .captions({{"GROUP_NAME", "Default Group Name"}, {"GROUP_DISPL_ORDER", "Display Order"}})
             .prompt({"Delete this CPTED Inspection?", "", "REMINDER:  The CPTED Items shown below for this",
                      "Inspection and all of the Comments", "will also be deleted."})
             .on("AfterCancel", "qSimpleCptedGroupsAfterCancel")
@@ -1055,6 +1072,8 @@ QList<ModuleDatasetDef> buildDm1()
                     {"SIMPLE_CPTED_CATGS.SIMPLE_CPTED_GROUPS_ID=SIMPLE_CPTED_GROUPS.SIMPLE_CPTED_GROUPS_ID"})
             .gen("SIMPLE_CPTED_CATGS_ID=GEN_SIMPLE_CPTED_CATGS_ID")
             .live()
+            .captions({{"CATG_DISPL_ORDER", "Display Order"}, {"CATG_NAME", "Category Name"}})
+            .hidden({"SIMPLE_CPTED_CATGS_ID", "SIMPLE_CPTED_GROUPS_ID"})
             .prompt({"Delete this CPTED Inspection?", "", "REMINDER:  The CPTED Items shown below for this",
                      "Inspection and all of the Comments", "will also be deleted."})
             .on("AfterCancel", "qSimpleCptedCatgsAfterCancel")
@@ -1069,6 +1088,9 @@ QList<ModuleDatasetDef> buildDm1()
                     {"SIMPLE_CPTED_ITEMS.SIMPLE_CPTED_CATGS_ID=SIMPLE_CPTED_CATGS.SIMPLE_CPTED_CATGS_ID"})
             .gen("SIMPLE_CPTED_ITEMS_ID=GEN_SIMPLE_CPTED_ITEMS_ID")
             .live()
+            .captions({{"ITEM", "Inspection Item"},
+                       {"IS_MANDATORY", "Required? (Y/N)"},
+                       {"ITEM_DISPL_ORDER", "Display Order"}})
             .prompt({"Delete this CPTED Default Item?"})
             .on("AfterCancel", "qSimpleCptedItemsAfterCancel")
             .on("AfterPost", "qSimpleCptedItemsAfterPost")
@@ -1083,6 +1105,13 @@ QList<ModuleDatasetDef> buildDm1()
             .gen("NEW_CPTED_ITEMS_ID=GEN_NEW_CPTED_ITEMS_ID")
             .live()
             .fetchAll()
+            .captions({{"ITEM_DISPL_ORDER", "Display Order"},
+                       {"ITEM", "CPTED Inspection Item"},
+                       {"ITEM_DONE", "Done?"},
+                       {"DONE_DATE", "Done Date"},
+                       {"IS_MANDATORY", "Required?"},
+                       {"ITEM_COMMENT", "Item Comments"}})
+            .hidden({"INSPECTION_ID", "NEW_CPTED_ITEMS_ID"})
             .prompt({"Delete this CPTED Checklist Item?"})
             .on("AfterPost", "qNewCptedItemsAfterPost")
             .on("OnNewRecord", "qNewCptedItemsNewRecord"),
@@ -1093,6 +1122,10 @@ QList<ModuleDatasetDef> buildDm1()
             .master("qDefaultGroups", {"NEW_DEFAULT_ITEMS.DEFAULT_GROUP_ID=DEFAULT_GROUPS.DEFAULT_GROUPS_ID"})
             .gen("NEW_DEFAULT_ITEMS_ID=GEN_NEW_DEFAULT_ITEMS_ID")
             .live()
+            .captions({{"ITEM_DISPL_ORDER", "Display Order"},
+                       {"ITEM", "Inspection Item"},
+                       {"IS_MANDATORY", "Required?"}})
+            .hidden({"NEW_DEFAULT_ITEMS_ID", "DEFAULT_GROUP_ID"})
             .prompt({"Delete this Default CPTED Checklist Item?"})
             .on("AfterPost", "qNewDefaultItemsAfterPost"),
         Def("qGroupNames")
@@ -1150,12 +1183,19 @@ QList<ModuleDatasetDef> buildDm1()
             .gen("CLASSES_ID=GEN_CLASSES_ID")
             .live()
             .computed({"CLASSES_NUM_ATTENDEES"})
+            .captions({{"CLASSES_LEAD_BY", "Class Leader"},
+                       {"CLASSES_DATE", "Class Date"},
+                       {"CLASSES_LOCATION", "Class Location"},
+                       {"CLASSES_NUM_ATTENDEES", "# Attendees"},
+                       {"CLASSES_COMMENTS", "Comments"}})
+            .hidden({"CLASSES_ID"})
             .prompt({"Delete this Class?"})
             .on("AfterScroll", "qClassesAfterScroll")
             .on("OnNewRecord", "qClassesNewRecord"),
         Def("qDBUsersInClasses")
             .sql({"SELECT * FROM DB_USERS"})
-            .lookup("qClasses", "DB_USERS.DB_USER_NAME=CLASSES.CLASSES_LEAD_BY"),
+            .lookup("qClasses", "DB_USERS.DB_USER_NAME=CLASSES.CLASSES_LEAD_BY")
+            .captions({{"DB_USER_NAME", "Authorized Name"}}),
         Def("qAttendees")
             .sql({"SELECT ATTENDEES_ID,", "ATTENDEES_CLASS_ID,", "ATTENDEES_PROP_ID,",
                   "ATTENDEES_FIRST_NAME,", "ATTENDEES_LAST_NAME,", "ATTENDEES_PROP_NAME,",
@@ -1166,6 +1206,17 @@ QList<ModuleDatasetDef> buildDm1()
             .gen("ATTENDEES_ID=GEN_ATTENDEES_ID")
             .live()
             .fetchAll()
+            .captions({{"ATTENDEES_FIRST_NAME", "First Name"},
+                       {"ATTENDEES_LAST_NAME", "Last Name"},
+                       {"ATTENDEES_PROP_ID", "Property ID"},
+                       {"ATTENDEES_ADDRESS", "Street Address"},
+                       {"ATTENDEES_CITY", "City"},
+                       {"ATTENDEES_STATE", "State/Prov"},
+                       {"ATTENDEES_ZIP", "Zip/PC"},
+                       {"ATTENDEES_COMMENT", "Comments/Misc"},
+                       {"ATTENDEES_PROP_NAME", "Property Name"},
+                       {"ATTENDEES_PHONE", "Phone Number"}})
+            .hidden({"ATTENDEES_ID", "ATTENDEES_CLASS_ID"})
             .prompt({"Delete this Attendee?"})
             .on("AfterPost", "qAttendeesAfterPost")
             .on("OnNewRecord", "qAttendeesNewRecord"),

@@ -413,6 +413,7 @@ void foreignKeys(Builder& b)
          "WMB_BUS_SCREENING_ID", true},
         {"FK_WMB_CALL_PROPERTY", "WMB_CALL_TRACKING_SHEET", "PROPERTY_ID", "PROPERTY", "PROPERTY_ID", true},
         {"FK_MEMBERSHIPS_PROPERTY", "MEMBERSHIPS", "PROPERTY_ID", "PROPERTY", "PROPERTY_ID", true},
+        {"FK_TRANSACTIONS_PROPERTY", "TRANSACTIONS", "PROPERTY_ID", "PROPERTY", "PROPERTY_ID", true},
     };
     for (const Fk& f : fks) {
         QString spec = QStringLiteral("FOREIGN KEY (%1) REFERENCES %2 (%3)")

@@ -1,6 +1,7 @@
 #include "SignOnData.h"
 
 #include "Dataset.h"
+#include "Errors.h"
 #include "PasswordHash.h"
 
 namespace signon {
@@ -52,12 +53,17 @@ std::optional<UserRow> lookupUser(Dataset& qUsers, const QString& typedName, con
     qUsers.close();
 
     // A password kept in clear by an older database is replaced by its hash at
-    // the first sign-on that proves it.
+    // the first sign-on that proves it. The password is proven either way: when
+    // the database refuses the rewrite (an older, narrower column), the user
+    // still signs on and the rewrite is tried again at the next sign-on.
     if (found && legacy && qUsers.connection()) {
-        Dataset::execute(
-            *qUsers.connection(),
-            QStringLiteral("UPDATE DB_USERS SET DB_USER_PASSWORD = :PW WHERE DB_USER_ID = :ID"),
-            {{QStringLiteral("PW"), hashPassword(typedPassword)}, {QStringLiteral("ID"), found->userId}});
+        try {
+            Dataset::execute(
+                *qUsers.connection(),
+                QStringLiteral("UPDATE DB_USERS SET DB_USER_PASSWORD = :PW WHERE DB_USER_ID = :ID"),
+                {{QStringLiteral("PW"), hashPassword(typedPassword)}, {QStringLiteral("ID"), found->userId}});
+        } catch (const DbError&) {
+        }
     }
     return found;
 }

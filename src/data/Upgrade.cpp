@@ -32,8 +32,8 @@ void CheckDatabaseVersion(Connection& db, const QString& programFolder, const Up
         return;
     try {
         upgrade::Upgrader u(db, programFolder, host);
-        upgrade::upgradeSchemaPart1(u, g_databaseVersion);
-        upgrade::upgradeSchemaPart2(u, g_databaseVersion);
+        upgrade::UpgradeSchemaPart1(u, g_databaseVersion);
+        upgrade::UpgradeSchemaPart2(u, g_databaseVersion);
     } catch (const Abort&) {
         db.disconnect();
         throw;

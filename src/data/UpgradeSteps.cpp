@@ -620,14 +620,14 @@ void ensureFreshObjects(Upgrader& u)
                      appTitle(), MsgIcon::Warning);
 }
 
-void upgradeSchemaPart1(Upgrader& u, int storedVersion)
+void UpgradeSchemaPart1(Upgrader& u, int storedVersion)
 {
     if (u.host().setStatus)
         u.host().setStatus(QString::fromLatin1(UpgradeStatusText));
     runSteps(u, storedVersion, 920);
 }
 
-void upgradeSchemaPart2(Upgrader& u, int storedVersion)
+void UpgradeSchemaPart2(Upgrader& u, int storedVersion)
 {
     if (u.host().setStatus)
         u.host().setStatus(QString::fromLatin1(UpgradeStatusText));
@@ -1189,33 +1189,37 @@ QList<Step> buildSteps()
         attendeeTitleBlock(u);
     });
     add(705, "attendee title key", {}, [](Upgrader& u) {
-        try {
-            u.createFreshConstraint(s("FK_ATTENDEES_1"));
-        } catch (const DbError& e) {
-            ui().message(e.message(), appTitle(), MsgIcon::None);
-        }
+        // A refusal (titles the table does not hold) is shown and the upgrade goes on.
+        u.createFreshConstraint(s("FK_ATTENDEES_1"), true);
+        u.flush();
     });
     add(808, "user e-mail", {}, [](Upgrader& u) { u.addColumn(s("DB_USERS"), s("DB_USER_EMAIL")); });
     add(809, "attendee titles when missing", {}, [](Upgrader& u) { attendeeTitleBlock(u); });
     add(809, "Streets.txt", {}, [](Upgrader& u) { streetsFile(u); });
 
-    add(901, "violations", {}, [](Upgrader& u) {
-        const QStringList tables = {s("VIOLATIONS"), s("VIOLATORS"), s("VIOLATION_TYPES"),
-                                    s("VIOLATION_ACTIONS"), s("VIOLATION_POLICE_ACTIONS"),
-                                    s("RESIDENT_STATUS")};
-        for (const QString& t : tables) {
-            const schema::DdlObject& def = fresh(Kind::Table, t);
-            u.createTable(t, t == s("VIOLATORS") ? withoutColumns(def.sql, {s("VIOLATOR_COMMENT")}) : def.sql);
-        }
-        for (const schema::DdlObject* c : schema::objectsOf(Kind::Constraint))
-            if (tables.contains(up(c->table)) && c->sql.contains(s("PRIMARY KEY"), Qt::CaseInsensitive))
-                u.createFreshConstraint(c->name, true);
-        u.createGenerator(s("GEN_VIOLATION_ID"), true);
-        for (const schema::DdlObject* trig : schema::objectsOf(Kind::Trigger))
-            if (tables.contains(up(trig->table)))
-                u.createFreshTrigger(trig->name);
-        for (const QString& t : tables)
-            u.insertFreshSeeds(t);
+    add(901, "violations", tab("VIOLATIONS"), [](Upgrader& u) {
+        // The step runs only while VIOLATIONS is missing, so VIOLATIONS comes last:
+        // once it stands, the rest of the step stands too, and a step cut short is
+        // taken up again at the next attempt (the end pass adds what it then lacks).
+        auto build = [&u](const QStringList& tables) {
+            for (const QString& t : tables) {
+                const schema::DdlObject& def = fresh(Kind::Table, t);
+                u.createTable(t, t == s("VIOLATORS") ? withoutColumns(def.sql, {s("VIOLATOR_COMMENT")}) : def.sql);
+            }
+            for (const schema::DdlObject* c : schema::objectsOf(Kind::Constraint))
+                if (tables.contains(up(c->table)) && c->sql.contains(s("PRIMARY KEY"), Qt::CaseInsensitive))
+                    u.createFreshConstraint(c->name, true);
+            u.createGenerator(s("GEN_VIOLATION_ID"), true);
+            for (const schema::DdlObject* trig : schema::objectsOf(Kind::Trigger))
+                if (tables.contains(up(trig->table)))
+                    u.createFreshTrigger(trig->name);
+            for (const QString& t : tables)
+                u.insertFreshSeeds(t);
+            u.flush();
+        };
+        build({s("VIOLATORS"), s("VIOLATION_TYPES"), s("VIOLATION_ACTIONS"), s("VIOLATION_POLICE_ACTIONS"),
+               s("RESIDENT_STATUS")});
+        build({s("VIOLATIONS")});
     });
     add(910, "violator comment", {}, [](Upgrader& u) { u.addColumn(s("VIOLATORS"), s("VIOLATOR_COMMENT")); });
     procReplace(911, "CHECK_LOSERS");

@@ -155,8 +155,8 @@ void runSteps(Upgrader& up, int from, int to);
 void ensureFreshObjects(Upgrader& up);
 
 // The two routines of the upgrade: steps up to 920, then the rest and the final write.
-void upgradeSchemaPart1(Upgrader& up, int storedVersion);
-void upgradeSchemaPart2(Upgrader& up, int storedVersion);
+void UpgradeSchemaPart1(Upgrader& up, int storedVersion);
+void UpgradeSchemaPart2(Upgrader& up, int storedVersion);
 
 // CreateLookupTable on the upgrade's statements.
 void createLookupTable(Upgrader& u, const QString& table, const QString& keyColumn, const QString& nameColumn,

@@ -7,3 +7,6 @@ public:
     TActivityStatusFrm();
     static LookupScreenConfig screenConfig();
 };
+
+// The open activity status screen; empty while it is closed.
+inline constinit TActivityStatusFrm*& ActivityStatusFrm = TActivityStatusFrm::instanceVariable();

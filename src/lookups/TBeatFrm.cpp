@@ -5,6 +5,10 @@
 #include "DbGrid.h"
 #include "Guard.h"
 
+#include <QComboBox>
+#include <QHeaderView>
+#include <QTableView>
+
 LookupScreenConfig TBeatFrm::screenConfig()
 {
     DatasetDef def;
@@ -20,10 +24,9 @@ LookupScreenConfig TBeatFrm::screenConfig()
     def.generator = QStringLiteral("GEN_BEAT_ID");
     def.columns << lookupColumn(QStringLiteral("BEAT_NAME"),
                                 QStringLiteral("                         Beat Name"), 200);
-    ColumnDef area =
-        lookupColumn(QStringLiteral("AREA_NAME"), QStringLiteral("                        Area Name"), 200);
-    area.readOnly = true; // computed; the drop-down writes AREA_ID
-    def.columns << area;
+    // Computed, so never written back; choosing in its drop-down writes AREA_ID.
+    def.columns << lookupColumn(QStringLiteral("AREA_NAME"),
+                                QStringLiteral("                        Area Name"), 200);
     ColumnDef key;
     key.name = QStringLiteral("BEAT_ID");
     key.readOnly = true;
@@ -35,6 +38,23 @@ LookupScreenConfig TBeatFrm::screenConfig()
             def,
             {QStringLiteral("BEAT_NAME"), QStringLiteral("AREA_NAME")},
             {QStringLiteral("qPropBeat")}};
+}
+
+// The area names drop down 250 wide, centred, under an aqua title row.
+void TBeatFrm::dressAreaDropDown(QComboBox* box)
+{
+    auto* list = new QTableView(box);
+    list->setObjectName(QStringLiteral("areaDropDown"));
+    list->verticalHeader()->hide();
+    list->setShowGrid(false);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->horizontalHeader()->setStretchLastSection(true);
+    list->horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section { background-color: aqua; }"));
+    box->setView(list);
+    box->model()->setHeaderData(0, Qt::Horizontal, QStringLiteral("Area Name"));
+    for (int i = 0; i < box->count(); ++i)
+        box->setItemData(i, int(Qt::AlignCenter), Qt::TextAlignmentRole);
+    list->setMinimumWidth(250);
 }
 
 TBeatFrm::TBeatFrm() : TLookupScreen<TBeatFrm>(screenConfig())
@@ -49,5 +69,6 @@ TBeatFrm::TBeatFrm() : TLookupScreen<TBeatFrm>(screenConfig())
     qArea->setKeySource(IB_Query1, {{QStringLiteral("AREA_ID"), QStringLiteral("AREA_ID")}},
                         QStringLiteral("AREA_NAME=AREA_NAME"));
     IB_Grid1->setLookupColumn(QStringLiteral("AREA_NAME"), qArea);
+    IB_Grid1->delegate()->setLookupEditorHook(QStringLiteral("AREA_NAME"), dressAreaDropDown);
     runGuarded([this] { qArea->open(); });
 }

@@ -7,3 +7,6 @@ public:
     TCityFrm();
     static LookupScreenConfig screenConfig();
 };
+
+// The open "Area Names" screen; empty while it is closed.
+inline constinit TCityFrm*& CityFrm = TCityFrm::instanceVariable();

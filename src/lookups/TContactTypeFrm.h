@@ -27,3 +27,6 @@ public:
 protected:
     void closeScreen() override;
 };
+
+// The open contact titles screen; empty while it is closed.
+inline constinit TContactTypeFrm*& ContactTypeFrm = TContactTypeFrm::instanceVariable();

@@ -10,3 +10,6 @@ public:
     static LookupScreenConfig screenConfig();
     static bool isFixedRole(int titleId) { return titleId >= 3 && titleId <= 5; }
 };
+
+// The open titles screen; empty while it is closed.
+inline constinit TEntityType*& EntityType = TEntityType::instanceVariable();

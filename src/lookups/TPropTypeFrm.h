@@ -18,3 +18,6 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
+
+// The open property types screen; empty while it is closed.
+inline constinit TPropTypeFrm*& PropTypeFrm = TPropTypeFrm::instanceVariable();

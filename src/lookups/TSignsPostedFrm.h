@@ -7,3 +7,6 @@ public:
     TSignsPostedFrm();
     static LookupScreenConfig screenConfig();
 };
+
+// The open signs posted screen; empty while it is closed.
+inline constinit TSignsPostedFrm*& SignsPostedFrm = TSignsPostedFrm::instanceVariable();

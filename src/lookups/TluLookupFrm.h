@@ -41,6 +41,8 @@ template <class T>
 class TLookupScreen : public TluLookupFrm {
 public:
     static T* instance() { return instance_; }
+    // The variable itself, which each screen publishes under its form name.
+    static constexpr T*& instanceVariable() { return instance_; }
     static T* launch()
     {
         if (instance_) {

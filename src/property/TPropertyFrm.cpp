@@ -395,8 +395,12 @@ void TPropertyFrm::ShowPropertyOnPage(int propertyId, const QString& page)
         if (p->isOpen())
             p->locate(QStringLiteral("PROPERTY_ID"), propertyId);
     }
-    setStatus(QString());
     TPropertyFrm* f = PropertyFrm;
+    // The locate ran with the controls disabled: the addresses and people were
+    // read again only afterwards, so the counts the move wrote are of the old property.
+    if (f)
+        f->showDetailCounts();
+    setStatus(QString());
     if (!f || page.isEmpty())
         return;
     QWidget* w = f->PageControl1->findChild<QWidget*>(page);
@@ -466,6 +470,22 @@ void TPropertyFrm::PageControl1Change(QObject*)
     }
     // The violations, business and transactions pages open queries of their own
     // once their contents exist.
+}
+
+void TPropertyFrm::showDetailCounts()
+{
+    TDM1Rules* rules = dm1Rules();
+    if (!rules)
+        return;
+    rules->ShowAddressCount();
+    const QWidget* page = PageControl1->currentWidget();
+    const QString name = page ? page->objectName() : QString();
+    if (name == QLatin1String("NewMgrTab"))
+        rules->ShowManagerCount();
+    else if (name == QLatin1String("NewMgmtCoTab"))
+        rules->ShowMgmtCoCount();
+    else if (name == QLatin1String("NewOwnerTab"))
+        rules->ShowOwnerCount();
 }
 
 void TPropertyFrm::PropInfoTabShow()

@@ -105,6 +105,8 @@ private:
     void readUserArea();
     void setBoundsFromArea();
     void placeCloseButton();
+    // Address count, and the people count of a people page, of the current property.
+    void showDetailCounts();
     void appendStreet(const QString& separator);
     void setLabel(const QString& name, const QString& text);
 };

@@ -135,9 +135,13 @@ void PrintPicture(ReportPage& page, const QString& fileName, double top, double 
 
 QString RoundedIntText(const QString& text)
 {
+    // Only sign, digits, the decimal separator and an exponent make a number:
+    // "1,000" and "inf" are not accepted as percentages.
+    QLocale locale = QLocale::system();
+    locale.setNumberOptions(locale.numberOptions() | QLocale::RejectGroupSeparator);
     bool ok = false;
-    const double value = QLocale::system().toDouble(text.trimmed(), &ok);
-    if (!ok || std::isnan(value))
+    const double value = locale.toDouble(text.trimmed(), &ok);
+    if (!ok || !std::isfinite(value))
         throw AppError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
     // nearbyint rounds halves to even in the default rounding mode.
     const double rounded = std::nearbyint(value);

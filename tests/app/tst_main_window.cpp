@@ -24,6 +24,7 @@
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -32,7 +33,13 @@ namespace {
 class TTestFrm : public SingleChildScreen<TTestFrm> {
 public:
     static inline int closings = 0;
+    static inline std::function<void()> onDestroy;
     TTestFrm() { setObjectName(QStringLiteral("TestFrm")); }
+    ~TTestFrm() override
+    {
+        if (onDestroy)
+            onDestroy();
+    }
 
 protected:
     void closeScreen() override { ++closings; }
@@ -361,6 +368,20 @@ private slots:
         }
         QVERIFY(!TTestFrm::instance());
         QCOMPARE(TTestFrm::closings, 0);
+    }
+
+    void stopDestroysScreensBeforeTheModules()
+    {
+        startProgram();
+        TTestFrm::closings = 0;
+        TTestFrm::launch();
+        bool modulesAlive = false;
+        TTestFrm::onDestroy = [&] { modulesAlive = DM1 && DM2 && DM3 && MainForm; };
+        stopProgram();
+        TTestFrm::onDestroy = {};
+        QVERIFY(modulesAlive);
+        QVERIFY(!TTestFrm::instance());
+        QCOMPARE(TTestFrm::closings, 0); // no closing work at exit
     }
 
     void signOffEndsWithoutPrompt()

@@ -158,6 +158,7 @@ private slots:
         folder->write(QStringLiteral("Wardmere.ini"), "[DATABASE]\n");
         createDatabaseFile(localFile(folder->file(QStringLiteral("wmmain.gdb"))));
         startProgram();
+        DM1->CheckDatabaseVersion = {}; // an empty database: no schema to check
         DM1->dbMain->connect();
         TSetupDlg dlg(MainForm);
         QVERIFY(!dlg.btnBrowseFor_wmmaingdb->isEnabled());
@@ -307,6 +308,7 @@ private slots:
         folder->write(QStringLiteral("gds32.dll"));
         createDatabaseFile(localFile(folder->file(QStringLiteral("wmmain.gdb"))));
         startProgram();
+        DM1->CheckDatabaseVersion = {}; // an empty database: no schema to check
         QStringList shown;
         setModalHandler([&](QDialog& d) {
             auto* dlg = qobject_cast<TSetupDlg*>(&d);

@@ -69,6 +69,20 @@ private slots:
         QCOMPARE(BackupMsgDlg->Panel1->text(), QStringLiteral("Backing up the database..."));
     }
 
+    void atMostOneProgressWindow()
+    {
+        QWidget owner;
+        {
+            ProgressWindowScope outer(&owner);
+            {
+                ProgressWindowScope inner(&owner);
+                QCOMPARE(owner.findChildren<TBackupMsgDlg*>().size(), 1);
+            }
+            QVERIFY(!BackupMsgDlg);
+        }
+        QVERIFY(owner.findChildren<TBackupMsgDlg*>().isEmpty()); // none left behind
+    }
+
     void guardedSlots()
     {
         QPushButton b;

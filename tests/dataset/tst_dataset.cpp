@@ -235,6 +235,55 @@ private slots:
         }
     }
 
+    // A computed column from a sub-select shows its new value after a post: the
+    // sub-select's WHERE is not the statement's own.
+    void computedColumnReadBackAfterPost()
+    {
+        DatasetFixture f;
+        DatasetDef def = DatasetFixture::masterDef();
+        def.select = QStringLiteral("SELECT M.M_ID, M.NAME, M.L_ID, M.STAMP, "
+                                    "(SELECT L.L_NAME FROM LOOKUP L WHERE L.L_ID = M.L_ID) AS LOOKUP_NAME "
+                                    "FROM MASTER M");
+        def.orderBy = QStringLiteral("M.M_ID");
+        def.orderings.clear();
+        Dataset* m = f.reg.create(def);
+        m->open();
+        QCOMPARE(m->asString(QStringLiteral("LOOKUP_NAME")), QStringLiteral("One"));
+        m->setValue(QStringLiteral("L_ID"), 2);
+        m->post();
+        QCOMPARE(m->asString(QStringLiteral("LOOKUP_NAME")), QStringLiteral("Two"));
+        m->insert();
+        m->setValue(QStringLiteral("NAME"), QStringLiteral("Golf"));
+        m->setValue(QStringLiteral("L_ID"), 3);
+        m->post();
+        QCOMPARE(m->asString(QStringLiteral("LOOKUP_NAME")), QStringLiteral("Three"));
+        QCOMPARE(m->asString(QStringLiteral("STAMP")), QStringLiteral("by trigger 101"));
+    }
+
+    // A key closed to typing still goes to the server on insert, and an update
+    // that finds its row gone says so instead of passing for saved.
+    void readOnlyKeyAndVanishedRow()
+    {
+        DatasetFixture f;
+        DatasetDef def = DatasetFixture::masterDef();
+        ColumnDef key;
+        key.name = QStringLiteral("M_ID");
+        key.readOnly = true;
+        def.columns << key;
+        Dataset* m = f.reg.create(def);
+        m->open();
+        m->append();
+        m->setValue(QStringLiteral("NAME"), QStringLiteral("Hotel"));
+        m->post();
+        QCOMPARE(f.scalar(QStringLiteral("SELECT NAME FROM MASTER WHERE M_ID = 101")).toString(), QStringLiteral("Hotel"));
+        Dataset::execute(f.conn, QStringLiteral("DELETE FROM MASTER WHERE M_ID = 101"));
+        m->setValue(QStringLiteral("NAME"), QStringLiteral("Hotel 2"));
+        QVERIFY_THROWS_EXCEPTION(AppError, m->post());
+        QCOMPARE(m->state(), Dataset::Edit);
+        QCOMPARE(m->asString(QStringLiteral("NAME")), QStringLiteral("Hotel 2"));
+        m->cancel();
+    }
+
     void updateSendsOnlyChangedColumns()
     {
         DatasetFixture f;
@@ -510,6 +559,15 @@ private slots:
         }
         QCOMPARE(d1->recordCount(), 1);
         QCOMPARE(d1->asString(QStringLiteral("TXT")), QStringLiteral("f1"));
+        // A refresh while disabled re-reads the details at the end, on the same key too.
+        {
+            Dataset::ControlsGuard guard(m);
+            Dataset::execute(f.conn, QStringLiteral("INSERT INTO DETAIL1 (D_ID, M_ID, TXT) VALUES (51, :M, 'f2')"),
+                             {{QStringLiteral("M"), m->asInt(QStringLiteral("M_ID"))}});
+            m->refresh();
+            QCOMPARE(d1->recordCount(), 1);
+        }
+        QCOMPARE(d1->recordCount(), 2);
     }
 
     void searchModeWithQuote()
@@ -647,6 +705,48 @@ private slots:
         d->setValue(QStringLiteral("NUM_VAL"), value);
         QCOMPARE(d->displayText(d->row(), d->columnIndex(QStringLiteral("NUM_VAL"))), shown);
         d->cancel();
+    }
+
+    // On a UTF8 connection the server pads CHAR(n) to 4n bytes ("Y   "); the
+    // program's Y/N flags are CHAR(1) and must compare as "Y".
+    void charColumnsArriveTrimmed()
+    {
+        DatasetFixture f;
+        f.db.exec(QStringLiteral(
+            "CREATE TABLE CHARS (ID INTEGER NOT NULL PRIMARY KEY, C1 CHAR(1), C5 CHAR(5), V5 VARCHAR(5))"));
+        f.db.exec(QStringLiteral("INSERT INTO CHARS VALUES (1, 'Y', 'ab', 'ab  ')"));
+        f.db.exec(QStringLiteral("INSERT INTO CHARS VALUES (2, 'N', ' x', ' x')"));
+        DatasetDef def;
+        def.name = QStringLiteral("qChars");
+        def.select = QStringLiteral("SELECT * FROM CHARS");
+        def.orderBy = QStringLiteral("ID");
+        def.keyColumns = {QStringLiteral("ID")};
+        def.live = true; // no column settings: the default Y/N reading
+        Dataset* d = f.reg.create(def);
+        d->open();
+        QCOMPARE(d->value(QStringLiteral("C1")), QVariant(QStringLiteral("Y")));
+        QCOMPARE(d->asString(QStringLiteral("C5")), QStringLiteral("ab"));
+        QCOMPARE(d->asString(QStringLiteral("V5")), QStringLiteral("ab  ")); // VARCHAR as stored
+        QVERIFY(d->asBool(QStringLiteral("C1")));
+        QCOMPARE(d->rowValue(1, QStringLiteral("C5")).toString(), QStringLiteral(" x")); // leading blanks stay
+        QVERIFY(d->locate(QStringLiteral("C1"), QStringLiteral("N")));
+        QCOMPARE(d->asInt(QStringLiteral("ID")), 2);
+        QVERIFY(!d->asBool(QStringLiteral("C1")));
+        // Writing the flag and reading the row back keeps it trimmed.
+        d->setBool(QStringLiteral("C1"), true);
+        d->post();
+        QCOMPARE(d->asString(QStringLiteral("C1")), QStringLiteral("Y"));
+        d->reopen();
+        QCOMPARE(d->findRow(QStringLiteral("C1"), QStringLiteral("Y")), 0);
+        QCOMPARE(d->rowValue(1, QStringLiteral("C1")).toString(), QStringLiteral("Y"));
+        // A flag as a search criterion, and a one-off scalar.
+        d->enterSearch();
+        d->setValue(QStringLiteral("C5"), QStringLiteral("AB"));
+        d->applySearch();
+        QCOMPARE(d->recordCount(), 1);
+        QCOMPARE(d->asInt(QStringLiteral("ID")), 1);
+        QCOMPARE(Dataset::scalar(f.conn, QStringLiteral("SELECT C1 FROM CHARS WHERE ID = 2")).toString(),
+                 QStringLiteral("Y"));
     }
 
     void valuesRoundTrip()

@@ -15,6 +15,8 @@
 #include "TestProgramFolder.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QTableView>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMdiArea>
@@ -80,37 +82,37 @@ private slots:
         QTest::addColumn<QString>("column");
         QTest::addColumn<QString>("columnCaption");
         QTest::addColumn<int>("width");
-        QTest::newRow("areas") << "SetupArea" << Instance([] { return TCityFrm::instance(); }) << "Area Names"
+        QTest::newRow("areas") << "SetupArea" << Instance([] { return CityFrm; }) << "Area Names"
                                << "Area Names"
                                << "AREA_NAME"
                                << "                      Area Name" << 200;
-        QTest::newRow("beats") << "SetupBeat" << Instance([] { return TBeatFrm::instance(); }) << "Beat Names"
+        QTest::newRow("beats") << "SetupBeat" << Instance([] { return BeatFrm; }) << "Beat Names"
                                << "Beat Names"
                                << "BEAT_NAME"
                                << "                         Beat Name" << 200;
-        QTest::newRow("types") << "Type1" << Instance([] { return TPropTypeFrm::instance(); })
+        QTest::newRow("types") << "Type1" << Instance([] { return PropTypeFrm; })
                                << "Property Types"
                                << "Types (of Properties)"
                                << "TYPE_NAME"
                                << "                    Property Type " << 200;
-        QTest::newRow("titles") << "EntityType1" << Instance([] { return TEntityType::instance(); })
+        QTest::newRow("titles") << "EntityType1" << Instance([] { return EntityType; })
                                 << "Titles  (Manager, Owner, Leasing Agent, etc.)"
                                 << "Titles"
                                 << "DESCRIPTION"
                                 << "   Titles   (Manager, Owner, Leasing Agent, etc.)" << 250;
         QTest::newRow("activity") << "ActivieStatus"
-                                  << Instance([] { return TActivityStatusFrm::instance(); })
+                                  << Instance([] { return ActivityStatusFrm; })
                                   << "Activity Status"
                                   << "Activity Status"
                                   << "ACTIVITY_STATUS_NAME"
                                   << "             Activity Status Description" << 210;
-        QTest::newRow("signs") << "SignsPostedStatus1" << Instance([] { return TSignsPostedFrm::instance(); })
+        QTest::newRow("signs") << "SignsPostedStatus1" << Instance([] { return SignsPostedFrm; })
                                << "Signs Posted Status"
                                << "Signs Posted Status"
                                << "SIGNS_POSTED_NAME"
                                << "             Signs Posted Status" << 195;
         QTest::newRow("contact titles")
-            << "ContactTitlesCoordinatoretc1" << Instance([] { return TContactTypeFrm::instance(); })
+            << "ContactTitlesCoordinatoretc1" << Instance([] { return ContactTypeFrm; })
             << "Contact Types"
             << ""
             << "CONTACT_TYPE_NAME"
@@ -128,7 +130,7 @@ private slots:
         Screens s;
         QVERIFY(!instance());
         s.trigger(item);
-        QWidget* screen = instance();
+        QWidget* screen = instance(); // the global named after the form
         QVERIFY(screen);
         QCOMPARE(screen->windowTitle(), caption);
         QVERIFY(screen->isMaximized());
@@ -271,6 +273,31 @@ private slots:
         QCOMPARE(q->asInt("AREA_ID"), 902);
         q->post();
         QCOMPARE(s.f->scalar("SELECT AREA_ID FROM BEAT WHERE BEAT_NAME = 'AA East 1'").toInt(), 902);
+
+        // In the grid: the area cell opens the drop-down of area names, 250 wide,
+        // centred, titled; choosing writes the area's key.
+        QVERIFY(q->locate("BEAT_NAME", "AA East 1"));
+        DatasetModel* model = frm->IB_Grid1->datasetModel();
+        const QModelIndex cell = model->index(q->row(), model->modelColumn("AREA_NAME"));
+        QVERIFY(model->flags(cell) & Qt::ItemIsEditable);
+        frm->IB_Grid1->setCurrentIndex(cell);
+        frm->IB_Grid1->edit(cell);
+        auto* box = frm->IB_Grid1->findChild<QComboBox*>("lookupEditor");
+        QVERIFY(box);
+        QCOMPARE(box->count(), frm->qArea->recordCount());
+        QCOMPARE(box->currentText(), QString("AAA North"));
+        auto* list = qobject_cast<QTableView*>(box->view());
+        QVERIFY(list);
+        QCOMPARE(list->minimumWidth(), 250);
+        QCOMPARE(box->model()->headerData(0, Qt::Horizontal).toString(), QString("Area Name"));
+        QCOMPARE(box->itemData(0, Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
+        box->setCurrentIndex(box->findText("AAB South"));
+        frm->IB_Grid1->delegate()->setModelData(box, model, cell);
+        QCOMPARE(q->asInt("AREA_ID"), 901);
+        QCOMPARE(q->asString("AREA_NAME"), QString("AAB South"));
+        q->post();
+        QCOMPARE(s.f->scalar("SELECT AREA_ID FROM BEAT WHERE BEAT_NAME = 'AA East 1'").toInt(), 901);
+        QVERIFY(s.dbErrors().isEmpty());
     }
 
     void genericListSqlAndNames()

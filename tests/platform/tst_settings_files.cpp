@@ -130,6 +130,30 @@ private slots:
         QCOMPARE(readFile(fresh), QByteArray("[DATABASE]\nDBName=x\n"));
     }
 
+    void writeKeepsTheFilesEncoding_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("UTF-8 byte order mark")
+            << QByteArray("\xEF\xBB\xBF[DATABASE]\nDBName=old\n")
+            << QByteArray("\xEF\xBB\xBF[DATABASE]\nDBName=C:\\wm.gdb\n");
+        QTest::newRow("Windows code page") << QByteArray("; Polic\xED" "a\n[DATABASE]\nDBName=old\n")
+                                           << QByteArray("; Polic\xED" "a\n[DATABASE]\nDBName=C:\\wm.gdb\n");
+        QTest::newRow("UTF-8") << QByteArray("; Polic\xC3\xAD" "a\n[DATABASE]\nDBName=old\n")
+                               << QByteArray("; Polic\xC3\xAD" "a\n[DATABASE]\nDBName=C:\\wm.gdb\n");
+    }
+    void writeKeepsTheFilesEncoding()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        const QString path = writeFile(QStringLiteral("enc.ini"), before);
+        IniFile ini(path);
+        QCOMPARE(ini.readString(QStringLiteral("DATABASE"), QStringLiteral("DBName")), QStringLiteral("old"));
+        ini.writeString(QStringLiteral("DATABASE"), QStringLiteral("DBName"), QStringLiteral("C:\\wm.gdb"));
+        ini.save();
+        QCOMPARE(readFile(path), after);
+    }
+
     void tempFolder_data()
     {
         QTest::addColumn<QString>("temp");

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 
@@ -34,6 +35,12 @@ private slots:
         QVERIFY(item);
         QCOMPARE(item->text(), QString("&Property"));
         QVERIFY(!item->isEnabled());
+        // Two empty, disabled spacers stand on each side of the item.
+        const QList<QAction*> bar = form->menuBar()->actions();
+        const int at = bar.indexOf(item);
+        QVERIFY(at >= 2 && at + 2 < bar.size());
+        for (int i : {at - 2, at - 1, at + 1, at + 2})
+            QVERIFY2(bar[i]->text().isEmpty() && !bar[i]->isEnabled(), qPrintable(bar[i]->objectName()));
 
         form->AppUser->SignedOn = true;
         form->AppUser->UserName = "admin";

@@ -121,6 +121,36 @@ private slots:
         QCOMPARE(s->panelPropertyTopLabel->text(), QString("General Property Information"));
     }
 
+    // Another screen opens the closed screen on a property and a page: the
+    // screen is created, moved to the property, and every label follows.
+    void showPropertyOnPageCreatesScreen()
+    {
+        RecordingUi ui;
+        PropertyFixture f;
+        f.addLookups();
+        const int aspen = f.addProperty("Aspen Villas");
+        const int pid = f.addProperty("Birch Court");
+        f.addAddress(pid, "100 ELM ST");
+        TPropertyFrm::ShowPropertyOnPage(pid, "StatsTab");
+        TPropertyFrm* s = PropertyFrm;
+        QVERIFY(s);
+        QCOMPARE(f.q("qProperty").asInt("PROPERTY_ID"), pid);
+        QCOMPARE(s->edPropName->text(), QString("Birch Court"));
+        QCOMPARE(s->IB_Edit3->text(), QString("100 ELM ST"));
+        QCOMPARE(text("lblNumAddressesThisProperty"), QString("  This Property has One Address  "));
+        QCOMPARE(s->edTotalNumProperties->text(), QString("      2"));
+        QCOMPARE(s->PageControl1->currentWidget()->objectName(), QString("StatsTab"));
+        QCOMPARE(s->panelPropertyTopLabel->text(), QString("Calls-for-Service Stats from this Property"));
+        QCOMPARE(f.window->status, QString());
+
+        // The same on the open screen.
+        TPropertyFrm::ShowPropertyOnPage(aspen, "NotesTabAgain");
+        QCOMPARE(s->edPropName->text(), QString("Aspen Villas"));
+        QCOMPARE(text("lblNumAddressesThisProperty"), QString(" This Property has NO Addresses "));
+        QCOMPARE(text("lblPropAddrPrimaryStatus"), QString("No Primary Address"));
+        QVERIFY(ui.errors.isEmpty());
+    }
+
     // A new property, its first address and the address's first phone, entered
     // through the screen: the neighbouring bars lock and unlock, the database
     // gets the rows and primaries, and the labels follow.
@@ -234,6 +264,26 @@ private slots:
         QCOMPARE(f.q("qProperty").state(), Dataset::Insert);
     }
 
+    // A new property with an APN another property has is refused and stays in insert.
+    void duplicateApnRefused()
+    {
+        RecordingUi ui;
+        PropertyFixture f;
+        f.addLookups();
+        const int first = f.addProperty("Aspen Villas");
+        f.exec("UPDATE PROPERTY SET APN = '123-45' WHERE PROPERTY_ID = :P", {{"P", first}});
+        f.open();
+        click("btnAddProperty");
+        QTest::keyClicks(PropertyFrm->edPropName, "Birch Court");
+        QTest::keyClicks(w<QLineEdit>("edApn"), "123-45");
+        post("ubProperty");
+        QCOMPARE(ui.errors.size(), 1);
+        QVERIFY2(ui.errors[0].contains("This is a duplicate APN and Duplicates are not allowed"),
+                 qPrintable(ui.errors[0]));
+        QCOMPARE(f.q("qProperty").state(), Dataset::Insert);
+        QCOMPARE(f.count("SELECT COUNT(*) FROM PROPERTY"), 1);
+    }
+
     void setAsPrimary()
     {
         RecordingUi ui;
@@ -266,6 +316,8 @@ private slots:
         QCOMPARE(f.scalar("SELECT PRIMARY_PROP_ADDRESS_ID FROM PROPERTY WHERE PROPERTY_ID = :P", {{"P", pid}})
                      .toInt(),
                  a2);
+        QCOMPARE(f.q("qPropAddr").asInt("PROP_ADDRESS_ID"), a2);
+        QCOMPARE(f.q("qProperty").asInt("PROPERTY_ID"), pid);
         QCOMPARE(text("lblPropAddrPrimaryStatus"), QString("  Primary Address"));
         QVERIFY(f.q("qPropAddr").locate("PROP_ADDRESS_ID", a1));
         QCOMPARE(text("lblPropAddrPrimaryStatus"), QString("Secondary Address"));
@@ -277,6 +329,8 @@ private slots:
         QCOMPARE(f.scalar("SELECT PRIMARY_PHONE_ID FROM PROP_ADDRESS WHERE PROP_ADDRESS_ID = :A", {{"A", a2}})
                      .toInt(),
                  ph2);
+        QCOMPARE(f.q("qPropAddr").asInt("PROP_ADDRESS_ID"), a2);
+        QCOMPARE(f.q("qPropPhone").asInt("PHONE_ID"), ph2);
         QCOMPARE(text("lblPropPhonePrimaryStatus"), QString("  Primary Phone #"));
         QVERIFY(ui.errors.isEmpty());
     }
@@ -465,6 +519,13 @@ private slots:
         a.cancel();
         QTest::keyClick(PropertyFrm->IB_Edit3, Qt::Key_F1);
         QCOMPARE(a.asString("PROP_ADDRESS1"), QString("1200MAIN ST"));
+        a.cancel();
+        PropertyFrm->IB_Edit3->setFocus();
+        QTest::keyClick(PropertyFrm->IB_Edit3, Qt::Key_End);
+        QTest::keyClick(PropertyFrm->IB_Edit3, Qt::Key_Space); // typed, not yet in the row
+        QTest::keyClick(PropertyFrm->IB_Edit3, Qt::Key_F1);
+        QCOMPARE(a.asString("PROP_ADDRESS1"), QString("1200 MAIN ST"));
+        QCOMPARE(PropertyFrm->IB_Edit3->text(), QString("1200 MAIN ST"));
         setModalHandler([&](QDialog&) {
             ++shown;
             return int(QDialog::Rejected);
@@ -473,7 +534,7 @@ private slots:
         click("btnPropStreetList");
         QCOMPARE(a.asString("PROP_ADDRESS1"), QString("1200"));
         setModalHandler({});
-        QCOMPARE(shown, 3);
+        QCOMPARE(shown, 4);
 
         click("btnUseDefaultCityStateZip_PropertyTab");
         QCOMPARE(a.state(), Dataset::Edit); // left unposted

@@ -250,6 +250,8 @@ private slots:
         QTest::newRow("blanks around") << " 4.6 " << "5";
         QTest::newRow("empty") << "" << "";
         QTest::newRow("not a number") << "n/a" << "";
+        QTest::newRow("group separator") << QString(QStringLiteral("1") + QLocale::system().groupSeparator() + QStringLiteral("234")) << "";
+        QTest::newRow("infinity") << "inf" << "";
     }
     void roundedIntText()
     {

@@ -151,16 +151,22 @@ private slots:
         QCOMPARE(correct(999999, QStringLiteral("none")), -1);
     }
 
-    // Money records outlive the property (the transaction list still shows them);
-    // the membership goes with it.
-    void propertyDeleteKeepsTransactions()
+    // The membership and its transactions go with the property; another
+    // member's balances stay as they were.
+    void propertyDeleteTakesMembershipAndTransactions()
     {
         const int p = addProperty("Gone");
+        const int kept = addProperty("Kept member");
         s->exec("INSERT INTO MEMBERSHIPS (PROPERTY_ID) VALUES (?)", {p});
-        add(p, 1, 1, 5);
+        s->exec("INSERT INTO MEMBERSHIPS (PROPERTY_ID) VALUES (?)", {kept});
+        for (int i = 0; i < 200; ++i)
+            add(p, 1 + i % 2, 1, 5);
+        const int k = add(kept, 1, 2, 7);
         s->exec("DELETE FROM PROPERTY WHERE PROPERTY_ID = ?", {p});
         QCOMPARE(s->count("MEMBERSHIPS", QStringLiteral("PROPERTY_ID = %1").arg(p)), 0);
-        QCOMPARE(s->count("TRANSACTIONS", QStringLiteral("PROPERTY_ID = %1").arg(p)), 1);
+        QCOMPARE(s->count("TRANSACTIONS", QStringLiteral("PROPERTY_ID = %1").arg(p)), 0);
+        QCOMPARE(balance(k), QStringLiteral("0/7"));
+        QCOMPARE(member(kept), QStringLiteral("0/7"));
     }
 };
 

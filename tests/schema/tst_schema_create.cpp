@@ -312,7 +312,9 @@ private slots:
             "GEN_DEFAULT_ITEMS_ID", "GEN_SIMPLE_CPTED_GROUPS_ID", "GEN_SIMPLE_CPTED_CATGS_ID",
             "GEN_SIMPLE_CPTED_ITEMS_ID", "GEN_NEW_CPTED_ITEMS_ID", "GEN_NEW_DEFAULT_ITEMS_ID", "GEN_CLASSES_ID",
             "GEN_ATTENDEES_ID", "GEN_ATTENDEE_TITLE_ID", "GEN_AUTHORIZATIONS_ID", "GEN_SLO_ID", "GEN_DIV_ID",
-            "GEN_VIOLATION_ID", "GEN_WMB_BUS_CONTACT_ID", "GEN_DEFAULT_SETTINGS_ID", "GEN_PROP_PHOTOS_ID"};
+            "GEN_VIOLATION_ID", "GEN_WMB_BUS_CONTACT_ID", "GEN_DEFAULT_SETTINGS_ID", "GEN_PROP_PHOTOS_ID",
+            "GEN_A_PHOTO_MGR_ID", "GEN_A_PHOTO_MGMTCO_ID", "GEN_A_PHOTO_OWNER_ID", "GEN_WMB_BUS_SCREENING_ID",
+            "GEN_WMB_BUS_SCR_CONT_ID", "GEN_WMB_CALL_TRACKING_ID"};
         for (const QString& g : generators)
             QVERIFY2(c.generators.contains(g), qPrintable(g));
         // Lower-case names used by some settings are the same generators.

@@ -306,6 +306,8 @@ private slots:
                     "VALUES ((SELECT MAX(WMB_BUS_SCREENING_ID) FROM WMB_BUS_SCREENING_SHEET))");
             s->exec("INSERT INTO WMB_CALL_TRACKING_SHEET (PROPERTY_ID) VALUES (?)", {b.property});
             s->exec("INSERT INTO MEMBERSHIPS (PROPERTY_ID) VALUES (?)", {b.property});
+            s->exec("INSERT INTO TRANSACTIONS (PROPERTY_ID, DEBIT_OR_CREDIT, DOLLARS_OR_POINTS, AMOUNT) VALUES (?, 1, 1, 10)",
+                    {b.property});
             return b;
         };
         const QStringList tables = {"PROPERTY", "PROP_ADDRESS", "GEN_PHONES", "ENTITY", "E_LINK", "A_PHOTO_PERSON",
@@ -313,7 +315,7 @@ private slots:
                                     "CPTED_DOCUMENT_PATHS", "EVENTS", "GEN_NOTES", "A_PHOTO_PROP", "A_PHOTO_LARGE",
                                     "PROP_PHOTOS", "AUTHORIZATIONS", "VIOLATIONS", "VIOLATORS", "WMB_BUS_CONTACT_SHEET",
                                     "WMB_BUS_SCREENING_SHEET", "WMB_BUS_SCREENING_CONTACTS", "WMB_CALL_TRACKING_SHEET",
-                                    "MEMBERSHIPS"};
+                                    "MEMBERSHIPS", "TRANSACTIONS"};
         auto counts = [&] {
             QMap<QString, int> m;
             for (const QString& t : tables)

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -117,6 +118,9 @@ private slots:
         TLoginDlg dlg;
         QCOMPARE(dlg.windowTitle(), QStringLiteral("Database Login"));
         QCOMPARE(dlg.edPassword->echoMode(), QLineEdit::Password);
+        QCOMPARE(dlg.edPassword->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr,
+                                                     dlg.edPassword),
+                 int('*'));
         QCOMPARE(dlg.edUserName->text(), QStringLiteral("********"));
         QCOMPARE(dlg.edPassword->text(), QStringLiteral("********"));
 
@@ -191,6 +195,31 @@ private slots:
         QVERIFY(!signon::lookupUser(*dm1_->qUsers, QStringLiteral("legacy"), QStringLiteral("Plain2")));
     }
 
+    // A database that refuses the rewrite of a clear password (an older,
+    // narrower column) still lets the proven user sign on; the value stays.
+    void legacyPasswordRewriteRefused()
+    {
+        addUser(QStringLiteral("oldtimer"), QStringLiteral("Plain9"), areaId(QStringLiteral("ALL")));
+        conn().executeImmediate(QStringLiteral("CREATE EXCEPTION E_NO_REWRITE 'refused'"));
+        conn().executeImmediate(QStringLiteral("CREATE TRIGGER T_NO_REWRITE FOR DB_USERS BEFORE UPDATE AS BEGIN "
+                                               "IF (OLD.DB_USER_NAME = 'oldtimer') THEN EXCEPTION E_NO_REWRITE; "
+                                               "END"));
+        std::optional<signon::UserRow> user;
+        QString error;
+        try {
+            user = signon::lookupUser(*dm1_->qUsers, QStringLiteral("oldtimer"), QStringLiteral("Plain9"));
+        } catch (const AppError& e) {
+            error = e.message();
+        }
+        conn().executeImmediate(QStringLiteral("DROP TRIGGER T_NO_REWRITE"));
+        conn().executeImmediate(QStringLiteral("DROP EXCEPTION E_NO_REWRITE"));
+        QCOMPARE(error, QString());
+        QVERIFY(user);
+        QCOMPARE(user->userName, QStringLiteral("oldtimer"));
+        QCOMPARE(storedPassword(QStringLiteral("oldtimer")), QStringLiteral("Plain9"));
+        QVERIFY(!signon::lookupUser(*dm1_->qUsers, QStringLiteral("oldtimer"), QStringLiteral("plain9")));
+    }
+
     void areaRule_data()
     {
         QTest::addColumn<QString>("user");
@@ -261,6 +290,19 @@ private slots:
         QAction* logon = form.menuAction(QStringLiteral("FileLogon"));
         QVERIFY(logon);
         QVERIFY(logon->isVisible());
+        // The work menus follow the sign-on; the first menu never does.
+        const QStringList workMenus = {QStringLiteral("Setup1"), QStringLiteral("Property1"),
+                                       QStringLiteral("Contacts1")};
+        auto workMenusEnabled = [&](bool on) {
+            for (const QString& name : workMenus) {
+                QAction* a = form.menuAction(name);
+                if (!a || a->isEnabled() != on)
+                    return false;
+            }
+            return form.menuAction(QStringLiteral("mnuSignOn"))->isEnabled() &&
+                   form.menuAction(QStringLiteral("SignOff1"))->isEnabled();
+        };
+        QVERIFY(workMenusEnabled(false));
 
         // Cancel: nothing changes.
         answerLogin({}, {}, false);
@@ -276,6 +318,7 @@ private slots:
         QVERIFY(!form.AppUser->SignedOn);
         QVERIFY(form.lblPropertyLoadingMessage->text().isEmpty());
         QVERIFY(logon->isVisible());
+        QVERIFY(workMenusEnabled(false));
 
         // Right password typed with the name in capitals.
         answerLogin(QStringLiteral("ADMIN"), kAdminPassword);
@@ -297,6 +340,7 @@ private slots:
         }
         QVERIFY(form.lblPropertyLoadingMessage->text().isEmpty());
         QVERIFY(!logon->isVisible());
+        QVERIFY(workMenusEnabled(true));
     }
 
     // Single-user mode, database file missing at the first sign-on: the

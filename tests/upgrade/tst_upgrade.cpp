@@ -159,6 +159,21 @@ QList<QVariantList> rows(DbFile& f, const QString& sql)
     return out;
 }
 
+// A database brought by the steps up to `version` and stored at that version.
+void upgradeTo(DbFile& f, int version)
+{
+    buildVersion100(f.scratch());
+    addUsers(f);
+    f.closeScratch();
+    Connection c(QStringLiteral("upgrade_to_%1").arg(++g_names));
+    c.location = f.loc;
+    c.connect();
+    upgrade::Upgrader u(c, f.dir.path(), {});
+    upgrade::runSteps(u, 100, version);
+    upgrade::writeVersion(c, version);
+    c.disconnect();
+}
+
 } // namespace
 
 class TestUpgrade : public QObject {
@@ -167,6 +182,8 @@ private slots:
     void version100EndsLikeFresh();
     void intermediateVersionMigratesRows();
     void failedStepIsRetriedAtNextSignOn();
+    void refusedTitleKeyIsShownAndUpgradeGoesOn();
+    void existingViolationsSkipStep901();
     void repeatedRunKeepsDataAndSchema();
     void currentDatabaseIsLeftAlone();
     void lookupTableHelper();
@@ -327,6 +344,47 @@ void TestUpgrade::failedStepIsRetriedAtNextSignOn()
     createFresh(fresh);
     const QStringList left = unexplained(schema::compareCatalogues(fresh.catalogue(), f.catalogue()));
     QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char('\n'))));
+}
+
+// Step 705's key is refused by an attendee whose title is not in the table: the
+// server's message is shown and the upgrade completes without the key.
+void TestUpgrade::refusedTitleKeyIsShownAndUpgradeGoesOn()
+{
+    RecordingUi ui;
+    DbFile f;
+    upgradeTo(f, 704);
+    f.exec(QStringLiteral("INSERT INTO ATTENDEES (ATTENDEES_ID, ATTENDEES_CLASS_ID, ATTENDEE_TITLE_ID) VALUES (1, 1, 9)"));
+    f.closeScratch();
+
+    Program program(f.loc);
+    QVERIFY2(program.signOn(), qPrintable(ui.errors.join(QLatin1Char('\n'))));
+    program.conn.disconnect();
+    QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join(QLatin1Char('\n'))));
+    QVERIFY(!ui.prompts.isEmpty());
+    QVERIFY2(ui.prompts.first().text.contains(QLatin1String("FK_ATTENDEES_1")), qPrintable(ui.prompts.first().text));
+    QCOMPARE(f.scalar(QStringLiteral("SELECT VERSION_NUM FROM DB_VERSION")).toInt(), 942);
+    QCOMPARE(f.scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_CONSTRAINTS "
+                                     "WHERE RDB$CONSTRAINT_NAME = 'FK_ATTENDEES_1'")).toInt(), 0);
+}
+
+// A database at 900 that already has VIOLATIONS skips the whole of step 901:
+// a lookup row deleted since is not put back.
+void TestUpgrade::existingViolationsSkipStep901()
+{
+    RecordingUi ui;
+    DbFile f;
+    upgradeTo(f, 901);
+    f.exec(QStringLiteral("UPDATE DB_VERSION SET VERSION_NUM = 900"));
+    f.exec(QStringLiteral("DELETE FROM VIOLATION_TYPES"));
+    f.closeScratch();
+
+    Program program(f.loc);
+    QVERIFY2(program.signOn(), qPrintable(ui.errors.join(QLatin1Char('\n'))));
+    program.conn.disconnect();
+    QVERIFY2(ui.errors.isEmpty() && ui.prompts.isEmpty(), qPrintable(ui.promptTexts().join(QLatin1Char('\n'))));
+    QCOMPARE(f.scalar(QStringLiteral("SELECT VERSION_NUM FROM DB_VERSION")).toInt(), 942);
+    QCOMPARE(f.scalar(QStringLiteral("SELECT COUNT(*) FROM VIOLATION_TYPES")).toInt(), 0);
+    QCOMPARE(f.scalar(QStringLiteral("SELECT COUNT(*) FROM RESIDENT_STATUS")).toInt(), 1);
 }
 
 // Every step tests for what it brings: running them all again over a finished

@@ -429,9 +429,12 @@ void Dataset::enableControls()
     };
     if (pendingSync_) {
         pendingSync_ = false;
+        // A refresh or post while disabled re-reads the details even on the same key.
+        const bool all = pendingSyncAll_;
+        pendingSyncAll_ = false;
         try {
             SharedRead shared(conn_);
-            syncDetails(true);
+            syncDetails(!all);
             syncLookups();
         } catch (...) {
             showAll(); // the controls show what there is before the error goes on
@@ -554,7 +557,10 @@ bool Dataset::isWritable(int column) const
 {
     const DatasetColumn& c = columns_[size_t(column)];
     const ColumnDef* cd = columnDef(c.name);
-    if (cd && cd->readOnly)
+    // A generator column marked read-only is closed to typing, yet its key must
+    // reach the server (else a trigger takes another value and the row is lost).
+    if (cd && cd->readOnly
+        && stripQualifier(def_.generatorColumn).compare(c.name, Qt::CaseInsensitive) != 0)
         return false;
     const QString t = updateTable();
     if (t.isEmpty() || c.table.isEmpty())
@@ -667,8 +673,9 @@ QVariantList Dataset::masterValues() const
     if (!m)
         return r;
     for (const LinkPair& l : masterLinks_) {
-        const QString col = stripQualifier(l.otherColumn);
-        r << (m->cur_ >= 0 && m->hasColumn(col) ? m->value(col) : QVariant());
+        // The row's own value, also while the master shows search criteria.
+        const int ci = m->columnIndex(stripQualifier(l.otherColumn));
+        r << (m->cur_ >= 0 && m->cur_ < int(m->rows_.size()) && ci >= 0 ? m->rows_[size_t(m->cur_)][ci] : QVariant());
     }
     return r;
 }
@@ -1636,9 +1643,16 @@ void Dataset::postUpdate()
         }
         if (where.isEmpty())
             throw AppError(QStringLiteral("%1: No key to update by").arg(def_.name));
-        runWrite(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                     .arg(quoteIdent(table.toUpper()), sets.join(QStringLiteral(", ")), where.join(QStringLiteral(" AND "))),
-                 values);
+        const int n = runWrite(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                                   .arg(quoteIdent(table.toUpper()), sets.join(QStringLiteral(", ")),
+                                        where.join(QStringLiteral(" AND "))),
+                               values);
+        // No row by that key: deleted (or its key changed) meanwhile. Saying so keeps
+        // the typed values in the row instead of dropping them as if saved.
+        if (n == 0)
+            throw AppError(QStringLiteral("%1: The row to update was not found; it may have been changed or "
+                                          "deleted by another user")
+                               .arg(def_.name.isEmpty() ? QStringLiteral("Dataset") : def_.name));
     }
     refetchRow(cur_);
 }
@@ -1660,12 +1674,12 @@ void Dataset::refetchRow(int row)
             values << rows_[size_t(row)][ki];
         }
         QString sql = def_.select.trimmed();
-        static const QRegularExpression whereRe(QStringLiteral("\\bWHERE\\b"), QRegularExpression::CaseInsensitiveOption);
         QStringList all;
         if (!def_.where.trimmed().isEmpty())
             all << QLatin1Char('(') + def_.where.trimmed() + QLatin1Char(')');
         all << preds;
-        const bool hasWhere = def_.where.trimmed().isEmpty() && whereRe.match(sql).hasMatch();
+        // As in buildSelect: a WHERE of a sub-select (a computed column) does not count.
+        const bool hasWhere = def_.where.trimmed().isEmpty() && hasTopLevelWhere(sql);
         sql += (hasWhere ? QStringLiteral(" AND ") : QStringLiteral(" WHERE ")) + all.join(QStringLiteral(" AND "));
         QStringList names;
         const QString pos = fbx::positional(sql, &names);
@@ -1852,6 +1866,8 @@ void Dataset::syncDetails(bool onlyIfKeyChanged)
         return;
     if (disabled_) {
         pendingSync_ = true;
+        if (!onlyIfKeyChanged)
+            pendingSyncAll_ = true;
         return;
     }
     const auto copy = details_;

@@ -337,6 +337,7 @@ private:
     int disabled_ = 0;
     bool pendingReset_ = false;
     bool pendingSync_ = false;
+    bool pendingSyncAll_ = false;  // a re-read of the details (not only on a new key) is due
     int order_ = 0;
     bool orderDesc_ = false;
     QVariantMap criteria_;         // column (upper) -> search value

@@ -286,8 +286,8 @@ void Statement::prepare(QSqlDatabase& db, const QString& sql)
         switch (t) {
         case SQL_TEXT:
         case SQL_VARYING:
-            c.type = v.sqlsubtype == 1 ? QMetaType::QByteArray : QMetaType::QString; // 1 = OCTETS
-            c.size = v.sqllen / (v.sqlsubtype == 4 ? 4 : 1);                           // 4 = UTF8
+            c.type = (v.sqlsubtype & 0xFF) == 1 ? QMetaType::QByteArray : QMetaType::QString; // 1 = OCTETS
+            c.size = v.sqllen / ((v.sqlsubtype & 0xFF) == 4 ? 4 : 1);                           // 4 = UTF8
             break;
         case SQL_SHORT:
         case SQL_LONG:
@@ -505,7 +505,7 @@ bool Statement::fetch(Transaction& tr, QVector<QVariant>& row)
         };
         switch (t) {
         case SQL_TEXT: {
-            if (v.sqlsubtype == 1) {
+            if ((v.sqlsubtype & 0xFF) == 1) {
                 row[i] = QByteArray(d, v.sqllen);
             } else {
                 int len = v.sqllen;
@@ -518,7 +518,7 @@ bool Statement::fetch(Transaction& tr, QVector<QVariant>& row)
         case SQL_VARYING: {
             short len;
             std::memcpy(&len, d, 2);
-            if (v.sqlsubtype == 1)
+            if ((v.sqlsubtype & 0xFF) == 1)
                 row[i] = QByteArray(d + 2, len);
             else
                 row[i] = QString::fromUtf8(d + 2, len);

@@ -4,6 +4,9 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
+
+#include <algorithm>
 
 namespace {
 
@@ -46,7 +49,19 @@ IniFile::IniFile(QString path) : path_(std::move(path))
     QFile f(path_);
     if (!f.open(QIODevice::ReadOnly))
         return;
-    const QString all = QString::fromUtf8(f.readAll());
+    QByteArray bytes = f.readAll();
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        bom_ = true;
+        bytes.remove(0, 3);
+    }
+    // A file written on another system may hold other than UTF-8 (a Windows code
+    // page); it is then kept byte for byte as Latin-1.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString all = utf8.decode(bytes);
+    if (utf8.hasError()) {
+        latin1_ = true;
+        all = QString::fromLatin1(bytes);
+    }
     crlf_ = all.contains(QStringLiteral("\r\n"));
     lines_ = all.split(QLatin1Char('\n'));
     for (QString& l : lines_)
@@ -154,7 +169,12 @@ void IniFile::save() const
     QSaveFile f(path_);
     if (!f.open(QIODevice::WriteOnly))
         throw AppError(QStringLiteral("Cannot create file \"%1\". %2").arg(path_, f.errorString()));
-    f.write(text().toUtf8());
+    if (bom_)
+        f.write("\xEF\xBB\xBF");
+    const QString all = text();
+    const bool latin1 =
+        latin1_ && std::all_of(all.cbegin(), all.cend(), [](QChar c) { return c.unicode() < 256; });
+    f.write(latin1 ? all.toLatin1() : all.toUtf8());
     f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (!f.commit())
         throw AppError(QStringLiteral("Cannot write file \"%1\". %2").arg(path_, f.errorString()));

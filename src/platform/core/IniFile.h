@@ -2,7 +2,9 @@
 // A small INI reader/writer in the manner of the classic profile-string API:
 // sections and keys match without regard to case, values are trimmed, every
 // other line of the file (comments, unknown sections and keys, blank lines) is
-// kept as it stands, and values are written exactly as given (backslashes too).
+// kept as it stands, byte for byte (a UTF-8 byte order mark, or a file in a
+// Windows code page, too), and values are written exactly as given (backslashes
+// too).
 #include <QString>
 #include <QStringList>
 
@@ -34,6 +36,8 @@ private:
     QString path_;
     QStringList lines_;
     bool crlf_ = false;
+    bool bom_ = false;    // the file began with a UTF-8 byte order mark
+    bool latin1_ = false; // the file was not UTF-8: read and written as Latin-1
 
     // Index of the section header line, or -1.
     int findSection(const QString& section) const;

@@ -88,6 +88,7 @@ TBackupMsgDlg::TBackupMsgDlg(QWidget* owner)
 
     if (QWidget* centre = mainWindowWidget())
         move(centre->geometry().center() - rect().center());
+    delete BackupMsgDlg; // at most one progress window at a time
     BackupMsgDlg = this;
     show();
 }

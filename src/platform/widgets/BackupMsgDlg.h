@@ -32,7 +32,7 @@ class TBackupMsgDlg : public QWidget {
     Q_OBJECT
 public:
     // Creates the window over `owner`, shows it at once and makes it the
-    // current BackupMsgDlg.
+    // current BackupMsgDlg (freeing one left from an operation still running).
     explicit TBackupMsgDlg(QWidget* owner);
     ~TBackupMsgDlg() override;
 

@@ -4,8 +4,9 @@
 //   class TAgencyFrm : public SingleChildScreen<TAgencyFrm> { ... };
 //   TAgencyFrm::launch();          // the menu command
 //
-// - One instance per screen class, reached through T::instance(): set when the
-//   screen is created, cleared when it is destroyed.
+// - One instance per screen class, reached through T::instance() or the global
+//   named after the form: set when the screen is created, cleared when it is
+//   destroyed.
 // - Creating a screen hides the welcome panel; the screen opens maximised.
 // - launch() brings an open instance back (welcome panel hidden, maximised, to the
 //   front) or creates one.
@@ -35,6 +36,9 @@ template <class T>
 class SingleChildScreen : public ChildScreen {
 public:
     static T* instance() { return instance_; }
+    // The variable itself, which each screen publishes under its form name:
+    //   inline constinit TAgencyFrm*& AgencyFrm = TAgencyFrm::instanceVariable();
+    static constexpr T*& instanceVariable() { return instance_; }
 
     // The menu command: brings the open screen back or creates it.
     static T* launch()

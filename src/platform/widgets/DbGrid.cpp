@@ -277,6 +277,8 @@ QWidget* DatasetDelegate::createEditor(QWidget* parent, const QStyleOptionViewIt
             dc = kc;
         for (int r = 0; r < l->recordCount(); ++r)
             cb->addItem(l->displayText(r, dc), l->rowValue(r, kc));
+        if (const auto hook = lookupHooks_.value(name.toUpper()))
+            hook(cb);
         return cb;
     }
     const int c = ds->columnIndex(name);

@@ -9,6 +9,9 @@
 #include <QPointer>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <functional>
+
+class QComboBox;
 
 class DatasetModel : public QAbstractTableModel {
     Q_OBJECT
@@ -59,6 +62,11 @@ public:
     explicit DatasetDelegate(DatasetModel* model, QObject* parent = nullptr);
     void setLookup(const QString& column, Dataset* lookup) { lookups_.insert(column.toUpper(), lookup); }
     Dataset* lookupFor(const QString& column) const { return lookups_.value(column.toUpper()); }
+    // Dresses a lookup column's drop-down once it is filled (width, alignment, colours).
+    void setLookupEditorHook(const QString& column, std::function<void(QComboBox*)> hook)
+    {
+        lookupHooks_.insert(column.toUpper(), std::move(hook));
+    }
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
@@ -67,6 +75,7 @@ public:
 private:
     DatasetModel* model_;
     QHash<QString, QPointer<Dataset>> lookups_;
+    QHash<QString, std::function<void(QComboBox*)>> lookupHooks_;
     static QString editText(const QModelIndex& index);
 };
 
