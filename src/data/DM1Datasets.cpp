@@ -2,6 +2,7 @@
 
 #include "DM1.h"
 #include "Dataset.h"
+#include "SqlScan.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -10,31 +11,8 @@ namespace dsdef {
 
 namespace {
 
-bool isIdentChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); }
-
-// Position of the whole word `word` at or after `from`, or -1.
-bool wordAt(const QString& s, qsizetype i, QLatin1StringView word)
-{
-    if (i > 0 && isIdentChar(s.at(i - 1)))
-        return false;
-    if (s.mid(i, word.size()).compare(word, Qt::CaseInsensitive) != 0)
-        return false;
-    const qsizetype end = i + word.size();
-    return end >= s.size() || !isIdentChar(s.at(end));
-}
-
-// "ORDER" followed by blanks and "BY" at i; returns the length matched or 0.
-qsizetype orderByAt(const QString& s, qsizetype i)
-{
-    if (!wordAt(s, i, QLatin1StringView("ORDER")))
-        return 0;
-    qsizetype j = i + 5;
-    while (j < s.size() && s.at(j).isSpace())
-        ++j;
-    if (j == i + 5 || !wordAt(s, j, QLatin1StringView("BY")))
-        return 0;
-    return j + 2 - i;
-}
+using sqlscan::orderByAt;
+using sqlscan::wordAt;
 
 QString trimLeft(const QString& s)
 {
@@ -133,33 +111,18 @@ QHash<QString, QString> tableAliases(const QString& select)
 SplitSql splitSql(const QString& sql)
 {
     qsizetype wherePos = -1, whereLen = 0, orderPos = -1, orderLen = 0;
-    int depth = 0;
-    bool quoted = false;
-    for (qsizetype i = 0; i < sql.size(); ++i) {
-        const QChar c = sql.at(i);
-        if (quoted) {
-            if (c == QLatin1Char('\''))
-                quoted = false;
-            continue;
-        }
-        if (c == QLatin1Char('\''))
-            quoted = true;
-        else if (c == QLatin1Char('('))
-            ++depth;
-        else if (c == QLatin1Char(')'))
-            --depth;
-        else if (depth == 0) {
-            if (wherePos < 0 && orderPos < 0 && wordAt(sql, i, QLatin1StringView("WHERE"))) {
-                wherePos = i;
-                whereLen = 5;
-            } else if (orderPos < 0) {
-                if (const qsizetype n = orderByAt(sql, i)) {
-                    orderPos = i;
-                    orderLen = n;
-                }
+    sqlscan::findTopLevel(sql, [&](qsizetype i) {
+        if (wherePos < 0 && orderPos < 0 && wordAt(sql, i, QLatin1StringView("WHERE"))) {
+            wherePos = i;
+            whereLen = 5;
+        } else if (orderPos < 0) {
+            if (const qsizetype n = orderByAt(sql, i)) {
+                orderPos = i;
+                orderLen = n;
             }
         }
-    }
+        return false;
+    });
     SplitSql out;
     const qsizetype selectEnd = wherePos >= 0 ? wherePos : (orderPos >= 0 ? orderPos : sql.size());
     out.select = trimRight(sql.left(selectEnd));

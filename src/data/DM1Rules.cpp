@@ -139,6 +139,26 @@ void relocate(Dataset& q, const QString& column, const QVariant& key)
         q.locate(column, key);
 }
 
+// With one row in `rows` the property's `pointer` column names it, with none
+// it is cleared; with more the choice is the user's.
+void setPropertyPointer(Dataset& rows, Dataset& prop, const QString& rowKey, const QString& pointer)
+{
+    const int n = rows.recordCount();
+    if (n >= 2)
+        return;
+    if (!prop.isOpen() || prop.isEmpty())
+        return;
+    const QVariant propertyId = prop.value("PROPERTY_ID");
+    const QVariant value = n == 1 ? rows.value(rowKey) : QVariant();
+    {
+        Dataset::ControlsGuard guard(&prop);
+        prop.edit();
+        prop.setValue(pointer, value);
+        prop.post();
+    }
+    refreshAndRelocate(prop, "PROPERTY_ID", propertyId);
+}
+
 // Moves a lookup dataset to its first row and reads a column of it.
 QVariant firstValue(Dataset& q, const QString& column)
 {
@@ -315,42 +335,12 @@ void TDM1Rules::ShowEntityPhonePrimaryStatus(Role role)
 
 void TDM1Rules::SetPrimaryPropAddress()
 {
-    Dataset& addr = ds("qPropAddr");
-    const int n = addr.recordCount();
-    if (n >= 2)
-        return;
-    Dataset& prop = ds("qProperty");
-    if (!prop.isOpen() || prop.isEmpty())
-        return;
-    const QVariant propertyId = prop.value("PROPERTY_ID");
-    const QVariant value = n == 1 ? addr.value("PROP_ADDRESS_ID") : QVariant();
-    {
-        Dataset::ControlsGuard guard(&prop);
-        prop.edit();
-        prop.setValue("PRIMARY_PROP_ADDRESS_ID", value);
-        prop.post();
-    }
-    refreshAndRelocate(prop, "PROPERTY_ID", propertyId);
+    setPropertyPointer(ds("qPropAddr"), ds("qProperty"), "PROP_ADDRESS_ID", "PRIMARY_PROP_ADDRESS_ID");
 }
 
 void TDM1Rules::setPrimaryRole(Role role)
 {
-    Dataset& list = ds(info(role).list);
-    const int n = list.recordCount();
-    if (n >= 2)
-        return;
-    Dataset& prop = ds("qProperty");
-    if (!prop.isOpen() || prop.isEmpty())
-        return;
-    const QVariant propertyId = prop.value("PROPERTY_ID");
-    const QVariant value = n == 1 ? list.value("ENTITY_ID") : QVariant();
-    {
-        Dataset::ControlsGuard guard(&prop);
-        prop.edit();
-        prop.setValue(info(role).pointer, value);
-        prop.post();
-    }
-    refreshAndRelocate(prop, "PROPERTY_ID", propertyId);
+    setPropertyPointer(ds(info(role).list), ds("qProperty"), "ENTITY_ID", info(role).pointer);
 }
 
 void TDM1Rules::SetPrimaryAddressPhone()
@@ -448,9 +438,8 @@ void TDM1Rules::propertyAfterPost(Dataset& q)
 void TDM1Rules::propertyAfterScroll(Dataset& q)
 {
     // A new row keeps the blank count label its new-row rule wrote.
-    if (q.state() == Dataset::Insert)
-        return;
-    ShowAddressCount();
+    if (q.state() != Dataset::Insert)
+        ShowAddressCount();
     PropertyView* v = propertyView();
     if (!v)
         return;

@@ -2,15 +2,12 @@
 
 #include "DM1.h"
 #include "Dataset.h"
-#include "DbBars.h"
 #include "DbGrid.h"
 #include "Guard.h"
+#include "LookupGrid.h"
 #include "TluLookupFrm.h"
 
-#include <QFrame>
-#include <QHBoxLayout>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 DatasetDef contactTypeQuery()
@@ -46,34 +43,14 @@ TContactTypeFrm::TContactTypeFrm()
     IB_Query1->setObjectName(QStringLiteral("IB_Query1"));
 
     auto* content = new QWidget(this);
-    auto* outer = new QVBoxLayout(content);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    Panel1 = new QFrame(content);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFrameShape(QFrame::StyledPanel);
-    Panel1->setFixedHeight(32);
-    auto* bar = new QHBoxLayout(Panel1);
-    bar->setContentsMargins(2, 2, 2, 2);
-    IB_NavigationBar1 = new DbNavigationBar(Panel1);
-    IB_NavigationBar1->setObjectName(QStringLiteral("IB_NavigationBar1"));
-    IB_NavigationBar1->setDataset(IB_Query1);
-    IB_UpdateBar1 = new DbUpdateBar(Panel1);
-    IB_UpdateBar1->setObjectName(QStringLiteral("IB_UpdateBar1"));
-    IB_UpdateBar1->setDataset(IB_Query1);
-    BitBtn1 = new QPushButton(QStringLiteral("Close"), Panel1);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    const LookupGrid g = buildLookupGrid(content, IB_Query1, 32);
+    Panel1 = g.Panel1;
+    IB_NavigationBar1 = g.IB_NavigationBar1;
+    IB_UpdateBar1 = g.IB_UpdateBar1;
+    BitBtn1 = g.BitBtn1;
+    IB_Grid1 = g.IB_Grid1;
     connect(BitBtn1, &QPushButton::clicked, this, &TContactTypeFrm::BitBtn1Click);
-    bar->addWidget(IB_NavigationBar1);
-    bar->addWidget(IB_UpdateBar1);
-    bar->addStretch(1);
-    bar->addWidget(BitBtn1);
-    outer->addWidget(Panel1);
-    IB_Grid1 = new DbGrid(content);
-    IB_Grid1->setObjectName(QStringLiteral("IB_Grid1"));
-    IB_Grid1->setDataset(IB_Query1);
     IB_Grid1->datasetModel()->setVisibleColumns({QStringLiteral("CONTACT_TYPE_NAME")});
-    outer->addWidget(IB_Grid1, 1);
     setWidget(content);
 
     runGuarded([this] {

@@ -5,14 +5,12 @@
 #include "DbBars.h"
 #include "DbGrid.h"
 #include "Errors.h"
+#include "LookupGrid.h"
 #include "MdiHost.h"
 
 #include <QCloseEvent>
-#include <QFrame>
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -60,36 +58,16 @@ TGenericListForm::TGenericListForm(QWidget* owner) : QDialog(owner ? owner : mai
     IB_Query1 = new Dataset(def, DM1 ? DM1->dbMain : nullptr, this);
     IB_Query1->setObjectName(QStringLiteral("IB_Query1"));
 
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFrameShape(QFrame::StyledPanel);
-    Panel1->setFixedHeight(33);
-    auto* bar = new QHBoxLayout(Panel1);
-    bar->setContentsMargins(2, 2, 2, 2);
-    IB_NavigationBar1 = new DbNavigationBar(Panel1);
-    IB_NavigationBar1->setObjectName(QStringLiteral("IB_NavigationBar1"));
+    const LookupGrid g = buildLookupGrid(this, IB_Query1, 33, Qt::AlignTop | Qt::AlignRight);
+    Panel1 = g.Panel1;
+    IB_NavigationBar1 = g.IB_NavigationBar1;
+    IB_UpdateBar1 = g.IB_UpdateBar1;
+    BitBtn1 = g.BitBtn1;
+    IB_Grid1 = g.IB_Grid1;
     IB_NavigationBar1->setButtons(DbNavigationBar::First | DbNavigationBar::JumpBack |
                                   DbNavigationBar::JumpForward | DbNavigationBar::Last);
-    IB_NavigationBar1->setDataset(IB_Query1);
-    IB_UpdateBar1 = new DbUpdateBar(Panel1);
-    IB_UpdateBar1->setObjectName(QStringLiteral("IB_UpdateBar1"));
-    IB_UpdateBar1->setDataset(IB_Query1);
-    BitBtn1 = new QPushButton(QStringLiteral("Close"), Panel1);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setAutoDefault(false);
     connect(BitBtn1, &QPushButton::clicked, this, &TGenericListForm::reject);
-    bar->addWidget(IB_NavigationBar1);
-    bar->addWidget(IB_UpdateBar1);
-    bar->addStretch(1);
-    bar->addWidget(BitBtn1, 0, Qt::AlignTop | Qt::AlignRight);
-    outer->addWidget(Panel1);
-    IB_Grid1 = new DbGrid(this);
-    IB_Grid1->setObjectName(QStringLiteral("IB_Grid1"));
-    IB_Grid1->setDataset(IB_Query1);
-    outer->addWidget(IB_Grid1, 1);
 }
 
 void TGenericListForm::SetGeneratorLinks(const QStringList& lines)

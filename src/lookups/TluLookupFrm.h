@@ -2,6 +2,7 @@
 // The lookup screens opened from the "Setup" menu: a lookup grid over one table,
 // the bar text in large bold type, a second "Close" button, and on closing the
 // shared lookup datasets reopened so that other screens see the changes.
+#include "ChildScreen.h"
 #include "TluBaseFrm.h"
 
 #include <QStringList>
@@ -35,38 +36,11 @@ private:
     LookupScreenConfig config_;
 };
 
-// One instance per screen class: set when the screen is created, cleared when
-// it is destroyed; the menu command brings it back or creates it.
+// One instance per lookup screen class, as for other child screens.
 template <class T>
-class TLookupScreen : public TluLookupFrm {
-public:
-    static T* instance() { return instance_; }
-    // The variable itself, which each screen publishes under its form name.
-    static constexpr T*& instanceVariable() { return instance_; }
-    static T* launch()
-    {
-        if (instance_) {
-            instance_->bringBack();
-            return instance_;
-        }
-        T* screen = new T();
-        screen->openMaximised();
-        return screen;
-    }
-
+class TLookupScreen : public SingleChildScreen<T, TluLookupFrm> {
 protected:
-    explicit TLookupScreen(LookupScreenConfig config) : TluLookupFrm(std::move(config))
-    {
-        instance_ = static_cast<T*>(this);
-    }
-    ~TLookupScreen() override
-    {
-        if (instance_ == static_cast<TluLookupFrm*>(this))
-            instance_ = nullptr;
-    }
-
-private:
-    static inline T* instance_ = nullptr;
+    explicit TLookupScreen(LookupScreenConfig config) : SingleChildScreen<T, TluLookupFrm>(std::move(config)) {}
 };
 
 // A column setting of a lookup grid: caption (blanks kept), width, centred.

@@ -1,13 +1,8 @@
 #pragma once
 // A fresh database with the shared data module, a main window stand-in that
 // holds child screens, and the signed-on user "admin" of the area "ALL".
-#include "Connection.h"
-#include "CreateDatabase.h"
-#include "DM1.h"
-#include "DM1Rules.h"
-#include "Dataset.h"
+#include "Dm1Fixture.h"
 #include "MdiHost.h"
-#include "Program.h"
 #include "PropertyHost.h"
 #include "TPropertyFrm.h"
 
@@ -15,7 +10,6 @@
 #include <QEvent>
 #include <QMainWindow>
 #include <QMdiArea>
-#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -47,12 +41,8 @@ private:
     QMdiArea* area_;
 };
 
-struct PropertyFixture {
-    QTemporaryDir dir;
-    QString path;
-    std::unique_ptr<TDM1> dm;
+struct PropertyFixture : Dm1Fixture {
     std::unique_ptr<TestHostWindow> window;
-    TDM1Rules* rules = nullptr;
     // The signed-on user and what the main window read for it.
     QString user = QStringLiteral("admin");
     QString country = QStringLiteral("USA");
@@ -60,19 +50,8 @@ struct PropertyFixture {
     int mainAreaId = 0;
     QString mainAreaName;
 
-    PropertyFixture()
+    PropertyFixture() : Dm1Fixture(QStringLiteral("admin"))
     {
-        path = dir.filePath(QStringLiteral("wmmain.gdb"));
-        fb::Location where;
-        where.path = path;
-        schema::createDatabase(where, user, QStringLiteral("secret-pass"));
-        setProgramFolder(dir.path() + QLatin1Char('/'));
-        dm = std::make_unique<TDM1>();
-        dm->dbMain->beforeConnect = {};
-        dm->dbMain->afterConnect = {};
-        dm->dbMain->loginPrompt = false;
-        dm->dbMain->location = where;
-        rules = dm1Rules();
         rules->userName = [this] { return user; };
         rules->userAreaId = [this] { return mainAreaId; };
         rules->userAreaName = [this] { return mainAreaName; };
@@ -100,22 +79,10 @@ struct PropertyFixture {
     {
         delete PropertyFrm;
         window.reset();
-        if (dm) {
-            dm->datasets->closeAll();
-            dm->dbMain->disconnect();
-        }
+        closeDb();
         propertyHost() = PropertyHost{};
     }
 
-    Dataset& q(const char* name) { return *dm->datasets->get(QString::fromLatin1(name)); }
-    int exec(const QString& sql, const QVariantMap& params = {})
-    {
-        return Dataset::execute(*dm->dbMain, sql, params);
-    }
-    QVariant scalar(const QString& sql, const QVariantMap& params = {})
-    {
-        return Dataset::scalar(*dm->dbMain, sql, params);
-    }
     int count(const QString& sql, const QVariantMap& params = {}) { return scalar(sql, params).toInt(); }
 
     // Areas 901 and 902 with beats, a type and an activity status.

@@ -1,60 +1,21 @@
 #pragma once
 // A fresh database in a temporary program folder with the shared data module on
 // it, and a small set of lookup rows whose names sort before any seeded ones.
-#include "Connection.h"
-#include "CreateDatabase.h"
-#include "DM1.h"
-#include "DM1Rules.h"
-#include "Dataset.h"
-#include "Program.h"
+#include "Dm1Fixture.h"
 
-#include <QTemporaryDir>
 #include <QTest>
-#include <memory>
 
-struct DbFixture {
-    QTemporaryDir dir;
-    QString path;
-    std::unique_ptr<TDM1> dm;
-    TDM1Rules* rules = nullptr;
+struct DbFixture : Dm1Fixture {
     QString user = QStringLiteral("tester");
     int areaId = 0;
     QString areaName = QStringLiteral("ALL");
 
     // `folder`: the program folder to use; empty = the fixture's own folder.
-    explicit DbFixture(const QString& folder = {})
+    explicit DbFixture(const QString& folder = {}) : Dm1Fixture(QStringLiteral("admin"), folder)
     {
-        path = dir.filePath(QStringLiteral("wmmain.gdb"));
-        fb::Location where;
-        where.path = path;
-        schema::createDatabase(where, QStringLiteral("admin"), QStringLiteral("secret-pass"));
-        setProgramFolder(folder.isEmpty() ? dir.path() + QLatin1Char('/') : folder);
-        dm = std::make_unique<TDM1>();
-        dm->dbMain->beforeConnect = {};
-        dm->dbMain->afterConnect = {};
-        dm->dbMain->loginPrompt = false;
-        dm->dbMain->location = where;
-        rules = dm1Rules();
         rules->userName = [this] { return user; };
         rules->userAreaId = [this] { return areaId; };
         rules->userAreaName = [this] { return areaName; };
-    }
-    ~DbFixture()
-    {
-        if (dm) {
-            dm->datasets->closeAll();
-            dm->dbMain->disconnect();
-        }
-    }
-
-    Dataset& q(const char* name) { return *dm->datasets->get(QString::fromLatin1(name)); }
-    int exec(const QString& sql, const QVariantMap& params = {})
-    {
-        return Dataset::execute(*dm->dbMain, sql, params);
-    }
-    QVariant scalar(const QString& sql, const QVariantMap& params = {})
-    {
-        return Dataset::scalar(*dm->dbMain, sql, params);
     }
 
     // Two areas, beats in each, two types, two activity statuses: all named to sort first.

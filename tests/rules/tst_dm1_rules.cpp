@@ -360,7 +360,9 @@ private slots:
         view.pages["PageControl1"] = "NewOwnerTab";
         f.openProperty(pid);
         Dataset& p = f.q("qProperty");
+        view.pages["PageControl4"] = "inner page 3";
         p.append();
+        QCOMPARE(view.pages["PageControl4"], view.firstPageName);
         QCOMPARE(p.asInt("AREA_ID"), expectedArea);
         QCOMPARE(p.asInt("BEAT_ID"), expectedBeat);
         QCOMPARE(p.asInt("TYPE_ID"), 922);

@@ -3,6 +3,7 @@
 #include "Connection.h"
 #include "DatasetFb.h"
 #include "Errors.h"
+#include "SqlScan.h"
 #include "UiService.h"
 
 #include <QLocale>
@@ -598,26 +599,7 @@ namespace {
 // True when `sql` has the keyword WHERE outside brackets and quotes.
 bool hasTopLevelWhere(const QString& sql)
 {
-    int depth = 0;
-    bool quoted = false;
-    for (qsizetype i = 0; i < sql.size(); ++i) {
-        const QChar c = sql.at(i);
-        if (quoted) {
-            quoted = c != QLatin1Char('\'');
-            continue;
-        }
-        if (c == QLatin1Char('\''))
-            quoted = true;
-        else if (c == QLatin1Char('('))
-            ++depth;
-        else if (c == QLatin1Char(')'))
-            --depth;
-        else if (depth == 0 && sql.mid(i, 5).compare(QLatin1String("WHERE"), Qt::CaseInsensitive) == 0
-                 && (i == 0 || !(sql.at(i - 1).isLetterOrNumber() || sql.at(i - 1) == QLatin1Char('_')))
-                 && (i + 5 >= sql.size() || !(sql.at(i + 5).isLetterOrNumber() || sql.at(i + 5) == QLatin1Char('_'))))
-            return true;
-    }
-    return false;
+    return sqlscan::findTopLevel(sql, [&](qsizetype i) { return sqlscan::wordAt(sql, i, QLatin1StringView("WHERE")); }) >= 0;
 }
 } // namespace
 
@@ -946,7 +928,10 @@ int Dataset::execSql()
     return runWrite(pos, values);
 }
 
-int Dataset::execute(Connection& c, const QString& sql, const QVariantMap& params)
+namespace {
+// `sql` with "?" marks in place of its :names, and in `values` the parameter
+// for each mark; names match in any case, with or without the ':'.
+QString positionalWithValues(const QString& sql, const QVariantMap& params, QVariantList& values)
 {
     QVariantMap up;
     for (auto it = params.constBegin(); it != params.constEnd(); ++it) {
@@ -957,9 +942,16 @@ int Dataset::execute(Connection& c, const QString& sql, const QVariantMap& param
     }
     QStringList names;
     const QString pos = fbx::positional(sql, &names);
-    QVariantList values;
     for (const QString& n : names)
         values << up.value(n);
+    return pos;
+}
+} // namespace
+
+int Dataset::execute(Connection& c, const QString& sql, const QVariantMap& params)
+{
+    QVariantList values;
+    const QString pos = positionalWithValues(sql, params, values);
     QSqlDatabase& db = c.db();
     fbx::Statement st;
     st.prepare(db, pos);
@@ -977,18 +969,8 @@ int Dataset::execute(Connection& c, const QString& sql, const QVariantMap& param
 
 QVariant Dataset::scalar(Connection& c, const QString& sql, const QVariantMap& params)
 {
-    QVariantMap up;
-    for (auto it = params.constBegin(); it != params.constEnd(); ++it) {
-        QString k = it.key().toUpper();
-        if (k.startsWith(QLatin1Char(':')))
-            k.remove(0, 1);
-        up.insert(k, it.value());
-    }
-    QStringList names;
-    const QString pos = fbx::positional(sql, &names);
     QVariantList values;
-    for (const QString& n : names)
-        values << up.value(n);
+    const QString pos = positionalWithValues(sql, params, values);
     QSqlDatabase& db = c.db();
     fbx::Statement st;
     st.prepare(db, pos);

@@ -1,6 +1,7 @@
 #include "DatasetFb.h"
 
 #include "Errors.h"
+#include "Firebird.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -14,21 +15,6 @@ static_assert(sizeof(isc_tr_handle) == sizeof(unsigned), "handle size");
 namespace fbx {
 
 namespace {
-
-DbError statusError(const ISC_STATUS* status, const QString& context)
-{
-    QString text;
-    char buf[1024];
-    const ISC_STATUS* p = status;
-    while (fb_interpret(buf, sizeof buf, &p)) {
-        if (!text.isEmpty())
-            text += QLatin1Char('\n');
-        text += QString::fromUtf8(buf);
-    }
-    if (text.isEmpty())
-        text = context;
-    return DbError(text, int(isc_sqlcode(status)), long(status[1]));
-}
 
 XSQLDA* allocDa(int n)
 {
@@ -144,7 +130,7 @@ Transaction::Transaction(QSqlDatabase& db, Kind kind) : db_(attachment(db))
     isc_db_handle dbh = db_;
     const char* tpb = kind == Read ? readTpb : writeTpb;
     if (isc_start_transaction(st, &tr_, 1, &dbh, short(sizeof readTpb), tpb))
-        throw statusError(st, QStringLiteral("Cannot start a transaction"));
+        throw fb::statusError(st, QStringLiteral("Cannot start a transaction"));
 }
 
 Transaction::~Transaction()
@@ -161,7 +147,7 @@ void Transaction::commit()
         return;
     ISC_STATUS_ARRAY st{};
     if (isc_commit_transaction(st, &tr_))
-        throw statusError(st, QStringLiteral("Commit failed"));
+        throw fb::statusError(st, QStringLiteral("Commit failed"));
     tr_ = 0;
 }
 
@@ -236,17 +222,17 @@ void Statement::prepare(QSqlDatabase& db, const QString& sql)
     p->db = attachment(db);
     ISC_STATUS_ARRAY st{};
     if (isc_dsql_allocate_statement(st, &p->db, &p->stmt))
-        throw statusError(st, QStringLiteral("Cannot allocate a statement"));
+        throw fb::statusError(st, QStringLiteral("Cannot allocate a statement"));
     // Prepare needs a transaction; a short read one does.
     isc_tr_handle tr = 0;
     static const char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed,
                                isc_tpb_rec_version, isc_tpb_nowait};
     if (isc_start_transaction(st, &tr, 1, &p->db, short(sizeof tpb), tpb))
-        throw statusError(st, QStringLiteral("Cannot start a transaction"));
+        throw fb::statusError(st, QStringLiteral("Cannot start a transaction"));
     p->out = allocDa(1);
     const QByteArray text = sql.toUtf8();
     if (isc_dsql_prepare(st, &tr, &p->stmt, 0, text.constData(), 3, p->out)) {
-        DbError e = statusError(st, QStringLiteral("Cannot prepare the statement"));
+        DbError e = fb::statusError(st, QStringLiteral("Cannot prepare the statement"));
         ISC_STATUS_ARRAY s2{};
         isc_rollback_transaction(s2, &tr);
         release();
@@ -268,7 +254,7 @@ void Statement::prepare(QSqlDatabase& db, const QString& sql)
         std::free(p->out);
         p->out = allocDa(n);
         if (isc_dsql_describe(st, &p->stmt, 1, p->out))
-            throw statusError(st, QStringLiteral("Cannot describe the statement"));
+            throw fb::statusError(st, QStringLiteral("Cannot describe the statement"));
     }
     const int nOut = p->out->sqld;
     p->outBuf.assign(size_t(nOut), QByteArray());
@@ -334,13 +320,13 @@ void Statement::prepare(QSqlDatabase& db, const QString& sql)
     // Input parameters
     p->in = allocDa(1);
     if (isc_dsql_describe_bind(st, &p->stmt, 1, p->in))
-        throw statusError(st, QStringLiteral("Cannot describe the parameters"));
+        throw fb::statusError(st, QStringLiteral("Cannot describe the parameters"));
     if (p->in->sqld > p->in->sqln) {
         const int n = p->in->sqld;
         std::free(p->in);
         p->in = allocDa(n);
         if (isc_dsql_describe_bind(st, &p->stmt, 1, p->in))
-            throw statusError(st, QStringLiteral("Cannot describe the parameters"));
+            throw fb::statusError(st, QStringLiteral("Cannot describe the parameters"));
     }
     p->in->sqln = p->in->sqld;
     p->inBuf.assign(size_t(p->in->sqld), QByteArray());
@@ -390,14 +376,14 @@ void Statement::execute(Transaction& tr, const QVariantList& params)
             isc_blob_handle bh = 0;
             ISC_QUAD id{};
             if (isc_create_blob2(st, &p->db, trh, &bh, &id, 0, nullptr))
-                throw statusError(st, QStringLiteral("Cannot create a blob"));
+                throw fb::statusError(st, QStringLiteral("Cannot create a blob"));
             for (qsizetype off = 0; off < data.size(); off += 32000) {
                 const auto len = static_cast<unsigned short>(qMin<qsizetype>(32000, data.size() - off));
                 if (isc_put_segment(st, &bh, len, data.constData() + off))
-                    throw statusError(st, QStringLiteral("Cannot write a blob"));
+                    throw fb::statusError(st, QStringLiteral("Cannot write a blob"));
             }
             if (isc_close_blob(st, &bh))
-                throw statusError(st, QStringLiteral("Cannot write a blob"));
+                throw fb::statusError(st, QStringLiteral("Cannot write a blob"));
             buf = QByteArray(reinterpret_cast<const char*>(&id), sizeof id);
             v.sqltype = SQL_BLOB | 1;
             v.sqllen = sizeof(ISC_QUAD);
@@ -471,7 +457,7 @@ void Statement::execute(Transaction& tr, const QVariantList& params)
         v.sqldata = buf.data();
     }
     if (isc_dsql_execute(st, trh, &p->stmt, 1, n ? p->in : nullptr))
-        throw statusError(st, QStringLiteral("Statement failed"));
+        throw fb::statusError(st, QStringLiteral("Statement failed"));
     p->cursorOpen = isSelect() || !cols_.empty();
 }
 
@@ -487,7 +473,7 @@ bool Statement::fetch(Transaction& tr, QVector<QVariant>& row)
         return false;
     }
     if (r)
-        throw statusError(st, QStringLiteral("Fetch failed"));
+        throw fb::statusError(st, QStringLiteral("Fetch failed"));
     const int n = p->out->sqld;
     row.resize(n);
     for (int i = 0; i < n; ++i) {
@@ -582,7 +568,7 @@ bool Statement::fetch(Transaction& tr, QVector<QVariant>& row)
             isc_blob_handle bh = 0;
             auto* trh = static_cast<isc_tr_handle*>(tr.handle());
             if (isc_open_blob2(st, &p->db, trh, &bh, &id, 0, nullptr))
-                throw statusError(st, QStringLiteral("Cannot read a blob"));
+                throw fb::statusError(st, QStringLiteral("Cannot read a blob"));
             QByteArray data;
             char seg[16384];
             unsigned short got = 0;

@@ -8,10 +8,22 @@
 #include <QSqlError>
 #include <QVariant>
 #include <ibase.h>
+#include <type_traits>
 
 namespace fb {
 
 namespace {
+
+QString quoted(const QString& s)
+{
+    QString r = s;
+    r.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + r + QLatin1Char('\'');
+}
+
+} // namespace
+
+static_assert(std::is_same_v<ISC_STATUS, std::intptr_t>, "status vector type");
 
 DbError statusError(const ISC_STATUS* status, const QString& context)
 {
@@ -27,15 +39,6 @@ DbError statusError(const ISC_STATUS* status, const QString& context)
         text = context;
     return DbError(text, int(isc_sqlcode(status)), long(status[1]));
 }
-
-QString quoted(const QString& s)
-{
-    QString r = s;
-    r.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + r + QLatin1Char('\'');
-}
-
-} // namespace
 
 QString Location::connectString() const
 {
@@ -146,17 +149,34 @@ void close(const QString& connectionName)
     QSqlDatabase::removeDatabase(connectionName);
 }
 
-void executeImmediate(QSqlDatabase& db, const QString& sql)
+namespace {
+
+// The client library's handle of an open Qt connection.
+isc_db_handle attachment(QSqlDatabase& db)
 {
     QVariant h = db.driver()->handle();
     // Qt hands the attachment handle out as a plain integer-typed variant.
     if (!h.isValid() || h.metaType().sizeOf() != int(sizeof(isc_db_handle)) || !db.isOpen())
         throw DbError(QStringLiteral("Not connected to a Firebird database"));
-    isc_db_handle dbh = *static_cast<isc_db_handle*>(h.data());
+    return *static_cast<isc_db_handle*>(h.data());
+}
+
+isc_tr_handle startTransaction(isc_db_handle& dbh)
+{
     ISC_STATUS_ARRAY status{};
     isc_tr_handle tr = 0;
     if (isc_start_transaction(status, &tr, 1, &dbh, 0, nullptr))
         throw statusError(status, QStringLiteral("Cannot start a transaction"));
+    return tr;
+}
+
+} // namespace
+
+void executeImmediate(QSqlDatabase& db, const QString& sql)
+{
+    isc_db_handle dbh = attachment(db);
+    ISC_STATUS_ARRAY status{};
+    isc_tr_handle tr = startTransaction(dbh);
     const QByteArray text = sql.toUtf8();
     if (isc_dsql_execute_immediate(status, &dbh, &tr, 0, text.constData(), 3, nullptr)) {
         DbError err = statusError(status, QStringLiteral("Statement failed"));
@@ -170,14 +190,9 @@ void executeImmediate(QSqlDatabase& db, const QString& sql)
 
 void executeImmediateBatch(QSqlDatabase& db, const QStringList& statements)
 {
-    QVariant h = db.driver()->handle();
-    if (!h.isValid() || h.metaType().sizeOf() != int(sizeof(isc_db_handle)) || !db.isOpen())
-        throw DbError(QStringLiteral("Not connected to a Firebird database"));
-    isc_db_handle dbh = *static_cast<isc_db_handle*>(h.data());
+    isc_db_handle dbh = attachment(db);
     ISC_STATUS_ARRAY status{};
-    isc_tr_handle tr = 0;
-    if (isc_start_transaction(status, &tr, 1, &dbh, 0, nullptr))
-        throw statusError(status, QStringLiteral("Cannot start a transaction"));
+    isc_tr_handle tr = startTransaction(dbh);
     for (const QString& sql : statements) {
         const QByteArray text = sql.toUtf8();
         if (isc_dsql_execute_immediate(status, &dbh, &tr, 0, text.constData(), 3, nullptr)) {
@@ -198,14 +213,9 @@ void executeImmediateBatch(QSqlDatabase& db, const QStringList& statements)
 
 QString statementPlan(QSqlDatabase& db, const QString& sql)
 {
-    QVariant h = db.driver()->handle();
-    if (!h.isValid() || h.metaType().sizeOf() != int(sizeof(isc_db_handle)) || !db.isOpen())
-        throw DbError(QStringLiteral("Not connected to a Firebird database"));
-    isc_db_handle dbh = *static_cast<isc_db_handle*>(h.data());
+    isc_db_handle dbh = attachment(db);
     ISC_STATUS_ARRAY status{};
-    isc_tr_handle tr = 0;
-    if (isc_start_transaction(status, &tr, 1, &dbh, 0, nullptr))
-        throw statusError(status, QStringLiteral("Cannot start a transaction"));
+    isc_tr_handle tr = startTransaction(dbh);
     isc_stmt_handle st = 0;
     QString plan;
     std::optional<DbError> failure;

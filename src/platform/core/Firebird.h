@@ -4,6 +4,9 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
+
+class DbError;
 
 namespace fb {
 
@@ -53,5 +56,9 @@ void executeImmediateBatch(QSqlDatabase& db, const QStringList& statements);
 // The server's plan for a statement (prepared, not run), e.g. "PLAN (T INDEX (I))".
 // Throws DbError when the statement does not prepare.
 QString statementPlan(QSqlDatabase& db, const QString& sql);
+
+// The client library's status vector as a DbError: its messages joined by
+// line breaks (`context` when it has none), SQLCODE and engine error code.
+DbError statusError(const std::intptr_t* status, const QString& context);
 
 } // namespace fb

@@ -12,6 +12,18 @@ struct FlagGuard {
     explicit FlagGuard(bool& f) : flag(f) { flag = true; }
     ~FlagGuard() { flag = false; }
 };
+
+// An operation over the box from (x1, y1) to (x2, y2).
+ReportOp boxOp(ReportOp::Kind kind, double x1, double y1, double x2, double y2)
+{
+    ReportOp op;
+    op.kind = kind;
+    op.x = x1;
+    op.y = y1;
+    op.x2 = x2;
+    op.y2 = y2;
+    return op;
+}
 }  // namespace
 
 QSizeF letterSize(bool landscape) { return landscape ? QSizeF(11.0, 8.5) : QSizeF(8.5, 11.0); }
@@ -194,24 +206,14 @@ void ReportPage::setPen(const QColor& color, double width)
 
 void ReportPage::drawLine(double x1, double y1, double x2, double y2)
 {
-    ReportOp op;
-    op.kind = ReportOp::Line;
-    op.x = x1;
-    op.y = y1;
-    op.x2 = x2;
-    op.y2 = y2;
+    ReportOp op = boxOp(ReportOp::Line, x1, y1, x2, y2);
     op.pen = pen_;
     addOp(std::move(op));
 }
 
 void ReportPage::rectangle(double x1, double y1, double x2, double y2)
 {
-    ReportOp op;
-    op.kind = ReportOp::Rect;
-    op.x = x1;
-    op.y = y1;
-    op.x2 = x2;
-    op.y2 = y2;
+    ReportOp op = boxOp(ReportOp::Rect, x1, y1, x2, y2);
     op.pen = pen_;
     op.brush = brush_;
     addOp(std::move(op));
@@ -219,12 +221,7 @@ void ReportPage::rectangle(double x1, double y1, double x2, double y2)
 
 void ReportPage::roundRect(double x1, double y1, double x2, double y2, double cornerW, double cornerH)
 {
-    ReportOp op;
-    op.kind = ReportOp::RoundRect;
-    op.x = x1;
-    op.y = y1;
-    op.x2 = x2;
-    op.y2 = y2;
+    ReportOp op = boxOp(ReportOp::RoundRect, x1, y1, x2, y2);
     op.cornerW = cornerW;
     op.cornerH = cornerH;
     op.pen = pen_;
@@ -236,12 +233,7 @@ void ReportPage::stretchDraw(double x1, double y1, double x2, double y2, const Q
 {
     if (image.isNull())
         return;
-    ReportOp op;
-    op.kind = ReportOp::Picture;
-    op.x = x1;
-    op.y = y1;
-    op.x2 = x2;
-    op.y2 = y2;
+    ReportOp op = boxOp(ReportOp::Picture, x1, y1, x2, y2);
     op.image = image;
     addOp(std::move(op));
 }

@@ -14,6 +14,8 @@
 //   shows the welcome panel again. Screens destroyed with the main window do not
 //   run their closing work.
 #include <QMdiSubWindow>
+#include <type_traits>
+#include <utility>
 
 class ChildScreen : public QMdiSubWindow {
     Q_OBJECT
@@ -32,8 +34,10 @@ protected:
     void bringBack();
 };
 
-template <class T>
-class SingleChildScreen : public ChildScreen {
+// `Base`: the screen's own base, a ChildScreen; its constructor takes the
+// arguments given to this one.
+template <class T, class Base = ChildScreen>
+class SingleChildScreen : public Base {
 public:
     static T* instance() { return instance_; }
     // The variable itself, which each screen publishes under its form name:
@@ -53,10 +57,16 @@ public:
     }
 
 protected:
-    SingleChildScreen() { instance_ = static_cast<T*>(this); }
+    // (Never a copy: screens are not values.)
+    template <class... Args>
+        requires(!(std::is_base_of_v<ChildScreen, std::remove_cvref_t<Args>> || ...))
+    explicit SingleChildScreen(Args&&... args) : Base(std::forward<Args>(args)...)
+    {
+        instance_ = static_cast<T*>(this);
+    }
     ~SingleChildScreen() override
     {
-        if (instance_ == static_cast<ChildScreen*>(this))
+        if (instance_ == static_cast<Base*>(this))
             instance_ = nullptr;
     }
 
