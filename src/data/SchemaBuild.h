@@ -47,9 +47,9 @@ public:
         const QString mod = modifiers.isEmpty() ? QString() : modifiers + QLatin1Char(' ');
         add(Kind::Index, name, table, QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)").arg(mod, name, table, cols));
     }
-    void constraint(const QString& name, const QString& table, const QString& spec)
+    void constraint(const QString& name, const QString& table, const QString& clause)
     {
-        add(Kind::Constraint, name, table, QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT %2 %3").arg(table, name, spec));
+        add(Kind::Constraint, name, table, QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT %2 %3").arg(table, name, clause));
     }
     void procedure(const QString& name, const QString& text) { add(Kind::Procedure, name, {}, text); }
     void seed(const QString& table, const QString& key, const QString& sql)

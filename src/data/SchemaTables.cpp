@@ -416,11 +416,11 @@ void foreignKeys(Builder& b)
         {"FK_TRANSACTIONS_PROPERTY", "TRANSACTIONS", "PROPERTY_ID", "PROPERTY", "PROPERTY_ID", true},
     };
     for (const Fk& f : fks) {
-        QString spec = QStringLiteral("FOREIGN KEY (%1) REFERENCES %2 (%3)")
+        QString clause = QStringLiteral("FOREIGN KEY (%1) REFERENCES %2 (%3)")
                            .arg(QLatin1String(f.column), QLatin1String(f.ref), QLatin1String(f.refKey));
         if (f.cascade)
-            spec += QStringLiteral(" ON DELETE CASCADE");
-        b.constraint(QString::fromLatin1(f.name), QString::fromLatin1(f.table), spec);
+            clause += QStringLiteral(" ON DELETE CASCADE");
+        b.constraint(QString::fromLatin1(f.name), QString::fromLatin1(f.table), clause);
     }
 }
 
