@@ -135,7 +135,7 @@ struct SharedRead {
     }
 };
 
-// Delphi-style numeric display formats ("#,##0.00", "#0.0", "#0. %").
+// Numeric display formats of the column settings ("#,##0.00", "#0.0", "#0. %").
 QString formatNumber(double v, const QString& fmt)
 {
     int first = -1, last = -1;
@@ -182,9 +182,9 @@ QString formatNumber(double v, const QString& fmt)
     return prefix + num + suffix;
 }
 
-QString qtDateFormat(const QString& delphi)
+QString qtDateFormat(const QString& pattern)
 {
-    QString f = delphi;
+    QString f = pattern;
     f.replace(QStringLiteral("mm"), QStringLiteral("MM"));
     f.replace(QStringLiteral("nn"), QStringLiteral("mm"));
     f.replace(QStringLiteral("ampm"), QStringLiteral("AP"));
