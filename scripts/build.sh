@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Configures and builds into ./build (or $WM_BUILD_DIR).
+# Configures and builds into ./build (or $WM_BUILD_DIR): the targets named as
+# arguments, or everything when none is named.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${WM_BUILD_DIR:-build}
@@ -9,4 +10,6 @@ command -v ninja >/dev/null 2>&1 && GEN=(-G Ninja)
 if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
   cmake -S . -B "$BUILD_DIR" "${GEN[@]}" -DCMAKE_BUILD_TYPE=${WM_BUILD_TYPE:-RelWithDebInfo}
 fi
-cmake --build "$BUILD_DIR" -j"$(nproc)"
+TARGETS=()
+[ $# -gt 0 ] && TARGETS=(--target "$@")
+cmake --build "$BUILD_DIR" -j"$(nproc)" "${TARGETS[@]}"
