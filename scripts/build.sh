@@ -5,6 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${WM_BUILD_DIR:-build}
 export CCACHE_BASEDIR="$PWD"
+# Worktrees of one repository share cached objects.
+export CCACHE_NOHASHDIR=1
 GEN=()
 command -v ninja >/dev/null 2>&1 && GEN=(-G Ninja)
 if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
