@@ -1,6 +1,7 @@
 #include "MainMenu.h"
 
 #include "MainForm.h"
+#include "MenuLists.h"
 #include "MenuLookups.h"
 #include "MenuProperty.h"
 #include "SetupDlg.h"
@@ -24,6 +25,7 @@ QList<MenuRow> mainMenuRows()
     };
     rows += setupLookupMenuRows();
     rows += propertyMenuRows();
+    rows += listsMenuRows();
     rows += contactsLookupMenuRows();
     return rows;
 }

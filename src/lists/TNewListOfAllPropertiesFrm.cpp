@@ -1,0 +1,216 @@
+#include "TNewListOfAllPropertiesFrm.h"
+
+#include "Dataset.h"
+#include "Guard.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+
+TNewListOfAllPropertiesFrm* NewListOfAllPropertiesFrm = nullptr;
+
+namespace {
+
+const QString kColumns = QStringLiteral(
+    "  SP_FP_PROPERTY_ID, \n"
+    "  SP_FP_PROPERTY_NAME, \n"
+    "  SP_FP_ADDRESS, \n"
+    "  SP_FP_CITY, \n"
+    "  SP_FP_STATE, \n"
+    "  SP_FP_ZIP, \n"
+    "  SP_FP_NUM_UNITS, \n"
+    "  SP_FP_MGR_FIRST_NAME, \n"
+    "  SP_FP_MGR_LAST_OR_COMPANY_NAME, \n"
+    "  SP_FP_MGR_PH_TYPE, \n"
+    "  SP_FP_MGR_PHONE, \n");
+
+// The filters' columns follow the shown ones.
+const QString kFilterColumns = QStringLiteral("  SP_FP_AREA_ID, SP_FP_BEAT_ID, SP_FP_TYPE_ID, SP_FP_ACTIVITY_STATUS_ID \n");
+
+const QString kOnePerProperty = QStringLiteral("SELECT \n") + kColumns + kFilterColumns +
+                                QStringLiteral("FROM SP_PROP_MGR_INSPEC_4_ASC ");
+
+const QString kOnePerAddress = QStringLiteral(
+    "SELECT \n"
+    "  S.SP_FP_PROPERTY_ID, \n"
+    "  S.SP_FP_PROPERTY_NAME, \n"
+    "  PA.PROP_ADDRESS1 AS SP_FP_ADDRESS, \n"
+    "  S.SP_FP_CITY, \n"
+    "  S.SP_FP_STATE, \n"
+    "  S.SP_FP_ZIP, \n"
+    "  S.SP_FP_NUM_UNITS, \n"
+    "  S.SP_FP_MGR_FIRST_NAME, \n"
+    "  S.SP_FP_MGR_LAST_OR_COMPANY_NAME, \n"
+    "  S.SP_FP_MGR_PH_TYPE, \n"
+    "  S.SP_FP_MGR_PHONE, \n"
+    "  S.SP_FP_AREA_ID, S.SP_FP_BEAT_ID, S.SP_FP_TYPE_ID, S.SP_FP_ACTIVITY_STATUS_ID \n"
+    "FROM SP_PROP_MGR_INSPEC_4_ASC S\n"
+    "JOIN PROP_ADDRESS PA ON (PA.PROPERTY_ID = S.SP_FP_PROPERTY_ID)");
+
+// The counts need only the filtered columns and the units: read from the tables
+// the procedure reads them from, without its manager and inspection look-ups.
+const QString kCountColumns = QStringLiteral(
+    "SELECT P.PROPERTY_NAME AS SP_FP_PROPERTY_NAME, %1 AS SP_FP_ADDRESS, P.NUM_UNITS AS SP_FP_NUM_UNITS, "
+    "P.AREA_ID AS SP_FP_AREA_ID, P.BEAT_ID AS SP_FP_BEAT_ID, P.TYPE_ID AS SP_FP_TYPE_ID, "
+    "P.ACTIVITY_STATUS_ID AS SP_FP_ACTIVITY_STATUS_ID\nFROM PROPERTY P\n");
+
+ListFilterDef filter(const char* combo, const char* box, const char* all, const QString& sql, const char* column,
+                     const char* print, const char* exported, double valueWidth,
+                     ListFilterDef::Role role = ListFilterDef::Plain)
+{
+    ListFilterDef f;
+    f.combo = QString::fromLatin1(combo);
+    f.box = QString::fromLatin1(box);
+    f.allText = QString::fromLatin1(all);
+    f.sql = sql;
+    f.column = QString::fromLatin1(column);
+    f.printLabel = QString::fromLatin1(print);
+    f.exportLabel = QString::fromLatin1(exported);
+    f.printValueWidth = valueWidth;
+    f.role = role;
+    return f;
+}
+
+} // namespace
+
+ListScreenConfig TNewListOfAllPropertiesFrm::makeConfig()
+{
+    ListScreenConfig c;
+    c.formName = QStringLiteral("NewListOfAllPropertiesFrm");
+    c.caption = QStringLiteral("List Of Properties");
+    c.panelCaption = QStringLiteral("List Of All Properties");
+    c.selectionsCaption = QStringLiteral("Custom Selections for this List of Properties");
+    c.gridBoxCaption = QStringLiteral("List Of Selected Properties");
+    c.clientSize = QSize(858, 646);
+    c.datasetName = QStringLiteral("qLocalProperty");
+    c.dataSourceName = QStringLiteral("dsProperty");
+    c.gridName = QStringLiteral("IB_Grid1");
+    c.keyColumn = QStringLiteral("SP_FP_PROPERTY_ID");
+    c.nameColumn = QStringLiteral("SP_FP_PROPERTY_NAME");
+    c.defaultOrder = QStringLiteral("SP_FP_PROPERTY_NAME");
+    c.selectColumns = {"SP_FP_PROPERTY_ID", "SP_FP_PROPERTY_NAME", "SP_FP_ADDRESS", "SP_FP_CITY", "SP_FP_STATE",
+                       "SP_FP_ZIP", "SP_FP_NUM_UNITS", "SP_FP_MGR_FIRST_NAME", "SP_FP_MGR_LAST_OR_COMPANY_NAME",
+                       "SP_FP_MGR_PH_TYPE", "SP_FP_MGR_PHONE"};
+    c.columns = {
+        {"SP_FP_PROPERTY_NAME", "Property Name", 155},
+        {"SP_FP_ADDRESS", "Address", 130},
+        {"SP_FP_NUM_UNITS", "# Units", 42},
+        {"SP_FP_MGR_FIRST_NAME", "Mgr First Name", 80},
+        {"SP_FP_MGR_LAST_OR_COMPANY_NAME", "Mgr Last Name", 110},
+        {"SP_FP_MGR_PH_TYPE", "Mgr Phone Type", 84},
+        {"SP_FP_MGR_PHONE", "Mgr Phone Number", 104},
+        {"SP_FP_CITY", "City", 101},
+        {"SP_FP_STATE", "State", 43},
+        {"SP_FP_ZIP", "Zip/PC", 42},
+    };
+    c.filters = {
+        filter("cxArea", "Area", "All Areas", QStringLiteral("SELECT AREA_ID, AREA_NAME FROM AREA\n   ORDER BY AREA_NAME"),
+               "SP_FP_AREA_ID", " Area:", "Area   : ", 1.5, ListFilterDef::UserArea),
+        filter("cxBeat", "Beat", "All Beats", QStringLiteral("SELECT BEAT_ID, BEAT_NAME FROM BEAT\n   ORDER BY BEAT_NAME"),
+               "SP_FP_BEAT_ID", " Beat:", "Beat   : ", 1.5, ListFilterDef::Beats),
+        filter("cxType", "Property Type", "All Types",
+               QStringLiteral("SELECT TYPE_ID, TYPE_NAME FROM PROP_TYPE\n   ORDER BY TYPE_NAME"), "SP_FP_TYPE_ID",
+               " Type:", "Type   : ", 1.5),
+        filter("cxActivity", "Activity Status", "All Statuses",
+               QStringLiteral("SELECT ACTIVITY_STATUS_ID, ACTIVITY_STATUS_NAME FROM ACTIVITY_STATUS\n"
+                              "   ORDER BY ACTIVITY_STATUS_NAME"),
+               "SP_FP_ACTIVITY_STATUS_ID", " Status:", "Status : ", 1.375),
+    };
+    c.filters[3].printLabelWidth = 0.5;
+    c.filters[1].beatsOfAreaSql =
+        QStringLiteral("SELECT BEAT_ID, BEAT_NAME FROM BEAT WHERE AREA_ID = :AREA\n   ORDER BY BEAT_NAME");
+    c.searches = {
+        {"edSearchPropertyNameStartingWith", "Property Name   (Starting with... )", "All Property Names",
+         "SP_FP_PROPERTY_NAME", false, "btnClearPropName", "btnShowAllPropNames", "btnPropNameRefreshList"},
+        {"edSearchStreetNumberOrNameContaining", "Street Number or Street Name (Contained in the Address Field... )",
+         "All Street Numbers & Street Names", "SP_FP_ADDRESS", true, "btnClearAddrName", "btnShowAllAddrNames",
+         "BitBtn2"},
+    };
+    c.counts = {
+        {"edNumPropsListed", "Total Properties ", "COUNT(*)"},
+        {"edNumUnitsListed", "Total Units ", "SUM(COALESCE(SP_FP_NUM_UNITS, 0))"},
+    };
+    c.printButton = QStringLiteral("BitBtn11");
+    c.printCaption = QStringLiteral("Print This Report");
+    c.exportButton = QStringLiteral("BitBtn1");
+    c.exportCaption = QStringLiteral("Send to Excel");
+    c.showAllButton = QStringLiteral("btnShowAll");
+    c.showAllCaption = QStringLiteral("Show ALL Properties");
+    c.labelsButton = QStringLiteral("BitBtn3");
+    c.labelsCaption = QStringLiteral("Print Labels");
+    c.doubleClickLabel = QStringLiteral("Label3");
+    c.doubleClickText = QStringLiteral("     Double-Click on a Property Name below to go to that Property   ");
+    c.scopeLabel = QStringLiteral("lblAllOrPartialPropertyListMessage");
+    c.scopePartial = QStringLiteral("  Only the Selected Properties are Displayed Below ");
+    c.scopeAll = QStringLiteral("  ALL Properties are Displayed Below  ");
+    c.printTitle = QStringLiteral("List of All Properties");
+    c.printColumns = {
+        {"SP_FP_PROPERTY_NAME", " Property Name", 1.85},
+        {"SP_FP_ADDRESS", " Street Address", 1.85},
+        {"SP_FP_NUM_UNITS", " # Units", 0.4},
+        {"SP_FP_MGR_FIRST_NAME", " Mgr First", 0.65},
+        {"SP_FP_MGR_LAST_OR_COMPANY_NAME", " Mgr Last Name", 0.9},
+        {"SP_FP_MGR_PH_TYPE", " Mgr Ph Type", 0.65},
+        {"SP_FP_MGR_PHONE", " Manager Phone", 1.2},
+    };
+    c.printTotalLabels = {QStringLiteral(" Total # of Properties: "), QStringLiteral(" Total # of Units: ")};
+    c.exportTitle = QStringLiteral("List of All Properties");
+    c.exportFirstField = 1;
+    c.exportHeadings = {"Property Name", "Address", "City", "State", "Zip", "# Units", "Manager First Name",
+                        "Manager Last Name", "Mgr Ph Type", "Mgr Ph Number"};
+    c.exportTotalLabels = {QStringLiteral("Total # Properties : "), QStringLiteral("Total # of Units : ")};
+    c.labelsTitle = QStringLiteral("List of Properties Labels");
+    return c;
+}
+
+TNewListOfAllPropertiesFrm::TNewListOfAllPropertiesFrm() : TListScreen(makeConfig())
+{
+    NewListOfAllPropertiesFrm = this;
+    build();
+    cbDisplayMultipleAddresses = new QCheckBox(QStringLiteral("Display Multiple Addresses"), this);
+    cbDisplayMultipleAddresses->setObjectName(QStringLiteral("cbDisplayMultipleAddresses"));
+    buttonRow()->addWidget(cbDisplayMultipleAddresses);
+    connect(cbDisplayMultipleAddresses, &QCheckBox::clicked, this,
+            guard([this] { cbDisplayMultipleAddressesClick(); }));
+    start();
+}
+
+TNewListOfAllPropertiesFrm::~TNewListOfAllPropertiesFrm()
+{
+    if (NewListOfAllPropertiesFrm == this)
+        NewListOfAllPropertiesFrm = nullptr;
+}
+
+TNewListOfAllPropertiesFrm* TNewListOfAllPropertiesFrm::ShowList()
+{
+    return showListWindow(NewListOfAllPropertiesFrm);
+}
+
+TNewListOfAllPropertiesFrm* TNewListOfAllPropertiesFrm::GoToList()
+{
+    if (NewListOfAllPropertiesFrm)
+        NewListOfAllPropertiesFrm->rereadList();
+    return showListWindow(NewListOfAllPropertiesFrm);
+}
+
+QString TNewListOfAllPropertiesFrm::listStatement() const
+{
+    return cbDisplayMultipleAddresses && cbDisplayMultipleAddresses->isChecked() ? kOnePerAddress : kOnePerProperty;
+}
+
+QString TNewListOfAllPropertiesFrm::countStatement() const
+{
+    if (cbDisplayMultipleAddresses && cbDisplayMultipleAddresses->isChecked())
+        return kCountColumns.arg(QStringLiteral("PA.PROP_ADDRESS1")) +
+               QStringLiteral("JOIN PROP_ADDRESS PA ON PA.PROPERTY_ID = P.PROPERTY_ID");
+    return kCountColumns.arg(QStringLiteral("PA.PROP_ADDRESS1")) +
+           QStringLiteral("LEFT JOIN PROP_ADDRESS PA ON PA.PROP_ADDRESS_ID = P.PRIMARY_PROP_ADDRESS_ID");
+}
+
+void TNewListOfAllPropertiesFrm::cbDisplayMultipleAddressesClick()
+{
+    reopenList();
+    // The counts and the scope label follow the rows now shown, so that a print
+    // right after carries totals that match its rows.
+    applyCounts();
+    showListScopeLabel();
+}
