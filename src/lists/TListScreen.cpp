@@ -406,18 +406,23 @@ void TListScreen::rereadList()
         applyFilter();
 }
 
-void TListScreen::applyCounts()
+QString TListScreen::countSql(QVariantMap* params) const
 {
-    QVariantMap params;
-    const QString where = buildFilterText(&params);
+    const QString where = buildFilterText(params);
     QStringList exprs;
     for (int i = 0; i < cfg_.counts.size(); ++i)
         exprs << QStringLiteral("COALESCE(%1, 0) AS C%2").arg(cfg_.counts[i].expr).arg(i);
     QString sql = wrapped(countStatement(), exprs.join(QStringLiteral(", ")));
     if (!where.isEmpty())
         sql += QStringLiteral("\nWHERE ") + where;
+    return sql;
+}
+
+void TListScreen::applyCounts()
+{
+    QVariantMap params;
     Dataset q(list_->connection());
-    q.setSqlText(sql);
+    q.setSqlText(countSql(&params));
     for (auto it = params.cbegin(); it != params.cend(); ++it)
         q.setParam(it.key(), it.value());
     q.open();

@@ -149,6 +149,8 @@ public:
     // The WHERE text (bound names) and its values.
     QString buildFilterText(QVariantMap* params) const;
     void applyCounts();
+    // The count statement of the current filter (values into `params`).
+    QString countSql(QVariantMap* params) const;
 
     // ---- buttons ----
     void showAll();

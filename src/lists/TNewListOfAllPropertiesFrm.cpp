@@ -10,48 +10,42 @@ TNewListOfAllPropertiesFrm* NewListOfAllPropertiesFrm = nullptr;
 
 namespace {
 
-const QString kColumns = QStringLiteral(
-    "  SP_FP_PROPERTY_ID, \n"
-    "  SP_FP_PROPERTY_NAME, \n"
-    "  SP_FP_ADDRESS, \n"
-    "  SP_FP_CITY, \n"
-    "  SP_FP_STATE, \n"
-    "  SP_FP_ZIP, \n"
-    "  SP_FP_NUM_UNITS, \n"
-    "  SP_FP_MGR_FIRST_NAME, \n"
-    "  SP_FP_MGR_LAST_OR_COMPANY_NAME, \n"
-    "  SP_FP_MGR_PH_TYPE, \n"
-    "  SP_FP_MGR_PHONE, \n");
+// One row per property with its primary address and its primary manager with
+// that manager's primary phone: the rows and values of SP_PROP_MGR_INSPEC_4_ASC,
+// read as one join so that the server need not walk every property one at a time
+// (a look-up that finds no row leaves the procedure's empty text).
+const QString kOnePerProperty = QStringLiteral(
+    "SELECT \n"
+    "  P.PROPERTY_ID AS SP_FP_PROPERTY_ID, \n"
+    "  P.PROPERTY_NAME AS SP_FP_PROPERTY_NAME, \n"
+    "  IIF(PA.PROP_ADDRESS_ID IS NULL, '', PA.PROP_ADDRESS1) AS SP_FP_ADDRESS, \n"
+    "  IIF(PA.PROP_ADDRESS_ID IS NULL, '', PA.PROP_CITY) AS SP_FP_CITY, \n"
+    "  IIF(PA.PROP_ADDRESS_ID IS NULL, '', PA.PROP_STATE) AS SP_FP_STATE, \n"
+    "  IIF(PA.PROP_ADDRESS_ID IS NULL, '', PA.PROP_ZIPCODE) AS SP_FP_ZIP, \n"
+    "  P.NUM_UNITS AS SP_FP_NUM_UNITS, \n"
+    "  IIF(E.ENTITY_ID IS NULL, '', E.FIRST_NAME) AS SP_FP_MGR_FIRST_NAME, \n"
+    "  IIF(E.ENTITY_ID IS NULL, '', E.LAST_OR_COMPANY_NAME) AS SP_FP_MGR_LAST_OR_COMPANY_NAME, \n"
+    "  IIF(PH.PHONE_ID IS NULL, '', PH.PHONE_TYPE) AS SP_FP_MGR_PH_TYPE, \n"
+    "  IIF(PH.PHONE_ID IS NULL, '', PH.PHONE_NUMBER) AS SP_FP_MGR_PHONE, \n"
+    "  P.AREA_ID AS SP_FP_AREA_ID, P.BEAT_ID AS SP_FP_BEAT_ID, P.TYPE_ID AS SP_FP_TYPE_ID, \n"
+    "  P.ACTIVITY_STATUS_ID AS SP_FP_ACTIVITY_STATUS_ID \n"
+    "FROM PROPERTY P \n"
+    "LEFT JOIN PROP_ADDRESS PA ON PA.PROP_ADDRESS_ID = P.PRIMARY_PROP_ADDRESS_ID \n"
+    "LEFT JOIN ENTITY E ON E.ENTITY_ID = P.PRIMARY_MANAGER_ID \n"
+    "LEFT JOIN GEN_PHONES PH ON PH.PHONE_ID = COALESCE(E.PRIMARY_PHONE_ID, 0)");
 
-// The filters' columns follow the shown ones.
-const QString kFilterColumns = QStringLiteral("  SP_FP_AREA_ID, SP_FP_BEAT_ID, SP_FP_TYPE_ID, SP_FP_ACTIVITY_STATUS_ID \n");
-
-const QString kOnePerProperty = QStringLiteral("SELECT \n") + kColumns + kFilterColumns +
-                                QStringLiteral("FROM SP_PROP_MGR_INSPEC_4_ASC ");
-
+// One row per address (properties without one drop out); city, state and zip
+// stay those of the primary address.
 const QString kOnePerAddress = QStringLiteral(
     "SELECT \n"
     "  S.SP_FP_PROPERTY_ID, \n"
     "  S.SP_FP_PROPERTY_NAME, \n"
-    "  PA.PROP_ADDRESS1 AS SP_FP_ADDRESS, \n"
-    "  S.SP_FP_CITY, \n"
-    "  S.SP_FP_STATE, \n"
-    "  S.SP_FP_ZIP, \n"
-    "  S.SP_FP_NUM_UNITS, \n"
-    "  S.SP_FP_MGR_FIRST_NAME, \n"
-    "  S.SP_FP_MGR_LAST_OR_COMPANY_NAME, \n"
-    "  S.SP_FP_MGR_PH_TYPE, \n"
-    "  S.SP_FP_MGR_PHONE, \n"
+    "  A.PROP_ADDRESS1 AS SP_FP_ADDRESS, \n"
+    "  S.SP_FP_CITY, S.SP_FP_STATE, S.SP_FP_ZIP, S.SP_FP_NUM_UNITS, \n"
+    "  S.SP_FP_MGR_FIRST_NAME, S.SP_FP_MGR_LAST_OR_COMPANY_NAME, S.SP_FP_MGR_PH_TYPE, S.SP_FP_MGR_PHONE, \n"
     "  S.SP_FP_AREA_ID, S.SP_FP_BEAT_ID, S.SP_FP_TYPE_ID, S.SP_FP_ACTIVITY_STATUS_ID \n"
-    "FROM SP_PROP_MGR_INSPEC_4_ASC S\n"
-    "JOIN PROP_ADDRESS PA ON (PA.PROPERTY_ID = S.SP_FP_PROPERTY_ID)");
-
-// The counts need only the filtered columns and the units: read from the tables
-// the procedure reads them from, without its manager and inspection look-ups.
-const QString kCountColumns = QStringLiteral(
-    "SELECT P.PROPERTY_NAME AS SP_FP_PROPERTY_NAME, %1 AS SP_FP_ADDRESS, P.NUM_UNITS AS SP_FP_NUM_UNITS, "
-    "P.AREA_ID AS SP_FP_AREA_ID, P.BEAT_ID AS SP_FP_BEAT_ID, P.TYPE_ID AS SP_FP_TYPE_ID, "
-    "P.ACTIVITY_STATUS_ID AS SP_FP_ACTIVITY_STATUS_ID\nFROM PROPERTY P\n");
+    "FROM (\n%1\n) S \n"
+    "JOIN PROP_ADDRESS A ON (A.PROPERTY_ID = S.SP_FP_PROPERTY_ID)").arg(kOnePerProperty);
 
 ListFilterDef filter(const char* combo, const char* box, const char* all, const QString& sql, const char* column,
                      const char* print, const char* exported, double valueWidth,
@@ -195,15 +189,6 @@ TNewListOfAllPropertiesFrm* TNewListOfAllPropertiesFrm::GoToList()
 QString TNewListOfAllPropertiesFrm::listStatement() const
 {
     return cbDisplayMultipleAddresses && cbDisplayMultipleAddresses->isChecked() ? kOnePerAddress : kOnePerProperty;
-}
-
-QString TNewListOfAllPropertiesFrm::countStatement() const
-{
-    if (cbDisplayMultipleAddresses && cbDisplayMultipleAddresses->isChecked())
-        return kCountColumns.arg(QStringLiteral("PA.PROP_ADDRESS1")) +
-               QStringLiteral("JOIN PROP_ADDRESS PA ON PA.PROPERTY_ID = P.PROPERTY_ID");
-    return kCountColumns.arg(QStringLiteral("PA.PROP_ADDRESS1")) +
-           QStringLiteral("LEFT JOIN PROP_ADDRESS PA ON PA.PROP_ADDRESS_ID = P.PRIMARY_PROP_ADDRESS_ID");
 }
 
 void TNewListOfAllPropertiesFrm::cbDisplayMultipleAddressesClick()

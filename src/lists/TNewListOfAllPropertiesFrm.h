@@ -24,7 +24,6 @@ public:
 
 protected:
     QString listStatement() const override;
-    QString countStatement() const override;
 };
 
 // The window while it exists; null otherwise.

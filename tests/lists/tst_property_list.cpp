@@ -58,6 +58,20 @@ struct ListFixture : PropertyFixture {
             }
             ids.insert(p.name, id);
         }
+        // Managers: with a phone, without one, and with a phone key that finds none.
+        const QList<QPair<const char*, QVariant>> managers = {
+            {"Birch Court", 7001}, {"O'Brien Court", QVariant()}, {"obscure Place", 7999}};
+        int entity = 6001;
+        for (const auto& [prop, phone] : managers) {
+            exec("INSERT INTO ENTITY (ENTITY_ID, FIRST_NAME, LAST_OR_COMPANY_NAME, E_TYPE_ID, PRIMARY_PHONE_ID)"
+                 " VALUES (:E, 'Pat', :L, 3, :PH)",
+                 {{"E", entity}, {"L", QString("Ng %1").arg(entity)}, {"PH", phone}});
+            exec("UPDATE PROPERTY SET PRIMARY_MANAGER_ID = :E WHERE PROPERTY_ID = :P",
+                 {{"E", entity}, {"P", ids.value(prop)}});
+            ++entity;
+        }
+        exec("INSERT INTO GEN_PHONES (PHONE_ID, SOURCE_TABLE, SOURCE_KEY, PHONE_TYPE, PHONE_NUMBER)"
+             " VALUES (7001, 2, 6001, 'Cell', '555-0101')");
         TListScreen::userAreaProvider() = [this] {
             propertyHost().lookupUserArea();
             return ListUserArea{mainAreaId, mainAreaName};
@@ -205,6 +219,43 @@ private slots:
         btn(s, "btnClose")->click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!NewListOfAllPropertiesFrm);
+        QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
+    }
+
+    // The list's rows and values are the procedure's, in both forms.
+    void rowsAreTheProcedures()
+    {
+        RecordingUi ui;
+        ListFixture& f = *fixture;
+        TNewListOfAllPropertiesFrm* s = f.openList();
+        const QStringList cols = s->config().selectColumns;
+        auto rowsOf = [&](Dataset& q) {
+            QStringList out;
+            for (int r = 0; r < q.recordCount(); ++r) {
+                QStringList vals;
+                for (const QString& c : cols) {
+                    const QVariant v = q.rowValue(r, c);
+                    vals << (v.isNull() ? QString("<null>") : v.toString());
+                }
+                out << vals.join('|');
+            }
+            out.sort();
+            return out;
+        };
+        for (bool multi : {false, true}) {
+            if (multi)
+                s->cbDisplayMultipleAddresses->click();
+            Dataset proc(f.dm->dbMain);
+            QString sql = "SELECT S." + cols.join(", S.") + " FROM SP_PROP_MGR_INSPEC_4_ASC S";
+            if (multi)
+                sql = sql.replace("S.SP_FP_ADDRESS", "PA.PROP_ADDRESS1 AS SP_FP_ADDRESS") +
+                      " JOIN PROP_ADDRESS PA ON (PA.PROPERTY_ID = S.SP_FP_PROPERTY_ID)";
+            proc.setSqlText(sql);
+            proc.open();
+            const QStringList expected = rowsOf(proc);
+            QCOMPARE(expected.size(), multi ? 6 : 5);
+            QCOMPARE(rowsOf(*s->listDataset()), expected);
+        }
         QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
     }
 
