@@ -14,11 +14,13 @@ namespace {
 // that manager's primary phone: the rows and values of SP_PROP_MGR_INSPEC_4_ASC,
 // read as one join so that the server need not walk every property one at a time
 // (a look-up that finds no row leaves the procedure's empty text).
-const QString kOnePerProperty = QStringLiteral(
+QString propertyRows(const QString& address, const QString& addressJoin)
+{
+    return QStringLiteral(
     "SELECT \n"
     "  P.PROPERTY_ID AS SP_FP_PROPERTY_ID, \n"
     "  P.PROPERTY_NAME AS SP_FP_PROPERTY_NAME, \n"
-    "  IIF(PA.PROP_ADDRESS_ID IS NULL, '', PA.PROP_ADDRESS1) AS SP_FP_ADDRESS, \n"
+    "  %1 AS SP_FP_ADDRESS, \n"
     "  IIF(PA.PROP_ADDRESS_ID IS NULL, '', PA.PROP_CITY) AS SP_FP_CITY, \n"
     "  IIF(PA.PROP_ADDRESS_ID IS NULL, '', PA.PROP_STATE) AS SP_FP_STATE, \n"
     "  IIF(PA.PROP_ADDRESS_ID IS NULL, '', PA.PROP_ZIPCODE) AS SP_FP_ZIP, \n"
@@ -29,23 +31,19 @@ const QString kOnePerProperty = QStringLiteral(
     "  IIF(PH.PHONE_ID IS NULL, '', PH.PHONE_NUMBER) AS SP_FP_MGR_PHONE, \n"
     "  P.AREA_ID AS SP_FP_AREA_ID, P.BEAT_ID AS SP_FP_BEAT_ID, P.TYPE_ID AS SP_FP_TYPE_ID, \n"
     "  P.ACTIVITY_STATUS_ID AS SP_FP_ACTIVITY_STATUS_ID \n"
-    "FROM PROPERTY P \n"
+    "FROM PROPERTY P %2\n"
     "LEFT JOIN PROP_ADDRESS PA ON PA.PROP_ADDRESS_ID = P.PRIMARY_PROP_ADDRESS_ID \n"
     "LEFT JOIN ENTITY E ON E.ENTITY_ID = P.PRIMARY_MANAGER_ID \n"
-    "LEFT JOIN GEN_PHONES PH ON PH.PHONE_ID = COALESCE(E.PRIMARY_PHONE_ID, 0)");
+    "LEFT JOIN GEN_PHONES PH ON PH.PHONE_ID = COALESCE(E.PRIMARY_PHONE_ID, 0)")
+        .arg(address, addressJoin);
+}
+
+const QString kOnePerProperty = propertyRows(QStringLiteral("IIF(PA.PROP_ADDRESS_ID IS NULL, '', PA.PROP_ADDRESS1)"), {});
 
 // One row per address (properties without one drop out); city, state and zip
 // stay those of the primary address.
-const QString kOnePerAddress = QStringLiteral(
-    "SELECT \n"
-    "  S.SP_FP_PROPERTY_ID, \n"
-    "  S.SP_FP_PROPERTY_NAME, \n"
-    "  A.PROP_ADDRESS1 AS SP_FP_ADDRESS, \n"
-    "  S.SP_FP_CITY, S.SP_FP_STATE, S.SP_FP_ZIP, S.SP_FP_NUM_UNITS, \n"
-    "  S.SP_FP_MGR_FIRST_NAME, S.SP_FP_MGR_LAST_OR_COMPANY_NAME, S.SP_FP_MGR_PH_TYPE, S.SP_FP_MGR_PHONE, \n"
-    "  S.SP_FP_AREA_ID, S.SP_FP_BEAT_ID, S.SP_FP_TYPE_ID, S.SP_FP_ACTIVITY_STATUS_ID \n"
-    "FROM (\n%1\n) S \n"
-    "JOIN PROP_ADDRESS A ON (A.PROPERTY_ID = S.SP_FP_PROPERTY_ID)").arg(kOnePerProperty);
+const QString kOnePerAddress =
+    propertyRows(QStringLiteral("A.PROP_ADDRESS1"), QStringLiteral("\nJOIN PROP_ADDRESS A ON (A.PROPERTY_ID = P.PROPERTY_ID)"));
 
 ListFilterDef filter(const char* combo, const char* box, const char* all, const QString& sql, const char* column,
                      const char* print, const char* exported, double valueWidth,
