@@ -127,7 +127,9 @@ public:
     // The user's area as the main window reads it afresh; tests install their own.
     static std::function<ListUserArea()>& userAreaProvider();
     static ListUserArea userArea();
-    // The labels screen for a list (installed by the labels screen's library).
+    // "Print Labels": the labels screen, modal over this window, in property mode
+    // with config().labelsTitle and listDataset() as its rows (in the grid's order).
+    // Installed where the labels screen is built; without one the button does nothing.
     static std::function<void(TListScreen&)>& labelsHook();
 
     const ListScreenConfig& config() const { return cfg_; }

@@ -214,6 +214,17 @@ private slots:
         QCOMPARE(s->grid()->model()->headerData(0, Qt::Horizontal).toString(), QString("Property Name"));
         QCOMPARE(s->grid()->model()->columnCount(), 10);
         QCOMPARE(s->grid()->columnWidth(0), 155);
+        // "Print Labels" hands the labels screen this list and its title.
+        QString labelsTitle;
+        Dataset* labelRows = nullptr;
+        TListScreen::labelsHook() = [&](TListScreen& l) {
+            labelsTitle = l.config().labelsTitle;
+            labelRows = l.listDataset();
+        };
+        btn(s, "BitBtn3")->click();
+        TListScreen::labelsHook() = {};
+        QCOMPARE(labelsTitle, QString("List of Properties Labels"));
+        QCOMPARE(labelRows, s->listDataset());
         // The same instance comes back.
         QCOMPARE(f.openList(), s);
         btn(s, "btnClose")->click();
