@@ -8,7 +8,8 @@
 //                 primary manager with a phone, over 2 areas, 4 beats, 2 types and
 //                 2 statuses
 //     screenshot  also saves the screen with the list open (run under Xvfb at
-//                 1020 x 750 with QT_QPA_PLATFORM=xcb)
+//                 1020 x 750 with QT_QPA_PLATFORM=xcb) and the print beside it
+//                 (the same name followed by ".pdf")
 #include "Connection.h"
 #include "CreateDatabase.h"
 #include "DM1.h"
@@ -26,6 +27,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -325,6 +327,8 @@ int main(int argc, char** argv)
         s->findChild<QPushButton*>(QStringLiteral("BitBtn11"))->click();
         screen.push_back(ms(t));
         report("print all rows to PDF", screen, raw, rows);
+        if (shot)
+            QFile::copy(pdf, QString::fromLocal8Bit(argv[2]) + QStringLiteral(".pdf"));
     } catch (...) {
         std::fprintf(stderr, "failed: %s\n", qPrintable(currentExceptionText()));
         return 1;

@@ -91,7 +91,6 @@ struct ListScreenConfig {
     QString dataSourceName;
     QString gridName;
     QString keyColumn;    // the property key of a row
-    QString nameColumn;   // the row's name (kept across a refresh)
     QString defaultOrder; // ORDER BY of the statement
     QStringList selectColumns;     // the list's columns in order (the statement may carry
                                    // more for the filters); empty: all

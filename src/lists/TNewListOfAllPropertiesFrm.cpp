@@ -77,7 +77,6 @@ ListScreenConfig TNewListOfAllPropertiesFrm::makeConfig()
     c.dataSourceName = QStringLiteral("dsProperty");
     c.gridName = QStringLiteral("IB_Grid1");
     c.keyColumn = QStringLiteral("SP_FP_PROPERTY_ID");
-    c.nameColumn = QStringLiteral("SP_FP_PROPERTY_NAME");
     c.defaultOrder = QStringLiteral("SP_FP_PROPERTY_NAME");
     c.selectColumns = {"SP_FP_PROPERTY_ID", "SP_FP_PROPERTY_NAME", "SP_FP_ADDRESS", "SP_FP_CITY", "SP_FP_STATE",
                        "SP_FP_ZIP", "SP_FP_NUM_UNITS", "SP_FP_MGR_FIRST_NAME", "SP_FP_MGR_LAST_OR_COMPANY_NAME",
