@@ -16,6 +16,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -70,6 +71,12 @@ TNotesPage::TNotesPage(QWidget* parent) : QWidget(parent)
     cbItemDone->setAutoFillBackground(true);
     cbItemDone->hide();
     grNotesAgain->viewport()->installEventFilter(this);
+    // Besides each paint, the cell may move without one reaching the viewport yet.
+    auto follow = [this] { placeCellEditors(); };
+    connect(grNotesAgain->selectionModel(), &QItemSelectionModel::currentChanged, this, follow);
+    connect(grNotesAgain->horizontalScrollBar(), &QScrollBar::valueChanged, this, follow);
+    connect(grNotesAgain->verticalScrollBar(), &QScrollBar::valueChanged, this, follow);
+    connect(grNotesAgain->horizontalHeader(), &QHeaderView::sectionResized, this, follow);
 
     auto* bars = new QHBoxLayout;
     bars->addWidget(propbars::navigationBar(this, QStringLiteral("nbNotes"), n));
@@ -189,7 +196,8 @@ void TNotesPage::placeCellEditors()
 
 bool TNotesPage::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == grNotesAgain->viewport() && event->type() == QEvent::Paint)
+    if (watched == grNotesAgain->viewport() &&
+        (event->type() == QEvent::Paint || event->type() == QEvent::Resize))
         placeCellEditors();
     return QWidget::eventFilter(watched, event);
 }
