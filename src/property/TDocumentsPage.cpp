@@ -38,10 +38,12 @@ TDocumentsPage::TDocumentsPage(QWidget* parent) : QWidget(parent)
                                              QStringLiteral("Display Highlighted Document"));
     top->addWidget(btnAddPropDoc);
     top->addWidget(btnDisplayPropertyDocs);
-    top->addWidget(pagekit::boldLabel(this, QStringLiteral("          Double-Click on a Document to View it     "),
-                                      QStringLiteral("lblDocDoubleClickHint")));
+    btnFind = pagekit::button(this, QStringLiteral("btnFind"), QStringLiteral("Find Document Path"));
+    top->addWidget(btnFind);
     top->addStretch(1);
     lay->addLayout(top);
+    lay->addWidget(pagekit::boldLabel(this, QStringLiteral("          Double-Click on a Document to View it     "),
+                                      QStringLiteral("lblDocDoubleClickHint")));
 
     IB_Grid9 = propbars::grid(this, QStringLiteral("IB_Grid9"), d,
                               {{QStringLiteral("DOCUMENT_BY"), QStringLiteral("Stored By"), 78, {}},
@@ -58,10 +60,8 @@ TDocumentsPage::TDocumentsPage(QWidget* parent) : QWidget(parent)
     auto* title = new DbLineEdit(this);
     title->setObjectName(QStringLiteral("edDocumentTitle"));
     title->bind(d, QStringLiteral("DOCUMENT_TITLE"));
-    btnFind = pagekit::button(this, QStringLiteral("btnFind"), QStringLiteral("Find Document Path"));
     g->addWidget(pagekit::label(this, QStringLiteral("Document Path")), 0, 0);
     g->addWidget(path, 0, 1);
-    g->addWidget(btnFind, 0, 2);
     g->addWidget(pagekit::label(this, QStringLiteral("Document Title")), 1, 0);
     g->addWidget(title, 1, 1);
     g->setColumnStretch(1, 1);

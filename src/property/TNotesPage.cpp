@@ -41,7 +41,7 @@ TNotesPage::TNotesPage(QWidget* parent) : QWidget(parent)
     lblNotesScope = pagekit::boldLabel(this, {}, QStringLiteral("lblNotesScope"));
     lblNotesScope->setAutoFillBackground(true);
     top->addWidget(lblNotesScope);
-    top->addStretch(1);
+    top->addSpacing(20);
     btnAddNewNotesForThisProperty = pagekit::button(this, QStringLiteral("btnAddNewNotesForThisProperty"),
                                                     QStringLiteral("Add a New Note for this Property"));
     btnDisplayDoneNotesorig = pagekit::button(this, QStringLiteral("btnDisplayDoneNotesorig"), {});
@@ -49,6 +49,7 @@ TNotesPage::TNotesPage(QWidget* parent) : QWidget(parent)
     top->addWidget(btnAddNewNotesForThisProperty);
     top->addWidget(btnDisplayDoneNotesorig);
     top->addWidget(btnPrintNotes);
+    top->addStretch(1);
     lay->addLayout(top);
 
     grNotesAgain = propbars::grid(this, QStringLiteral("grNotesAgain"), n,

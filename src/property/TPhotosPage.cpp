@@ -11,7 +11,6 @@
 #include "TImageFrm.h"
 
 #include <QEvent>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -62,29 +61,36 @@ TPhotosPage::TPhotosPage(QWidget* parent) : QWidget(parent)
     left->addStretch(1);
     lay->addLayout(left);
 
-    auto* right = new QGridLayout;
-    int r = 0;
-    right->addWidget(pagekit::label(this, QStringLiteral("Photo Date")), r, 0);
+    auto* right = new QVBoxLayout;
+    auto* dateRow = new QHBoxLayout;
+    dateRow->addWidget(pagekit::label(this, QStringLiteral("Photo Date")));
     auto* date = new DbDateEdit(this);
     date->setObjectName(QStringLiteral("edAPhotoLargeDate"));
     date->bind(q, QStringLiteral("A_PHOTO_LARGE_DATE_TAKEN"));
-    right->addWidget(date, r, 1);
-    right->addWidget(pagekit::label(this, QStringLiteral("# Photos")), r, 2);
+    dateRow->addWidget(date);
+    dateRow->addSpacing(20);
+    dateRow->addWidget(pagekit::label(this, QStringLiteral("# Photos")));
     edNumAPhotoLarge = countEdit(this, QStringLiteral("edNumAPhotoLarge"));
-    right->addWidget(edNumAPhotoLarge, r++, 3);
-    right->addWidget(pagekit::label(this, QStringLiteral("Photo Caption / Notes")), r++, 0, 1, 4);
+    dateRow->addWidget(edNumAPhotoLarge);
+    dateRow->addStretch(1);
+    right->addLayout(dateRow);
+    right->addWidget(pagekit::label(this, QStringLiteral("Photo Caption / Notes")));
     auto* caption = new DbMemo(this);
     caption->setObjectName(QStringLiteral("memAPhotoLargeCaption"));
     caption->bind(q, QStringLiteral("A_PHOTO_LARGE_CAPTION"));
-    right->addWidget(caption, r++, 0, 1, 4);
+    caption->setMaximumHeight(160);
+    right->addWidget(caption);
     auto* bars = new QHBoxLayout;
     bars->addWidget(propbars::navigationBar(this, QStringLiteral("nbAPhotoLarge"), q));
     bars->addWidget(propbars::updateBar(this, QStringLiteral("ubAPhotoLarge"), q));
     bars->addStretch(1);
-    right->addLayout(bars, r++, 0, 1, 4);
+    right->addLayout(bars);
     BitBtn46 = pagekit::button(this, QStringLiteral("BitBtn46"), QStringLiteral("Add Photos for This Property"));
-    right->addWidget(BitBtn46, r++, 0, 1, 2);
-    right->setRowStretch(2, 1);
+    auto* add = new QHBoxLayout;
+    add->addWidget(BitBtn46);
+    add->addStretch(1);
+    right->addLayout(add);
+    right->addStretch(1);
     lay->addLayout(right, 1);
 
     connect(BitBtn46, &QPushButton::clicked, this, guard([this] { BitBtn46Click(); }));
