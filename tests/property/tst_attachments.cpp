@@ -217,6 +217,15 @@ private slots:
         g->viewport()->repaint();
         QVERIFY(page->dtpFollowUp->isVisible());
         QVERIFY(!page->cbItemDone->isVisible());
+        const QDate followUp = QDate::currentDate().addDays(14);
+        page->dtpFollowUp->setFocus();
+        page->dtpFollowUp->setDate(followUp);
+        QCOMPARE(notes.asDate("NOTES_FOLLOW_UP_DATE"), followUp);
+        w<DbNavigationBar>("nbNotes")->button(DbNavigationBar::First)->click();
+        QCOMPARE(f.scalar("SELECT NOTES_FOLLOW_UP_DATE FROM GEN_NOTES WHERE NOTE_TITLE = 'Finished'")
+                     .toDateTime()
+                     .date(),
+                 followUp);
 
         // Leaving the page with a pending change posts it.
         notes.setValue("NOTE_TITLE", "Retitled");
