@@ -29,6 +29,15 @@ const QString kDone = QStringLiteral("NOTES_ITEM_DONE");
 
 Dataset* notes() { return DM1 ? DM1->qPropNotes : nullptr; }
 
+// Across window boundaries too: a date editor's calendar pop-up is part of the page.
+bool inside(const QWidget* page, const QWidget* w)
+{
+    for (; w; w = w->parentWidget())
+        if (w == page)
+            return true;
+    return false;
+}
+
 } // namespace
 
 TNotesPage::TNotesPage(QWidget* parent) : QWidget(parent)
@@ -101,7 +110,7 @@ TNotesPage::TNotesPage(QWidget* parent) : QWidget(parent)
     connect(grNotesAgain, &DbGrid::rowDoubleClicked, this, guard([this] { grNotesDblClick(); }));
     // The page's exit: focus moving from a control of the page to one outside it.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
-        if (old && now && isAncestorOf(old) && !isAncestorOf(now))
+        if (old && now && inside(this, old) && !inside(this, now))
             runGuarded([this] { NotesTabAgainExit(); });
     });
     showScope();
