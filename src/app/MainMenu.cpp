@@ -1,6 +1,7 @@
 #include "MainMenu.h"
 
 #include "MainForm.h"
+#include "MenuLabels.h"
 #include "MenuLookups.h"
 #include "MenuProperty.h"
 #include "SetupDlg.h"
@@ -24,6 +25,8 @@ QList<MenuRow> mainMenuRows()
     };
     rows += setupLookupMenuRows();
     rows += propertyMenuRows();
+    rows += listsMenuRows();
+    rows += labelsMenuRows();
     rows += contactsLookupMenuRows();
     return rows;
 }
