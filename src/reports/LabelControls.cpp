@@ -106,6 +106,7 @@ LabelStockControls::LabelStockControls(QWidget* parent) : QObject(parent)
 
     grid_ = new QGridLayout;
     grid_->setHorizontalSpacing(8);
+    grid_->setVerticalSpacing(6);  // not the spacing of the layout it is put in
     grid_->addWidget(lblLabelStyle, 0, 0, 1, 5);
     grid_->addWidget(cbxLabelStyle, 1, 0, 1, 5);
     grid_->addWidget(plainLabel(QStringLiteral("Labels"), parent), 2, 0);

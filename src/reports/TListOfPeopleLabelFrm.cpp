@@ -104,8 +104,9 @@ void TListOfPeopleLabelFrm::buildControls()
 
     auto* left = new QVBoxLayout;
     left->addLayout(stock->layout());
-    left->addStretch();
+    left->addStretch(1);
     auto* right = new QVBoxLayout;
+    right->setSpacing(12);
     right->addWidget(GroupBox1);
     right->addWidget(cbIncludePropertyNameOnLabels);
     right->addStretch();
