@@ -72,12 +72,6 @@ void TListOfPeopleLabelFrm::buildControls()
 
     stock = new LabelStockControls(this);
     stock->currentLayout = [this] { return &currentLayout(); };
-    cbxLabelStyle = stock->cbxLabelStyle;
-    edLabelsAcross = stock->edLabelsAcross;
-    edLabelsDown = stock->edLabelsDown;
-    BitBtn4 = stock->BitBtn4;
-    Label3 = stock->Label3;
-    FontDialog1 = stock->FontDialog1;
 
     GroupBox1 = new QGroupBox(QStringLiteral("Customize Your Label Position"), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));

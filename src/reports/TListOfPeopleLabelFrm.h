@@ -19,11 +19,7 @@
 #include <QPointer>
 
 class QCheckBox;
-class QComboBox;
-class QFontDialog;
 class QGroupBox;
-class QLabel;
-class QLineEdit;
 class QPushButton;
 class QSpinBox;
 
@@ -44,13 +40,8 @@ public:
     // ---- controls ----
     CaptionPanel* Panel1 = nullptr;
     QPushButton* btnClose = nullptr;
+    // cbxLabelStyle, edLabelsAcross, edLabelsDown, BitBtn4, Label3, FontDialog1
     LabelStockControls* stock = nullptr;
-    QComboBox* cbxLabelStyle = nullptr;
-    QLineEdit* edLabelsAcross = nullptr;
-    QLineEdit* edLabelsDown = nullptr;
-    QPushButton* BitBtn4 = nullptr;
-    QLabel* Label3 = nullptr;
-    QFontDialog* FontDialog1 = nullptr;
     QGroupBox* GroupBox1 = nullptr;
     QSpinBox* edMoveThisManySpacesToTheRight = nullptr;
     QSpinBox* edMoveThisManyLinesDown = nullptr;

@@ -50,12 +50,6 @@ TrptPropertyLabels::TrptPropertyLabels()
 
     stock = new LabelStockControls(content);
     stock->currentLayout = [this] { return &LabelShell1; };
-    cbxLabelStyle = stock->cbxLabelStyle;
-    edLabelsAcross = stock->edLabelsAcross;
-    edLabelsDown = stock->edLabelsDown;
-    BitBtn4 = stock->BitBtn4;
-    Label3 = stock->Label3;
-    FontDialog1 = stock->FontDialog1;
     Button1 = new QPushButton(QStringLiteral("Set Font"), content);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setVisible(false);

@@ -8,9 +8,6 @@
 
 class Dataset;
 class QComboBox;
-class QFontDialog;
-class QLabel;
-class QLineEdit;
 class QPushButton;
 
 class TrptPropertyLabels : public SingleChildScreen<TrptPropertyLabels> {
@@ -21,14 +18,9 @@ public:
     CaptionPanel* Panel1 = nullptr;
     QPushButton* btnClose = nullptr;
     QComboBox* cbxReportType = nullptr;
+    // cbxLabelStyle, edLabelsAcross, edLabelsDown, BitBtn4, Label3, FontDialog1
     LabelStockControls* stock = nullptr;
-    QComboBox* cbxLabelStyle = nullptr;
-    QLineEdit* edLabelsAcross = nullptr;
-    QLineEdit* edLabelsDown = nullptr;
-    QPushButton* BitBtn4 = nullptr;
     QPushButton* Button1 = nullptr;  // "Set Font", hidden
-    QLabel* Label3 = nullptr;
-    QFontDialog* FontDialog1 = nullptr;
     QPushButton* BitBtn1 = nullptr;
 
     ReportSystem ReportSystem1;

@@ -162,10 +162,10 @@ private slots:
         QCOMPARE(f->Panel1->caption(), QStringLiteral("List of People / Companies Labels"));
         QCOMPARE(f->size(), QSize(873, 400));
         // It opens on the stock both layouts are on, so what it shows is what prints.
-        QCOMPARE(f->cbxLabelStyle->count(), 137);
-        QCOMPARE(f->cbxLabelStyle->currentText(), QStringLiteral("Avery 5160"));
-        QCOMPARE(f->edLabelsAcross->text(), QStringLiteral("3"));
-        QCOMPARE(f->edLabelsDown->text(), QStringLiteral("10"));
+        QCOMPARE(f->stock->cbxLabelStyle->count(), 137);
+        QCOMPARE(f->stock->cbxLabelStyle->currentText(), QStringLiteral("Avery 5160"));
+        QCOMPARE(f->stock->edLabelsAcross->text(), QStringLiteral("3"));
+        QCOMPARE(f->stock->edLabelsDown->text(), QStringLiteral("10"));
         QVERIFY(f->cbIncludePropertyNameOnLabels->isChecked());
         QCOMPARE(f->ReportSystem1.setupCaption, QStringLiteral("Output Options"));
         QCOMPARE(f->ReportSystem1.title, QStringLiteral("ReportPrinter Report"));
@@ -239,7 +239,7 @@ private slots:
                 fd->setCurrentFont(QFont(QStringLiteral("Liberation Serif"), 12));
                 return int(QDialog::Accepted);
             });
-            QTest::mouseClick(f->BitBtn4, Qt::LeftButton);
+            QTest::mouseClick(f->stock->BitBtn4, Qt::LeftButton);
         }
         QCOMPARE(offered, 8);  // the dialog starts on the example's font
         {
@@ -247,9 +247,9 @@ private slots:
                 qobject_cast<QFontDialog*>(&d)->setCurrentFont(QFont(QStringLiteral("Courier New"), 20));
                 return int(QDialog::Rejected);
             });
-            QTest::mouseClick(f->BitBtn4, Qt::LeftButton);
+            QTest::mouseClick(f->stock->BitBtn4, Qt::LeftButton);
         }
-        QCOMPARE(f->Label3->font().family(), QStringLiteral("Liberation Serif"));
+        QCOMPARE(f->stock->Label3->font().family(), QStringLiteral("Liberation Serif"));
 
         auto type = [](QSpinBox* box, const QString& text) {
             box->setFocus();
@@ -333,21 +333,21 @@ private slots:
         QWidget owner;
         auto f = std::unique_ptr<TListOfPeopleLabelFrm>(openLabels(&owner, nullptr, false));
         f->show();
-        f->cbxLabelStyle->setFocus();
-        QTest::keyClick(f->cbxLabelStyle, Qt::Key_Down);
-        QCOMPARE(f->cbxLabelStyle->currentText(), QStringLiteral("Avery 5161"));
+        f->stock->cbxLabelStyle->setFocus();
+        QTest::keyClick(f->stock->cbxLabelStyle, Qt::Key_Down);
+        QCOMPARE(f->stock->cbxLabelStyle->currentText(), QStringLiteral("Avery 5161"));
         QCOMPARE(f->PeopleLabels.geometry.stock, QStringLiteral("Avery 5161"));
-        QCOMPARE(f->edLabelsAcross->text(), QStringLiteral("2"));
-        QCOMPARE(f->edLabelsDown->text(), QStringLiteral("10"));
+        QCOMPARE(f->stock->edLabelsAcross->text(), QStringLiteral("2"));
+        QCOMPARE(f->stock->edLabelsDown->text(), QStringLiteral("10"));
         QCOMPARE(f->PropertyLabels.geometry.stock, QStringLiteral("Avery 5160"));  // the other mode's layout
 
-        QTest::keyClick(f->cbxLabelStyle, Qt::Key_Home);  // "Avery 2160": no sheet layout known
+        QTest::keyClick(f->stock->cbxLabelStyle, Qt::Key_Home);  // "Avery 2160": no sheet layout known
         QCOMPARE(ui.errors, QStringList{QStringLiteral("No sheet layout is known for \"Avery 2160\"; the labels keep "
                                                        "the layout of \"Avery 5161\".")});
-        QCOMPARE(f->cbxLabelStyle->currentText(), QStringLiteral("Avery 5161"));
+        QCOMPARE(f->stock->cbxLabelStyle->currentText(), QStringLiteral("Avery 5161"));
         QCOMPARE(f->PeopleLabels.geometry.stock, QStringLiteral("Avery 5161"));
-        QCOMPARE(f->edLabelsAcross->text(), QStringLiteral("2"));
-        QCOMPARE(f->edLabelsDown->text(), QStringLiteral("10"));
+        QCOMPARE(f->stock->edLabelsAcross->text(), QStringLiteral("2"));
+        QCOMPARE(f->stock->edLabelsDown->text(), QStringLiteral("10"));
     }
 
     // Cancelling the setup dialog prints nothing and closes the screen all the same.
@@ -384,8 +384,8 @@ private slots:
         s->show();
         QCOMPARE(s->windowTitle(), QStringLiteral("Labels"));
         QCOMPARE(s->cbxReportType->currentText(), QStringLiteral("Property Labels"));
-        QCOMPARE(s->cbxLabelStyle->currentText(), QStringLiteral("Avery 5160"));
-        QCOMPARE(s->edLabelsAcross->text(), QStringLiteral("3"));
+        QCOMPARE(s->stock->cbxLabelStyle->currentText(), QStringLiteral("Avery 5160"));
+        QCOMPARE(s->stock->edLabelsAcross->text(), QStringLiteral("3"));
         QVERIFY(!s->Button1->isVisible());
         QCOMPARE(s->ReportSystem1.setupCaption, QStringLiteral("Report Setup"));
         QCOMPARE(s->ReportSystem1.title, QStringLiteral("Wardmere Labels"));
