@@ -1,9 +1,12 @@
 #include "LabelStockList.h"
 #include "LabelTemplates.h"
 #include "ReportShell.h"
+#include "ReportSystem.h"
 
 #include <QComboBox>
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -187,6 +190,24 @@ private slots:
         QVERIFY(qAbs(a4.topMargin - 12.9 / 25.4) < kTol);
         QCOMPARE(a4.numAcross(), 3);
         QCOMPARE(a4.numDown(), 8);
+        // Labels on an A4 sheet come out on A4 paper.
+        {
+            LabelShell shell;
+            QVERIFY(shell.setStock(QStringLiteral("Acme A4-24")));
+            int n = 0;
+            shell.onLabelPrint = [&n](ReportPage& p, bool& valid) {
+                p.printLeft(QStringLiteral("Label"), 0);
+                valid = ++n < 30;
+            };
+            const QString pdf = dir.filePath(QStringLiteral("a4.pdf"));
+            ReportSystem().executeTo(shell, {ReportDestination::File, ReportFileFormat::Pdf, pdf});
+            QProcess info;
+            info.start(QStringLiteral("pdfinfo"), {pdf});
+            info.waitForFinished(30000);
+            const QString out = QString::fromUtf8(info.readAllStandardOutput());
+            QVERIFY2(out.contains(QStringLiteral("(A4)")), qPrintable(out));
+            QVERIFY2(out.contains(QRegularExpression(QStringLiteral("Pages:\\s+2"))), qPrintable(out));
+        }
 
         const LabelGeometry round = presetOf(QStringLiteral("Acme SAME"), &found);
         QVERIFY(found);
