@@ -1,6 +1,7 @@
 #include "MainMenu.h"
 
 #include "MainForm.h"
+#include "MenuLabels.h"
 #include "MenuLists.h"
 #include "MenuLookups.h"
 #include "MenuProperty.h"
@@ -26,6 +27,7 @@ QList<MenuRow> mainMenuRows()
     rows += setupLookupMenuRows();
     rows += propertyMenuRows();
     rows += listsMenuRows();
+    rows += labelsMenuRows();
     rows += contactsLookupMenuRows();
     return rows;
 }

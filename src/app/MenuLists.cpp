@@ -1,6 +1,7 @@
 #include "MenuLists.h"
 
 #include "MainForm.h"
+#include "TEmailListFrm.h"
 #include "TNewListOfAllPropertiesFrm.h"
 
 QList<MenuRow> listsMenuRows()
@@ -15,6 +16,8 @@ QList<MenuRow> listsMenuRows()
         {K::Item, QStringLiteral("Li1"), QStringLiteral("Lists1"),
          QStringLiteral("List of All Properties (include Multiple Addresses)"), {}, MenuShown::Hidden,
          MenuEnabled::Yes, {}, properties},
+        {K::Item, QStringLiteral("EmailLists1"), QStringLiteral("Lists1"), QStringLiteral("E-mail Lists"), {},
+         MenuShown::Hidden, MenuEnabled::Yes, {}, [](TMainForm&) { TEmailListFrm::launch(); }},
     };
 }
 

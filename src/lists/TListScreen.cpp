@@ -8,9 +8,11 @@
 #include "Guard.h"
 #include "MdiHost.h"
 #include "TLcComboBox.h"
+#include "TListOfPeopleLabelFrm.h"
 #include "TPropertyFrm.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -539,8 +541,17 @@ QStringList TListScreen::exportTotals() const
 
 void TListScreen::printLabels()
 {
-    if (const auto& hook = labelsHook())
+    if (const auto& hook = labelsHook()) {
         hook(*this);
+        return;
+    }
+    auto* f = new TListOfPeopleLabelFrm(this);
+    f->PrepareLabelScreen(cfg_.peopleLabels ? 0 : 1);
+    f->SetTitle(cfg_.labelsTitle);
+    f->SetLabelRows(list_);
+    f->SetPropertyMode(!cfg_.peopleLabels);
+    f->cbIncludePropertyNameOnLabels->setVisible(cfg_.peopleLabels);
+    f->ShowModal();
 }
 
 void TListScreen::gridDoubleClick()

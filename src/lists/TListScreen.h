@@ -114,8 +114,9 @@ struct ListScreenConfig {
     int exportFirstField = 1;
     QStringList exportHeadings;
     QStringList exportTotalLabels; // one per count, in order
-    // Labels
+    // Labels: property labels (the name box hidden) or people labels (shown)
     QString labelsTitle;
+    bool peopleLabels = false;
 };
 
 class TListScreen : public QWidget {
@@ -126,9 +127,9 @@ public:
     // The user's area as the main window reads it afresh; tests install their own.
     static std::function<ListUserArea()>& userAreaProvider();
     static ListUserArea userArea();
-    // "Print Labels": the labels screen, modal over this window, in property mode
-    // with config().labelsTitle and listDataset() as its rows (in the grid's order).
-    // Installed where the labels screen is built; without one the button does nothing.
+    // "Print Labels" opens the labels screen, modal over this window, with
+    // config().labelsTitle and listDataset() as its rows (in the grid's order);
+    // tests install a hook in its place.
     static std::function<void(TListScreen&)>& labelsHook();
 
     const ListScreenConfig& config() const { return cfg_; }

@@ -1,10 +1,12 @@
 #include "Connection.h"
 #include "DbGrid.h"
+#include "ModalScope.h"
 #include "PropertyFixture.h"
 #include "RecordingUi.h"
 #include "ReportSetupDialog.h"
 #include "ReportSystem.h"
 #include "TLcComboBox.h"
+#include "TListOfPeopleLabelFrm.h"
 #include "TNewListOfAllPropertiesFrm.h"
 #include "WorkbookReader.h"
 
@@ -225,6 +227,23 @@ private slots:
         TListScreen::labelsHook() = {};
         QCOMPARE(labelsTitle, QString("List of Properties Labels"));
         QCOMPARE(labelRows, s->listDataset());
+        // Without a hook the real labels screen opens, for property labels.
+        QString shownTitle;
+        bool nameBoxShown = true;
+        {
+            ModalScope modal([&](QDialog& d) {
+                auto* labels = qobject_cast<TListOfPeopleLabelFrm*>(&d);
+                if (!labels)
+                    return int(QDialog::Rejected);
+                shownTitle = labels->windowTitle();
+                nameBoxShown = !labels->cbIncludePropertyNameOnLabels->isHidden();
+                return int(QDialog::Rejected);
+            });
+            btn(s, "BitBtn3")->click();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(shownTitle, QString("List of Properties Labels"));
+        QVERIFY(!nameBoxShown);
         // The same instance comes back.
         QCOMPARE(f.openList(), s);
         btn(s, "btnClose")->click();
