@@ -14,6 +14,7 @@
 #include "PropertyBars.h"
 #include "PropertyHost.h"
 #include "RuleLabels.h"
+#include "TStatsPage.h"
 #include "TStreetNameDlg.h"
 #include "UiService.h"
 #include "WebLinks.h"
@@ -680,6 +681,8 @@ void TPropertyFrm::buildPages()
         if (QLatin1String(p.name) == QLatin1String("PropInfoTab")) {
             QWidget* info = buildPropInfoTab();
             PageControl1->addTab(info, QString::fromLatin1(p.caption));
+        } else if (QLatin1String(p.name) == QLatin1String("StatsTab")) {
+            PageControl1->addTab(new TStatsPage(PageControl1), QString::fromLatin1(p.caption));
         } else {
             // The contents of these pages come with the people, inspection,
             // statistics, notes, photos, documents and programme screens.
