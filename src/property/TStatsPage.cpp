@@ -83,6 +83,7 @@ TStatsPage::TStatsPage(QWidget* parent) : QWidget(parent)
     for (const Column& c : kColumns)
         visible << QLatin1String(c.name);
     grStats->datasetModel()->setVisibleColumns(visible);
+    grStats->horizontalHeader()->setMinimumSectionSize(4); // the spacer columns are 10 pixels
     for (const Column& c : kColumns)
         grStats->setColumnWidthFor(QLatin1String(c.name), c.width);
     grStats->setEditable(false);
