@@ -12,7 +12,7 @@
 #include "TCPTEDStatsDlg.h"
 #include "TEditStatsBaselinesDlg.h"
 
-#include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -63,6 +63,8 @@ TStatsPage::TStatsPage(QWidget* parent) : QWidget(parent)
     Dataset* lines = d.qEvents;
 
     auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(4, 4, 4, 4);
+    lay->setSpacing(4);
     auto* headline = new QLabel(QStringLiteral("This is where you track Calls-for-Service Statistics"), this);
     headline->setObjectName(QStringLiteral("lblStatsHeadline"));
     headline->setAlignment(Qt::AlignCenter);
@@ -89,6 +91,7 @@ TStatsPage::TStatsPage(QWidget* parent) : QWidget(parent)
     grStats->setEditable(false);
     grStats->setSelectionBehavior(QAbstractItemView::SelectRows);
     grStats->setSelectionMode(QAbstractItemView::SingleSelection);
+    grStats->setMinimumHeight(120);
     grStats->setStyleSheet(QStringLiteral("QTableView::item:selected { background: #80FFFF; color: black; }"));
     connect(grStats, &DbGrid::rowDoubleClicked, this, guard([this] { grStatsDblClick(); }));
     ml->addWidget(grStats, 1);
@@ -112,8 +115,10 @@ TStatsPage::TStatsPage(QWidget* parent) : QWidget(parent)
     // ---- baselines ----
     auto* base = new QGroupBox(QStringLiteral("Baseline / Comparison Numbers"), this);
     base->setObjectName(QStringLiteral("gbBaselines"));
-    auto* bl = new QHBoxLayout(base);
-    auto* form = new QFormLayout;
+    // One row of fields under one row of note and button: the grid keeps the height.
+    auto* bl = new QGridLayout(base);
+    bl->setContentsMargins(6, 2, 6, 4);
+    int col = 0;
     auto field = [&](const QString& name, const QString& caption, const QString& column) {
         auto* e = new DbLineEdit(base);
         e->setObjectName(name);
@@ -121,7 +126,8 @@ TStatsPage::TStatsPage(QWidget* parent) : QWidget(parent)
         e->setReadOnly(true);
         e->link()->setReadOnly(true);
         e->setMaximumWidth(120);
-        form->addRow(caption, e);
+        bl->addWidget(new QLabel(caption, base), 0, col++, Qt::AlignRight);
+        bl->addWidget(e, 0, col++);
         return e;
     };
     const QStringList& cols = TEditStatsBaselinesDlg::baselineColumns();
@@ -129,15 +135,12 @@ TStatsPage::TStatsPage(QWidget* parent) : QWidget(parent)
     edBaselineReports =
         field(QStringLiteral("edBaselineReports"), QStringLiteral("Criminal Reports Baseline"), cols[1]);
     edBaselineArrests = field(QStringLiteral("edBaselineArrests"), QStringLiteral("Arrests Baseline"), cols[2]);
-    bl->addLayout(form);
-    auto* right = new QVBoxLayout;
-    right->addWidget(note(base, QStringLiteral("lblBaselinesNote"), kBaselineNote));
+    bl->addWidget(note(base, QStringLiteral("lblBaselinesNote"), kBaselineNote), 1, 0, 1, 4);
     BitBtn72 = new QPushButton(QStringLiteral("Edit Baseline Amounts"), base);
     BitBtn72->setObjectName(QStringLiteral("BitBtn72"));
     connect(BitBtn72, &QPushButton::clicked, this, guard([this] { BitBtn72Click(); }));
-    right->addWidget(BitBtn72, 0, Qt::AlignLeft);
-    right->addStretch(1);
-    bl->addLayout(right, 1);
+    bl->addWidget(BitBtn72, 1, 4, 1, 2, Qt::AlignLeft);
+    bl->setColumnStretch(6, 1);
     lay->addWidget(base);
 }
 
