@@ -343,6 +343,37 @@ private slots:
                      stored[i]);
     }
 
+    // Saving an attendee re-posts its class and shows the count on the training screen.
+    void attendeeCount()
+    {
+        struct Screen : TrainingView {
+            QHash<QString, QString> edits;
+            void setEditText(const QString& n, const QString& t) override { edits[n] = t; }
+        } screen;
+        setTrainingView(&screen);
+        RecordingUi ui;
+        DbFixture f;
+        Dataset& classes = f.q("qClasses");
+        classes.open();
+        classes.append();
+        classes.setValue("CLASSES_DATE", QDate(2025, 4, 2));
+        classes.post();
+        Dataset& attendees = f.q("qAttendees");
+        attendees.open();
+        for (const char* name : {"Ada", "Ben"}) {
+            attendees.append();
+            QCOMPARE(attendees.asInt("ATTENDEES_CLASS_ID"), classes.asInt("CLASSES_ID"));
+            attendees.setValue("ATTENDEES_FIRST_NAME", name);
+            attendees.post();
+        }
+        QCOMPARE(screen.edits["edAttendeesCount"], QString("2"));
+        QCOMPARE(classes.state(), Dataset::Browse);
+        QCOMPARE(attendees.state(), Dataset::Browse);
+        QCOMPARE(attendees.recordCount(), 2);
+        QCOMPARE(classes.asInt("CLASSES_NUM_ATTENDEES"), 2);
+        setTrainingView(nullptr);
+    }
+
     void agencyCaptionsAndListLocks()
     {
         struct Screen : ContactView, CptedListsView {
