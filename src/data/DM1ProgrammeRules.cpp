@@ -221,7 +221,7 @@ void TDM1ProgrammeRules::eventsBeforePost(Dataset&)
                                             "BASELINE_ARRESTS"};
     bool anyZero = false;
     for (const char* b : baselines)
-        anyZero = anyZero || prop.asInt(QLatin1String(b)) == 0;
+        anyZero = anyZero || prop.asDouble(QLatin1String(b)) == 0.0;
     if (!anyZero)
         return;
     const QVariant propertyId = prop.value("PROPERTY_ID");
@@ -229,7 +229,7 @@ void TDM1ProgrammeRules::eventsBeforePost(Dataset&)
         Dataset::ControlsGuard guard(&prop);
         for (const char* b : baselines) {
             const QString column = QLatin1String(b);
-            if (prop.asInt(column) != 0)
+            if (prop.asDouble(column) != 0.0)
                 continue;
             prop.edit();
             prop.setValue(column, 0);
