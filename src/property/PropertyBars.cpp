@@ -1,9 +1,12 @@
 #include "PropertyBars.h"
 
 #include "DbBars.h"
+#include "DbControls.h"
 #include "DbGrid.h"
 
 #include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
 #include <QStyledItemDelegate>
 
 namespace propbars {
@@ -74,6 +77,46 @@ DbGrid* grid(QWidget* parent, const QString& name, Dataset* ds, const QList<Grid
     }
     g->setStyleSheet(QStringLiteral("QTableView::item:selected { background: #80FFFF; color: black; }"));
     return g;
+}
+
+QLabel* label(QWidget* parent, const QString& text, const QString& name)
+{
+    auto* l = new QLabel(text, parent);
+    if (!name.isEmpty())
+        l->setObjectName(name);
+    return l;
+}
+
+QPushButton* button(QWidget* parent, const QString& name, const QString& text)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    return b;
+}
+
+DbLineEdit* edit(QWidget* parent, const QString& name, Dataset* ds, const QString& column)
+{
+    auto* e = new DbLineEdit(parent);
+    e->setObjectName(name);
+    e->bind(ds, column);
+    return e;
+}
+
+DbLookupCombo* lookup(QWidget* parent, const QString& name, Dataset* ds, const QString& column, Dataset* lu,
+                      const QString& key, const QString& display)
+{
+    auto* c = new DbLookupCombo(parent);
+    c->setObjectName(name);
+    c->bind(ds, column, lu, key, display);
+    return c;
+}
+
+DbDateEdit* dateEdit(QWidget* parent, const QString& name, Dataset* ds, const QString& column)
+{
+    auto* e = new DbDateEdit(parent);
+    e->setObjectName(name);
+    e->bind(ds, column);
+    return e;
 }
 
 } // namespace propbars

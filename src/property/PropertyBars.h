@@ -1,13 +1,18 @@
 #pragma once
-// Builders of the property screen's bars and grids over shared datasets.
+// Builders of the property screen's bars, grids and controls over shared datasets.
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 class Dataset;
+class DbDateEdit;
 class DbGrid;
+class DbLineEdit;
+class DbLookupCombo;
 class DbNavigationBar;
 class DbUpdateBar;
+class QLabel;
+class QPushButton;
 class QWidget;
 
 namespace propbars {
@@ -25,5 +30,13 @@ struct GridColumn {
 };
 // An editable grid over `ds` showing `columns`, the current row light cyan.
 DbGrid* grid(QWidget* parent, const QString& name, Dataset* ds, const QList<GridColumn>& columns);
+
+// Named controls of the pages (an empty name leaves a label unnamed).
+QLabel* label(QWidget* parent, const QString& text, const QString& name = {});
+QPushButton* button(QWidget* parent, const QString& name, const QString& text);
+DbLineEdit* edit(QWidget* parent, const QString& name, Dataset* ds, const QString& column);
+DbLookupCombo* lookup(QWidget* parent, const QString& name, Dataset* ds, const QString& column, Dataset* lu,
+                      const QString& key, const QString& display);
+DbDateEdit* dateEdit(QWidget* parent, const QString& name, Dataset* ds, const QString& column);
 
 } // namespace propbars

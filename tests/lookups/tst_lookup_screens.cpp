@@ -13,8 +13,12 @@
 #include "TPropTypeFrm.h"
 #include "TSignsPostedFrm.h"
 #include "TestProgramFolder.h"
+#include "ScreenFit.h"
+#include "Look.h"
+#include "Dataset.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QTableView>
 #include <QHeaderView>
@@ -135,6 +139,10 @@ private slots:
         QCOMPARE(screen->windowTitle(), caption);
         QVERIFY(screen->isMaximized());
         QVERIFY(!s.form->Panel1->isVisible()); // the welcome panel is hidden
+        QCOMPARE(s.form->size(), s.form->minimumSize());
+        const QStringList outside = screenfit::controlsOutsideOnEveryPage(screen);
+        QVERIFY2(outside.isEmpty(), qPrintable(outside.join('\n')));
+        QCOMPARE(screen->windowIcon().pixmap(16).toImage(), programIcon().pixmap(16).toImage());
         auto* grid = screen->findChild<DbGrid*>("IB_Grid1");
         QVERIFY(grid);
         QVERIFY(grid->dataset()->isOpen());
@@ -160,10 +168,16 @@ private slots:
         QCOMPARE(instance(), screen);
         QCOMPARE(s.form->mdiArea()->subWindowList().size(), 1);
 
-        if (barText.isEmpty())
-            screen->findChild<QPushButton*>("BitBtn1")->click();
-        else
-            QTest::keyClick(grid, Qt::Key_Escape); // the cancel button of the lookup screens
+        // Escape on any control: a row being typed is cancelled first, then
+        // "Close" (of the cancel kind) is pressed.
+        auto* nav = screen->findChild<DbNavigationBar*>("IB_NavigationBar1");
+        QVERIFY(nav);
+        Dataset* ds = grid->dataset();
+        ds->append();
+        QTest::keyClick(nav, Qt::Key_Escape);
+        QVERIFY(!ds->isEditing());
+        QCOMPARE(instance(), screen);
+        QTest::keyClick(nav, Qt::Key_Escape);
         flushDeletes();
         QVERIFY(!instance());
         QVERIFY(s.form->Panel1->isVisible());
