@@ -45,27 +45,30 @@ struct TabCell {
 };
 
 // A text laid out between two x edges, printed a number of lines at a time.
+// It keeps its place in the text, not a count of lines, so the edges may change
+// between two prints: the rest of the text is wrapped anew at the new edges.
 class MemoBuffer {
 public:
     MemoBuffer() = default;
     MemoBuffer(const QString& text, double printStart, double printEnd)
         : text_(text), start_(printStart), end_(printEnd) {}
 
-    void setText(const QString& text) { text_ = text; next_ = 0; }
+    void setText(const QString& text) { text_ = text; pos_ = 0; }
     const QString& text() const { return text_; }
     void setPrintStart(double x) { start_ = x; }
     void setPrintEnd(double x) { end_ = x; }
     double printStart() const { return start_; }
     double printEnd() const { return end_; }
-    int nextLine() const { return next_; }
-    void rewind() { next_ = 0; }
+    // Where the text not yet printed starts.
+    qsizetype position() const { return pos_; }
+    void rewind() { pos_ = 0; }
 
 private:
     friend class ReportPage;
     QString text_;
     double start_ = 0;
     double end_ = 0;
-    int next_ = 0;
+    qsizetype pos_ = 0;
 };
 
 class ReportPage {
@@ -136,7 +139,8 @@ public:
     void stretchDraw(double x1, double y1, double x2, double y2, const QImage& image);
 
     // Memos: lines are wrapped at blanks between the buffer's edges in the current font.
-    // memoLines() counts the lines not yet printed (all of them on a fresh buffer);
+    // memoLines() counts the lines of the text not yet printed at the buffer's
+    // present edges (all of them on a fresh buffer);
     // printMemo() prints the next `lines` lines (0 = all remaining), each on the
     // current line followed by newLine(), starting a new page before a line that
     // would cross the bottom margin.
