@@ -43,6 +43,7 @@ void ReportPage::startPage()
     x_ = left_;
     y_ = top_;
     tabIndex_ = 0;
+    startLine();
     if (onPageStarted)
         onPageStarted(pageNumber());
 }
@@ -65,13 +66,27 @@ void ReportPage::moveTo(double x, double y)
 {
     x_ = x;
     y_ = y;
+    startLine();
+}
+
+void ReportPage::setYPos(double y)
+{
+    y_ = y;
+    startLine();
+}
+
+void ReportPage::startLine()
+{
+    hasBaseline_ = false;
+    lineBottom_ = y_;
 }
 
 void ReportPage::newLine()
 {
-    y_ += lineHeight();
+    y_ = qMax(y_ + lineHeight(), lineBottom_);
     x_ = left_;
     tabIndex_ = 0;
+    startLine();
 }
 
 void ReportPage::newPara() { newLine(); }
@@ -109,8 +124,15 @@ void ReportPage::printAnchored(const QString& text, double x, TextAnchor anchor,
         op.text = text;
         op.anchor = anchor;
         op.font = font_;
+        // Texts of one line share its baseline; op.y is the text's own top.
+        const double ascent = ReportFonts::ascent(font_);
+        if (!hasBaseline_) {
+            baseline_ = y_ + ascent;
+            hasBaseline_ = true;
+        }
+        lineBottom_ = qMax(lineBottom_, baseline_ + ReportFonts::descent(font_));
         op.x = x;
-        op.y = y_;
+        op.y = baseline_ - ascent;
         op.left = left;
         op.clip = clip;
         addOp(std::move(op));
