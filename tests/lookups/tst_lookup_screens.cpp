@@ -23,6 +23,7 @@
 #include <QTableView>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QPushButton>
 #include <QTest>
@@ -203,6 +204,26 @@ private slots:
     }
 
     // What the server really reports for a type still in use, and the screen's answer to it.
+    // The type code shows in upper case as it is typed into the grid.
+    void typeCodeUpperCaseWhileTyped()
+    {
+        Screens s;
+        s.trigger("Type1");
+        TPropTypeFrm* frm = PropTypeFrm;
+        QVERIFY(frm);
+        DbGrid* grid = frm->IB_Grid1;
+        const int col = grid->datasetModel()->modelColumn("TYPE_CODE");
+        QVERIFY(col >= 0);
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(0, col));
+        QTest::keyClick(grid, Qt::Key_F2);
+        auto* editor = grid->findChild<QLineEdit*>();
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, "ab");
+        QCOMPARE(editor->text(), QString("AB"));
+    }
+
     void propertyTypeInUseIsNotDeleted()
     {
         Screens s;

@@ -296,6 +296,12 @@ QWidget* DatasetDelegate::createEditor(QWidget* parent, const QStyleOptionViewIt
     le->setFrame(false);
     if (t == QMetaType::QString && ds->column(c).size > 0 && !ds->column(c).textBlob)
         le->setMaxLength(ds->column(c).size);
+    if (upper_.contains(name.toUpper()))
+        QObject::connect(le, &QLineEdit::textEdited, le, [le](const QString& text) {
+            const int at = le->cursorPosition();
+            le->setText(text.toUpper());
+            le->setCursorPosition(at);
+        });
     return le;
 }
 

@@ -6,7 +6,9 @@
 #include "Dataset.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <functional>
@@ -61,6 +63,8 @@ class DatasetDelegate : public QStyledItemDelegate {
 public:
     explicit DatasetDelegate(DatasetModel* model, QObject* parent = nullptr);
     void setLookup(const QString& column, Dataset* lookup) { lookups_.insert(column.toUpper(), lookup); }
+    // The text editor of `column` shows what is typed in upper case.
+    void setUpperCase(const QString& column) { upper_.insert(column.toUpper()); }
     Dataset* lookupFor(const QString& column) const { return lookups_.value(column.toUpper()); }
     // Dresses a lookup column's drop-down once it is filled (width, alignment, colours).
     void setLookupEditorHook(const QString& column, std::function<void(QComboBox*)> hook)
@@ -76,6 +80,7 @@ private:
     DatasetModel* model_;
     QHash<QString, QPointer<Dataset>> lookups_;
     QHash<QString, std::function<void(QComboBox*)>> lookupHooks_;
+    QSet<QString> upper_;
     static QString editText(const QModelIndex& index);
 };
 
