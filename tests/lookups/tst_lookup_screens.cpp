@@ -383,6 +383,8 @@ private slots:
         q->append();
         q->setValue("REC8_INSURCO_NAME", "Zenith Cover");
         dlg->show();
+        const QStringList outside = screenfit::controlsOutside(dlg);
+        QVERIFY2(outside.isEmpty(), qPrintable(outside.join('\n')));
         dlg->BitBtn1->click();
         flushDeletes();
         QVERIFY(!dlg);
