@@ -6,6 +6,7 @@
 #include "DbGrid.h"
 #include "Guard.h"
 #include "PropertyBars.h"
+#include "TPhotosPage.h"
 #include "TPropertyFrm.h"
 
 #include <QGridLayout>
@@ -60,6 +61,7 @@ PropInfoPage::PropInfoPage(TPropertyFrm& screen, QWidget* parent) : QWidget(pare
     left->addWidget(buildPhonesAndAccess(screen), 1);
     columns->addLayout(left, 1);
     columns->addWidget(buildOverview(screen), 1);
+    columns->addWidget(new TPropPhotoBox(this));
 }
 
 QWidget* PropInfoPage::buildAddresses(TPropertyFrm& screen)
@@ -89,27 +91,28 @@ QWidget* PropInfoPage::buildAddresses(TPropertyFrm& screen)
     bars->setSpacing(3);
     bars->addWidget(navigationBar(box, QStringLiteral("nbPropAddr"), a));
     bars->addWidget(updateBar(box, QStringLiteral("ubPropAddr"), a));
-    const Btn first[] = {
-        {"btnSetPrimaryPropAddr", "Set as Primary", &TPropertyFrm::btnSetPrimaryPropAddrClick},
-        {"btnAddPropAddr", "Add Address", &TPropertyFrm::btnAddPropAddrClick},
-    };
-    for (const Btn& b : first)
-        bars->addWidget(handlerButton(screen, box, b));
     bars->addStretch(1);
     g->addLayout(bars, r++, 0, 1, 4);
 
-    auto* more = new QHBoxLayout;
-    more->setSpacing(3);
-    const Btn rest[] = {
-        {"btnPropStreetList", "Street List", &TPropertyFrm::btnPropStreetListClick},
-        {"btnUseDefaultCityStateZip_PropertyTab", "Use Default City/State/Zip",
-         &TPropertyFrm::btnUseDefaultCityStateZip_PropertyTabClick},
-        {"btnGenMap_PropertyTab", "Show Map", &TPropertyFrm::btnGenMap_PropertyTabClick},
+    // Two rows of buttons, so that the column stays narrow beside the photo box.
+    const Btn rows[2][3] = {
+        {{"btnSetPrimaryPropAddr", "Set as Primary", &TPropertyFrm::btnSetPrimaryPropAddrClick},
+         {"btnAddPropAddr", "Add Address", &TPropertyFrm::btnAddPropAddrClick},
+         {"btnPropStreetList", "Street List", &TPropertyFrm::btnPropStreetListClick}},
+        {{"btnUseDefaultCityStateZip_PropertyTab", "Use Default City/State/Zip",
+          &TPropertyFrm::btnUseDefaultCityStateZip_PropertyTabClick},
+         {"btnGenMap_PropertyTab", "Show Map", &TPropertyFrm::btnGenMap_PropertyTabClick},
+         {nullptr, nullptr, nullptr}},
     };
-    for (const Btn& b : rest)
-        more->addWidget(handlerButton(screen, box, b));
-    more->addStretch(1);
-    g->addLayout(more, r++, 0, 1, 4);
+    for (const auto& row : rows) {
+        auto* line = new QHBoxLayout;
+        line->setSpacing(3);
+        for (const Btn& b : row)
+            if (b.name)
+                line->addWidget(handlerButton(screen, box, b));
+        line->addStretch(1);
+        g->addLayout(line, r++, 0, 1, 4);
+    }
     g->setColumnStretch(1, 1);
     g->setColumnStretch(3, 1);
     return box;
@@ -195,11 +198,15 @@ QWidget* PropInfoPage::buildPhonesAndAccess(TPropertyFrm& screen)
     phoneBars->addWidget(updateBar(phones, QStringLiteral("ubPropAddrPhone"), d.qPropPhone));
     phoneBars->addWidget(navigationBar(phones, QStringLiteral("nbPropAddrPhone"), d.qPropPhone));
     phoneBars->addStretch(1);
-    phoneBars->addWidget(handlerButton(
-        screen, phones, {"btnSetPrimaryPropPhone", "Set as Primary", &TPropertyFrm::btnSetPrimaryPropPhoneClick}));
-    phoneBars->addWidget(handlerButton(
-        screen, phones, {"btnAddPropAddrPhone", "Add Phone Number", &TPropertyFrm::btnAddPropAddrPhoneClick}));
     pl->addLayout(phoneBars);
+    auto* phoneButtons = new QHBoxLayout;
+    phoneButtons->setSpacing(3);
+    phoneButtons->addWidget(handlerButton(
+        screen, phones, {"btnSetPrimaryPropPhone", "Set as Primary", &TPropertyFrm::btnSetPrimaryPropPhoneClick}));
+    phoneButtons->addWidget(handlerButton(
+        screen, phones, {"btnAddPropAddrPhone", "Add Phone Number", &TPropertyFrm::btnAddPropAddrPhoneClick}));
+    phoneButtons->addStretch(1);
+    pl->addLayout(phoneButtons);
     tabs->addTab(phones, QStringLiteral("Property Contact Information"));
 
     auto* access = new QWidget(tabs);

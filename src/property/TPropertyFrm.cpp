@@ -1,5 +1,6 @@
 #include "TPropertyFrm.h"
 
+#include "AttachmentPages.h"
 #include "DM1.h"
 #include "DM1Rules.h"
 #include "Dataset.h"
@@ -688,6 +689,8 @@ void TPropertyFrm::buildPages()
             auto* info = new PropInfoPage(*this, PageControl1);
             info->installEventFilter(this);
             PageControl1->addTab(info, QString::fromLatin1(p.caption));
+        } else if (QWidget* own = attachmentPage(QLatin1String(p.name), PageControl1)) {
+            PageControl1->addTab(own, QString::fromLatin1(p.caption));
         } else {
             // The contents of these pages come with the people, inspection,
             // statistics, notes, photos, documents and programme screens.
