@@ -5,6 +5,7 @@
 #include "DbControls.h"
 #include "DbGrid.h"
 #include "Guard.h"
+#include "PageKit.h"
 #include "PropertyBars.h"
 #include "TPhotosPage.h"
 #include "TPropertyFrm.h"
@@ -18,6 +19,8 @@
 #include <QVBoxLayout>
 
 using namespace propbars;
+using pagekit::button;
+using pagekit::label;
 
 namespace {
 

@@ -5,8 +5,6 @@
 #include "DbGrid.h"
 
 #include <QComboBox>
-#include <QLabel>
-#include <QPushButton>
 #include <QStyledItemDelegate>
 
 namespace propbars {
@@ -77,21 +75,6 @@ DbGrid* grid(QWidget* parent, const QString& name, Dataset* ds, const QList<Grid
     }
     g->setStyleSheet(QStringLiteral("QTableView::item:selected { background: #80FFFF; color: black; }"));
     return g;
-}
-
-QLabel* label(QWidget* parent, const QString& text, const QString& name)
-{
-    auto* l = new QLabel(text, parent);
-    if (!name.isEmpty())
-        l->setObjectName(name);
-    return l;
-}
-
-QPushButton* button(QWidget* parent, const QString& name, const QString& text)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    return b;
 }
 
 DbLineEdit* edit(QWidget* parent, const QString& name, Dataset* ds, const QString& column)

@@ -11,8 +11,6 @@ class DbLineEdit;
 class DbLookupCombo;
 class DbNavigationBar;
 class DbUpdateBar;
-class QLabel;
-class QPushButton;
 class QWidget;
 
 namespace propbars {
@@ -31,9 +29,7 @@ struct GridColumn {
 // An editable grid over `ds` showing `columns`, the current row light cyan.
 DbGrid* grid(QWidget* parent, const QString& name, Dataset* ds, const QList<GridColumn>& columns);
 
-// Named controls of the pages (an empty name leaves a label unnamed).
-QLabel* label(QWidget* parent, const QString& text, const QString& name = {});
-QPushButton* button(QWidget* parent, const QString& name, const QString& text);
+// Data-aware controls of the pages, named (labels and buttons: PageKit).
 DbLineEdit* edit(QWidget* parent, const QString& name, Dataset* ds, const QString& column);
 DbLookupCombo* lookup(QWidget* parent, const QString& name, Dataset* ds, const QString& column, Dataset* lu,
                       const QString& key, const QString& display);

@@ -13,6 +13,7 @@
 #include "ModalRunner.h"
 #include "Program.h"
 #include "PropInfoPage.h"
+#include "PageKit.h"
 #include "PropertyBars.h"
 #include "PropertyHost.h"
 #include "RuleLabels.h"
@@ -38,6 +39,8 @@
 TPropertyFrm* PropertyFrm = nullptr;
 
 using namespace propbars;
+using pagekit::button;
+using pagekit::label;
 
 namespace {
 
