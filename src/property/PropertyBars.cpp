@@ -77,29 +77,34 @@ DbGrid* grid(QWidget* parent, const QString& name, Dataset* ds, const QList<Grid
     return g;
 }
 
+namespace {
+
+// A data-aware control named `name`, bound with `args`.
+template <class Control, class... Args>
+Control* bound(QWidget* parent, const QString& name, Args&&... args)
+{
+    auto* c = new Control(parent);
+    c->setObjectName(name);
+    c->bind(std::forward<Args>(args)...);
+    return c;
+}
+
+} // namespace
+
 DbLineEdit* edit(QWidget* parent, const QString& name, Dataset* ds, const QString& column)
 {
-    auto* e = new DbLineEdit(parent);
-    e->setObjectName(name);
-    e->bind(ds, column);
-    return e;
+    return bound<DbLineEdit>(parent, name, ds, column);
 }
 
 DbLookupCombo* lookup(QWidget* parent, const QString& name, Dataset* ds, const QString& column, Dataset* lu,
                       const QString& key, const QString& display)
 {
-    auto* c = new DbLookupCombo(parent);
-    c->setObjectName(name);
-    c->bind(ds, column, lu, key, display);
-    return c;
+    return bound<DbLookupCombo>(parent, name, ds, column, lu, key, display);
 }
 
 DbDateEdit* dateEdit(QWidget* parent, const QString& name, Dataset* ds, const QString& column)
 {
-    auto* e = new DbDateEdit(parent);
-    e->setObjectName(name);
-    e->bind(ds, column);
-    return e;
+    return bound<DbDateEdit>(parent, name, ds, column);
 }
 
 } // namespace propbars
