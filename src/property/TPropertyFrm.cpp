@@ -17,6 +17,7 @@
 #include "PropertyBars.h"
 #include "PropertyHost.h"
 #include "RuleLabels.h"
+#include "TStatsPage.h"
 #include "TStreetNameDlg.h"
 #include "UiService.h"
 #include "WebLinks.h"
@@ -692,6 +693,8 @@ void TPropertyFrm::buildPages()
             auto* info = new PropInfoPage(*this, PageControl1);
             info->installEventFilter(this);
             PageControl1->addTab(info, QString::fromLatin1(p.caption));
+        } else if (QLatin1String(p.name) == QLatin1String("StatsTab")) {
+            PageControl1->addTab(new TStatsPage(PageControl1), QString::fromLatin1(p.caption));
         } else if (QWidget* own = attachmentPage(QLatin1String(p.name), PageControl1)) {
             PageControl1->addTab(own, QString::fromLatin1(p.caption));
         } else {

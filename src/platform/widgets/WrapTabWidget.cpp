@@ -1,6 +1,7 @@
 #include "WrapTabWidget.h"
 
 #include <QAbstractButton>
+#include <QMouseEvent>
 #include <QStackedWidget>
 #include <QStyleOptionTab>
 #include <QStylePainter>
@@ -152,6 +153,22 @@ void WrapTabBar::select(int index, bool notify)
     current_ = index;
     if (notify)
         emit currentChanged(index);
+}
+
+QRect WrapTabBar::tabRect(int index) const
+{
+    const QAbstractButton* t = tabButton(index);
+    return t && !t->isHidden() ? t->geometry() : QRect();
+}
+
+void WrapTabBar::mouseReleaseEvent(QMouseEvent* event)
+{
+    for (int i = 0; i < tabs_.size(); ++i)
+        if (tabRect(i).contains(event->position().toPoint())) {
+            select(i, true);
+            return;
+        }
+    QWidget::mouseReleaseEvent(event);
 }
 
 int WrapTabBar::visibleCount() const

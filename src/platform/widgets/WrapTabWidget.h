@@ -29,6 +29,8 @@ public:
     // The tab button at `index` (for clicks in tests and accessibility).
     QAbstractButton* tabButton(int index) const;
     int rowCount() const;
+    // Where the tab at `index` lies in the bar (empty for a hidden one).
+    QRect tabRect(int index) const;
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -40,6 +42,8 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // A click on the bar itself (not on a tab button) selects the tab under it.
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     QList<QAbstractButton*> tabs_;
