@@ -271,6 +271,25 @@ DatasetDelegate::DatasetDelegate(DatasetModel* model, QObject* parent) : QStyled
 QWidget* DatasetDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                        const QModelIndex& index) const
 {
+    QWidget* w = makeEditor(parent, option, index);
+    // A post (the bar's Save, a move) takes what the open cell editor holds.
+    if (Dataset* ds = model_->dataset(); ds && w) {
+        auto* self = const_cast<DatasetDelegate*>(this);
+        ds->addEditor(w, [self, ed = QPointer<QWidget>(w)] {
+            if (ed && ed->isVisible())
+                emit self->commitData(ed);
+        });
+        QObject::connect(self, &QAbstractItemDelegate::closeEditor, w, [ds = QPointer<Dataset>(ds), w](QWidget* e) {
+            if (e == w && ds)
+                ds->removeEditor(w);
+        });
+    }
+    return w;
+}
+
+QWidget* DatasetDelegate::makeEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                     const QModelIndex& index) const
+{
     Dataset* ds = model_->dataset();
     const QString name = model_->columnName(index.column());
     if (!ds || name.isEmpty())
@@ -301,6 +320,18 @@ QWidget* DatasetDelegate::createEditor(QWidget* parent, const QStyleOptionViewIt
     Q_UNUSED(option);
     auto* le = new QLineEdit(parent);
     le->setFrame(false);
+    // The first key typed puts the row into Edit, so Save and Cancel are offered
+    // while the cell is still open.
+    QObject::connect(le, &QLineEdit::textEdited, le, [ds = QPointer<Dataset>(ds), row = QPersistentModelIndex(index)] {
+        if (!ds || ds->isEditing() || ds->state() != Dataset::Browse || !row.isValid())
+            return;
+        guarded([&] {
+            if (ds->row() != row.row())
+                ds->moveTo(row.row());
+            if (ds->row() == row.row())
+                ds->edit();
+        });
+    });
     if (t == QMetaType::QString && ds->column(c).size > 0 && !ds->column(c).textBlob)
         le->setMaxLength(ds->column(c).size);
     return le;
@@ -327,6 +358,8 @@ void DatasetDelegate::setEditorData(QWidget* editor, const QModelIndex& index) c
         return;
     }
     if (auto* le = qobject_cast<QLineEdit*>(editor)) {
+        if (le->isModified())
+            return; // what the user typed stands over a repaint of the row
         le->setText(editText(index));
         return;
     }

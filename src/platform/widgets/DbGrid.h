@@ -80,6 +80,7 @@ private:
     QHash<QString, QPointer<Dataset>> lookups_;
     QHash<QString, std::function<void(QComboBox*)>> lookupHooks_;
     static QString editText(const QModelIndex& index);
+    QWidget* makeEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const;
 };
 
 class DbGrid : public QTableView {
