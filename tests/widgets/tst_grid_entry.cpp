@@ -199,6 +199,27 @@ private slots:
         QCOMPARE(f.scalar(QStringLiteral("SELECT COUNT(*) FROM MASTER WHERE NAME = 'Newcomer'")).toInt(), 1);
     }
 
+    // With no master row (a new, empty database) a detail add does nothing.
+    void detailAddWithoutAMaster()
+    {
+        RecordingUi ui;
+        DatasetFixture f;
+        f.db.exec(QStringLiteral("DELETE FROM DETAIL1"));
+        f.db.exec(QStringLiteral("DELETE FROM MASTER"));
+        Dataset* m = f.reg.create(DatasetFixture::masterDef());
+        Dataset* d = f.reg.create(DatasetFixture::detail1Def());
+        m->open();
+        d->open();
+        GridScreen s(d);
+        s.press(DbUpdateBar::Insert);
+        QTest::keyClick(s.grid, Qt::Key_Insert);
+        d->append();
+        QCOMPARE(d->state(), Dataset::Browse);
+        QCOMPARE(s.grid->model()->rowCount(), 0);
+        QVERIFY(ui.errors.isEmpty());
+        QCOMPARE(f.scalar(QStringLiteral("SELECT COUNT(*) FROM DETAIL1")).toInt(), 0);
+    }
+
     // Numbers that are no numbers are refused in every number column, the row
     // keeps its value; an invalid date set by code stores as none.
     void badNumbers_data()

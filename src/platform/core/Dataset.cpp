@@ -1520,6 +1520,9 @@ void Dataset::append() { insertAt(true); }
 void Dataset::insertAt(bool append)
 {
     checkOpen();
+    // A detail row needs its master's row: with none there is nothing to add to.
+    if (Dataset* m = master(); m && (!m->isOpen() || m->rows_.empty() || m->cur_ < 0))
+        return;
     if (state_ == Search)
         throw AppError(QStringLiteral("%1: Cannot insert in search mode").arg(def_.name));
     checkWritable();
