@@ -249,6 +249,38 @@ private slots:
                  1);
     }
 
+    // "Add Phone Number", Cancel, then a second phone saved: the first phone stays
+    // the address's primary and both phones are listed.
+    void cancelledPhoneKeepsThePrimary()
+    {
+        RecordingUi ui;
+        PropertyFixture f;
+        f.addLookups();
+        const int pid = f.addProperty("Cedar Row");
+        const int aid = f.addAddress(pid, "10 Cedar Row");
+        const int office = f.addPhone(aid, "555-0100");
+        f.exec("UPDATE PROP_ADDRESS SET PRIMARY_PHONE_ID = :PH WHERE PROP_ADDRESS_ID = :A", {{"PH", office}, {"A", aid}});
+        TPropertyFrm* s = f.open();
+        QVERIFY(s);
+        Dataset& ph = f.q("qPropPhone");
+        QCOMPARE(ph.recordCount(), 1);
+        click("btnAddPropAddrPhone");
+        QCOMPARE(ph.state(), Dataset::Insert);
+        QTest::mouseClick(w<DbUpdateBar>("ubPropAddrPhone")->button(DbUpdateBar::Cancel), Qt::LeftButton);
+        QCOMPARE(ph.state(), Dataset::Browse);
+        QCOMPARE(ph.recordCount(), 1);
+        QCOMPARE(ph.asInt("PHONE_ID"), office);
+        click("btnAddPropAddrPhone");
+        ph.setValue("PHONE_TYPE", "Fax");
+        ph.setValue("PHONE_NUMBER", "555-0199");
+        post("ubPropAddrPhone");
+        QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
+        QCOMPARE(f.count("SELECT COUNT(*) FROM GEN_PHONES WHERE SOURCE_TABLE = 1 AND SOURCE_KEY = :A", {{"A", aid}}), 2);
+        QCOMPARE(f.scalar("SELECT PRIMARY_PHONE_ID FROM PROP_ADDRESS WHERE PROP_ADDRESS_ID = :A", {{"A", aid}}).toInt(),
+                 office);
+        QCOMPARE(ph.recordCount(), 2);
+    }
+
     // An address post that fails leaves no address started.
     void addressNeedsSavedProperty()
     {
