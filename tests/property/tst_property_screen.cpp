@@ -281,6 +281,32 @@ private slots:
         QCOMPARE(ph.recordCount(), 2);
     }
 
+    // A screen made again in the same run shows the primary labels at once.
+    void reopenedScreenShowsPrimaryLabels()
+    {
+        RecordingUi ui;
+        PropertyFixture f;
+        f.addLookups();
+        const int pid = f.addProperty("Dogwood Row");
+        const int a1 = f.addAddress(pid, "1 Dogwood Row");
+        f.addAddress(pid, "2 Dogwood Row");
+        const int phone = f.addPhone(a1, "555-0100");
+        f.exec("UPDATE PROP_ADDRESS SET PRIMARY_PHONE_ID = :PH WHERE PROP_ADDRESS_ID = :A", {{"PH", phone}, {"A", a1}});
+        f.exec("UPDATE PROPERTY SET PRIMARY_PROP_ADDRESS_ID = :A WHERE PROPERTY_ID = :P", {{"A", a1}, {"P", pid}});
+        f.open();
+        f.q("qPropAddr").last(); // the second address: not the primary
+        const QString addrShown = text("lblPropAddrPrimaryStatus");
+        const QString phoneShown = text("lblPropPhonePrimaryStatus");
+        QVERIFY(!addrShown.trimmed().isEmpty());
+        click("btnPropertyClose");
+        PropertyFixture::processDeletes();
+        QVERIFY(!PropertyFrm);
+        f.open();
+        QCOMPARE(text("lblPropAddrPrimaryStatus"), addrShown);
+        QCOMPARE(text("lblPropPhonePrimaryStatus"), phoneShown);
+        QVERIFY(ui.errors.isEmpty());
+    }
+
     // An address post that fails leaves no address started.
     void addressNeedsSavedProperty()
     {
