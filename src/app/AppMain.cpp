@@ -3,6 +3,7 @@
 #include "ExitSignals.h"
 
 #include "MainForm.h"
+#include "MenuLists.h"
 #include "MenuLookups.h"
 #include "MenuProperty.h"
 #include "SetupDlg.h"
@@ -30,6 +31,7 @@ void startProgram()
     new TDM1;
     wireDM1RulesToMainForm();
     connectPropertyScreen();
+    connectListScreens();
     new TDM2;
     new TDM3;
     DM1->showSettingsDialog = [] {

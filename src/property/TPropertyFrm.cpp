@@ -16,6 +16,7 @@
 #include "PropertyHost.h"
 #include "RuleLabels.h"
 #include "TPhotosPage.h"
+#include "TStatsPage.h"
 #include "TStreetNameDlg.h"
 #include "UiService.h"
 #include "WebLinks.h"
@@ -686,6 +687,8 @@ void TPropertyFrm::buildPages()
         if (QLatin1String(p.name) == QLatin1String("PropInfoTab")) {
             QWidget* info = buildPropInfoTab();
             PageControl1->addTab(info, QString::fromLatin1(p.caption));
+        } else if (QLatin1String(p.name) == QLatin1String("StatsTab")) {
+            PageControl1->addTab(new TStatsPage(PageControl1), QString::fromLatin1(p.caption));
         } else if (QWidget* own = attachmentPage(QLatin1String(p.name), PageControl1)) {
             PageControl1->addTab(own, QString::fromLatin1(p.caption));
         } else {
