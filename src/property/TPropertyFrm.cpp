@@ -468,8 +468,12 @@ void TPropertyFrm::showDetailCounts()
 
 void TPropertyFrm::PropInfoTabShow()
 {
-    if (TDM1Rules* r = dm1Rules())
+    if (TDM1Rules* r = dm1Rules()) {
         r->ShowAddressCount();
+        // A screen made again over open datasets sees no move that would fill these.
+        r->ShowPropAddrPrimaryStatus();
+        r->ShowPropPhonePrimaryStatus();
+    }
 }
 
 void TPropertyFrm::PageControl4Change()
