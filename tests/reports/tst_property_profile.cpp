@@ -214,14 +214,21 @@ struct ProfileFixture : PropertyFixture {
         return full;
     }
 
+    struct Printed {
+        QList<Word> words;
+        QString info;  // pdfinfo
+        QStringList errors;
+        bool onePage() const { return info.contains(QRegularExpression("Pages:\\s+1\\n")); }
+    };
     // Shows the property on its screen and prints its profile into `file`.
-    QList<Word> print(int propertyId, const QString& file)
+    Printed print(int propertyId, const QString& file)
     {
+        RecordingUi ui;
         TPropertyFrm::ShowPropertyOnPage(propertyId);
         [&] { QCOMPARE(q("qProperty").asInt("PROPERTY_ID"), propertyId); }();
         FileAnswer answer(file);
         TPropMiniProfileRpt::PrintPropertyProfile(PropertyFrm);
-        return words(file);
+        return {words(file), runTool("pdfinfo", {file}), ui.errors};
     }
 };
 
@@ -250,14 +257,12 @@ private slots:
 
     void fullProperty()
     {
-        RecordingUi ui;
         ProfileFixture& f = *fixture;
-        const QString pdf = dir.filePath("full.pdf");
-        const QList<Word> ws = f.print(f.full, pdf);
-        QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
+        const auto out = f.print(f.full, dir.filePath("full.pdf"));
+        const QList<Word>& ws = out.words;
+        QVERIFY2(out.errors.isEmpty() && out.onePage(), qPrintable(out.errors.join('|') + out.info));
         QCOMPARE(FileAnswer::caption(), QString("Report Setup"));
-        QVERIFY(runTool("pdfinfo", {pdf}).contains(QRegularExpression("Pages:\\s+1\\n")));
-        QVERIFY(runTool("pdfinfo", {pdf}).contains(QRegularExpression("Title:\\s+Birch Court")));
+        QVERIFY(out.info.contains(QRegularExpression("Title:\\s+Birch Court")));
 
         // Header, title and footer.
         QVERIFY2(!all(ws, "Wardmere").isEmpty() && qAbs(all(ws, "Police").first().x1 - 4.25) < 0.5, "agency name");
@@ -356,12 +361,10 @@ private slots:
 
     void bareProperty()
     {
-        RecordingUi ui;
         ProfileFixture& f = *fixture;
-        const QString pdf = dir.filePath("bare.pdf");
-        const QList<Word> ws = f.print(f.bare, pdf);
-        QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
-        QVERIFY(runTool("pdfinfo", {pdf}).contains(QRegularExpression("Pages:\\s+1\\n")));
+        const auto out = f.print(f.bare, dir.filePath("bare.pdf"));
+        const QList<Word>& ws = out.words;
+        QVERIFY2(out.errors.isEmpty() && out.onePage(), qPrintable(out.errors.join('|') + out.info));
         PLACED(ws, "Bare", 0.70, 2.3);
         PLACED(ws, "Apartments", 4.45 + width("AA "), 2.3);
         // Every block is there with its headings and nothing else.
