@@ -53,6 +53,11 @@ void executeImmediate(QSqlDatabase& db, const QString& sql);
 // DDL at commit, so a statement may not insert into a table created in the same batch.
 void executeImmediateBatch(QSqlDatabase& db, const QStringList& statements);
 
+// Backs the database up into `backupFile` through the server's backup service
+// ("service_mgr" of the embedded engine, or "host:service_mgr"); the file name is
+// the server's. Other attachments may stay open. Throws DbError on failure.
+void backupDatabase(const Location& where, const QString& backupFile);
+
 // The server's plan for a statement (prepared, not run), e.g. "PLAN (T INDEX (I))".
 // Throws DbError when the statement does not prepare.
 QString statementPlan(QSqlDatabase& db, const QString& sql);
