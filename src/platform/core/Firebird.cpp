@@ -135,10 +135,17 @@ QSqlDatabase open(const QString& connectionName, const Location& where)
         const QSqlError err = db.lastError();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(connectionName);
+        // Qt keeps only the SQL code, which many kinds of refusal share: the
+        // client library tells a refused login from the rest.
+        isc_db_handle probe = attach(where);
+        ISC_STATUS_ARRAY status{};
+        isc_detach_database(status, &probe);
         throw DbError(err.text().trimmed(), err.nativeErrorCode().toInt());
     }
     return db;
 }
+
+bool isLoginRefused(const DbError& error) { return error.gdsCode() == isc_login; }
 
 void close(const QString& connectionName)
 {

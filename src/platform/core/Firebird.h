@@ -36,8 +36,13 @@ void dropDatabase(const Location& where);
 void setForcedWrites(const Location& where, bool on);
 
 // Adds and opens a QIBASE connection named `connectionName` (UTF8).
-// Throws DbError when the connection fails; the named connection is then removed.
+// Throws DbError when the connection fails (with the engine's error code); the
+// named connection is then removed.
 QSqlDatabase open(const QString& connectionName, const Location& where);
+
+// True when the server refused the user name or password (as opposed to a
+// missing file, an unreachable server and the like).
+bool isLoginRefused(const DbError& error);
 
 // Removes a connection by name after closing it.
 void close(const QString& connectionName);
