@@ -27,8 +27,12 @@ public:
     explicit DbFile(bool create = true)
     {
         loc.path = dir.filePath(QStringLiteral("wm.fdb"));
-        if (create)
+        if (create) {
             fb::createDatabase(loc);
+            // Test files need no synchronous writes; they would slow the tests
+            // that run beside these.
+            fb::setForcedWrites(loc, false);
+        }
         name = QStringLiteral("upgrade_scratch_%1").arg(++g_names);
     }
     ~DbFile() { closeScratch(); }
