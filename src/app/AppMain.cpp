@@ -1,6 +1,7 @@
 #include "AppMain.h"
 
 #include "MainForm.h"
+#include "MenuLists.h"
 #include "MenuLookups.h"
 #include "MenuProperty.h"
 #include "SetupDlg.h"
@@ -28,6 +29,7 @@ void startProgram()
     new TDM1;
     wireDM1RulesToMainForm();
     connectPropertyScreen();
+    connectListScreens();
     new TDM2;
     new TDM3;
     DM1->showSettingsDialog = [] {

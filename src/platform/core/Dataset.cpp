@@ -204,6 +204,7 @@ struct Dataset::Impl {
     bool dirty = true;         // the select text must be built again
     bool selectWrites = false; // the select changes data (a generator, a procedure)
     Dataset* builtFor = nullptr; // the master the text was built with
+    bool posting = false;      // inside post(): its rules may move the master
 };
 
 // ======================= construction =======================
@@ -1531,6 +1532,15 @@ void Dataset::post()
     }
     if (!isEditing())
         return;
+    // A row whose own rules post or move its master is posted once: the master's
+    // leaving of its row must not post (and re-run the rules of) this row again.
+    if (d->posting)
+        return;
+    struct Posting {
+        bool& f;
+        ~Posting() { f = false; }
+    } posting{d->posting};
+    d->posting = true;
     // Required columns are checked here, before anything reaches the server.
     for (const ColumnDef& c : def_.columns) {
         if (!c.required)
@@ -1550,6 +1560,7 @@ void Dataset::post()
     editOld_.clear();
     modified_ = false;
     setState(Browse);
+    d->posting = false; // the after-post rules may edit and post this row again
     emitRowValues(cur_);
     {
         SharedRead shared(conn_);
