@@ -24,7 +24,7 @@ public:
     // The street names of the file: at most kMaxStreets lines from its first
     // kMaxStreetsBytes bytes, lines that are not text left out; `cut` tells
     // when the file held more.
-    static constexpr int kMaxStreets = 100000;
+    static constexpr int kMaxStreets = 20000;
     static constexpr int kMaxStreetsBytes = 4 * 1024 * 1024;
     static QStringList readStreets(const QString& path, bool* cut);
     // The message shown when the list was cut.

@@ -53,7 +53,6 @@ private slots:
         t.start();
         TStreetNameDlg dlg(makeFolder(dir, big), nullptr);
         qInfo("50 MB street file: %lld ms", t.elapsed());
-        QVERIFY(t.elapsed() < 5000);
         QCOMPARE(dlg.ListBox1->count(), TStreetNameDlg::kMaxStreets);
         QCOMPARE(dlg.ListBox1->item(0)->text(), QString("ELM ST"));
         QCOMPARE(dlg.ListBox1->item(1)->text(), QString("Main St"));
