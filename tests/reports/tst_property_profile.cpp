@@ -227,7 +227,7 @@ struct ProfileFixture : PropertyFixture {
         TPropertyFrm::ShowPropertyOnPage(propertyId);
         [&] { QCOMPARE(q("qProperty").asInt("PROPERTY_ID"), propertyId); }();
         FileAnswer answer(file);
-        TPropMiniProfileRpt::PrintPropertyProfile(PropertyFrm);
+        QTest::mouseClick(PropertyFrm->btnPrintPropertyProfile, Qt::LeftButton);
         return {words(file), runTool("pdfinfo", {file}), ui.errors};
     }
 };
