@@ -60,24 +60,13 @@ int typeIdOf(const QString& typeName)
 
 void TPropertyFrm::connectSearchCommands()
 {
-    const auto wire = [this](const char* name, void (TPropertyFrm::*handler)()) {
-        if (auto* b = findChild<QPushButton*>(QLatin1String(name)))
-            connect(b, &QPushButton::clicked, this, guard([this, handler] { (this->*handler)(); }));
+    const auto wire = [this](QPushButton* b, void (TPropertyFrm::*handler)()) {
+        connect(b, &QPushButton::clicked, this, guard([this, handler] { (this->*handler)(); }));
     };
-    wire("BitBtn10", &TPropertyFrm::BitBtn10Click);
-    wire("btnGoToAnotherProperty", &TPropertyFrm::btnGoToAnotherPropertyClick);
-    wire("btnGoToAnotherPerson", &TPropertyFrm::btnGoToAnotherPersonClick);
-    auto* find = findChild<QAction*>(QStringLiteral("Find1"));
-    if (!find) {
-        // The screen's context menu has the one item.
-        find = new QAction(QStringLiteral("Find"), this);
-        find->setObjectName(QStringLiteral("Find1"));
-        find->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
-        find->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        addAction(find);
-        setContextMenuPolicy(Qt::ActionsContextMenu);
-    }
-    connect(find, &QAction::triggered, this, guard([this] { btnFindPropClick(); }));
+    wire(BitBtn10, &TPropertyFrm::BitBtn10Click);
+    wire(btnGoToAnotherProperty, &TPropertyFrm::btnGoToAnotherPropertyClick);
+    wire(btnGoToAnotherPerson, &TPropertyFrm::btnGoToAnotherPersonClick);
+    connect(actFind, &QAction::triggered, this, guard([this] { btnFindPropClick(); }));
 }
 
 void TPropertyFrm::showPage(const QString& name)

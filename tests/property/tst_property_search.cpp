@@ -1,4 +1,5 @@
 #include "DM2.h"
+#include "DbControls.h"
 #include "DbGrid.h"
 #include "ModalScope.h"
 #include "PropertyFixture.h"
@@ -326,14 +327,8 @@ private slots:
         int properties = 0, people = 0;
         propertyHost().showPropertyList = [&] { ++properties; };
         propertyHost().showPeopleList = [&] { ++people; };
-        for (const char* name : {"btnGoToAnotherProperty", "btnGoToAnotherPerson"}) {
-            if (auto* b = screen->findChild<QPushButton*>(name))
-                b->click();
-            else if (QLatin1String(name) == QLatin1String("btnGoToAnotherProperty"))
-                screen->btnGoToAnotherPropertyClick();
-            else
-                screen->btnGoToAnotherPersonClick();
-        }
+        screen->btnGoToAnotherProperty->click();
+        screen->btnGoToAnotherPerson->click();
         QCOMPARE(properties, 1);
         QCOMPARE(people, 1);
         propertyHost().showPropertyList = {};
@@ -350,6 +345,12 @@ private slots:
         });
         find->trigger();
         QCOMPARE(searches, 1);
+        // Ctrl+F from a control of the screen.
+        fixture->window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(fixture->window.get()));
+        screen->edPropName->setFocus();
+        QTest::keyClick(screen->edPropName, Qt::Key_F, Qt::ControlModifier);
+        QCOMPARE(searches, 2);
         QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
     }
 };
