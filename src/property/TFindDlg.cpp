@@ -111,7 +111,6 @@ TFindDlg* TFindDlg::makeFindPropInfoDlg(Dataset* rows)
 int TFindDlg::ShowModal()
 {
     IB_Grid1->applyColumnSettings(); // the columns exist once the query is open
-    if (QWidget* main = mainWindowWidget(); main && main != this)
-        move(main->geometry().center() - rect().center());
+    centreOnMainWindow(*this);
     return execModal(*this);
 }

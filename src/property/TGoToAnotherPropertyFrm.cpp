@@ -255,7 +255,6 @@ void TGoToAnotherPropertyFrm::showEvent(QShowEvent* event)
 int TGoToAnotherPropertyFrm::ShowModal()
 {
     IB_Grid1->applyColumnSettings();
-    if (QWidget* main = mainWindowWidget(); main && main != this)
-        move(main->geometry().center() - rect().center());
+    centreOnMainWindow(*this);
     return execModal(*this);
 }

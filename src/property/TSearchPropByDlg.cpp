@@ -117,7 +117,6 @@ void TSearchPropByDlg::lucSearchByPropTypeOfEnter() { rbSpecificPropertyType->se
 int TSearchPropByDlg::ShowModal()
 {
     adjustSize();
-    if (QWidget* main = mainWindowWidget(); main && main != this)
-        move(main->geometry().center() - rect().center());
+    centreOnMainWindow(*this);
     return execModal(*this);
 }
