@@ -1,8 +1,10 @@
 #include "MenuLists.h"
 
 #include "MainForm.h"
+#include "PropertyHost.h"
 #include "TEmailListFrm.h"
 #include "TNewListOfAllPropertiesFrm.h"
+#include "TNewListOfPeopleFrm.h"
 
 QList<MenuRow> listsMenuRows()
 {
@@ -16,6 +18,9 @@ QList<MenuRow> listsMenuRows()
         {K::Item, QStringLiteral("Li1"), QStringLiteral("Lists1"),
          QStringLiteral("List of All Properties (include Multiple Addresses)"), {}, MenuShown::Hidden,
          MenuEnabled::Yes, {}, properties},
+        {K::Item, QStringLiteral("ListofPeopleCompanies1"), QStringLiteral("Lists1"),
+         QStringLiteral("List of All People / Companies"), {}, MenuShown::Yes, MenuEnabled::Yes, {},
+         [](TMainForm&) { TNewListOfPeopleFrm::ShowList(); }},
         {K::Item, QStringLiteral("EmailLists1"), QStringLiteral("Lists1"), QStringLiteral("E-mail Lists"), {},
          MenuShown::Hidden, MenuEnabled::Yes, {}, [](TMainForm&) { TEmailListFrm::launch(); }},
     };
@@ -32,4 +37,8 @@ void connectListScreens()
         }
         return a;
     };
+    // The property screen's "Go To Another Property" and "Go To Another Person".
+    PropertyHost& h = propertyHost();
+    h.showPropertyList = [] { TNewListOfAllPropertiesFrm::GoToList(); };
+    h.showPeopleList = [] { TNewListOfPeopleFrm::ShowList(); };
 }

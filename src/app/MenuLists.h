@@ -4,5 +4,6 @@
 
 // The "Lists" menu row followed by its items, in menu order.
 QList<MenuRow> listsMenuRows();
-// Gives the list screens the signed-on user's area (read afresh through MainForm).
+// Gives the list screens the signed-on user's area (read afresh through MainForm),
+// and the property screen its way to the lists of properties and of people.
 void connectListScreens();

@@ -105,7 +105,7 @@ void TListScreen::build()
     panel->setObjectName(QStringLiteral("Panel1"));
     panel->setFrameShape(QFrame::StyledPanel);
     auto* pl = new QHBoxLayout(panel);
-    pl->setContentsMargins(6, 2, 6, 2);
+    pl->setContentsMargins(6, 2, qMax(0, cfg_.closeRightInset - panel->frameWidth()), 2);
     auto* title = new QLabel(cfg_.panelCaption, panel);
     title->setObjectName(QStringLiteral("Panel1Caption"));
     QFont f(QStringLiteral("Georgia"));
@@ -314,7 +314,7 @@ void TListScreen::loadCombo(int index)
     }
     if (q.sqlText().isEmpty())
         q.setSqlText(sql);
-    c->AddItem(0, fd.allText);
+    c->AddItem(fd.allKey, fd.allText);
     q.open();
     for (q.first(); !q.eof(); q.next())
         c->AddItem(q.value(0).toInt(), q.value(1).toString());
@@ -350,7 +350,7 @@ QString TListScreen::buildFilterText(QVariantMap* params) const
     QStringList terms;
     for (int i = 0; i < cfg_.filters.size(); ++i) {
         const int key = combos_[i]->Key();
-        if (key == 0)
+        if (key == cfg_.filters[i].allKey)
             continue;
         const QString name = QStringLiteral("F%1").arg(i);
         terms << QStringLiteral("%1 = :%2").arg(cfg_.filters[i].column, name);
@@ -450,9 +450,13 @@ bool TListScreen::partialSelection() const
     for (int i = 0; i < cfg_.filters.size(); ++i) {
         if (cfg_.filters[i].role == ListFilterDef::UserArea && areaRestricted_)
             continue;
-        if (combos_[i]->Key() != 0)
+        if (combos_[i]->Key() != cfg_.filters[i].allKey)
             return true;
     }
+    if (cfg_.searchesInScope)
+        for (int i = 0; i < cfg_.searches.size(); ++i)
+            if (searches_[i]->text() != cfg_.searches[i].placeholder)
+                return true;
     return false;
 }
 
@@ -482,7 +486,7 @@ void TListScreen::start()
 
 // ============================ buttons ============================
 
-void TListScreen::showAll()
+bool TListScreen::showAll()
 {
     bool due = false;
     for (int i = 0; i < cfg_.searches.size(); ++i)
@@ -497,8 +501,9 @@ void TListScreen::showAll()
         for (int i = 0; i < combos_.size(); ++i) {
             TLcComboBox* c = combos_[i];
             TLcLookupItem first;
-            if (c->Key() != 0 && c->Item(0, &first) && first.Key == 0) {
-                c->SetKey(0);
+            const int all = cfg_.filters[i].allKey;
+            if (c->Key() != all && c->Item(0, &first) && first.Key == all) {
+                c->SetKey(all);
                 if (cfg_.filters[i].role == ListFilterDef::UserArea)
                     for (int b = 0; b < cfg_.filters.size(); ++b)
                         if (cfg_.filters[b].role == ListFilterDef::Beats)
@@ -514,6 +519,7 @@ void TListScreen::showAll()
     if (due)
         refreshList(nullptr);
     showListScopeLabel();
+    return due;
 }
 
 void TListScreen::exportList()
@@ -528,6 +534,9 @@ QStringList TListScreen::exportCriteria() const
     QStringList lines;
     for (int i = 0; i < cfg_.filters.size(); ++i)
         lines << cfg_.filters[i].exportLabel + combos_[i]->currentText();
+    for (int i = 0; i < cfg_.searches.size(); ++i)
+        if (!cfg_.searches[i].exportLabel.isEmpty())
+            lines << cfg_.searches[i].exportLabel + searches_[i]->text();
     return lines;
 }
 

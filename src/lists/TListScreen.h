@@ -26,6 +26,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class ReportPage;
+class ReportShell;
 class TLcComboBox;
 
 // The signed-on user's area as the main window reads it afresh.
@@ -46,6 +47,7 @@ struct ListFilterDef {
     QString sql;          // key, text
     QString beatsOfAreaSql; // Beats: the statement for one area
     QString column;       // output column filtered on
+    int allKey = 0;       // the key of the item for all values
     QString printLabel;   // " Area:"
     QString exportLabel;  // "Area   : "
     double printLabelWidth = 0.375; // the print's filter line: label cell, value cell
@@ -60,6 +62,7 @@ struct ListSearchDef {
     QString column;       // output column searched
     bool containing = false; // CONTAINING, else STARTING WITH (upper-cased)
     QString clearButton, showAllButton, refreshButton;
+    QString exportLabel;  // the export's criteria line ("Name   : "); empty: none
 };
 
 struct ListColumnDef {
@@ -87,6 +90,7 @@ struct ListScreenConfig {
     QString selectionsCaption;
     QString gridBoxCaption;
     QSize clientSize{858, 646};
+    int closeRightInset = 6; // "Close" this far inside the panel's right edge
     QString datasetName;
     QString dataSourceName;
     QString gridName;
@@ -104,8 +108,10 @@ struct ListScreenConfig {
     QString labelsButton, labelsCaption;
     QString doubleClickLabel, doubleClickText;
     QString scopeLabel, scopePartial, scopeAll;
+    bool searchesInScope = false; // a search text other than its placeholder is a selection
     QString propertyPage; // page to show after a double-click; empty: none
     // Print
+    bool landscape = false;
     QString printTitle;   // followed by "   (Page #n)"
     QList<ListPrintColumn> printColumns;
     QStringList printTotalLabels;  // one per count, in order
@@ -155,7 +161,8 @@ public:
     QString countSql(QVariantMap* params) const;
 
     // ---- buttons ----
-    void showAll();
+    // Every search and combo back to "all"; true when that refreshed the list.
+    virtual bool showAll();
     void printReport();
     void exportList();
     void printLabels();
@@ -183,6 +190,8 @@ protected:
     virtual void printPageHeader(ReportPage& page);
     virtual void printRow(ReportPage& page);
     virtual void printTotals(ReportPage& page);
+    // The row events: by default one row per call, the totals after the last.
+    virtual void wireRowEvents(ReportShell& shell);
 
     void closeEvent(QCloseEvent* event) override;
     // The row of print, export, "Show ALL" and labels buttons (a list adds its own).

@@ -83,7 +83,7 @@ void TListScreen::printTotals(ReportPage& page)
 {
     page.newLine();
     page.clearTabs();
-    page.addTab(0.5, Justify::Left, 7.5, 1, Border::All, 5);
+    page.addTab(0.5, Justify::Left, cfg_.landscape ? 9.98 : 7.5, 1, Border::All, 5);
     page.setFont(kArial, 8);
     page.setBold(true);
     QStringList parts;
@@ -91,6 +91,23 @@ void TListScreen::printTotals(ReportPage& page)
         parts << cfg_.printTotalLabels[i] + counts_[i]->text();
     page.printTab(parts.join(QStringLiteral("         ")));
     page.setBold(false);
+}
+
+void TListScreen::wireRowEvents(ReportShell& shell)
+{
+    shell.onRowPrint = [this](ReportPage& page, bool& valid) {
+        printRow(page);
+        valid = true;
+    };
+    shell.onRowAfter = [this](ReportPage& page, bool& valid) {
+        list_->next();
+        page.newLine();
+        valid = !list_->eof() && !list_->isEmpty();
+        if (valid && page.linesLeft() < 10)
+            page.newPage();
+        if (!valid)
+            printTotals(page);
+    };
 }
 
 void TListScreen::printReport()
@@ -113,22 +130,15 @@ void TListScreen::printReport()
                 agency->open();
             firstPageOffset = userArea().name == QLatin1String("ALL") ? 1.0 : 0.5;
         };
-        shell.onReportHeader = [](ReportPage& page) { PrintAgencyHeaderPortrait(page); };
+        const bool wide = cfg_.landscape;
+        shell.onReportHeader = [wide](ReportPage& page) {
+            wide ? PrintAgencyHeaderLandscape(page) : PrintAgencyHeaderPortrait(page);
+        };
         shell.onPageHeader = [this](ReportPage& page) { printPageHeader(page); };
-        shell.onRowPrint = [this](ReportPage& page, bool& valid) {
-            printRow(page);
-            valid = true;
+        wireRowEvents(shell);
+        shell.onPageFooter = [wide](ReportPage& page) {
+            wide ? PrintFooterLandscape(page) : PrintFooterPortrait(page);
         };
-        shell.onRowAfter = [this](ReportPage& page, bool& valid) {
-            list_->next();
-            page.newLine();
-            valid = !list_->eof() && !list_->isEmpty();
-            if (valid && page.linesLeft() < 10)
-                page.newPage();
-            if (!valid)
-                printTotals(page);
-        };
-        shell.onPageFooter = [](ReportPage& page) { PrintFooterPortrait(page); };
         shell.onReportAfter = [agency](ReportPage&) {
             if (agency)
                 agency->close();
@@ -136,6 +146,7 @@ void TListScreen::printReport()
 
         ReportSystem rs;
         rs.title = cfg_.printTitle;
+        rs.orientation = wide ? ReportOrientation::Landscape : ReportOrientation::Portrait;
         rs.parent = this;
         rs.execute(shell);
         list_->first();

@@ -111,10 +111,10 @@ ListScreenConfig TNewListOfAllPropertiesFrm::makeConfig()
         QStringLiteral("SELECT BEAT_ID, BEAT_NAME FROM BEAT WHERE AREA_ID = :AREA\n   ORDER BY BEAT_NAME");
     c.searches = {
         {"edSearchPropertyNameStartingWith", "Property Name   (Starting with... )", "All Property Names",
-         "SP_FP_PROPERTY_NAME", false, "btnClearPropName", "btnShowAllPropNames", "btnPropNameRefreshList"},
+         "SP_FP_PROPERTY_NAME", false, "btnClearPropName", "btnShowAllPropNames", "btnPropNameRefreshList", {}},
         {"edSearchStreetNumberOrNameContaining", "Street Number or Street Name (Contained in the Address Field... )",
          "All Street Numbers & Street Names", "SP_FP_ADDRESS", true, "btnClearAddrName", "btnShowAllAddrNames",
-         "BitBtn2"},
+         "BitBtn2", {}},
     };
     c.counts = {
         {"edNumPropsListed", "Total Properties ", "COUNT(*)"},

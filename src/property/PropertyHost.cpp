@@ -24,4 +24,6 @@ QString defaultZip() { return text(propertyHost().defaultZip); }
 void loadAgencyCountry() { run(propertyHost().loadAgencyCountry); }
 void lookupUserArea() { run(propertyHost().lookupUserArea); }
 QString mainUserAreaName() { return text(propertyHost().mainUserAreaName); }
+void showPropertyList() { run(propertyHost().showPropertyList); }
+void showPeopleList() { run(propertyHost().showPeopleList); }
 } // namespace host

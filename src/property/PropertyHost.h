@@ -17,6 +17,10 @@ struct PropertyHost {
     std::function<void()> lookupUserArea;
     // The main window's copy of the user's area name.
     std::function<QString()> mainUserAreaName;
+    // The lists of properties and of people (their library links this one): the
+    // open window's list read again and shown normally, or a new window.
+    std::function<void()> showPropertyList;
+    std::function<void()> showPeopleList;
 };
 
 // The installed host (never null; empty functions read as empty texts).
@@ -31,4 +35,6 @@ QString defaultZip();
 void loadAgencyCountry();
 void lookupUserArea();
 QString mainUserAreaName();
+void showPropertyList();
+void showPeopleList();
 } // namespace host

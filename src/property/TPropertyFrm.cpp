@@ -155,6 +155,7 @@ TPropertyFrm::TPropertyFrm() : TBaseFrm(DatasetDef{})
     setWindowTitle(QStringLiteral("Property"));
 
     view_ = std::make_unique<WidgetPropertyView>(this);
+    connectSearchCommands();
     connect(this, &QMdiSubWindow::aboutToActivate, this, guard([this] {
                 if (!creating_)
                     FormActivate();

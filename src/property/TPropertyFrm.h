@@ -74,6 +74,12 @@ public:
     void BitBtn11Click();
     void PageControl4Change();
     void PropInfoTabShow();
+    // Search and go-to (the context menu's "Find", the two "Go To Another
+    // Property" and "Go To Another Person").
+    void btnFindPropClick();
+    void BitBtn10Click();
+    void btnGoToAnotherPropertyClick();
+    void btnGoToAnotherPersonClick();
 
     // ---- controls other screens and the rules use ----
     WrapTabWidget* PageControl1 = nullptr;
@@ -112,6 +118,9 @@ private:
     void readUserArea();
     void setBoundsFromArea();
     void placeCloseButton();
+    // Gives the header's search and go-to controls their actions.
+    void connectSearchCommands();
+    void showPage(const QString& name);
     // Address count, and the people count of a people page, of the current property.
     void showDetailCounts();
     void appendStreet(const QString& separator);

@@ -4,6 +4,7 @@
 #include "RecordingUi.h"
 #include "TLcComboBox.h"
 #include "TNewListOfAllPropertiesFrm.h"
+#include "TNewListOfPeopleFrm.h"
 #include "TestProgramFolder.h"
 
 #include <QAction>
@@ -51,6 +52,13 @@ private slots:
         QCOMPARE(NewListOfAllPropertiesFrm, s);
         QVERIFY(!s->isMinimized());
         delete s;
+
+        QAction* people = form->menuAction("ListofPeopleCompanies1");
+        QVERIFY(people && people->isVisible());
+        QCOMPARE(people->text(), QString("List of All People / Companies"));
+        people->trigger();
+        QVERIFY(NewListOfPeopleFrm && NewListOfPeopleFrm->isVisible());
+        delete NewListOfPeopleFrm;
         QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
         TListScreen::userAreaProvider() = {};
         form.reset();

@@ -1,10 +1,9 @@
 #include "Connection.h"
 #include "DbGrid.h"
+#include "ListTestKit.h"
 #include "ModalScope.h"
 #include "PropertyFixture.h"
 #include "RecordingUi.h"
-#include "ReportSetupDialog.h"
-#include "ReportSystem.h"
 #include "TLcComboBox.h"
 #include "TListOfPeopleLabelFrm.h"
 #include "TNewListOfAllPropertiesFrm.h"
@@ -14,9 +13,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -99,81 +96,7 @@ struct ListFixture : PropertyFixture {
     }
 };
 
-QString text(TListScreen* s, const char* name) { return s->findChild<QLineEdit*>(name)->text(); }
-QPushButton* btn(TListScreen* s, const char* name) { return s->findChild<QPushButton*>(name); }
-TLcComboBox* cx(TListScreen* s, const char* name) { return s->findChild<TLcComboBox*>(name); }
-
-// A choice with the keyboard, as a person makes it: focus, Home, then Down to the entry.
-void choose(TLcComboBox* c, const QString& description)
-{
-    c->setFocus();
-    QTest::keyClick(c, Qt::Key_Home);
-    for (int i = 0; c->currentText() != description && i < c->count(); ++i)
-        QTest::keyClick(c, Qt::Key_Down);
-    QCOMPARE(c->currentText(), description);
-}
-
-void typeSearch(TListScreen* s, const char* edit, const QString& value)
-{
-    auto* e = s->findChild<QLineEdit*>(edit);
-    e->selectAll();
-    if (value.isEmpty())
-        QTest::keyClick(e, Qt::Key_Delete);
-    else
-        QTest::keyClicks(e, value);
-}
-
-QString runTool(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-// Answers the report setup dialog with a PDF file.
-struct PdfAnswer {
-    explicit PdfAnswer(const QString& file)
-        : previous(ReportSystem::setDialogRunner([file](QDialog& d) {
-              if (auto* setup = qobject_cast<ReportSetupDialog*>(&d)) {
-                  ReportSetupChoice c;
-                  c.destination = ReportDestination::File;
-                  c.format = ReportFileFormat::Pdf;
-                  c.fileName = file;
-                  setup->setChoice(c);
-              }
-              return int(QDialog::Accepted);
-          }))
-    {
-    }
-    ~PdfAnswer() { ReportSystem::setDialogRunner(std::move(previous)); }
-    ReportSystem::DialogRunner previous;
-};
-
-// The words of a pdftotext -bbox page with their top (inches).
-struct Word {
-    QString text;
-    double x, y;
-};
-QList<Word> words(const QString& pdf)
-{
-    QList<Word> out;
-    const QString xml = runTool("pdftotext", {"-bbox", pdf, "-"});
-    static const QRegularExpression re(
-        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="[\d.]+" yMax="[\d.]+">([^<]*)</word>)re");
-    for (auto it = re.globalMatch(xml); it.hasNext();) {
-        const auto m = it.next();
-        out << Word{m.captured(3), m.captured(1).toDouble() / 72.0, m.captured(2).toDouble() / 72.0};
-    }
-    return out;
-}
-const Word* find(const QList<Word>& ws, const QString& t)
-{
-    for (const Word& w : ws)
-        if (w.text == t)
-            return &w;
-    return nullptr;
-}
+using namespace listkit;
 
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "MdiHost.h"
 
+#include <QWidget>
+
 namespace {
 MdiHost* g_host = nullptr;
 }
@@ -11,3 +13,9 @@ MdiHost* mdiHost() { return g_host; }
 void setMdiHost(MdiHost* host) { g_host = host; }
 
 QWidget* mainWindowWidget() { return g_host ? g_host->hostWindow() : nullptr; }
+
+void centreOnMainWindow(QWidget& window)
+{
+    if (QWidget* main = mainWindowWidget(); main && main != &window)
+        window.move(main->geometry().center() - window.rect().center());
+}

@@ -24,3 +24,5 @@ void setMdiHost(MdiHost* host);
 
 // The window dialogs centre on: the main window when there is one.
 QWidget* mainWindowWidget();
+// Moves a window so that it is centred on the main window (when there is one).
+void centreOnMainWindow(QWidget& window);

@@ -1,0 +1,354 @@
+#include "TNewListOfPeopleFrm.h"
+
+#include "Dataset.h"
+#include "Guard.h"
+#include "ReportShell.h"
+#include "TEmailListDlg.h"
+#include "TLcComboBox.h"
+#include "rptTools.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <exception>
+
+TNewListOfPeopleFrm* NewListOfPeopleFrm = nullptr;
+
+namespace {
+
+// One row per link of a name to a property. The property name stands twice: once
+// among the keys, once under "From the Property Name" of the export. The link's
+// own title is what the title filter reads.
+const QString kPeopleRows = QStringLiteral(
+    "SELECT\n"
+    "  EL.PROPERTY_ID,\n"
+    "  P.AREA_ID,\n"
+    "  P.BEAT_ID,\n"
+    "  P.TYPE_ID,\n"
+    "  E.E_TYPE_ID,\n"
+    "  P.ACTIVITY_STATUS_ID,\n"
+    "  E.ENTITY_ID,\n"
+    "  E.PRIMARY_PHONE_ID,\n"
+    "  P.PROPERTY_NAME,\n"
+    "  E.FIRST_NAME,\n"
+    "  E.LAST_OR_COMPANY_NAME,\n"
+    "  ET.DESCRIPTION,\n"
+    "  GP1.PHONE_TYPE AS ENTITY_PHONE_TYPE,\n"
+    "  GP1.PHONE_NUMBER AS ENTITY_PHONE_NUMBER,\n"
+    "  E.P1_DATE,\n"
+    "  E.ENTITY_ADDR1,\n"
+    "  E.ENTITY_ADDR2,\n"
+    "  E.ENTITY_CITY,\n"
+    "  E.ENTITY_STATE,\n"
+    "  E.ENTITY_ZIPCODE,\n"
+    "  P.PROPERTY_NAME AS FROM_PROPERTY_NAME,\n"
+    "  E.ENTITY_EMAIL1,\n"
+    "  E.ENTITY_EMAIL2,\n"
+    "  EL.E_TYPE_ID AS LINK_E_TYPE_ID\n"
+    "FROM E_LINK EL\n"
+    "  JOIN ENTITY E ON EL.ENTITY_ID = E.ENTITY_ID\n"
+    "  JOIN E_TYPE ET ON ET.E_TYPE_ID = EL.E_TYPE_ID\n"
+    "  JOIN PROPERTY P ON EL.PROPERTY_ID = P.PROPERTY_ID\n"
+    "  LEFT JOIN GEN_PHONES GP1 ON GP1.PHONE_ID = E.PRIMARY_PHONE_ID");
+
+const QString kArial = QStringLiteral("Arial");
+constexpr int kOpenRight = Border::Left | Border::Top | Border::Bottom;
+constexpr int kOpenLeft = Border::Right | Border::Top | Border::Bottom;
+const double kColumnWidths[] = {0.5, 1.0, 0.75, 0.4, 0.85, 0.75, 1.25, 1.0, 0.5, 0.5, 1.5, 0.98};
+
+void setColumnTabs(ReportPage& page, Justify justify)
+{
+    page.clearTabs();
+    double x = 0.5;
+    for (double w : kColumnWidths) {
+        page.addTab(x, justify, w, 1, Border::All, 5);
+        x += w;
+    }
+}
+
+void printHeadings(ReportPage& page, const QStringList& heads)
+{
+    page.setBold(true);
+    for (const QString& h : heads)
+        page.printTab(h);
+    page.setBold(false);
+    page.newLine();
+}
+
+ListFilterDef filter(const char* combo, const char* box, const char* all, const char* sql, const char* column,
+                     const char* print, const char* exported, ListFilterDef::Role role = ListFilterDef::Plain)
+{
+    ListFilterDef f;
+    f.combo = QString::fromLatin1(combo);
+    f.box = QString::fromLatin1(box);
+    f.allText = QString::fromLatin1(all);
+    f.sql = QString::fromLatin1(sql);
+    f.column = QString::fromLatin1(column);
+    f.printLabel = QString::fromLatin1(print);
+    f.exportLabel = QString::fromLatin1(exported);
+    f.role = role;
+    return f;
+}
+
+} // namespace
+
+ListScreenConfig TNewListOfPeopleFrm::makeConfig()
+{
+    ListScreenConfig c;
+    c.formName = QStringLiteral("NewListOfPeopleFrm");
+    c.caption = QStringLiteral("List of People / Companies");
+    c.panelCaption = QStringLiteral("List of All People / Companies");
+    c.selectionsCaption = QStringLiteral("Custom Selections for this List of People/Companies");
+    c.gridBoxCaption = QStringLiteral("List Of Selected People / Companies");
+    c.clientSize = QSize(867, 646);
+    c.closeRightInset = 50;
+    c.datasetName = QStringLiteral("qProperty");
+    c.dataSourceName = QStringLiteral("dsProperty");
+    c.gridName = QStringLiteral("IB_Grid1");
+    c.keyColumn = QStringLiteral("PROPERTY_ID");
+    c.defaultOrder = QStringLiteral("LAST_OR_COMPANY_NAME, FIRST_NAME");
+    c.selectColumns = {"PROPERTY_ID", "AREA_ID", "BEAT_ID", "TYPE_ID", "E_TYPE_ID", "ACTIVITY_STATUS_ID",
+                       "ENTITY_ID", "PRIMARY_PHONE_ID", "PROPERTY_NAME", "FIRST_NAME", "LAST_OR_COMPANY_NAME",
+                       "DESCRIPTION", "ENTITY_PHONE_TYPE", "ENTITY_PHONE_NUMBER", "P1_DATE", "ENTITY_ADDR1",
+                       "ENTITY_ADDR2", "ENTITY_CITY", "ENTITY_STATE", "ENTITY_ZIPCODE", "FROM_PROPERTY_NAME",
+                       "ENTITY_EMAIL1", "ENTITY_EMAIL2"};
+    c.columns = {
+        {"FIRST_NAME", "First Name", 75},
+        {"LAST_OR_COMPANY_NAME", "Last or Company Name", 125},
+        {"DESCRIPTION", "Title", 100},
+        {"PROPERTY_NAME", "Property Name", 125},
+        {"ENTITY_PHONE_TYPE", "Phone Type", 68},
+        {"ENTITY_PHONE_NUMBER", "Phone Number", 100},
+        {"P1_DATE", "Training Date", 75},
+        {"ENTITY_ADDR1", "Street Address", 125},
+        {"ENTITY_CITY", "City", 71},
+        {"ENTITY_STATE", "State/Prov", 61},
+        {"ENTITY_ZIPCODE", "Zip/PC", 50},
+        {"ENTITY_EMAIL1", "E-Mail Address #1", 125},
+        {"ENTITY_EMAIL2", "E-Mail Address #2", 125},
+        {"ENTITY_ADDR2", "Street Address (part 2)", 125},
+    };
+    c.filters = {
+        filter("cxArea", "Area", "All Areas", "SELECT AREA_ID, AREA_NAME FROM AREA\n   ORDER BY AREA_NAME", "AREA_ID",
+               " Area:", "Area   : ", ListFilterDef::UserArea),
+        filter("cxBeat", "Beat", "All Beats", "SELECT BEAT_ID, BEAT_NAME FROM BEAT\n   ORDER BY BEAT_NAME", "BEAT_ID",
+               " Beat:", "Beat   : ", ListFilterDef::Beats),
+        filter("cxType", "Property Type", "All Types", "SELECT TYPE_ID, TYPE_NAME FROM PROP_TYPE\n   ORDER BY TYPE_NAME",
+               "TYPE_ID", " Type:", "Type   : "),
+        filter("cxActivity", "Activity Status", "All Statuses",
+               "SELECT ACTIVITY_STATUS_ID, ACTIVITY_STATUS_NAME FROM ACTIVITY_STATUS\n"
+               "   ORDER BY ACTIVITY_STATUS_NAME",
+               "ACTIVITY_STATUS_ID", " Status:", "Status : "),
+        // Key 0 is a stored title ("new other name"): "All Titles" is -1.
+        filter("cxTitle", "Title of Person / Company", "All Titles",
+               "SELECT E_TYPE_ID, DESCRIPTION FROM E_TYPE\n   ORDER BY DESCRIPTION", "LINK_E_TYPE_ID", "", "Title  : "),
+    };
+    c.filters[1].beatsOfAreaSql = QStringLiteral("SELECT BEAT_ID, BEAT_NAME FROM BEAT WHERE AREA_ID = :AREA");
+    c.filters[4].allKey = -1;
+    ListSearchDef name{"edSearchPeopleByStartingWith",
+                       "Last Name of Person / Company Name (Contained in Last Name field... )",
+                       "All Names",
+                       "LAST_OR_COMPANY_NAME",
+                       true,
+                       "BitBtn5",
+                       "BitBtn7",
+                       "BitBtn2",
+                       "Name   : "};
+    c.searches = {name};
+    c.searchesInScope = true;
+    c.counts = {{"edNumPropsListed", "Total People / Companies ", "COUNT(*)"}};
+    c.printButton = QStringLiteral("BitBtn11");
+    c.printCaption = QStringLiteral("Print This Report");
+    c.exportButton = QStringLiteral("BitBtn1");
+    c.exportCaption = QStringLiteral("Send to Excel");
+    c.showAllButton = QStringLiteral("btnShowAll");
+    c.showAllCaption = QStringLiteral("Show ALL People");
+    c.labelsButton = QStringLiteral("BitBtn3");
+    c.labelsCaption = QStringLiteral("Print Labels");
+    c.doubleClickLabel = QStringLiteral("Label3");
+    c.doubleClickText = QStringLiteral("     Double-Click on a Person/Company below to go to that Property   ");
+    c.scopeLabel = QStringLiteral("lblAllOrPartialPeopleListMessage");
+    c.scopePartial = QStringLiteral("  Only the Selected People are Displayed Below ");
+    c.scopeAll = QStringLiteral("  ALL People are Displayed Below  ");
+    c.propertyPage = QStringLiteral("NamesTab");
+    c.landscape = true;
+    c.printTitle = QStringLiteral("List of All People / Companies");
+    c.printTotalLabels = {QStringLiteral(" Total # of People / Companies: ")};
+    c.exportTitle = QStringLiteral("List of All People / Companies");
+    c.exportFirstField = 9;
+    c.exportHeadings = {"First Name",          "Last Name",           "Person Title",          "Person Phone Type",
+                        "Person Phone Number", "Personal Phase 1 Date", "Person Address Line 1", "Person Address Line 2",
+                        "Person City",         "Person State",        "Person Zip/PC",         "From the Property Name",
+                        "Person Email #1",     "Person Email #2"};
+    c.exportTotalLabels = {QStringLiteral("Total # People : ")};
+    c.labelsTitle = QStringLiteral("List of People / Companies Labels");
+    c.peopleLabels = true;
+    return c;
+}
+
+TNewListOfPeopleFrm::TNewListOfPeopleFrm() : TListScreen(makeConfig())
+{
+    NewListOfPeopleFrm = this;
+    build();
+    BitBtn4 = new QPushButton(QStringLiteral("Create E-mail List"), this);
+    BitBtn4->setObjectName(QStringLiteral("BitBtn4"));
+    BitBtn6 = new QPushButton(QStringLiteral("Create Fax List"), this);
+    BitBtn6->setObjectName(QStringLiteral("BitBtn6"));
+    BitBtn8 = new QPushButton(QStringLiteral("Mail Merge Letter"), this);
+    BitBtn8->setObjectName(QStringLiteral("BitBtn8"));
+    // The stretch closes the row: the new buttons go before it.
+    const int at = buttonRow()->count() - 1;
+    for (QPushButton* b : {BitBtn8, BitBtn6, BitBtn4}) {
+        b->setAutoDefault(false);
+        buttonRow()->insertWidget(at, b);
+    }
+    connect(BitBtn4, &QPushButton::clicked, this, guard([this] { BitBtn4Click(); }));
+    start();
+}
+
+TNewListOfPeopleFrm::~TNewListOfPeopleFrm()
+{
+    if (NewListOfPeopleFrm == this)
+        NewListOfPeopleFrm = nullptr;
+}
+
+TNewListOfPeopleFrm* TNewListOfPeopleFrm::ShowList()
+{
+    if (NewListOfPeopleFrm)
+        NewListOfPeopleFrm->rereadList();
+    return showListWindow(NewListOfPeopleFrm);
+}
+
+QString TNewListOfPeopleFrm::listStatement() const { return kPeopleRows; }
+
+bool TNewListOfPeopleFrm::showAll()
+{
+    // The list is read again even when every filter already stood on "all".
+    const bool done = TListScreen::showAll();
+    if (!done)
+        refreshList(nullptr);
+    return true;
+}
+
+// ============================ e-mail list ============================
+
+void TNewListOfPeopleFrm::BitBtn4Click()
+{
+    Dataset* rows = listDataset();
+    QStringList addresses;
+    std::exception_ptr failure;
+    {
+        Dataset::ControlsGuard g(rows);
+        const QVariant key = rows->isEmpty() ? QVariant() : rows->value(config().keyColumn);
+        try {
+            for (rows->first(); !rows->eof() && !rows->isEmpty(); rows->next())
+                for (const char* column : {"ENTITY_EMAIL1", "ENTITY_EMAIL2"}) {
+                    // An address of blanks alone is no address.
+                    const QString address = rows->asString(QString::fromLatin1(column)).trimmed();
+                    if (!address.isEmpty())
+                        addresses << address;
+                }
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (key.isValid() && rows->isOpen())
+            rows->locate(config().keyColumn, key);
+    }
+    // What was gathered before a failure is still shown; the error follows.
+    TEmailListDlg d(this);
+    d.Label1->setText(TEmailListDlg::copyHint());
+    d.Memo1->setPlainText(TEmailListDlg::joinAddresses(addresses));
+    d.ShowModal();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+// ============================ print ============================
+
+void TNewListOfPeopleFrm::printPageHeader(ReportPage& page)
+{
+    if (page.linesLeft() < 10)
+        page.newPage();
+    const double offset = page.pageNumber() == 1 ? firstPageOffset : 0.0;
+    page.clearTabs();
+    page.setFont(kArial, 12);
+    page.addTab(0.5, Justify::Center, 9.98, 5, Border::All, 10);
+    page.moveTo(0.5, 0.6 + offset);
+    page.setBold(true);
+    page.printTab(QStringLiteral("%1  (Page #%2)").arg(config().printTitle).arg(page.pageNumber()));
+    page.setBold(false);
+    page.newLine();
+
+    page.setFont(kArial, 8);
+    page.clearTabs();
+    const double valueWidths[] = {2.0, 2.0, 2.0, 1.98};
+    for (int i = 0; i < 4; ++i) {
+        page.addTab(i == 0 ? 0.5 : TabCell::AfterPrevious, Justify::Left, 0.5, 1, kOpenRight, 5);
+        page.addTab(TabCell::AfterPrevious, Justify::Left, valueWidths[i], 1, kOpenLeft, 5);
+    }
+    page.setBold(true);
+    for (int i = 0; i < 4; ++i) {
+        page.printTab(config().filters[i].printLabel);
+        page.printTab(combo(config().filters[i].combo)->currentText());
+    }
+    page.setBold(false);
+    page.newLine();
+
+    page.setFont(kArial, 6);
+    setColumnTabs(page, Justify::Center);
+    page.moveTo(0.5, 1.0 + offset);
+    printHeadings(page, {"First", "Last Name or", "Person's", "Person's", "Person's", "Personal", "Person's",
+                         "Person's", "Person's", "Person's", "From the", "Person's"});
+    setColumnTabs(page, Justify::Center);
+    page.moveTo(0.5, 1.1 + offset);
+    printHeadings(page, {"Name", "Company Name", "Title", "Ph Type", "Phone Number", "Phase 1 Date",
+                         "Address Line #1", "City", "State", "Zip/PC", "Property Name", "Email #1"});
+    page.setFont(kArial, 6);
+}
+
+void TNewListOfPeopleFrm::setRowTabs(ReportPage& page) const
+{
+    page.setFont(kArial, 8); // the page header leaves the headings' size behind
+    setColumnTabs(page, Justify::Left);
+    page.moveTo(0.5, 1.3 + (page.pageNumber() == 1 ? firstPageOffset : 0.0));
+}
+
+void TNewListOfPeopleFrm::printRow(ReportPage& page)
+{
+    const Dataset* r = listDataset();
+    const auto blankThen = [r](const char* column) {
+        return QLatin1Char(' ') + r->asString(QString::fromLatin1(column));
+    };
+    page.printTab(r->asString(QStringLiteral("FIRST_NAME")));
+    page.printTab(r->asString(QStringLiteral("LAST_OR_COMPANY_NAME")));
+    for (const char* c : {"DESCRIPTION", "ENTITY_PHONE_TYPE", "ENTITY_PHONE_NUMBER"})
+        page.printTab(blankThen(c));
+    const QDate p1 = r->asDate(QStringLiteral("P1_DATE"));
+    page.printTab(p1.isValid() ? QLatin1Char(' ') + reportDateText(QDateTime(p1, QTime()))
+                               : QStringLiteral("   ------ "));
+    for (const char* c : {"ENTITY_ADDR1", "ENTITY_CITY", "ENTITY_STATE", "ENTITY_ZIPCODE", "PROPERTY_NAME",
+                          "ENTITY_EMAIL1"})
+        page.printTab(blankThen(c));
+}
+
+void TNewListOfPeopleFrm::wireRowEvents(ReportShell& shell)
+{
+    // Every row in one call, then the totals; an empty list prints no row.
+    shell.onRowPrint = [this](ReportPage& page, bool& valid) {
+        Dataset* rows = listDataset();
+        setRowTabs(page);
+        for (rows->first(); !rows->eof() && !rows->isEmpty(); rows->next()) {
+            if (page.linesLeft() < 10) {
+                page.newPage();
+                setRowTabs(page);
+            }
+            printRow(page);
+            page.newLine();
+        }
+        printTotals(page);
+        valid = false;
+    };
+    shell.onRowAfter = nullptr;
+}
