@@ -15,6 +15,8 @@
 #include "PropertyBars.h"
 #include "PropertyHost.h"
 #include "RuleLabels.h"
+#include "TNamesPage.h"
+#include "TPeoplePage.h"
 #include "TPhotosPage.h"
 #include "TStatsPage.h"
 #include "TStreetNameDlg.h"
@@ -427,29 +429,10 @@ void TPropertyFrm::PageControl1Change(QObject*)
             panelPropertyTopLabel->setText(QString::fromLatin1(p.header));
 
     TDM1& d = dm();
-    TDM1Rules* rules = dm1Rules();
-    if (name == QLatin1String("NewMgrTab")) {
-        refreshOrOpen(d.qNewMgr);
-        openIfClosed(d.qNewMgrPhone);
-        openIfClosed(d.qAPhotoMgr);
-        if (rules)
-            rules->ShowManagerCount();
-    } else if (name == QLatin1String("NewMgmtCoTab")) {
-        refreshOrOpen(d.qNewMgmtCo);
-        openIfClosed(d.qNewMgmtCoPhone);
-        openIfClosed(d.qAPhotoMgmtCo);
-        if (rules)
-            rules->ShowMgmtCoCount();
-    } else if (name == QLatin1String("NewOwnerTab")) {
-        refreshOrOpen(d.qNewOwner);
-        openIfClosed(d.qNewOwnerPhone);
-        openIfClosed(d.qAPhotoOwner);
-        if (rules)
-            rules->ShowOwnerCount();
-    } else if (name == QLatin1String("NameInfoTab")) {
-        refreshOrOpen(d.qEntity);
-        openIfClosed(d.qAPhotoPerson);
-        applyCountryCaptions();
+    if (auto* people = qobject_cast<TPeoplePage*>(page)) {
+        people->pageEntered();
+        if (name == QLatin1String("NameInfoTab"))
+            applyCountryCaptions();
     } else if (name == QLatin1String("NamesTab")) {
         refreshOrOpen(d.qEntity);
         openIfClosed(d.qInFullNameInfoPersonTitle);
@@ -607,6 +590,19 @@ void TPropertyFrm::BitBtn11Click()
     OpenWebAddress(p->asString(QStringLiteral("PROPERTY_WEBADDR")));
 }
 
+QString TPropertyFrm::GetPhoneNumber(int phoneId)
+{
+    Dataset* t = dm().qTemp;
+    t->close();
+    t->clearParams();
+    t->setSqlText(QStringLiteral("SELECT * FROM GEN_PHONES WHERE PHONE_ID = :PHONE_ID"));
+    t->setParam(QStringLiteral("PHONE_ID"), phoneId);
+    t->open();
+    const QString number = hasRow(t) ? t->asString(QStringLiteral("PHONE_NUMBER")) : QString();
+    t->close();
+    return number;
+}
+
 void TPropertyFrm::setLabel(const QString& name, const QString& text)
 {
     if (auto* l = findChild<QLabel*>(name))
@@ -683,6 +679,10 @@ void TPropertyFrm::buildPages()
         if (QLatin1String(p.name) == QLatin1String("PropInfoTab")) {
             QWidget* info = buildPropInfoTab();
             PageControl1->addTab(info, QString::fromLatin1(p.caption));
+        } else if (const PeoplePageConfig* people = peoplePageConfig(QLatin1String(p.name))) {
+            PageControl1->addTab(new TPeoplePage(*people, PageControl1), QString::fromLatin1(p.caption));
+        } else if (QLatin1String(p.name) == QLatin1String("NamesTab")) {
+            PageControl1->addTab(new TNamesPage(PageControl1), QString::fromLatin1(p.caption));
         } else if (QLatin1String(p.name) == QLatin1String("StatsTab")) {
             PageControl1->addTab(new TStatsPage(PageControl1), QString::fromLatin1(p.caption));
         } else if (QWidget* own = attachmentPage(QLatin1String(p.name), PageControl1)) {
