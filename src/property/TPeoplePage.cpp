@@ -247,7 +247,7 @@ QWidget* TPeoplePage::buildPhoneBox()
                                      QStringLiteral("Cell"), QStringLiteral("Home")}},
                                    {QStringLiteral("PHONE_NUMBER"), s(cfg_.phoneCaption), 176, {}},
                                    {QStringLiteral("ENTERED_DATE"), QStringLiteral("Date Entered"), 100, {}}});
-    grid->setMinimumWidth(400);
+    grid->setMinimumSize(395, 80);
     l->addWidget(grid, 1);
     l->addWidget(pagekit::label(box, QString(), s(cfg_.phoneLabel)));
     auto* bars = new QHBoxLayout;
@@ -259,11 +259,15 @@ QWidget* TPeoplePage::buildPhoneBox()
     buttons->addWidget(
         addButton(box, cfg_.setPrimaryPhone, QStringLiteral("Set as Primary"), &TPeoplePage::setPrimaryPhoneClick));
     buttons->addWidget(addButton(box, cfg_.addPhone[0], s(cfg_.addPhone[1]), &TPeoplePage::addPhoneClick));
-    if (*cfg_.copyPhones)
-        buttons->addWidget(addButton(box, cfg_.copyPhones, QStringLiteral("Copy Property Phone Numbers"),
-                                     &TPeoplePage::copyPhonesClick));
     buttons->addStretch(1);
     l->addLayout(buttons);
+    if (*cfg_.copyPhones) {
+        auto* copy = new QHBoxLayout;
+        copy->addWidget(addButton(box, cfg_.copyPhones, QStringLiteral("Copy Property Phone Numbers"),
+                                  &TPeoplePage::copyPhonesClick));
+        copy->addStretch(1);
+        l->addLayout(copy);
+    }
     return box;
 }
 
@@ -271,27 +275,30 @@ QWidget* TPeoplePage::buildPhotoBox()
 {
     auto* box = new QGroupBox(QStringLiteral("This Person's Photo"), this);
     box->setObjectName(QStringLiteral("gbPhoto") + s(cfg_.word));
-    auto* l = new QHBoxLayout(box);
+    auto* g = new QGridLayout(box);
+    g->setVerticalSpacing(3);
     auto* img = new DbImage(box);
     img->setObjectName(QStringLiteral("imgPhoto") + s(cfg_.word));
     img->bind(photos_, kPhoto);
     img->setFixedSize(242, kPhotoHeight);
     img->setFrameShape(QFrame::Box);
-    l->addWidget(img);
-    auto* side = new QVBoxLayout;
-    side->addWidget(addButton(box, cfg_.addPhotos[0], s(cfg_.addPhotos[1]), &TPeoplePage::addPhotosClick));
-    auto* date = new DbDateEdit(box);
+    g->addWidget(img, 0, 0);
+    auto* sideWidget = new QWidget(box);
+    sideWidget->setMaximumWidth(160);
+    auto* side = new QVBoxLayout(sideWidget);
+    side->setContentsMargins(0, 0, 0, 0);
+    side->addWidget(addButton(sideWidget, cfg_.addPhotos[0], s(cfg_.addPhotos[1]), &TPeoplePage::addPhotosClick));
+    auto* date = new DbDateEdit(sideWidget);
     date->setObjectName(QStringLiteral("edPhotoDate") + s(cfg_.word));
     date->bind(photos_, QStringLiteral("A_PHOTO_PERSON_DATE"));
     side->addWidget(date);
-    auto* caption = new DbMemo(box);
+    auto* caption = new DbMemo(sideWidget);
     caption->setObjectName(QStringLiteral("memPhotoCaption") + s(cfg_.word));
     caption->bind(photos_, QStringLiteral("A_PHOTO_PERSON_CAPTION"));
-    caption->setMaximumHeight(60);
-    side->addWidget(caption);
+    side->addWidget(caption, 1);
     auto* count = new QHBoxLayout;
-    count->addWidget(pagekit::label(box, QStringLiteral("# Photos")));
-    auto* n = new QLineEdit(box);
+    count->addWidget(pagekit::label(sideWidget, QStringLiteral("# Photos")));
+    auto* n = new QLineEdit(sideWidget);
     n->setObjectName(s(cfg_.photoCount));
     n->setReadOnly(true);
     n->setFixedWidth(40);
@@ -299,10 +306,12 @@ QWidget* TPeoplePage::buildPhotoBox()
     count->addWidget(n);
     count->addStretch(1);
     side->addLayout(count);
-    side->addWidget(propbars::navigationBar(box, QStringLiteral("nb") + s(cfg_.photos).mid(1), photos_));
-    side->addWidget(propbars::updateBar(box, QStringLiteral("ub") + s(cfg_.photos).mid(1), photos_));
-    side->addStretch(1);
-    l->addLayout(side);
+    g->addWidget(sideWidget, 0, 1);
+    auto* bars = new QHBoxLayout;
+    bars->addWidget(propbars::navigationBar(box, QStringLiteral("nb") + s(cfg_.photos).mid(1), photos_));
+    bars->addWidget(propbars::updateBar(box, QStringLiteral("ub") + s(cfg_.photos).mid(1), photos_));
+    bars->addStretch(1);
+    g->addLayout(bars, 1, 0, 1, 2);
     return box;
 }
 
