@@ -7,12 +7,12 @@
 #include "Guard.h"
 #include "PageKit.h"
 #include "PropertyBars.h"
+#include "WrapTabWidget.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QStackedWidget>
-#include <QTabWidget>
 #include <QVBoxLayout>
 
 TNamesPage::TNamesPage(QWidget* parent) : QWidget(parent)
@@ -41,9 +41,9 @@ TNamesPage::TNamesPage(QWidget* parent) : QWidget(parent)
 void TNamesPage::IB_Grid3DblClick()
 {
     // The page control owns this page through its stack.
-    QTabWidget* tabs = nullptr;
+    WrapTabWidget* tabs = nullptr;
     for (QWidget* p = parentWidget(); p && !tabs; p = p->parentWidget())
-        tabs = qobject_cast<QTabWidget*>(p);
+        tabs = qobject_cast<WrapTabWidget*>(p);
     if (!tabs)
         return;
     QWidget* other = tabs->findChild<QWidget*>(QStringLiteral("NameInfoTab"));

@@ -15,8 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTabBar>
-#include <QTabWidget>
+#include "WrapTabWidget.h"
 #include <QTest>
 #include <QtEndian>
 
@@ -44,10 +43,9 @@ TPeoplePage* showPage(const char* name)
 // Clicks the tab of another page, the way a user leaves a page.
 void clickTab(const QString& page)
 {
-    QTabWidget* tabs = PropertyFrm->PageControl1;
+    WrapTabWidget* tabs = PropertyFrm->PageControl1;
     const int index = tabs->indexOf(tabs->findChild<QWidget*>(page));
-    QTabBar* bar = tabs->tabBar();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+    QTest::mouseClick(tabs->tabBar()->tabButton(index), Qt::LeftButton);
 }
 
 void typeInto(const char* name, const QString& text)
