@@ -11,11 +11,9 @@
 #include "PageExit.h"
 #include "PageKit.h"
 #include "PictureTools.h"
-#include "Program.h"
 #include "PropertyBars.h"
 #include "PropertyHost.h"
 #include "TLocEntityDlg.h"
-#include "TStreetNameDlg.h"
 #include "WebLinks.h"
 
 #include <QGridLayout>
@@ -509,18 +507,7 @@ void TPeoplePage::showMapClick()
 
 void TPeoplePage::streetListClick()
 {
-    const QString folder = programFolder();
-    if (!TStreetNameDlg::streetsFileExists(folder) || !hasRow(persons_))
-        return;
-    TStreetNameDlg dlg(folder, window());
-    if (execModal(dlg) != QDialog::Accepted)
-        return;
-    const QString street = dlg.chosenStreet();
-    if (street.isEmpty() || !hasRow(persons_))
-        return;
-    persons_->flushEditors();
-    const QString line = persons_->asString(QStringLiteral("ENTITY_ADDR1"));
-    persons_->setValue(QStringLiteral("ENTITY_ADDR1"), line + QLatin1Char(' ') + street);
+    pagekit::appendStreet(window(), persons_, QStringLiteral("ENTITY_ADDR1"), QStringLiteral(" "));
 }
 
 void TPeoplePage::addPhotosClick()

@@ -514,21 +514,7 @@ void TPropertyFrm::btnSetPrimaryPropPhoneClick()
 
 void TPropertyFrm::appendStreet(const QString& separator)
 {
-    const QString folder = programFolder();
-    if (!TStreetNameDlg::streetsFileExists(folder))
-        return;
-    Dataset* addr = dm().qPropAddr;
-    if (!hasRow(addr))
-        return;
-    TStreetNameDlg dlg(folder, this);
-    if (execModal(dlg) != QDialog::Accepted)
-        return;
-    const QString street = dlg.chosenStreet();
-    if (street.isEmpty() || !hasRow(addr))
-        return;
-    addr->flushEditors();
-    const QString line = addr->asString(QStringLiteral("PROP_ADDRESS1"));
-    addr->setValue(QStringLiteral("PROP_ADDRESS1"), line + separator + street);
+    pagekit::appendStreet(this, dm().qPropAddr, QStringLiteral("PROP_ADDRESS1"), separator);
 }
 
 void TPropertyFrm::btnPropStreetListClick() { appendStreet(QStringLiteral(" ")); }
