@@ -19,6 +19,7 @@
 #include "RuleLabels.h"
 #include "TNamesPage.h"
 #include "TPeoplePage.h"
+#include "TPropMiniProfileRpt.h"
 #include "TStatsPage.h"
 #include "TStreetNameDlg.h"
 #include "UiService.h"
@@ -469,6 +470,8 @@ void TPropertyFrm::PageControl4Change()
 
 void TPropertyFrm::btnAddPropertyClick() { dm().qProperty->insert(); }
 
+void TPropertyFrm::btnPrintPropertyProfileClick() { TPropMiniProfileRpt::PrintPropertyProfile(this); }
+
 void TPropertyFrm::btnAddPropAddrClick() { dm().qPropAddr->insert(); }
 
 void TPropertyFrm::btnAddPropAddrPhoneClick() { dm().qPropPhone->insert(); }
@@ -615,9 +618,10 @@ void TPropertyFrm::buildHeader(QWidget* top)
     bars->addStretch(1);
     g->addLayout(bars, 2, 0, 1, 4);
 
-    // The search, go-to and profile commands (their actions arrive with their screens).
+    // The search and go-to commands (their actions arrive with their screens).
     btnPrintPropertyProfile =
         button(header, QStringLiteral("btnPrintPropertyProfile"), QStringLiteral("Print Property Profile"));
+    connect(btnPrintPropertyProfile, &QPushButton::clicked, this, guard([this] { btnPrintPropertyProfileClick(); }));
     btnGoToAnotherProperty =
         button(header, QStringLiteral("btnGoToAnotherProperty"), QStringLiteral("Go To Another Property"));
     btnGoToAnotherPerson =

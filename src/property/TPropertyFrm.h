@@ -63,6 +63,7 @@ public:
     // ---- handlers ----
     void btnPropertyCloseClick();
     void btnAddPropertyClick();
+    void btnPrintPropertyProfileClick();
     void btnAddPropAddrClick();
     void btnAddPropAddrPhoneClick();
     void BitBtn80Click();
