@@ -2,6 +2,7 @@
 
 #include "MdiHost.h"
 #include "Program.h"
+#include "TypeAhead.h"
 #include "UiService.h"
 
 #include <QDir>
@@ -156,18 +157,9 @@ bool TStreetNameDlg::handleKeyPress(int key, const QString& text)
     }
     if (key == Qt::Key_Escape)
         return true; // Cancel is pressed when the key comes up
-    if (text.size() == 1) {
-        const ushort c = text.at(0).unicode();
-        if (c >= 32 && c <= 126) {
-            prefix_ += text.toUpper();
-            applyPrefix();
-            return true;
-        }
-        if (c == 8 || c == 127) {
-            prefix_.chop(1);
-            applyPrefix();
-            return true;
-        }
+    if (typeahead::applyKey(prefix_, text)) {
+        applyPrefix();
+        return true;
     }
     return false;
 }
@@ -192,14 +184,13 @@ void TStreetNameDlg::applyPrefix()
             ListBox1->setCurrentRow(0);
     } else {
         for (int i = 0; i < ListBox1->count(); ++i) {
-            if (ListBox1->item(i)->text().left(prefix_.size()).toUpper() == prefix_) {
+            if (typeahead::matches(ListBox1->item(i)->text(), prefix_)) {
                 ListBox1->setCurrentRow(i);
                 break;
             }
         }
     }
-    setWindowTitle(prefix_.isEmpty() ? QStringLiteral("Street List")
-                                     : QStringLiteral("Street List ") + prefix_);
+    setWindowTitle(typeahead::caption(QStringLiteral("Street List"), prefix_));
     if (ListBox1->currentItem())
         ListBox1->scrollToItem(ListBox1->currentItem());
     repaint();

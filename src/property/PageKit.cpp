@@ -1,6 +1,9 @@
 #include "PageKit.h"
 
 #include "Dataset.h"
+#include "ModalRunner.h"
+#include "Program.h"
+#include "TStreetNameDlg.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -32,5 +35,20 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& text)
 }
 
 bool hasRow(const Dataset* ds) { return ds && ds->isOpen() && ds->row() >= 0 && !ds->isEmpty(); }
+
+void appendStreet(QWidget* parent, Dataset* ds, const QString& column, const QString& separator)
+{
+    const QString folder = programFolder();
+    if (!TStreetNameDlg::streetsFileExists(folder) || !hasRow(ds))
+        return;
+    TStreetNameDlg dlg(folder, parent);
+    if (execModal(dlg) != QDialog::Accepted)
+        return;
+    const QString street = dlg.chosenStreet();
+    if (street.isEmpty() || !hasRow(ds))
+        return;
+    ds->flushEditors();
+    ds->setValue(column, ds->asString(column) + separator + street);
+}
 
 } // namespace pagekit

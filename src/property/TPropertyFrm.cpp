@@ -17,6 +17,8 @@
 #include "PropertyBars.h"
 #include "PropertyHost.h"
 #include "RuleLabels.h"
+#include "TNamesPage.h"
+#include "TPeoplePage.h"
 #include "TPropMiniProfileRpt.h"
 #include "TStatsPage.h"
 #include "TStreetNameDlg.h"
@@ -404,29 +406,10 @@ void TPropertyFrm::PageControl1Change(QObject*)
             panelPropertyTopLabel->setText(QString::fromLatin1(p.header));
 
     TDM1& d = dm();
-    TDM1Rules* rules = dm1Rules();
-    if (name == QLatin1String("NewMgrTab")) {
-        refreshOrOpen(d.qNewMgr);
-        openIfClosed(d.qNewMgrPhone);
-        openIfClosed(d.qAPhotoMgr);
-        if (rules)
-            rules->ShowManagerCount();
-    } else if (name == QLatin1String("NewMgmtCoTab")) {
-        refreshOrOpen(d.qNewMgmtCo);
-        openIfClosed(d.qNewMgmtCoPhone);
-        openIfClosed(d.qAPhotoMgmtCo);
-        if (rules)
-            rules->ShowMgmtCoCount();
-    } else if (name == QLatin1String("NewOwnerTab")) {
-        refreshOrOpen(d.qNewOwner);
-        openIfClosed(d.qNewOwnerPhone);
-        openIfClosed(d.qAPhotoOwner);
-        if (rules)
-            rules->ShowOwnerCount();
-    } else if (name == QLatin1String("NameInfoTab")) {
-        refreshOrOpen(d.qEntity);
-        openIfClosed(d.qAPhotoPerson);
-        applyCountryCaptions();
+    if (auto* people = qobject_cast<TPeoplePage*>(page)) {
+        people->pageEntered();
+        if (name == QLatin1String("NameInfoTab"))
+            applyCountryCaptions();
     } else if (name == QLatin1String("NamesTab")) {
         refreshOrOpen(d.qEntity);
         openIfClosed(d.qInFullNameInfoPersonTitle);
@@ -535,21 +518,7 @@ void TPropertyFrm::btnSetPrimaryPropPhoneClick()
 
 void TPropertyFrm::appendStreet(const QString& separator)
 {
-    const QString folder = programFolder();
-    if (!TStreetNameDlg::streetsFileExists(folder))
-        return;
-    Dataset* addr = dm().qPropAddr;
-    if (!hasRow(addr))
-        return;
-    TStreetNameDlg dlg(folder, this);
-    if (execModal(dlg) != QDialog::Accepted)
-        return;
-    const QString street = dlg.chosenStreet();
-    if (street.isEmpty() || !hasRow(addr))
-        return;
-    addr->flushEditors();
-    const QString line = addr->asString(QStringLiteral("PROP_ADDRESS1"));
-    addr->setValue(QStringLiteral("PROP_ADDRESS1"), line + separator + street);
+    pagekit::appendStreet(this, dm().qPropAddr, QStringLiteral("PROP_ADDRESS1"), separator);
 }
 
 void TPropertyFrm::btnPropStreetListClick() { appendStreet(QStringLiteral(" ")); }
@@ -588,6 +557,19 @@ void TPropertyFrm::BitBtn11Click()
         return;
     p->flushEditors();
     OpenWebAddress(p->asString(QStringLiteral("PROPERTY_WEBADDR")));
+}
+
+QString TPropertyFrm::GetPhoneNumber(int phoneId)
+{
+    Dataset* t = dm().qTemp;
+    t->close();
+    t->clearParams();
+    t->setSqlText(QStringLiteral("SELECT * FROM GEN_PHONES WHERE PHONE_ID = :PHONE_ID"));
+    t->setParam(QStringLiteral("PHONE_ID"), phoneId);
+    t->open();
+    const QString number = hasRow(t) ? t->asString(QStringLiteral("PHONE_NUMBER")) : QString();
+    t->close();
+    return number;
 }
 
 void TPropertyFrm::setLabel(const QString& name, const QString& text)
@@ -702,6 +684,10 @@ void TPropertyFrm::buildPages()
             auto* info = new PropInfoPage(*this, PageControl1);
             info->installEventFilter(this);
             PageControl1->addTab(info, QString::fromLatin1(p.caption));
+        } else if (const PeoplePageConfig* people = peoplePageConfig(QLatin1String(p.name))) {
+            PageControl1->addTab(new TPeoplePage(*people, PageControl1), QString::fromLatin1(p.caption));
+        } else if (QLatin1String(p.name) == QLatin1String("NamesTab")) {
+            PageControl1->addTab(new TNamesPage(PageControl1), QString::fromLatin1(p.caption));
         } else if (QLatin1String(p.name) == QLatin1String("StatsTab")) {
             PageControl1->addTab(new TStatsPage(PageControl1), QString::fromLatin1(p.caption));
         } else if (QWidget* own = attachmentPage(QLatin1String(p.name), PageControl1)) {

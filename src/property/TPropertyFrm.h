@@ -57,6 +57,8 @@ public:
     void FormActivate();
     // "State"/"Zip Code" for the agency country "USA", else "Province"/"Postal Code".
     void applyCountryCaptions();
+    // The number of a phone by its key; empty when there is none.
+    QString GetPhoneNumber(int phoneId);
 
     // ---- handlers ----
     void btnPropertyCloseClick();

@@ -1,0 +1,424 @@
+// The people pages of the property screen ("Manager", "Mgmt Co", "Owner",
+// "Other Names", "All Names") and the name locator, driven through their controls.
+#include "DbControls.h"
+#include "DbGrid.h"
+#include "ModalRunner.h"
+#include "ModalScope.h"
+#include "PropertyFixture.h"
+#include "RecordingUi.h"
+#include "TLocEntityDlg.h"
+#include "TNamesPage.h"
+#include "TPeoplePage.h"
+
+#include <QAbstractButton>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include "WrapTabWidget.h"
+#include <QTest>
+#include <QtEndian>
+
+namespace {
+
+template <class T = QWidget>
+T* w(const char* name)
+{
+    T* found = PropertyFrm ? PropertyFrm->findChild<T*>(QLatin1String(name)) : nullptr;
+    if (!found)
+        qFatal("no control %s", name);
+    return found;
+}
+
+void click(const char* button) { w<QAbstractButton>(button)->click(); }
+QString labelText(const char* name) { return w<QLabel>(name)->text(); }
+
+TPeoplePage* showPage(const char* name)
+{
+    auto* page = w<QWidget>(name);
+    PropertyFrm->PageControl1->setCurrentWidget(page);
+    return qobject_cast<TPeoplePage*>(page);
+}
+
+// Clicks the tab of another page, the way a user leaves a page.
+void clickTab(const QString& page)
+{
+    WrapTabWidget* tabs = PropertyFrm->PageControl1;
+    const int index = tabs->indexOf(tabs->findChild<QWidget*>(page));
+    QTest::mouseClick(tabs->tabBar()->tabButton(index), Qt::LeftButton);
+}
+
+void typeInto(const char* name, const QString& text)
+{
+    auto* e = w<QLineEdit>(name);
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClicks(e, text);
+}
+
+struct People : PropertyFixture {
+    int prop = 0, other = 0;
+    People()
+    {
+        addLookups();
+        prop = addProperty("Birch Court");
+        other = addProperty("Cedar Row");
+    }
+
+    int addPerson(int propertyId, int type, const QString& last, const QString& first = {})
+    {
+        const int id = int(Dataset::nextGeneratorValue(*dm->dbMain, "GEN_ENTITY_ID"));
+        exec("INSERT INTO ENTITY (ENTITY_ID, FIRST_NAME, LAST_OR_COMPANY_NAME) VALUES (:ID, :F, :L)",
+             {{"ID", id}, {"F", first}, {"L", last}});
+        link(propertyId, id, type);
+        return id;
+    }
+    void link(int propertyId, int entityId, int type)
+    {
+        exec("INSERT INTO E_LINK (PROPERTY_ID, ENTITY_ID, E_TYPE_ID) VALUES (:P, :E, :T)",
+             {{"P", propertyId}, {"E", entityId}, {"T", type}});
+    }
+    int addEntityPhone(int entityId, const QString& number)
+    {
+        return addPhone(entityId, number, 2);
+    }
+    TPropertyFrm* openOn(int propertyId)
+    {
+        TPropertyFrm* f = open();
+        q("qProperty").locate("PROPERTY_ID", propertyId);
+        return f;
+    }
+};
+
+} // namespace
+
+class TestPeoplePages : public QObject {
+    Q_OBJECT
+private slots:
+    // "Set as Primary" on each role page points the property at the current
+    // person and writes the page's label; with no person nothing changes.
+    void primaryPerson_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("manager") << "NewMgrTab" << 3 << "btnSet_New_PrimaryMgr" << "PRIMARY_MANAGER_ID"
+                                 << "lbl_New_MgrPrimaryStatus" << "  Primary Manager";
+        QTest::newRow("mgmt co") << "NewMgmtCoTab" << 4 << "btnSet_New_PrimaryMgmtCo" << "PRIMARY_MGMT_CO_ID"
+                                 << "lbl_New_MgmtCoPrimaryStatus" << "  Primary Mgmt Co.";
+        QTest::newRow("owner") << "NewOwnerTab" << 5 << "btnSet_New_PrimaryOwner" << "PRIMARY_OWNER_ID"
+                               << "lbl_New_OwnerPrimaryStatus" << "    Primary Owner";
+    }
+    void primaryPerson()
+    {
+        QFETCH(QString, page);
+        QFETCH(int, type);
+        QFETCH(QString, button);
+        QFETCH(QString, column);
+        QFETCH(QString, label);
+        QFETCH(QString, text);
+        People f;
+        f.addPerson(f.prop, type, "Adams");
+        const int second = f.addPerson(f.prop, type, "Baker");
+        f.openOn(f.other); // no person on this one
+        TPeoplePage* p = showPage(qPrintable(page));
+        w<QLabel>(qPrintable(label))->setText("unchanged");
+        click(qPrintable(button));
+        QCOMPARE(labelText(qPrintable(label)), QString("unchanged"));
+        QVERIFY(f.scalar(QString("SELECT %1 FROM PROPERTY WHERE PROPERTY_ID = :P").arg(column), {{"P", f.other}})
+                    .isNull());
+
+        f.q("qProperty").locate("PROPERTY_ID", f.prop);
+        p->pageEntered();
+        QVERIFY(p->persons()->locate("ENTITY_ID", second));
+        click(qPrintable(button));
+        QCOMPARE(labelText(qPrintable(label)), text);
+        QCOMPARE(f.scalar(QString("SELECT %1 FROM PROPERTY WHERE PROPERTY_ID = :P").arg(column), {{"P", f.prop}})
+                     .toInt(),
+                 second);
+    }
+
+    // The property's phones are copied into the manager; the first phone becomes
+    // primary only when the manager has none.
+    void copyPropertyPhones_data()
+    {
+        QTest::addColumn<bool>("hasPrimary");
+        QTest::newRow("no primary phone") << false;
+        QTest::newRow("primary phone kept") << true;
+    }
+    void copyPropertyPhones()
+    {
+        QFETCH(bool, hasPrimary);
+        People f;
+        const int addr = f.addAddress(f.prop, "1200 Main St");
+        const QStringList numbers = {"555-0101", "555-0102", "555-0103"};
+        for (const QString& n : numbers)
+            f.addPhone(addr, n);
+        f.exec("UPDATE GEN_PHONES SET ENTERED_DATE = '2024-03-05', PHONE_TYPE = 'Fax' WHERE PHONE_NUMBER = '555-0102'");
+        const int mgr = f.addPerson(f.prop, 3, "Adams");
+        int kept = 0;
+        if (hasPrimary) {
+            kept = f.addEntityPhone(mgr, "555-9999");
+            f.exec("UPDATE ENTITY SET PRIMARY_PHONE_ID = :P WHERE ENTITY_ID = :E", {{"P", kept}, {"E", mgr}});
+        }
+        f.openOn(f.prop);
+        TPeoplePage* p = showPage("NewMgrTab");
+        click("btnAddPhonesToMgr");
+
+        QCOMPARE(f.count("SELECT COUNT(*) FROM GEN_PHONES WHERE SOURCE_TABLE = 2 AND SOURCE_KEY = :E", {{"E", mgr}}),
+                 hasPrimary ? 4 : 3);
+        for (const QString& n : numbers)
+            QCOMPARE(f.count("SELECT COUNT(*) FROM GEN_PHONES WHERE SOURCE_TABLE = 2 AND SOURCE_KEY = :E"
+                             " AND PHONE_NUMBER = :N",
+                             {{"E", mgr}, {"N", n}}),
+                     1);
+        QCOMPARE(f.scalar("SELECT PHONE_TYPE || ' ' || ENTERED_DATE FROM GEN_PHONES WHERE SOURCE_TABLE = 2"
+                          " AND PHONE_NUMBER = '555-0102'")
+                     .toString(),
+                 QString("Fax 2024-03-05"));
+        const int primary =
+            f.scalar("SELECT PRIMARY_PHONE_ID FROM ENTITY WHERE ENTITY_ID = :E", {{"E", mgr}}).toInt();
+        if (hasPrimary)
+            QCOMPARE(primary, kept);
+        else
+            QCOMPARE(primary, p->phones()->rowValue(0, "PHONE_ID").toInt());
+        QCOMPARE(p->phones()->recordCount(), hasPrimary ? 4 : 3);
+        QCOMPARE(f.count("SELECT COUNT(*) FROM GEN_PHONES WHERE SOURCE_TABLE = 1"), 3); // sources untouched
+    }
+
+    // "Copy Person" links a name of another property into the role; a second
+    // link of the same name shows the duplicate message; the page reads again.
+    void copyPerson()
+    {
+        RecordingUi ui;
+        People f;
+        const int smith = f.addPerson(f.other, 5, "Smith", "Ann");
+        f.addPerson(f.other, 5, "Jones");
+        f.openOn(f.prop);
+        TPeoplePage* p = showPage("NewMgrTab");
+        QCOMPARE(p->persons()->recordCount(), 0);
+
+        QString caption;
+        ModalScope m([&](QDialog& d) {
+            auto& dlg = static_cast<TLocEntityDlg&>(d);
+            dlg.show();
+            QTest::keyClicks(dlg.grid, "sm");
+            caption = dlg.windowTitle();
+            dlg.BitBtn2->click();
+            return dlg.result();
+        });
+        click("btnCopyPerson_ManagerTab");
+        QCOMPARE(caption, QString("Locate and Add/Replace a Name or Company SM"));
+        QCOMPARE(f.count("SELECT COUNT(*) FROM E_LINK WHERE PROPERTY_ID = :P AND ENTITY_ID = :E AND E_TYPE_ID = 3",
+                         {{"P", f.prop}, {"E", smith}}),
+                 1);
+        QCOMPARE(p->persons()->recordCount(), 1);
+        QCOMPARE(p->persons()->asString("LAST_OR_COMPANY_NAME"), QString("Smith"));
+        QCOMPARE(f.q("qProperty").asInt("PROPERTY_ID"), f.prop);
+        QCOMPARE(labelText("lbl_New_NumMgrsThisProperty").isEmpty(), false);
+        QVERIFY(ui.errors.isEmpty());
+
+        click("btnCopyPerson_ManagerTab");
+        QCOMPARE(ui.promptTexts(), QStringList{"Duplicate person for this property!"});
+        QCOMPARE(ui.prompts.first().icon, MsgIcon::Error);
+        QCOMPARE(p->persons()->recordCount(), 1);
+    }
+
+    // Any other refusal of the link goes to the standard error box; an empty
+    // grid adds nothing.
+    void copyPersonOtherError()
+    {
+        RecordingUi ui;
+        People f;
+        f.open();
+        {
+            TLocEntityDlg empty;
+            empty.LinkPropertyID = f.prop;
+            empty.LinkTypeID = 3;
+            empty.BitBtn2->click();
+            QCOMPARE(empty.result(), 0);
+        }
+        QCOMPARE(f.count("SELECT COUNT(*) FROM E_LINK"), 0);
+        f.addPerson(f.other, 5, "Smith");
+        TLocEntityDlg dlg;
+        dlg.LinkPropertyID = 987654; // no such property
+        dlg.LinkTypeID = 3;
+        dlg.BitBtn2->click();
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        QVERIFY(ui.prompts.isEmpty());
+        QCOMPARE(ui.errors.size(), 1);
+        QVERIFY(ui.errors.first().contains("FK_E_LINK_PROPERTY", Qt::CaseInsensitive));
+    }
+
+    // The locator's type-ahead: letters in any case, Backspace, no match.
+    void typeAhead_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<int>("backspaces");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("label");
+        const QString base = "Locate and Add/Replace a Name or Company";
+        QTest::newRow("lower case") << "jo" << 0 << "Jones" << base + " JO" << "JO";
+        QTest::newRow("lower-case name") << "BA" << 0 << "baker" << base + " BA" << "BA";
+        QTest::newRow("upper case") << "MA" << 0 << "Martin" << base + " MA" << "MA";
+        QTest::newRow("no match stays") << "mz" << 0 << "Martin" << base + " MZ" << "MZ";
+        QTest::newRow("backspace to empty") << "j" << 1 << "Jones" << base << "";
+        QTest::newRow("backspace one") << "mal" << 1 << "Martin" << base + " MA" << "MA";
+    }
+    void typeAhead()
+    {
+        QFETCH(QString, keys);
+        QFETCH(int, backspaces);
+        QFETCH(QString, name);
+        QFETCH(QString, caption);
+        QFETCH(QString, label);
+        People f;
+        for (const char* n : {"Adams", "baker", "Jones", "Martin", "Zed"})
+            f.addPerson(f.other, 3, n);
+        f.open();
+        TLocEntityDlg dlg;
+        dlg.show();
+        QCOMPARE(dlg.windowTitle(), QString("Locate and Add/Replace a Name or Company"));
+        QTest::keyClicks(dlg.grid, keys);
+        for (int i = 0; i < backspaces; ++i)
+            QTest::keyClick(dlg.grid, Qt::Key_Backspace);
+        QTest::keyClick(dlg.grid, Qt::Key_Return); // consumed: the dialog stays
+        QVERIFY(dlg.isVisible());
+        QCOMPARE(dlg.qLocEntity->asString("LAST_OR_COMPANY_NAME"), name);
+        QCOMPARE(dlg.windowTitle(), caption);
+        QCOMPARE(dlg.typedPrefix(), label);
+        if (!label.isEmpty())
+            QCOMPARE(dlg.lblTypedName->text(), label);
+    }
+
+    // Choosing the manager title for an other name moves it to "Manager";
+    // a double-click on "All Names" opens the name on "Other Names".
+    void titleChange()
+    {
+        RecordingUi ui;
+        People f;
+        f.exec("INSERT INTO E_TYPE (E_TYPE_ID, DESCRIPTION) VALUES (77, 'Resident')");
+        const int id = f.addPerson(f.prop, 77, "Resident", "Rita");
+        f.openOn(f.prop);
+        showPage("NamesTab");
+        auto* grid = w<DbGrid>("IB_Grid3");
+        QCOMPARE(grid->model()->rowCount(), 1);
+        const QRect cell = grid->visualRect(grid->model()->index(0, 1));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        QCOMPARE(PropertyFrm->PageControl1->currentWidget()->objectName(), QString("NameInfoTab"));
+        QCOMPARE(f.rules->CurrentTitleID, 77);
+
+        TPeoplePage* p = showPage("NameInfoTab");
+        typeInto("edFirstNameNameInfo", "Rosa");
+        auto* combo = p->luNameInfoTitle;
+        const int index = combo->findText("Manager");
+        QVERIFY(index >= 0);
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+        QVERIFY(ui.errors.isEmpty());
+        QCOMPARE(f.count("SELECT E_TYPE_ID FROM E_LINK WHERE ENTITY_ID = :E", {{"E", id}}), 3);
+        QCOMPARE(f.scalar("SELECT FIRST_NAME FROM ENTITY WHERE ENTITY_ID = :E", {{"E", id}}).toString(),
+                 QString("Rosa"));
+        QCOMPARE(f.rules->CurrentTitleID, 3);
+        QVERIFY(!p->persons()->isEditing());
+        TPeoplePage* mgr = showPage("NewMgrTab");
+        QCOMPARE(mgr->persons()->recordCount(), 1);
+        QCOMPARE(mgr->persons()->asInt("ENTITY_ID"), id);
+    }
+
+    // One person on two properties: an edit on one shows on both; removing
+    // the person from one leaves the other link.
+    void sharedPerson()
+    {
+        RecordingUi ui;
+        People f;
+        const int id = f.addPerson(f.prop, 3, "Shared");
+        f.link(f.other, id, 5);
+        f.openOn(f.prop);
+        TPeoplePage* mgr = showPage("NewMgrTab");
+        typeInto("edCityMgr", "Springfield");
+        mgr->persons()->post();
+        f.q("qProperty").locate("PROPERTY_ID", f.other);
+        TPeoplePage* owner = showPage("NewOwnerTab");
+        QCOMPARE(owner->persons()->recordCount(), 1);
+        QCOMPARE(owner->persons()->asString("ENTITY_CITY"), QString("Springfield"));
+
+        f.q("qProperty").locate("PROPERTY_ID", f.prop);
+        showPage("NewMgrTab");
+        ui.answers = {Btn::Yes};
+        mgr->persons()->remove();
+        QCOMPARE(f.count("SELECT COUNT(*) FROM E_LINK WHERE ENTITY_ID = :E AND PROPERTY_ID = :P", {{"E", id}, {"P", f.prop}}), 0);
+        QCOMPARE(f.count("SELECT COUNT(*) FROM E_LINK WHERE ENTITY_ID = :E AND PROPERTY_ID = :P", {{"E", id}, {"P", f.other}}), 1);
+        QCOMPARE(f.count("SELECT COUNT(*) FROM ENTITY WHERE ENTITY_ID = :E", {{"E", id}}), 1);
+    }
+
+    // Leaving a role page keeps what was typed, in the person and in a phone.
+    void leavingSaves()
+    {
+        RecordingUi ui;
+        People f;
+        const int id = f.addPerson(f.prop, 3, "Adams");
+        f.addEntityPhone(id, "555-0100");
+        f.openOn(f.prop);
+        TPropertyFrm* frm = PropertyFrm;
+        frm->activateWindow();
+        TPeoplePage* p = showPage("NewMgrTab");
+        QVERIFY(QTest::qWaitForWindowActive(frm->window()));
+        typeInto("edAddr1Mgr", "12 Elm St");
+        QVERIFY(p->persons()->isEditing());
+        clickTab("NotesTabAgain");
+        QTRY_VERIFY(!p->persons()->isEditing());
+        QCOMPARE(f.scalar("SELECT ENTITY_ADDR1 FROM ENTITY WHERE ENTITY_ID = :E", {{"E", id}}).toString(),
+                 QString("12 Elm St"));
+
+        showPage("NewMgrTab");
+        click("BitBtn25"); // a new phone
+        p->phones()->setValue("PHONE_NUMBER", "555-0199");
+        w<QLineEdit>("edFirstNameMgr")->setFocus();
+        clickTab("NotesTabAgain");
+        QTRY_VERIFY(!p->phones()->isEditing());
+        QCOMPARE(f.count("SELECT COUNT(*) FROM GEN_PHONES WHERE SOURCE_KEY = :E AND SOURCE_TABLE = 2", {{"E", id}}), 2);
+    }
+
+    // A photo added on "Owner" is stored 181 pixels high for the owner.
+    void ownerPhoto()
+    {
+        RecordingUi ui;
+        People f;
+        const int id = f.addPerson(f.prop, 5, "Owner");
+        const QString file = f.dir.filePath("owner.jpg");
+        QImage img(400, 300, QImage::Format_RGB32);
+        img.fill(Qt::darkBlue);
+        QVERIFY(img.save(file, "JPG"));
+        f.openOn(f.prop);
+        showPage("NewOwnerTab");
+        ui.files = {file};
+        click("btnAddOwnerPhotos");
+        QVERIFY(ui.errors.isEmpty());
+        const QByteArray blob =
+            f.scalar("SELECT A_PHOTO_PERSON_PHOTO FROM A_PHOTO_PERSON WHERE A_PHOTO_PERSON_PERSON_ID = :E", {{"E", id}})
+                .toByteArray();
+        QVERIFY(blob.startsWith("BM"));
+        QCOMPARE(int(qFromLittleEndian<qint32>(blob.constData() + 22)), 181);
+        QCOMPARE(int(qFromLittleEndian<quint32>(blob.constData() + 18)), 241);
+        QCOMPARE(w<QLineEdit>("edNumPhotosOwner")->text(), QString("1"));
+    }
+
+    // GetPhoneNumber: the number by key, empty when there is none.
+    void getPhoneNumber()
+    {
+        People f;
+        const int phone = f.addPhone(1, "555-4242", 2);
+        TPropertyFrm* frm = f.open();
+        QCOMPARE(frm->GetPhoneNumber(phone), QString("555-4242"));
+        QCOMPARE(frm->GetPhoneNumber(999999), QString());
+    }
+};
+
+QTEST_MAIN(TestPeoplePages)
+#include "tst_people_pages.moc"
