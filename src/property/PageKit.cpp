@@ -1,6 +1,8 @@
 #include "PageKit.h"
 
 #include "Dataset.h"
+#include "DocumentOpener.h"
+#include "UiService.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -32,5 +34,30 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& text)
 }
 
 bool hasRow(const Dataset* ds) { return ds && ds->isOpen() && ds->row() >= 0 && !ds->isEmpty(); }
+
+void findDocumentPath(Dataset* d, const QString& column)
+{
+    if (!d || !d->isOpen())
+        return;
+    const QString file = ui().chooseOpenFile(QStringLiteral("Open"), {}, {});
+    if (file.isEmpty())
+        return;
+    const bool wasEditing = d->isEditing();
+    if (!wasEditing && d->isEmpty())
+        return; // no row to hold the path
+    if (!wasEditing)
+        d->edit();
+    d->setValue(column, file);
+    if (!wasEditing)
+        d->post();
+}
+
+void openDocumentOf(Dataset* d, const QString& column)
+{
+    if (!hasRow(d))
+        return;
+    d->flushEditors();
+    OpenStoredDocument(d->asString(column));
+}
 
 } // namespace pagekit

@@ -15,4 +15,11 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& text);
 // The current row of an open, non-empty dataset exists.
 bool hasRow(const Dataset* ds);
 
+// "Find Document Path": the chosen file goes into `column` of the current row; a
+// browsed row is put into edit and posted, a row already in edit or insert is
+// left for the user to post.
+void findDocumentPath(Dataset* docs, const QString& column);
+// Opens the document named by `column` of the current row through the document opener.
+void openDocumentOf(Dataset* docs, const QString& column);
+
 } // namespace pagekit

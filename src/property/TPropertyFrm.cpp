@@ -15,6 +15,7 @@
 #include "PropertyBars.h"
 #include "PropertyHost.h"
 #include "RuleLabels.h"
+#include "TAllCptedsPage.h"
 #include "TPhotosPage.h"
 #include "TStatsPage.h"
 #include "TStreetNameDlg.h"
@@ -683,6 +684,8 @@ void TPropertyFrm::buildPages()
         if (QLatin1String(p.name) == QLatin1String("PropInfoTab")) {
             QWidget* info = buildPropInfoTab();
             PageControl1->addTab(info, QString::fromLatin1(p.caption));
+        } else if (QLatin1String(p.name) == QLatin1String("AllCPTEDs")) {
+            PageControl1->addTab(new TAllCptedsPage(PageControl1), QString::fromLatin1(p.caption));
         } else if (QLatin1String(p.name) == QLatin1String("StatsTab")) {
             PageControl1->addTab(new TStatsPage(PageControl1), QString::fromLatin1(p.caption));
         } else if (QWidget* own = attachmentPage(QLatin1String(p.name), PageControl1)) {

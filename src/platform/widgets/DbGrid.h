@@ -25,6 +25,8 @@ public:
     void setCaption(const QString& column, const QString& caption);
     void setColumnHidden(const QString& column, bool hidden);
     void setCentred(bool all) { centredAll_ = all; }
+    // Only these columns take edits (empty = every column the dataset may write).
+    void setEditableColumns(const QStringList& columns);
     // Column of the model -> column index of the dataset.
     int datasetColumn(int modelColumn) const;
     int modelColumn(const QString& datasetColumn) const;
@@ -50,6 +52,7 @@ private:
     QHash<QString, QString> captions_;
     QSet<QString> hidden_;
     bool centredAll_ = false;
+    QSet<QString> editableOnly_;
     QList<QMetaObject::Connection> conns_;
     void rebuildColumns();
 };
@@ -94,6 +97,9 @@ public:
     void setRowHeight(int h);
     // Read-only grids never open an editor.
     void setEditable(bool on);
+    // A list whose rows are changed only in these columns: their editor opens on
+    // the focused cell, and the grid itself adds and deletes no rows.
+    void setEditableColumns(const QStringList& columns);
     // Re-applies widths from the column settings (after the dataset opens).
     void applyColumnSettings();
 
@@ -110,5 +116,6 @@ private:
     QHash<QString, int> widths_;
     bool syncing_ = false;
     bool editable_ = true;
+    bool columnsOnly_ = false;
     void followDataset(int row);
 };
