@@ -1,5 +1,7 @@
 #include "AppMain.h"
 
+#include "ExitSignals.h"
+
 #include "MainForm.h"
 #include "MenuLists.h"
 #include "MenuLookups.h"
@@ -92,6 +94,15 @@ int runApplication(int& argc, char** argv)
     UiService* previous = setUi(&service);
     startProgram();
     QObject::connect(MainForm, &TMainForm::closed, &app, &QCoreApplication::quit);
+    // A stop request from the system leaves like "Sign Off and Exit": pending
+    // rows are cancelled as the screens and data modules go.
+    installExitSignals([] {
+        if (MainForm)
+            MainForm->SignOff1Click();
+        else
+            QCoreApplication::quit();
+    });
+    keepExitSignals(DM1->dbMain);
     MainForm->show();
     const int rc = app.exec();
     stopProgram();

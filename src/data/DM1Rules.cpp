@@ -119,6 +119,7 @@ void setPropertyPointer(Dataset& rows, Dataset& prop, const QString& rowKey, con
     const QVariant value = n == 1 ? rows.value(rowKey) : QVariant();
     {
         Dataset::ControlsGuard guard(&prop);
+        prop.refreshCurrentRow(); // a delete's cascade may have changed the pointer
         prop.edit();
         prop.setValue(pointer, value);
         prop.post();
@@ -250,6 +251,7 @@ void TDM1Rules::SetPrimaryAddressPhone()
     const QVariant value = n == 1 ? phones.value("PHONE_ID") : QVariant();
     {
         Dataset::ControlsGuard guard(&addr);
+        addr.refreshCurrentRow();
         addr.edit();
         addr.setValue("PRIMARY_PHONE_ID", value);
         addr.post();
@@ -401,6 +403,7 @@ void TDM1Rules::setEntityPrimaryPhone(const QVariant& phoneId)
     const QVariant entityId = entity.value("ENTITY_ID");
     {
         Dataset::ControlsGuard guard(&entity);
+        entity.refreshCurrentRow();
         entity.edit();
         entity.setValue("PRIMARY_PHONE_ID", phoneId);
         entity.post();

@@ -100,7 +100,10 @@ bool TStreetNameDlg::eventFilter(QObject* watched, QEvent* event)
 
 bool TStreetNameDlg::handleKeyPress(int key, const QString& text)
 {
-    if (key == Qt::Key_Backspace || key == Qt::Key_Delete) {
+    // The Delete key is no character: it passes through to the list.
+    if (key == Qt::Key_Delete)
+        return false;
+    if (key == Qt::Key_Backspace) {
         prefix_.chop(1);
         applyPrefix();
         return true;

@@ -98,11 +98,11 @@ TToDoIndividualItemDlg::TToDoIndividualItemDlg(QWidget* parent)
     g->addWidget(pagekit::label(item, QStringLiteral("CPTED Inspection Item")), 3, 0, 1, 2);
     auto* text = bound<DbMemo>(item, "memItem", it, "ITEM");
     text->setMaximumHeight(60);
-    g->addWidget(text, 4, 0, 1, 4);
+    g->addWidget(text, 4, 0, 1, 5);
     g->addWidget(pagekit::label(item, QStringLiteral("Comments on this Inspection Item")), 5, 0, 1, 2);
     auto* comment = bound<DbMemo>(item, "memItemComment", it, "ITEM_COMMENT");
     comment->setMaximumHeight(80);
-    g->addWidget(comment, 6, 0, 1, 4);
+    g->addWidget(comment, 6, 0, 1, 5);
     g->setColumnStretch(3, 1);
 
     // Own list of the primary categories beside the item's bars.
@@ -112,15 +112,16 @@ TToDoIndividualItemDlg::TToDoIndividualItemDlg(QWidget* parent)
     lgCategories = propbars::grid(item, QStringLiteral("lgCategories"), qLocalPrimaryCatgs,
                                   {{QStringLiteral("CATG_NAME"), QStringLiteral("Category Name"), 150, {}}});
     lgCategories->setEditable(false);
-    lgCategories->setMaximumHeight(110);
+    lgCategories->setFixedWidth(190);
     auto* itemBars = new QHBoxLayout;
     itemBars->addWidget(pagekit::label(item, QStringLiteral("to go Ahead, Back to another CPTED Inspection Item")));
     itemBars->addWidget(propbars::navigationBar(item, QStringLiteral("nbCptedItem"), it));
     itemBars->addWidget(propbars::updateBar(item, QStringLiteral("ubCptedItem"), it));
     btnAddItem = pagekit::button(item, QStringLiteral("btnAddItem"), QStringLiteral("Add CPTED Item for This Inspection"));
     itemBars->addWidget(btnAddItem);
-    itemBars->addWidget(lgCategories);
-    g->addLayout(itemBars, 7, 0, 1, 4);
+    itemBars->addStretch(1);
+    g->addLayout(itemBars, 7, 0, 1, 5);
+    g->addWidget(lgCategories, 0, 4, 4, 1);
     lay->addWidget(item);
 
     // Its photos.

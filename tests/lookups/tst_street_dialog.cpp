@@ -38,7 +38,7 @@ private slots:
     // Keys typed, then the selected street and the caption.
     void typing_data()
     {
-        QTest::addColumn<QString>("keys"); // '<' is Backspace
+        QTest::addColumn<QString>("keys"); // '<' is Backspace, '#' the Delete key
         QTest::addColumn<QString>("street");
         QTest::addColumn<QString>("caption");
         QTest::newRow("m a") << "ma"
@@ -65,6 +65,9 @@ private slots:
         QTest::newRow("backspace on nothing") << "<"
                                               << "ELM ST"
                                               << "Street List";
+        QTest::newRow("the Delete key passes through") << "mar#"
+                                                       << "market st"
+                                                       << "Street List MAR";
         QTest::newRow("no match at all") << "z"
                                          << "ELM ST"
                                          << "Street List Z";
@@ -80,6 +83,9 @@ private slots:
         for (QChar c : keys) {
             if (c == '<')
                 QTest::keyClick(dlg.ListBox1, Qt::Key_Backspace);
+            else if (c == '#') // as the desktop sends it: with the delete character as text
+                QTest::sendKeyEvent(QTest::Click, dlg.ListBox1, Qt::Key_Delete, QString(QChar(127)),
+                                    Qt::NoModifier);
             else
                 QTest::keyClick(dlg.ListBox1, c.toLatin1());
         }

@@ -128,6 +128,14 @@ int closedPort()
     return port;
 }
 
+// With WM_SCREENSHOT_DIR set, the widget is saved there as <name>.png.
+void screenshot(QWidget* w, const QString& name)
+{
+    const QString dir = qEnvironmentVariable("WM_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        w->grab().save(dir + "/" + name + ".png");
+}
+
 QByteArray readFile(const QString& path)
 {
     QFile f(path);
@@ -336,6 +344,41 @@ private slots:
         QCOMPARE(items.recordCount(), 0);
         QCOMPARE(f.value("SELECT CK_BACK_DATE FROM CPTED_INSPECS").toDate(), QDate(2024, 2, 1));
         QVERIFY(ui.errors.isEmpty());
+    }
+
+    // Every screen of the inspections fits the main window's smallest size.
+    void screensFit()
+    {
+        RecordingUi ui;
+        CptedFixture f;
+        const int insp = f.addInspection("Spring", QDate(2024, 1, 1), {{"CK", QDate(2024, 2, 1)}});
+        f.addItems(insp, {{"Lamp out", "N", {}, "North gate"}, {"Gate", "Y", QDate(2024, 1, 5)}});
+        f.window->resize(1020, 750);
+        f.open();
+        f.page();
+        QVERIFY(PropertyFrm->minimumSizeHint().width() <= 1020);
+        screenshot(f.window.get(), "cpted-all-page");
+        TCPTED_Items_SeparatePagefrm frm(PropertyFrm);
+        frm.show();
+        QVERIFY(frm.minimumSizeHint().width() <= 1020 && frm.minimumSizeHint().height() <= 750);
+        for (int i = 0; i < frm.PageControl1->count(); ++i) {
+            frm.PageControl1->setCurrentIndex(i);
+            screenshot(&frm, QString("cpted-items-%1").arg(i));
+        }
+        QStringList tooLarge;
+        ModalScope m([&](QDialog& d) {
+            d.show();
+            if (d.minimumSizeHint().width() > 1020 || d.minimumSizeHint().height() > 750)
+                tooLarge << d.objectName();
+            screenshot(&d, d.objectName());
+            d.reject();
+            return int(QDialog::Rejected);
+        });
+        frm.IB_Grid6DblClick();
+        frm.BitBtn62->click();
+        frm.BitBtn4->click();
+        QVERIFY(ui.errors.isEmpty());
+        QVERIFY2(tooLarge.isEmpty(), qPrintable(tooLarge.join(' ')));
     }
 
     // The PDF on the desktop: landscape, every item, only the listed ones under

@@ -52,7 +52,7 @@ struct StatsFixture : PropertyFixture {
         QVERIFY(q("qProperty").locate("PROPERTY_ID", pid));
         page = frm->findChild<TStatsPage*>("StatsTab");
         QVERIFY(page);
-        QTabBar* bar = frm->PageControl1->tabBar();
+        auto* bar = frm->PageControl1->tabBar();
         const int index = frm->PageControl1->indexOf(page);
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
         QCOMPARE(frm->PageControl1->currentWidget(), page);

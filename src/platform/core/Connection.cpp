@@ -59,8 +59,26 @@ void Connection::disconnect()
 
 QSqlDatabase& Connection::db()
 {
+    if (lost_ && !connecting_)
+        reattach();
     connect();
     return db_;
+}
+
+void Connection::reattach()
+{
+    lost_ = false;
+    disconnect(); // statements prepared on the dead attachment are let go
+    try {
+        db_ = fb::open(name_, location);
+    } catch (const DbError& e) {
+        lost_ = true;
+        throw DbError(QStringLiteral("The connection to the database was lost and cannot be restored now. "
+                                     "Your changes are kept on screen; try again when the server is back.\n\n")
+                          + e.message(),
+                      e.sqlCode(), e.gdsCode(), DbError::ConnectionLost);
+    }
+    emit connectedChanged(true);
 }
 
 void Connection::executeImmediate(const QString& sql) { fb::executeImmediate(db(), sql); }

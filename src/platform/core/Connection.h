@@ -36,6 +36,12 @@ public:
     void disconnect();
     bool connected() const;
 
+    // A statement failed because the server went away: the next db() attaches
+    // again with the same location and credentials (held in memory only), without
+    // the connect events, so the session goes on where it was.
+    void markLost() { lost_ = true; }
+    bool lost() const { return lost_; }
+
     // The Qt connection; connects first when needed.
     QSqlDatabase& db();
 
@@ -49,5 +55,7 @@ private:
     QString name_;
     QSqlDatabase db_;
     bool connecting_ = false;
+    bool lost_ = false;
     void rememberLogin();
+    void reattach();
 };

@@ -135,6 +135,23 @@ struct SharedRead {
     }
 };
 
+// Runs a database action; when it failed because the server went away, the
+// connection attaches again and the action runs once more. Rows in memory and a
+// pending edit are untouched by either try.
+template <class F>
+auto withReconnect(Connection* c, F&& fn) -> decltype(fn())
+{
+    try {
+        return fn();
+    } catch (const DbError& e) {
+        if (!c || e.kind() != DbError::ConnectionLost || c->lost())
+            throw;
+        c->markLost();
+        g_read = nullptr; // the shared read died with the attachment
+    }
+    return fn();
+}
+
 // Numeric display formats of the column settings ("#,##0.00", "#0.0", "#0. %").
 QString formatNumber(double v, const QString& fmt)
 {
@@ -675,6 +692,11 @@ void Dataset::readRows()
 {
     if (!conn_)
         throw AppError(QStringLiteral("%1: No connection").arg(def_.name));
+    withReconnect(conn_, [this] { readRowsOnce(); });
+}
+
+void Dataset::readRowsOnce()
+{
     QSqlDatabase& db = conn_->db();
     Dataset* m = master();
     if (d->dirty || m != d->builtFor || !d->select.validFor(db)) {
@@ -760,17 +782,30 @@ int Dataset::runWrite(const QString& positionalSql, const QVariantList& values)
 {
     if (!conn_)
         throw AppError(QStringLiteral("%1: No connection").arg(def_.name));
-    QSqlDatabase& db = conn_->db();
-    auto& st = d->writes[positionalSql];
-    if (!st)
-        st = std::make_unique<fbx::Statement>();
-    if (!st->validFor(db))
-        st->prepare(db, positionalSql);
-    fbx::Transaction tr(db, fbx::Transaction::Write);
-    st->execute(tr, values);
-    const int n = st->rowsAffected();
-    tr.commit();
-    return n;
+    try {
+        return withReconnect(conn_, [&] {
+            QSqlDatabase& db = conn_->db();
+            auto& st = d->writes[positionalSql];
+            if (!st)
+                st = std::make_unique<fbx::Statement>();
+            if (!st->validFor(db))
+                st->prepare(db, positionalSql);
+            fbx::Transaction tr(db, fbx::Transaction::Write);
+            st->execute(tr, values);
+            const int n = st->rowsAffected();
+            tr.commit();
+            return n;
+        });
+    } catch (const DbError& e) {
+        if (e.kind() != DbError::Conflict)
+            throw;
+        // The server says "deadlock"; the user needs to know who holds the row.
+        throw DbError(QStringLiteral("Another user is changing this record right now, so your change could not be "
+                                     "saved. Your changes are kept on screen; please try again in a moment.\n\n"
+                                     "Details from the server:\n")
+                          + e.message(),
+                      e.sqlCode(), e.gdsCode(), e.kind());
+    }
 }
 
 int Dataset::runNamedWrite(const QString& namedSql, const Row& current, const Row& old)
@@ -951,6 +986,11 @@ QString positionalWithValues(const QString& sql, const QVariantMap& params, QVar
 
 int Dataset::execute(Connection& c, const QString& sql, const QVariantMap& params)
 {
+    return withReconnect(&c, [&] { return executeOnce(c, sql, params); });
+}
+
+int Dataset::executeOnce(Connection& c, const QString& sql, const QVariantMap& params)
+{
     QVariantList values;
     const QString pos = positionalWithValues(sql, params, values);
     QSqlDatabase& db = c.db();
@@ -969,6 +1009,11 @@ int Dataset::execute(Connection& c, const QString& sql, const QVariantMap& param
 }
 
 QVariant Dataset::scalar(Connection& c, const QString& sql, const QVariantMap& params)
+{
+    return withReconnect(&c, [&] { return scalarOnce(c, sql, params); });
+}
+
+QVariant Dataset::scalarOnce(Connection& c, const QString& sql, const QVariantMap& params)
 {
     QVariantList values;
     const QString pos = positionalWithValues(sql, params, values);
@@ -1018,9 +1063,15 @@ void Dataset::leaveRow()
             det->leaveRow();
 }
 
+struct Dataset::Shaping {
+    Dataset* ds;
+    explicit Shaping(Dataset* d) : ds(d) { ++ds->shaping_; }
+    ~Shaping() { --ds->shaping_; }
+};
+
 void Dataset::moveToRow(int row, bool adjustForCancel)
 {
-    if (!isOpen())
+    if (!isOpen() || shaping_)
         return;
     if (rows_.empty() && !isEditing()) {
         bof_ = eof_ = true;
@@ -1059,7 +1110,7 @@ void Dataset::last()
 
 void Dataset::moveBy(int delta)
 {
-    if (!isOpen())
+    if (!isOpen() || shaping_)
         return;
     leaveRow();
     if (rows_.empty()) {
@@ -1297,6 +1348,8 @@ QVariant Dataset::toStored(int column, const QVariant& v) const
     case QMetaType::Int: {
         if (v.typeId() == QMetaType::Bool)
             return int(v.toBool());
+        if (!text && !std::isfinite(v.toDouble()))
+            return fail("integer");
         bool ok = false;
         const qlonglong x = text ? numText.toLongLong(&ok) : v.toLongLong(&ok);
         if (!ok || x < INT_MIN || x > INT_MAX)
@@ -1304,6 +1357,8 @@ QVariant Dataset::toStored(int column, const QVariant& v) const
         return int(x);
     }
     case QMetaType::LongLong: {
+        if (!text && !std::isfinite(v.toDouble()))
+            return fail("integer");
         bool ok = false;
         const qlonglong x = text ? numText.toLongLong(&ok) : v.toLongLong(&ok);
         if (!ok)
@@ -1315,13 +1370,16 @@ QVariant Dataset::toStored(int column, const QVariant& v) const
         double x = text ? numText.toDouble(&ok) : v.toDouble(&ok);
         if (!ok && text)
             x = QLocale().toDouble(numText, &ok);
-        if (!ok)
+        // "nan" and "inf" read as numbers but have no stored form.
+        if (!ok || !std::isfinite(x))
             return fail("floating point");
         return x;
     }
     case QMetaType::QDate: {
         if (v.typeId() == QMetaType::QDateTime)
-            return v.toDateTime().date();
+            return v.toDateTime().isValid() ? QVariant(v.toDateTime().date()) : QVariant();
+        if (v.typeId() == QMetaType::QDate && !v.toDate().isValid())
+            return QVariant(); // a date set by code that is no date stores as none
         if (text) {
             QDate dt = QDate::fromString(v.toString().trimmed(), QStringLiteral("M/d/yyyy"));
             if (!dt.isValid())
@@ -1334,7 +1392,9 @@ QVariant Dataset::toStored(int column, const QVariant& v) const
     }
     case QMetaType::QDateTime: {
         if (v.typeId() == QMetaType::QDate)
-            return QDateTime(v.toDate(), QTime(0, 0));
+            return v.toDate().isValid() ? QVariant(QDateTime(v.toDate(), QTime(0, 0))) : QVariant();
+        if (v.typeId() == QMetaType::QDateTime && !v.toDateTime().isValid())
+            return QVariant();
         if (text) {
             QDateTime dt = QDateTime::fromString(v.toString().trimmed(), QStringLiteral("M/d/yyyy h:mm:ss"));
             if (!dt.isValid())
@@ -1461,6 +1521,9 @@ void Dataset::append() { insertAt(true); }
 void Dataset::insertAt(bool append)
 {
     checkOpen();
+    // A detail row needs its master's row: with none there is nothing to add to.
+    if (Dataset* m = master(); m && (!m->isOpen() || m->rows_.empty() || m->cur_ < 0))
+        return;
     if (state_ == Search)
         throw AppError(QStringLiteral("%1: Cannot insert in search mode").arg(def_.name));
     checkWritable();
@@ -1470,19 +1533,22 @@ void Dataset::insertAt(bool append)
     checkBrowseMode(); // a handler may have left this dataset editing
     const int pos = append || cur_ < 0 ? int(rows_.size()) : cur_;
     const int oldCur = cur_;
-    if (!disabled_)
-        emit aboutToInsertRow(pos);
-    rows_.insert(rows_.begin() + pos, Row(int(columns_.size())));
-    cur_ = pos;
-    editOld_ = Row(int(columns_.size()));
-    editChanged_.fill(false, int(columns_.size()));
-    modified_ = false;
-    initializing_ = true;
-    state_ = Insert;
-    if (disabled_)
-        pendingReset_ = true;
-    else
-        emit rowInserted(pos);
+    {
+        Shaping shaping(this);
+        if (!disabled_)
+            emit aboutToInsertRow(pos);
+        rows_.insert(rows_.begin() + pos, Row(int(columns_.size())));
+        cur_ = pos;
+        editOld_ = Row(int(columns_.size()));
+        editChanged_.fill(false, int(columns_.size()));
+        modified_ = false;
+        initializing_ = true;
+        state_ = Insert;
+        if (disabled_)
+            pendingReset_ = true;
+        else
+            emit rowInserted(pos);
+    }
     try {
         if (!def_.generatorColumn.isEmpty() && !def_.generator.isEmpty() && conn_) {
             const int gi = columnIndex(def_.generatorColumn);
@@ -1502,6 +1568,7 @@ void Dataset::insertAt(bool append)
     } catch (...) {
         initializing_ = false;
         if (state_ == Insert && cur_ >= 0 && cur_ < int(rows_.size())) {
+            Shaping shaping(this);
             if (!disabled_)
                 emit aboutToRemoveRow(cur_);
             rows_.erase(rows_.begin() + cur_);
@@ -1608,19 +1675,28 @@ void Dataset::postUpdate()
         const QString table = updateTable();
         if (table.isEmpty())
             throw AppError(QStringLiteral("%1: No table to update").arg(def_.name));
-        QStringList sets;
-        QVariantList values;
+        QStringList sets, stillAsRead;
+        QVariantList values, oldValues;
         for (int i = 0; i < int(columns_.size()); ++i) {
             if (!isWritable(i) || !(i < editChanged_.size() && editChanged_[i]))
                 continue;
             const QVariant& o = editOld_.value(i);
             if ((o.isNull() && r[i].isNull()) || (!o.isNull() && !r[i].isNull() && o == r[i]))
                 continue; // written back to what it was
-            sets << quoteIdent(columns_[size_t(i)].baseName) + QStringLiteral(" = ?");
+            const QString col = quoteIdent(columns_[size_t(i)].baseName);
+            sets << col + QStringLiteral(" = ?");
             values << r[i];
+            // Optimistic: a column another user changed since it was read is not
+            // overwritten. Blobs cannot be compared and are written as they are.
+            if (!columns_[size_t(i)].textBlob && !columns_[size_t(i)].binaryBlob) {
+                stillAsRead << col + QStringLiteral(" IS NOT DISTINCT FROM ?");
+                oldValues << o;
+            }
         }
-        if (sets.isEmpty())
+        if (sets.isEmpty()) {
+            refetchRow(cur_); // nothing to write, but the row shows what the database holds
             return;
+        }
         QStringList where;
         for (const QString& k : effectiveKeys()) {
             const int ki = columnIndex(k);
@@ -1636,18 +1712,27 @@ void Dataset::postUpdate()
         }
         if (where.isEmpty())
             throw AppError(QStringLiteral("%1: No key to update by").arg(def_.name));
+        where << stillAsRead;
+        values << oldValues;
         const int n = runWrite(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
                                    .arg(quoteIdent(table.toUpper()), sets.join(QStringLiteral(", ")),
                                         where.join(QStringLiteral(" AND "))),
                                values);
-        // No row by that key: deleted (or its key changed) meanwhile. Saying so keeps
-        // the typed values in the row instead of dropping them as if saved.
+        // No row matched: another user changed one of these columns, or deleted the
+        // row. Saying so keeps the typed values instead of dropping them as if saved.
         if (n == 0)
-            throw AppError(QStringLiteral("%1: The row to update was not found; it may have been changed or "
-                                          "deleted by another user")
-                               .arg(def_.name.isEmpty() ? QStringLiteral("Dataset") : def_.name));
+            throw AppError(QStringLiteral("This record was changed by another user. Your changes are kept on "
+                                          "screen; refresh to see theirs."));
     }
     refetchRow(cur_);
+}
+
+void Dataset::refreshCurrentRow()
+{
+    if (state_ != Browse || cur_ < 0)
+        return;
+    refetchRow(cur_);
+    emitRowValues(cur_);
 }
 
 // Reads the posted row back so that values written by triggers show.
@@ -1718,16 +1803,21 @@ void Dataset::cancel()
         return;
     if (state_ == Insert) {
         const int removed = cur_;
-        if (!disabled_)
-            emit aboutToRemoveRow(removed);
-        rows_.erase(rows_.begin() + cur_);
-        cur_ = rows_.empty() ? -1 : qMin(removed, int(rows_.size()) - 1);
-        editOld_.clear();
-        modified_ = false;
-        if (disabled_)
-            pendingReset_ = true;
-        else
-            emit rowRemoved(removed);
+        {
+            Shaping shaping(this);
+            if (!disabled_)
+                emit aboutToRemoveRow(removed);
+            rows_.erase(rows_.begin() + removed);
+            cur_ = rows_.empty() ? -1 : qMin(removed, int(rows_.size()) - 1);
+            editOld_.clear();
+            modified_ = false;
+            state_ = Browse;
+            if (disabled_)
+                pendingReset_ = true;
+            else
+                emit rowRemoved(removed);
+        }
+        state_ = Insert; // so that setState reports the change
         setState(Browse);
         emitCurrent();
         {
@@ -1797,15 +1887,18 @@ void Dataset::remove()
                  values);
     }
     const int removed = cur_;
-    if (!disabled_)
-        emit aboutToRemoveRow(removed);
-    rows_.erase(rows_.begin() + removed);
-    cur_ = rows_.empty() ? -1 : qMin(removed, int(rows_.size()) - 1);
-    eof_ = rows_.empty();
-    if (disabled_)
-        pendingReset_ = true;
-    else
-        emit rowRemoved(removed);
+    {
+        Shaping shaping(this);
+        if (!disabled_)
+            emit aboutToRemoveRow(removed);
+        rows_.erase(rows_.begin() + removed);
+        cur_ = rows_.empty() ? -1 : qMin(removed, int(rows_.size()) - 1);
+        eof_ = rows_.empty();
+        if (disabled_)
+            pendingReset_ = true;
+        else
+            emit rowRemoved(removed);
+    }
     afterDelete(*this);
     fireAfterScroll();
 }

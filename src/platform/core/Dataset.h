@@ -132,6 +132,9 @@ public:
     void reopen() { close(); open(); }
     // Re-runs with the same parameters and keeps the current key when still there.
     void refresh();
+    // Reads the current row again from the database (browsing only), so that a
+    // write by code starts from what the database holds.
+    void refreshCurrentRow();
     bool isOpen() const { return state_ != Inactive; }
     bool active() const { return isOpen(); }
 
@@ -359,6 +362,10 @@ private:
     QList<QPair<QPointer<QObject>, std::function<void()>>> editors_;
     bool deleting_ = false;
     bool flushing_ = false;
+    // Rows are being added or taken away: views told of it may move their current
+    // index meanwhile, and such moves must not reach this dataset.
+    int shaping_ = 0;
+    struct Shaping;
 
     void init();
     void watchConnection();
@@ -375,6 +382,9 @@ private:
     void masterChanged(bool onlyIfKeyChanged);
     QVariantList masterValues() const;
     void readRows();
+    void readRowsOnce();
+    static int executeOnce(Connection& c, const QString& sql, const QVariantMap& params);
+    static QVariant scalarOnce(Connection& c, const QString& sql, const QVariantMap& params);
     QString buildSelect(QVariantList* values) const;
     QString columnSqlExpr(int column) const;
     QString updateTable() const;

@@ -37,7 +37,34 @@ DbError statusError(const ISC_STATUS* status, const QString& context)
     }
     if (text.isEmpty())
         text = context;
-    return DbError(text, int(isc_sqlcode(status)), long(status[1]));
+    // Any code of the vector may tell the kind (a conflict comes as "deadlock" first).
+    DbError::Kind kind = DbError::Other;
+    for (int i = 0; status[i] != isc_arg_end && i < ISC_STATUS_LENGTH - 1;) {
+        const ISC_STATUS type = status[i];
+        if (type == isc_arg_gds) {
+            switch (status[i + 1]) {
+            case isc_deadlock:
+            case isc_lock_conflict:
+            case isc_update_conflict:
+                if (kind == DbError::Other)
+                    kind = DbError::Conflict;
+                break;
+            case isc_network_error:
+            case isc_net_read_err:
+            case isc_net_write_err:
+            case isc_lost_db_connection:
+            case isc_conn_lost:
+            case isc_att_shutdown:
+            case isc_shutdown:
+                kind = DbError::ConnectionLost;
+                break;
+            default:
+                break;
+            }
+        }
+        i += type == isc_arg_cstring ? 3 : 2;
+    }
+    return DbError(text, int(isc_sqlcode(status)), long(status[1]), kind);
 }
 
 QString Location::connectString() const

@@ -6,7 +6,9 @@
 #include "Dataset.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <functional>
@@ -32,6 +34,8 @@ public:
     int modelColumn(const QString& datasetColumn) const;
     QString columnName(int modelColumn) const;
     bool isBoolColumn(int modelColumn) const;
+    // True between the "about to" and the "done" notice of a row change.
+    bool changingRows() const { return changing_; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -47,6 +51,7 @@ private:
     QPointer<Dataset> ds_;
     int rows_ = 0;
     bool resetting_ = false;
+    bool changing_ = false;
     QList<int> cols_;               // dataset column per model column
     QStringList visible_;
     QHash<QString, QString> captions_;
@@ -64,6 +69,8 @@ class DatasetDelegate : public QStyledItemDelegate {
 public:
     explicit DatasetDelegate(DatasetModel* model, QObject* parent = nullptr);
     void setLookup(const QString& column, Dataset* lookup) { lookups_.insert(column.toUpper(), lookup); }
+    // The text editor of `column` shows what is typed in upper case.
+    void setUpperCase(const QString& column) { upper_.insert(column.toUpper()); }
     Dataset* lookupFor(const QString& column) const { return lookups_.value(column.toUpper()); }
     // Dresses a lookup column's drop-down once it is filled (width, alignment, colours).
     void setLookupEditorHook(const QString& column, std::function<void(QComboBox*)> hook)
@@ -79,7 +86,9 @@ private:
     DatasetModel* model_;
     QHash<QString, QPointer<Dataset>> lookups_;
     QHash<QString, std::function<void(QComboBox*)>> lookupHooks_;
+    QSet<QString> upper_;
     static QString editText(const QModelIndex& index);
+    QWidget* makeEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const;
 };
 
 class DbGrid : public QTableView {
@@ -102,6 +111,8 @@ public:
     void setEditableColumns(const QStringList& columns);
     // Re-applies widths from the column settings (after the dataset opens).
     void applyColumnSettings();
+    // The first cell of the current row that takes typing, made current, with the focus.
+    void focusFirstEditableCell();
 
 signals:
     void rowDoubleClicked(int row);
@@ -109,6 +120,8 @@ signals:
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
     DatasetModel* model_;
@@ -117,5 +130,8 @@ private:
     bool syncing_ = false;
     bool editable_ = true;
     bool columnsOnly_ = false;
+    bool pressedOnCurrent_ = false;
+    QMetaObject::Connection insertWatch_;
     void followDataset(int row);
+    void rowStarted();
 };
