@@ -1,5 +1,7 @@
+#include "RecordingUi.h"
 #include "TStreetNameDlg.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
@@ -33,6 +35,37 @@ private slots:
         QCOMPARE(dlg.chosenStreet(), QString("ELM ST"));
         QCOMPARE(dlg.windowTitle(), QString("Street List"));
         QCOMPARE(dlg.size(), QSize(352, 358));
+    }
+
+    // A huge file is read in part, with a message; lines that are not text are
+    // left out.
+    void oversizedOrBinaryFile()
+    {
+        RecordingUi ui;
+        QTemporaryDir dir;
+        QByteArray big;
+        big.reserve(50 * 1024 * 1024);
+        static const char head[] = "ELM ST\r\nbad\x01line\n\xff\xfe\x00zz\nMain St\n";
+        big += QByteArray(head, sizeof head - 1);
+        while (big.size() < 50 * 1024 * 1024)
+            big += "SOME LONG STREET NAME THAT REPEATS\n";
+        QElapsedTimer t;
+        t.start();
+        TStreetNameDlg dlg(makeFolder(dir, big), nullptr);
+        qInfo("50 MB street file: %lld ms", t.elapsed());
+        QCOMPARE(dlg.ListBox1->count(), TStreetNameDlg::kMaxStreets);
+        QCOMPARE(dlg.ListBox1->item(0)->text(), QString("ELM ST"));
+        QCOMPARE(dlg.ListBox1->item(1)->text(), QString("Main St"));
+        QCOMPARE(ui.promptTexts(), QStringList{TStreetNameDlg::streetsCutText()});
+
+        // A short file with a binary line is not cut: no message.
+        ui.clear();
+        QTemporaryDir small;
+        static const char part[] = "A ST\n\x00\x01\x02\nB ST";
+        TStreetNameDlg dlg2(makeFolder(small, QByteArray(part, sizeof part - 1)), nullptr);
+        QCOMPARE(dlg2.ListBox1->count(), 2);
+        QCOMPARE(dlg2.ListBox1->item(1)->text(), QString("B ST"));
+        QVERIFY(ui.prompts.isEmpty());
     }
 
     // Keys typed, then the selected street and the caption.

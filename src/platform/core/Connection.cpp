@@ -31,12 +31,13 @@ void Connection::connect()
         try {
             db_ = fb::open(name_, location);
             break;
-        } catch (const DbError&) {
-            if (attempt >= attempts) {
-                if (loginPrompt)
-                    throw AppError(QStringLiteral("Login failed"));
+        } catch (const DbError& e) {
+            // Only a refused login is worth another prompt; any other error
+            // keeps the server's own message.
+            if (!loginPrompt || !fb::isLoginRefused(e))
                 throw;
-            }
+            if (attempt >= attempts)
+                throw AppError(QStringLiteral("Login failed"));
         }
     }
     if (loginPrompt && loginDialog)

@@ -23,8 +23,8 @@ public:
 
     // Events. Throwing Abort from any of them cancels the connect quietly.
     std::function<void(Connection&)> beforeConnect;
-    // Asked before each attempt when loginPrompt is set (three attempts, then
-    // "Login failed"); fills location.user and location.password; returns false
+    // Asked before each attempt when loginPrompt is set (three attempts at a
+    // refused login, then "Login failed"; other errors end the connect at once); fills location.user and location.password; returns false
     // when the person cancels. After a successful login the connect string and
     // user are remembered in the settings "Apps/<executable>/Settings".
     std::function<bool(Connection&)> loginDialog;
