@@ -41,6 +41,7 @@ void connectPropertyScreen()
     h.defaultCity = [] { return userText(&TAppUser::DefaultCity); };
     h.defaultState = [] { return userText(&TAppUser::DefaultState); };
     h.defaultZip = [] { return userText(&TAppUser::DefaultZip); };
+    h.userEmail = [] { return userText(&TAppUser::EMailAddress); };
     h.loadAgencyCountry = [] {
         if (MainForm)
             MainForm->LoadAgencyCountry();

@@ -1,9 +1,11 @@
 #include "PageKit.h"
 
 #include "Dataset.h"
+#include "DocumentOpener.h"
 #include "ModalRunner.h"
 #include "Program.h"
 #include "TStreetNameDlg.h"
+#include "UiService.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -49,6 +51,31 @@ void appendStreet(QWidget* parent, Dataset* ds, const QString& column, const QSt
         return;
     ds->flushEditors();
     ds->setValue(column, ds->asString(column) + separator + street);
+}
+
+void findDocumentPath(Dataset* d, const QString& column)
+{
+    if (!d || !d->isOpen())
+        return;
+    const QString file = ui().chooseOpenFile(QStringLiteral("Open"), {}, {});
+    if (file.isEmpty())
+        return;
+    const bool wasEditing = d->isEditing();
+    if (!wasEditing && d->isEmpty())
+        return; // no row to hold the path
+    if (!wasEditing)
+        d->edit();
+    d->setValue(column, file);
+    if (!wasEditing)
+        d->post();
+}
+
+void openDocumentOf(Dataset* d, const QString& column)
+{
+    if (!hasRow(d))
+        return;
+    d->flushEditors();
+    OpenStoredDocument(d->asString(column));
 }
 
 } // namespace pagekit

@@ -19,5 +19,11 @@ bool hasRow(const Dataset* ds);
 // of `ds`, the street chosen in the dialog is appended to `column` after
 // `separator` (edit, no post). Nothing happens otherwise.
 void appendStreet(QWidget* parent, Dataset* ds, const QString& column, const QString& separator);
+// "Find Document Path": the chosen file goes into `column` of the current row; a
+// browsed row is put into edit and posted, a row already in edit or insert is
+// left for the user to post.
+void findDocumentPath(Dataset* docs, const QString& column);
+// Opens the document named by `column` of the current row through the document opener.
+void openDocumentOf(Dataset* docs, const QString& column);
 
 } // namespace pagekit

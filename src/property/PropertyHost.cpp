@@ -21,6 +21,7 @@ QString agencyCountry() { return text(propertyHost().agencyCountry); }
 QString defaultCity() { return text(propertyHost().defaultCity); }
 QString defaultState() { return text(propertyHost().defaultState); }
 QString defaultZip() { return text(propertyHost().defaultZip); }
+QString userEmail() { return text(propertyHost().userEmail); }
 void loadAgencyCountry() { run(propertyHost().loadAgencyCountry); }
 void lookupUserArea() { run(propertyHost().lookupUserArea); }
 QString mainUserAreaName() { return text(propertyHost().mainUserAreaName); }

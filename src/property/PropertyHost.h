@@ -12,6 +12,8 @@ struct PropertyHost {
     std::function<QString()> defaultCity;
     std::function<QString()> defaultState;
     std::function<QString()> defaultZip;
+    // The signed-on user's e-mail address (the sender of mails).
+    std::function<QString()> userEmail;
     // The main window re-reads the agency country / the user's area into its fields.
     std::function<void()> loadAgencyCountry;
     std::function<void()> lookupUserArea;
@@ -32,6 +34,7 @@ QString agencyCountry();
 QString defaultCity();
 QString defaultState();
 QString defaultZip();
+QString userEmail();
 void loadAgencyCountry();
 void lookupUserArea();
 QString mainUserAreaName();

@@ -5,11 +5,9 @@
 #include "DbBars.h"
 #include "DbControls.h"
 #include "DbGrid.h"
-#include "DocumentOpener.h"
 #include "Guard.h"
 #include "PageKit.h"
 #include "PropertyBars.h"
-#include "UiService.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -86,30 +84,6 @@ void TDocumentsPage::btnAddPropDocClick()
     docs()->insert();
 }
 
-void TDocumentsPage::btnFindClick()
-{
-    Dataset* d = docs();
-    if (!d->isOpen())
-        return;
-    const QString file = ui().chooseOpenFile(QStringLiteral("Open"), {}, {});
-    if (file.isEmpty())
-        return;
-    const bool wasEditing = d->isEditing();
-    if (!wasEditing && d->isEmpty())
-        return; // no row to hold the path
-    if (!wasEditing)
-        d->edit();
-    d->setValue(kPath, file);
-    // A new row stays unposted until the user posts it; a browsed row is saved now.
-    if (!wasEditing)
-        d->post();
-}
+void TDocumentsPage::btnFindClick() { pagekit::findDocumentPath(docs(), kPath); }
 
-void TDocumentsPage::btnDisplayPropertyDocsClick()
-{
-    Dataset* d = docs();
-    if (!pagekit::hasRow(d))
-        return;
-    d->flushEditors();
-    OpenStoredDocument(d->asString(kPath));
-}
+void TDocumentsPage::btnDisplayPropertyDocsClick() { pagekit::openDocumentOf(docs(), kPath); }

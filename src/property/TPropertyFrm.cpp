@@ -17,6 +17,7 @@
 #include "PropertyBars.h"
 #include "PropertyHost.h"
 #include "RuleLabels.h"
+#include "TAllCptedsPage.h"
 #include "TNamesPage.h"
 #include "TPeoplePage.h"
 #include "TPropMiniProfileRpt.h"
@@ -688,6 +689,8 @@ void TPropertyFrm::buildPages()
             PageControl1->addTab(new TPeoplePage(*people, PageControl1), QString::fromLatin1(p.caption));
         } else if (QLatin1String(p.name) == QLatin1String("NamesTab")) {
             PageControl1->addTab(new TNamesPage(PageControl1), QString::fromLatin1(p.caption));
+        } else if (QLatin1String(p.name) == QLatin1String("AllCPTEDs")) {
+            PageControl1->addTab(new TAllCptedsPage(PageControl1), QString::fromLatin1(p.caption));
         } else if (QLatin1String(p.name) == QLatin1String("StatsTab")) {
             PageControl1->addTab(new TStatsPage(PageControl1), QString::fromLatin1(p.caption));
         } else if (QWidget* own = attachmentPage(QLatin1String(p.name), PageControl1)) {

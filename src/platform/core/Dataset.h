@@ -300,6 +300,7 @@ public:
     // Keeps rows whose column starts with (or equals) the text.
     void setFilterText(const QString& column, const QString& text, bool partial = true);
     void clearFilter() { setFilter(nullptr); }
+    bool isFiltered() const { return bool(filter_); }
 
 signals:
     void stateChanged(Dataset::State state);

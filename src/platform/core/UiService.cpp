@@ -1,5 +1,11 @@
 #include "UiService.h"
 
+#include "SmtpMail.h"
+
+#include <QEventLoop>
+#include <QThread>
+
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -21,6 +27,21 @@ bool UiService::confirmYesNo(const QString& text, const QString& caption, MsgIco
 bool UiService::confirmOkCancel(const QString& text, const QString& caption, MsgIcon icon)
 {
     return ask(text, caption.isEmpty() ? appTitle() : caption, icon, Btn::Ok | Btn::Cancel) == Btn::Ok;
+}
+
+QString UiService::sendMail(const MailMessage& message)
+{
+    const MailServer server = mail::server();
+    QString result = mail::checkMessage(server, message);
+    if (!result.isEmpty())
+        return result;
+    QEventLoop loop;
+    std::unique_ptr<QThread> worker(QThread::create([&] { result = mail::sendBlocking(server, message); }));
+    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    worker->start();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker->wait();
+    return result;
 }
 
 UiService& ui()

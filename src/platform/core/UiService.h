@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QUrl>
 
+struct MailMessage;
+
 enum class MsgIcon { None, Information, Warning, Error, Question };
 
 namespace Btn {
@@ -33,6 +35,11 @@ public:
     // Starts a program detached, with an argument list (never a shell line).
     virtual bool startDetached(const QString& program, const QStringList& args,
                                const QString& workingDir = {}) = 0;
+
+    // Mails `message` through the configured relay (mail::server()) off the GUI
+    // thread, the windows kept painted meanwhile. Empty on success, else the
+    // failure's text; a message the checks refuse is never sent.
+    virtual QString sendMail(const MailMessage& message);
 
     // Conveniences over ask().
     void message(const QString& text, const QString& caption = {}, MsgIcon icon = MsgIcon::Information);

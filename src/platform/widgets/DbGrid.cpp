@@ -246,6 +246,13 @@ QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int 
     return ds_->caption(n);
 }
 
+void DatasetModel::setEditableColumns(const QStringList& columns)
+{
+    editableOnly_.clear();
+    for (const QString& c : columns)
+        editableOnly_.insert(c.toUpper());
+}
+
 Qt::ItemFlags DatasetModel::flags(const QModelIndex& index) const
 {
     if (!index.isValid() || !ds_)
@@ -255,6 +262,8 @@ Qt::ItemFlags DatasetModel::flags(const QModelIndex& index) const
     if (c < 0)
         return f;
     const ColumnDef* cd = ds_->columnDef(ds_->column(c).name);
+    if (!editableOnly_.isEmpty() && !editableOnly_.contains(ds_->column(c).name.toUpper()))
+        return f;
     if (ds_->canModify() && !(cd && cd->readOnly)) {
         if (isBoolColumn(index.column()))
             f |= Qt::ItemIsUserCheckable;
@@ -495,6 +504,15 @@ void DbGrid::setEditable(bool on)
                        : QAbstractItemView::NoEditTriggers);
 }
 
+void DbGrid::setEditableColumns(const QStringList& columns)
+{
+    model_->setEditableColumns(columns);
+    columnsOnly_ = !columns.isEmpty();
+    editable_ = true;
+    setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::SelectedClicked
+                    | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+}
+
 void DbGrid::applyColumnSettings()
 {
     Dataset* ds = model_->dataset();
@@ -551,6 +569,10 @@ void DbGrid::keyPressEvent(QKeyEvent* e)
 {
     Dataset* ds = model_->dataset();
     if (ds && editable_ && state() != QAbstractItemView::EditingState) {
+        if (columnsOnly_ && e->key() != Qt::Key_Escape) {
+            QTableView::keyPressEvent(e);
+            return;
+        }
         if (e->key() == Qt::Key_Insert) {
             guarded([&] { ds->insert(); });
             if (ds->state() == Dataset::Insert)

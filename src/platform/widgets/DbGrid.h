@@ -27,6 +27,8 @@ public:
     void setCaption(const QString& column, const QString& caption);
     void setColumnHidden(const QString& column, bool hidden);
     void setCentred(bool all) { centredAll_ = all; }
+    // Only these columns take edits (empty = every column the dataset may write).
+    void setEditableColumns(const QStringList& columns);
     // Column of the model -> column index of the dataset.
     int datasetColumn(int modelColumn) const;
     int modelColumn(const QString& datasetColumn) const;
@@ -55,6 +57,7 @@ private:
     QHash<QString, QString> captions_;
     QSet<QString> hidden_;
     bool centredAll_ = false;
+    QSet<QString> editableOnly_;
     QList<QMetaObject::Connection> conns_;
     void rebuildColumns();
 };
@@ -103,6 +106,9 @@ public:
     void setRowHeight(int h);
     // Read-only grids never open an editor.
     void setEditable(bool on);
+    // A list whose rows are changed only in these columns: their editor opens on
+    // the focused cell, and the grid itself adds and deletes no rows.
+    void setEditableColumns(const QStringList& columns);
     // Re-applies widths from the column settings (after the dataset opens).
     void applyColumnSettings();
     // The first cell of the current row that takes typing, made current, with the focus.
@@ -123,6 +129,7 @@ private:
     QHash<QString, int> widths_;
     bool syncing_ = false;
     bool editable_ = true;
+    bool columnsOnly_ = false;
     bool pressedOnCurrent_ = false;
     QMetaObject::Connection insertWatch_;
     void followDataset(int row);
