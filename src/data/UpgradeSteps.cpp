@@ -593,6 +593,9 @@ void ensureFreshObjects(Upgrader& u)
     // Procedures put off by their step: every column they read is there now.
     for (const QString& name : u.deferredProcedures())
         u.exec(fresh(Kind::Procedure, name).sql);
+    // Base-layer procedures whose body this program replaces: the older body
+    // walks every property and takes no search values.
+    u.exec(fresh(Kind::Procedure, QStringLiteral("SP_FIND_PROP_INFO")).sql);
     u.flush();
     for (const schema::DdlObject& o : schema::freshSchema()) {
         bool present = true;
