@@ -148,7 +148,6 @@ void setPropertyPointer(Dataset& rows, Dataset& prop, const QString& rowKey, con
         return;
     if (!prop.isOpen() || prop.isEmpty())
         return;
-    const QVariant propertyId = prop.value("PROPERTY_ID");
     const QVariant value = n == 1 ? rows.value(rowKey) : QVariant();
     {
         Dataset::ControlsGuard guard(&prop);
@@ -156,7 +155,9 @@ void setPropertyPointer(Dataset& rows, Dataset& prop, const QString& rowKey, con
         prop.setValue(pointer, value);
         prop.post();
     }
-    refreshAndRelocate(prop, "PROPERTY_ID", propertyId);
+    // Only this property changed: re-reading the whole list would cost as much
+    // as the list is long. The position stays, so no re-locate is needed.
+    prop.refreshCurrentRow();
 }
 
 // Moves a lookup dataset to its first row and reads a column of it.

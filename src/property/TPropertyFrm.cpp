@@ -527,7 +527,7 @@ void TPropertyFrm::btnSetPrimaryPropAddrClick()
         QStringLiteral("UPDATE PROPERTY SET PRIMARY_PROP_ADDRESS_ID = :ADDR WHERE PROPERTY_ID = :PROP"),
         {{QStringLiteral("ADDR"), addr->value(QStringLiteral("PROP_ADDRESS_ID"))},
          {QStringLiteral("PROP"), d.qProperty->value(QStringLiteral("PROPERTY_ID"))}});
-    d.qProperty->refresh();
+    d.qProperty->refreshCurrentRow();
     setLabel(QStringLiteral("lblPropAddrPrimaryStatus"), QStringLiteral("  Primary Address"));
 }
 

@@ -913,6 +913,43 @@ void Dataset::refresh()
     fireAfterScroll();
 }
 
+void Dataset::refreshCurrentRow()
+{
+    if (!isOpen())
+        return;
+    if (state_ == Search)
+        cancelSearch();
+    checkBrowseMode();
+    beforeRefresh(*this);
+    if (cur_ >= 0 && cur_ < int(rows_.size())) {
+        Row r;
+        switch (readRowByKey(cur_, r)) {
+        case KeyRead::Found:
+            rows_[size_t(cur_)] = r;
+            emitRowValues(cur_);
+            break;
+        case KeyRead::Gone: {
+            const int gone = cur_;
+            if (!disabled_)
+                emit aboutToRemoveRow(gone);
+            rows_.erase(rows_.begin() + gone);
+            cur_ = rows_.empty() ? -1 : qMin(gone, int(rows_.size()) - 1);
+            bof_ = cur_ <= 0;
+            eof_ = rows_.empty();
+            if (disabled_)
+                pendingReset_ = true;
+            else
+                emit rowRemoved(gone);
+            break;
+        }
+        case KeyRead::Unknown:
+            break;
+        }
+    }
+    afterRefresh(*this);
+    fireAfterScroll();
+}
+
 // ======================= statements =======================
 
 int Dataset::execSql()
@@ -1642,56 +1679,66 @@ void Dataset::postUpdate()
 // Reads the posted row back so that values written by triggers show.
 void Dataset::refetchRow(int row)
 {
-    const QStringList keys = effectiveKeys();
-    if (keys.isEmpty() || row < 0 || !conn_)
-        return;
     try {
-        QStringList preds;
-        QVariantList values;
-        for (const QString& k : keys) {
-            const int ki = columnIndex(k);
-            if (ki < 0 || rows_[size_t(row)][ki].isNull())
-                return;
-            preds << columnSqlExpr(ki) + QStringLiteral(" = ?");
-            values << rows_[size_t(row)][ki];
-        }
-        QString sql = def_.select.trimmed();
-        QStringList all;
-        if (!def_.where.trimmed().isEmpty())
-            all << QLatin1Char('(') + def_.where.trimmed() + QLatin1Char(')');
-        all << preds;
-        // As in buildSelect: a WHERE of a sub-select (a computed column) does not count.
-        const bool hasWhere = def_.where.trimmed().isEmpty() && hasTopLevelWhere(sql);
-        sql += (hasWhere ? QStringLiteral(" AND ") : QStringLiteral(" WHERE ")) + all.join(QStringLiteral(" AND "));
-        QStringList names;
-        const QString pos = fbx::positional(sql, &names);
-        // Parameters of the where part come first; key values follow their "?".
-        QVariantList bound;
-        for (const QString& n : names)
-            bound << params_.value(n);
-        bound << values;
-        QSqlDatabase& db = conn_->db();
-        if (pos != d->refetchSql || !d->refetch.validFor(db)) {
-            d->refetch.prepare(db, pos);
-            d->refetchSql = pos;
-        }
-        if (int(d->refetch.columns().size()) != int(columns_.size()))
-            return;
-        fbx::Transaction tr(db, fbx::Transaction::Read);
-        d->refetch.execute(tr, bound);
-        Row r, extra;
-        const bool got = d->refetch.fetch(tr, r);
-        const bool more = got && d->refetch.fetch(tr, extra);
-        while (more && d->refetch.fetch(tr, extra)) {
-        }
-        tr.commit();
-        if (got && !more)
+        Row r;
+        if (readRowByKey(row, r) == KeyRead::Found)
             rows_[size_t(row)] = r;
     } catch (const Abort&) {
         throw;
     } catch (...) {
         // The client values stand when the row cannot be read back.
     }
+}
+
+// The row with the key of `row` as the server holds it now; Unknown when there
+// is no key to read by or the key matches several rows. Throws on a failed read.
+Dataset::KeyRead Dataset::readRowByKey(int row, Row& out)
+{
+    const QStringList keys = effectiveKeys();
+    if (keys.isEmpty() || row < 0 || !conn_)
+        return KeyRead::Unknown;
+    QStringList preds;
+    QVariantList values;
+    for (const QString& k : keys) {
+        const int ki = columnIndex(k);
+        if (ki < 0 || rows_[size_t(row)][ki].isNull())
+            return KeyRead::Unknown;
+        preds << columnSqlExpr(ki) + QStringLiteral(" = ?");
+        values << rows_[size_t(row)][ki];
+    }
+    QString sql = def_.select.trimmed();
+    QStringList all;
+    if (!def_.where.trimmed().isEmpty())
+        all << QLatin1Char('(') + def_.where.trimmed() + QLatin1Char(')');
+    all << preds;
+    // As in buildSelect: a WHERE of a sub-select (a computed column) does not count.
+    const bool hasWhere = def_.where.trimmed().isEmpty() && hasTopLevelWhere(sql);
+    sql += (hasWhere ? QStringLiteral(" AND ") : QStringLiteral(" WHERE ")) + all.join(QStringLiteral(" AND "));
+    QStringList names;
+    const QString pos = fbx::positional(sql, &names);
+    // Parameters of the where part come first; key values follow their "?".
+    QVariantList bound;
+    for (const QString& n : names)
+        bound << params_.value(n);
+    bound << values;
+    QSqlDatabase& db = conn_->db();
+    if (pos != d->refetchSql || !d->refetch.validFor(db)) {
+        d->refetch.prepare(db, pos);
+        d->refetchSql = pos;
+    }
+    if (int(d->refetch.columns().size()) != int(columns_.size()))
+        return KeyRead::Unknown;
+    fbx::Transaction tr(db, fbx::Transaction::Read);
+    d->refetch.execute(tr, bound);
+    Row extra;
+    const bool got = d->refetch.fetch(tr, out);
+    const bool more = got && d->refetch.fetch(tr, extra);
+    while (more && d->refetch.fetch(tr, extra)) {
+    }
+    tr.commit();
+    if (!got)
+        return KeyRead::Gone;
+    return more ? KeyRead::Unknown : KeyRead::Found;
 }
 
 void Dataset::cancel()

@@ -132,6 +132,11 @@ public:
     void reopen() { close(); open(); }
     // Re-runs with the same parameters and keeps the current key when still there.
     void refresh();
+    // Re-reads the current row alone by its key (a post first when editing); the
+    // other rows and the position stay as they are, the refresh and scroll events
+    // fire and the details follow as after refresh(). A row gone from the server
+    // is dropped. Other users' changes to other rows show at the next refresh().
+    void refreshCurrentRow();
     bool isOpen() const { return state_ != Inactive; }
     bool active() const { return isOpen(); }
 
@@ -384,6 +389,8 @@ private:
     void postInsert();
     void postUpdate();
     void refetchRow(int row);
+    enum class KeyRead { Found, Gone, Unknown };
+    KeyRead readRowByKey(int row, Row& out);
     int runWrite(const QString& positionalSql, const QVariantList& values);
     int runNamedWrite(const QString& namedSql, const Row& current, const Row& old);
     bool masterBlocksRows() const;
