@@ -433,7 +433,7 @@ void TDM1Rules::propertyAfterPost(Dataset& q)
     relocate(q, "PROPERTY_ID", q.value("PROPERTY_ID"));
     ShowAddressCount();
     if (PropertyView* v = propertyView())
-        v->setEditText("edTotalNumProperties", labels::totalPropertiesText(q.recordCount()));
+        v->setEditText("edTotalNumProperties", labels::totalPropertiesText(q.exactCount()));
 }
 
 void TDM1Rules::propertyAfterScroll(Dataset& q)

@@ -1,10 +1,34 @@
 // Dataset work that must not grow with the table: re-reading the current row
-// alone.
+// alone, and reading rows as they are needed.
 #include "DatasetFixture.h"
+#include "DbBars.h"
+#include "DbGrid.h"
 #include "Errors.h"
+#include "Firebird.h"
 
+#include <QAbstractButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+
+namespace {
+
+// A master without fetch-all over 1,000 rows (M_ID 1..1000, names in order).
+Dataset* bigMaster(DatasetFixture& f)
+{
+    f.db.exec(QStringLiteral("DELETE FROM DETAIL1"));
+    f.db.exec(QStringLiteral("DELETE FROM MASTER"));
+    f.db.exec(QStringLiteral("ALTER SEQUENCE GEN_MASTER_ID RESTART WITH 5000"));
+    f.db.execImmediate(QStringLiteral(
+        "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 1000) DO BEGIN "
+        "INSERT INTO MASTER (M_ID, NAME, CODE) VALUES (:I, 'Row ' || LPAD(:I, 4, '0'), :I); I = I + 1; END END"));
+    DatasetDef def = DatasetFixture::masterDef();
+    def.fetchAll = false;
+    def.orderBy = QStringLiteral("NAME");
+    return f.reg.create(def);
+}
+
+} // namespace
 
 class TestDatasetScale : public QObject {
     Q_OBJECT
@@ -71,7 +95,101 @@ private slots:
         m->refreshCurrentRow();
         QVERIFY(!m->isOpen());
     }
+
+    // Opening reads the first rows only; moves, locates and counts read on as
+    // far as they need, and exact counts come from the server.
+    void rowsAreReadAsNeeded()
+    {
+        DatasetFixture f;
+        Dataset* m = bigMaster(f);
+        m->open();
+        QVERIFY(m->fetchedCount() < 200);
+        QVERIFY(m->hasMoreRows());
+        QCOMPARE(m->exactCount(), 1000);
+        QVERIFY(m->fetchedCount() < 200);
+
+        m->moveTo(449);
+        QCOMPARE(m->asInt(QStringLiteral("M_ID")), 450);
+        QVERIFY(m->fetchedCount() < 1000);
+        for (int i = 0; i < 300; ++i)
+            m->next();
+        QCOMPARE(m->asInt(QStringLiteral("M_ID")), 750);
+        QVERIFY(!m->eof());
+        QVERIFY(m->locate(QStringLiteral("M_ID"), 990));
+        QCOMPARE(m->row(), 989);
+        QCOMPARE(m->findRow(QStringLiteral("M_ID"), 4242), -1);
+        QVERIFY(!m->hasMoreRows());
+        QCOMPARE(m->recordCount(), 1000);
+
+        // A refresh starts over and keeps the row; last() reads to the end.
+        f.db.exec(QStringLiteral("INSERT INTO MASTER (M_ID, NAME) VALUES (2000, 'Row 9999')"));
+        m->refresh();
+        QCOMPARE(m->asInt(QStringLiteral("M_ID")), 990);
+        QCOMPARE(m->exactCount(), 1001);
+        m->first();
+        m->last();
+        QCOMPARE(m->asInt(QStringLiteral("M_ID")), 2000);
+        QCOMPARE(m->fetchedCount(), 1001);
+    }
+
+    // A row posted while the read is open is not brought a second time, and
+    // appending goes after the true last row.
+    void postedRowsAreNotReadTwice()
+    {
+        DatasetFixture f;
+        Dataset* m = bigMaster(f);
+        m->open();
+        m->insert();
+        m->setValue(QStringLiteral("NAME"), QStringLiteral("Row 0500b"));
+        m->post();
+        const int added = m->asInt(QStringLiteral("M_ID"));
+        m->first();
+        m->setValue(QStringLiteral("NAME"), QStringLiteral("Row 0700b"));
+        m->post();
+        QCOMPARE(m->recordCount(), 1001);
+        int seen = 0, renamed = 0;
+        for (int r = 0; r < m->recordCount(); ++r) {
+            seen += m->rowValue(r, QStringLiteral("M_ID")).toInt() == added;
+            renamed += m->rowValue(r, QStringLiteral("M_ID")).toInt() == 1;
+        }
+        QCOMPARE(seen, 1);
+        QCOMPARE(renamed, 1);
+
+        m->refresh();
+        m->first();
+        m->append();
+        QCOMPARE(m->row(), 1001);
+        m->cancel();
+    }
+
+    // The grid shows what was read and reads on as it scrolls down; the
+    // navigation bar offers Next while rows remain unread.
+    void gridAndBarReadOnScroll()
+    {
+        DatasetFixture f;
+        Dataset* m = bigMaster(f);
+        m->open();
+        DbGrid grid;
+        grid.setDataset(m);
+        grid.resize(400, 300);
+        DbNavigationBar bar;
+        bar.setDataset(m);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        const int first = grid.model()->rowCount();
+        QCOMPARE(first, m->fetchedCount());
+        QVERIFY(first < 1000);
+        m->moveTo(first - 1);
+        QVERIFY(bar.button(DbNavigationBar::Next)->isEnabled());
+        grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum());
+        QTRY_VERIFY(grid.model()->rowCount() > first);
+        QCOMPARE(grid.model()->rowCount(), m->fetchedCount());
+        QCOMPARE(grid.model()->index(first, 0).data().toString(), m->displayText(first, 0));
+        m->last();
+        QCOMPARE(grid.model()->rowCount(), 1000);
+        QVERIFY(!bar.button(DbNavigationBar::Next)->isEnabled());
+    }
 };
 
-QTEST_GUILESS_MAIN(TestDatasetScale)
+QTEST_MAIN(TestDatasetScale)
 #include "tst_dataset_scale.moc"

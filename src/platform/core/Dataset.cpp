@@ -204,7 +204,17 @@ struct Dataset::Impl {
     bool dirty = true;         // the select text must be built again
     bool selectWrites = false; // the select changes data (a generator, a procedure)
     Dataset* builtFor = nullptr; // the master the text was built with
+    // The open read of a dataset without fetch-all: rows remain while it is set.
+    std::unique_ptr<fbx::Transaction> fetchTr;
+    QSet<QString> postedKeys;  // rows posted meanwhile, which the read may bring again
+    fbx::Statement count;
+    QString countSql;
 };
+
+namespace {
+constexpr int kFirstRows = 100; // rows read on open: a screenful and more
+constexpr int kMoreRows = 200;
+}
 
 // ======================= construction =======================
 
@@ -237,6 +247,8 @@ void Dataset::watchConnection()
 
 void Dataset::releaseStatements()
 {
+    endFetch();
+    d->count.release();
     d->select.release();
     d->refetch.release();
     d->writes.clear();
@@ -672,6 +684,7 @@ bool Dataset::masterBlocksRows() const
 
 void Dataset::readRows()
 {
+    endFetch();
     if (!conn_)
         throw AppError(QStringLiteral("%1: No connection").arg(def_.name));
     QSqlDatabase& db = conn_->db();
@@ -699,25 +712,24 @@ void Dataset::readRows()
         lastMasterValues_.clear(); // "no master row": any master row later differs
         return;
     }
-    // Values by name.
-    const QVariantList mv = masterValues();
-    lastMasterValues_ = mv;
-    QVariantList critValues;
-    for (auto it = criteria_.constBegin(); it != criteria_.constEnd(); ++it) {
-        const int idx = columnIndex(it.key());
-        QVariant v = it.value();
-        if (idx >= 0 && columns_[size_t(idx)].type == QMetaType::QString)
-            v = v.toString().toUpper();
-        critValues << v;
-    }
-    QVariantList values;
-    for (const QString& n : d->selectNames) {
-        if (n.startsWith(QLatin1String("__M")))
-            values << mv.value(n.mid(3).toInt());
-        else if (n.startsWith(QLatin1String("__S")))
-            values << critValues.value(n.mid(3).toInt());
-        else
-            values << params_.value(n);
+    lastMasterValues_ = masterValues();
+    const QVariantList values = selectValues();
+    // Without fetch-all the first rows are read now and the rest on demand, in a
+    // read transaction of the dataset's own that stays open meanwhile.
+    const bool lazy = !def_.fetchAll && !filter_ && !d->selectWrites;
+    if (lazy) {
+        try {
+            d->fetchTr = std::make_unique<fbx::Transaction>(db, fbx::Transaction::Read);
+            d->select.execute(*d->fetchTr, values);
+            fetchRows(kFirstRows, false);
+            return;
+        } catch (const DbError& e) {
+            endFetch();
+            rows_.clear();
+            if (e.gdsCode() != kReadOnlyTransaction)
+                throw;
+            d->selectWrites = true;
+        }
     }
     auto run = [&](fbx::Transaction& tr) {
         rows_.clear();
@@ -753,6 +765,141 @@ void Dataset::readRows()
                 kept.push_back(rows_[size_t(i)]);
         rows_.swap(kept);
     }
+}
+
+// The values of the select's parameters, in order.
+QVariantList Dataset::selectValues() const
+{
+    const QVariantList mv = masterValues();
+    QVariantList critValues;
+    for (auto it = criteria_.constBegin(); it != criteria_.constEnd(); ++it) {
+        const int idx = columnIndex(it.key());
+        QVariant v = it.value();
+        if (idx >= 0 && columns_[size_t(idx)].type == QMetaType::QString)
+            v = v.toString().toUpper();
+        critValues << v;
+    }
+    QVariantList values;
+    for (const QString& n : d->selectNames) {
+        if (n.startsWith(QLatin1String("__M")))
+            values << mv.value(n.mid(3).toInt());
+        else if (n.startsWith(QLatin1String("__S")))
+            values << critValues.value(n.mid(3).toInt());
+        else
+            values << params_.value(n);
+    }
+    return values;
+}
+
+namespace {
+QString keyText(const QVariantList& key)
+{
+    QStringList parts;
+    for (const QVariant& v : key)
+        parts << (v.isNull() ? QStringLiteral("\x01") : v.toString());
+    return parts.join(QChar(u'\x02'));
+}
+} // namespace
+
+void Dataset::fetchRows(int count, bool notify) const
+{
+    if (!d->fetchTr)
+        return;
+    auto* self = const_cast<Dataset*>(this);
+    const int before = int(rows_.size());
+    struct Tell {
+        Dataset* ds;
+        int before;
+        bool on;
+        ~Tell()
+        {
+            if (!on || int(ds->rows_.size()) <= before)
+                return;
+            if (ds->disabled_)
+                ds->pendingReset_ = true;
+            else
+                emit ds->rowsFetched(before, int(ds->rows_.size()) - 1);
+        }
+    } tell{self, before, notify};
+    QList<int> keyCols;
+    if (!d->postedKeys.isEmpty())
+        for (const QString& k : effectiveKeys())
+            keyCols << columnIndex(k);
+    try {
+        Row r;
+        while (count < 0 || int(rows_.size()) < count) {
+            if (!d->select.fetch(*d->fetchTr, r)) {
+                endFetch();
+                return;
+            }
+            if (!keyCols.isEmpty() && !keyCols.contains(-1)) {
+                QVariantList key;
+                for (int c : keyCols)
+                    key << r.value(c);
+                if (d->postedKeys.contains(keyText(key)))
+                    continue; // posted here since the read began: in memory already
+            }
+            self->rows_.push_back(r);
+        }
+    } catch (...) {
+        endFetch();
+        throw;
+    }
+}
+
+void Dataset::endFetch() const
+{
+    d->postedKeys.clear();
+    if (!d->fetchTr)
+        return;
+    std::unique_ptr<fbx::Transaction> tr = std::move(d->fetchTr);
+    try {
+        tr->commit();
+    } catch (...) {
+        // a read-only transaction: nothing is lost when it cannot end cleanly
+    }
+}
+
+bool Dataset::hasMoreRows() const { return d->fetchTr != nullptr; }
+
+int Dataset::recordCount() const
+{
+    fetchRows(-1);
+    return int(rows_.size());
+}
+
+void Dataset::fetchMore(int count)
+{
+    if (count > 0)
+        fetchRows(int(rows_.size()) + count);
+}
+
+int Dataset::exactCount()
+{
+    if (!hasMoreRows())
+        return int(rows_.size());
+    QString sql = buildSelect(nullptr);
+    // A count needs no order: a closing ORDER BY goes (one with brackets stays,
+    // since it may belong to a sub-select).
+    const qsizetype order = sql.lastIndexOf(QLatin1String("\nORDER BY "));
+    if (order >= 0 && !sql.mid(order).contains(QLatin1Char(')')))
+        sql.truncate(order);
+    QStringList names;
+    const QString pos = fbx::positional(QStringLiteral("SELECT COUNT(*) FROM (\n%1\n)").arg(sql), &names);
+    QSqlDatabase& db = conn_->db();
+    if (pos != d->countSql || !d->count.validFor(db)) {
+        d->count.prepare(db, pos);
+        d->countSql = pos;
+    }
+    fbx::Transaction tr(db, fbx::Transaction::Read);
+    d->count.execute(tr, selectValues());
+    Row r;
+    const int n = d->count.fetch(tr, r) ? int(r.value(0).toLongLong()) : 0;
+    while (d->count.fetch(tr, r)) {
+    }
+    tr.commit();
+    // Rows posted here are counted by the server too; a new row not yet posted is not.
+    return n + (state_ == Insert ? 1 : 0);
 }
 
 int Dataset::runWrite(const QString& positionalSql, const QVariantList& values)
@@ -816,6 +963,7 @@ void Dataset::open()
     bof_ = true;
     eof_ = rows_.empty();
     if (ks && ks->isOpen() && ks->cur_ >= 0 && !rows_.empty()) {
+        fetchRows(-1, false);
         QStringList cols;
         QVariantList vals;
         for (const LinkPair& l : lookupLinks_) {
@@ -851,6 +999,7 @@ void Dataset::close()
     d->dirty = true;
     searchEdit_.clear();
     emitAboutToReset();
+    endFetch();
     rows_.clear();
     cur_ = -1;
     bof_ = eof_ = true;
@@ -882,7 +1031,11 @@ void Dataset::requery(bool keepKey)
     if (keepKey && oldRow >= 0 && !rows_.empty()) {
         int found = -1;
         if (!keys.isEmpty() && columnIndex(keys.first()) >= 0) {
-            for (int i = 0; i < int(rows_.size()) && found < 0; ++i) {
+            for (int i = 0; found < 0; ++i) {
+                if (i >= int(rows_.size()))
+                    fetchRows(i + kMoreRows, false);
+                if (i >= int(rows_.size()))
+                    break;
                 bool all = true;
                 for (int k = 0; k < keys.size() && all; ++k) {
                     const int ci = columnIndex(keys[k]);
@@ -1088,6 +1241,7 @@ void Dataset::first()
 
 void Dataset::last()
 {
+    fetchRows(-1);
     moveToRow(int(rows_.size()) - 1, true);
     eof_ = true;
     bof_ = rows_.empty();
@@ -1103,6 +1257,8 @@ void Dataset::moveBy(int delta)
         return;
     }
     const int target = cur_ + delta;
+    if (target >= int(rows_.size()))
+        fetchRows(target + 1);
     if (target >= int(rows_.size())) {
         moveToRow(int(rows_.size()) - 1, false);
         eof_ = true;
@@ -1123,6 +1279,8 @@ void Dataset::prior() { moveBy(-1); }
 
 void Dataset::moveTo(int row)
 {
+    if (row >= int(rows_.size()))
+        fetchRows(row + 1);
     moveToRow(row, true);
     bof_ = eof_ = rows_.empty();
 }
@@ -1132,10 +1290,14 @@ int Dataset::findRow(const QString& column, const QVariant& value) const
     const int ci = columnIndex(column);
     if (ci < 0)
         return -1;
-    for (int i = 0; i < int(rows_.size()); ++i)
+    for (int i = 0;; ++i) {
+        if (i >= int(rows_.size()))
+            fetchRows(i + kMoreRows);
+        if (i >= int(rows_.size()))
+            return -1;
         if (valuesMatch(rows_[size_t(i)][ci], value, false, false))
             return i;
-    return -1;
+    }
 }
 
 bool Dataset::locate(const QString& column, const QVariant& value, bool caseInsensitive, bool partial)
@@ -1150,7 +1312,11 @@ bool Dataset::locate(const QStringList& columns, const QVariantList& values, boo
     QList<int> idx;
     for (const QString& c : columns)
         idx << columnIndexOrThrow(c);
-    for (int i = 0; i < int(rows_.size()); ++i) {
+    for (int i = 0;; ++i) {
+        if (i >= int(rows_.size()))
+            fetchRows(i + kMoreRows);
+        if (i >= int(rows_.size()))
+            break;
         if (state_ == Insert && i == cur_)
             continue;
         bool all = true;
@@ -1269,6 +1435,8 @@ QByteArray Dataset::asBytes(const QString& column) const
 
 QVariant Dataset::rowValue(int row, int column) const
 {
+    if (row >= int(rows_.size()))
+        fetchRows(row + 1);
     if (row < 0 || row >= int(rows_.size()) || column < 0 || column >= int(columns_.size()))
         return QVariant();
     return rows_[size_t(row)][column];
@@ -1504,6 +1672,8 @@ void Dataset::insertAt(bool append)
     beforeInsert(*this);
     checkOpen();
     checkBrowseMode(); // a handler may have left this dataset editing
+    if (append)
+        fetchRows(-1); // the end of the list
     const int pos = append || cur_ < 0 ? int(rows_.size()) : cur_;
     const int oldCur = cur_;
     if (!disabled_)
@@ -1679,6 +1849,13 @@ void Dataset::postUpdate()
 // Reads the posted row back so that values written by triggers show.
 void Dataset::refetchRow(int row)
 {
+    // While the read goes on it may bring the posted row a second time.
+    if (d->fetchTr && row >= 0) {
+        QVariantList key;
+        for (const QString& k : effectiveKeys())
+            key << rows_[size_t(row)].value(columnIndex(k));
+        d->postedKeys.insert(keyText(key));
+    }
     try {
         Row r;
         if (readRowByKey(row, r) == KeyRead::Found)

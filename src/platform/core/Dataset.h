@@ -158,7 +158,20 @@ public:
     bool canModify() const;         // live and has somewhere to write
 
     // ---- navigation ----
-    int recordCount() const { return int(rows_.size()); }
+    // A dataset without fetch-all reads its first rows on open and the rest as
+    // they are needed (a move past them, a locate, a grid scrolling down); the
+    // read stays open in a read-only read-committed transaction meanwhile.
+    // The number of rows: exact, so it reads every row not read yet. Screens
+    // that only show a count use exactCount().
+    int recordCount() const;
+    // Rows read so far, and whether the server holds more.
+    int fetchedCount() const { return int(rows_.size()); }
+    bool hasMoreRows() const;
+    // Reads up to `count` more rows (grids, as they scroll).
+    void fetchMore(int count);
+    // The number of rows by a count statement while rows remain unread, else
+    // the rows read; the same as recordCount() without reading the rows.
+    int exactCount();
     bool isEmpty() const { return rows_.empty(); }
     int row() const { return cur_; }                  // -1 when empty
     int recNo() const { return cur_ + 1; }
@@ -310,6 +323,7 @@ signals:
     void valueChanged(int row, int column);   // one value written
     void rowInserted(int row);
     void rowRemoved(int row);
+    void rowsFetched(int first, int last);    // rows read on demand, added at the end
     void dataReset();                         // open, close, refresh, order, search, enable
     // Sent before the change that the signal above reports (grid models).
     void aboutToInsertRow(int row);
@@ -379,6 +393,11 @@ private:
     void masterChanged(bool onlyIfKeyChanged);
     QVariantList masterValues() const;
     void readRows();
+    QVariantList selectValues() const;
+    // Reads on until `count` rows are in memory (all with -1) or none remain;
+    // `notify` sends rowsFetched for them.
+    void fetchRows(int count, bool notify = true) const;
+    void endFetch() const;
     QString buildSelect(QVariantList* values) const;
     QString columnSqlExpr(int column) const;
     QString updateTable() const;

@@ -32,7 +32,7 @@ void DatasetModel::setDataset(Dataset* ds)
             if (!resetting_)
                 beginResetModel();
             rebuildColumns();
-            rows_ = ds_ ? ds_->recordCount() : 0;
+            rows_ = ds_ ? ds_->fetchedCount() : 0;
             resetting_ = false;
             endResetModel();
         });
@@ -40,15 +40,23 @@ void DatasetModel::setDataset(Dataset* ds)
             beginInsertRows({}, row, row);
         });
         conns_ << connect(ds, &Dataset::rowInserted, this, [this](int) {
-            rows_ = ds_->recordCount();
+            rows_ = ds_->fetchedCount();
             endInsertRows();
         });
         conns_ << connect(ds, &Dataset::aboutToRemoveRow, this, [this](int row) {
             beginRemoveRows({}, row, row);
         });
         conns_ << connect(ds, &Dataset::rowRemoved, this, [this](int) {
-            rows_ = ds_->recordCount();
+            rows_ = ds_->fetchedCount();
             endRemoveRows();
+        });
+        // Rows read on demand are added at the end.
+        conns_ << connect(ds, &Dataset::rowsFetched, this, [this](int, int last) {
+            if (resetting_ || last < rows_)
+                return;
+            beginInsertRows({}, rows_, last);
+            rows_ = last + 1;
+            endInsertRows();
         });
         conns_ << connect(ds, &Dataset::rowValuesChanged, this, [this](int row) {
             if (row >= 0 && row < rows_ && !cols_.isEmpty())
@@ -76,7 +84,7 @@ void DatasetModel::setDataset(Dataset* ds)
         });
     }
     rebuildColumns();
-    rows_ = ds && ds->isOpen() ? ds->recordCount() : 0;
+    rows_ = ds && ds->isOpen() ? ds->fetchedCount() : 0;
     endResetModel();
 }
 
@@ -157,6 +165,17 @@ bool DatasetModel::isBoolColumn(int modelColumn) const
 
 int DatasetModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
 
+bool DatasetModel::canFetchMore(const QModelIndex& parent) const
+{
+    return !parent.isValid() && ds_ && ds_->isOpen() && ds_->hasMoreRows();
+}
+
+void DatasetModel::fetchMore(const QModelIndex& parent)
+{
+    if (canFetchMore(parent))
+        guarded([&] { ds_->fetchMore(200); });
+}
+
 int DatasetModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(cols_.size()); }
 
 QVariant DatasetModel::data(const QModelIndex& index, int role) const
@@ -164,7 +183,7 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const
     if (!ds_ || !index.isValid() || index.row() >= rows_)
         return {};
     const int c = datasetColumn(index.column());
-    if (c < 0 || index.row() >= ds_->recordCount())
+    if (c < 0 || index.row() >= ds_->fetchedCount())
         return {};
     const QString name = ds_->column(c).name;
     const ColumnDef* cd = ds_->columnDef(name);
@@ -504,7 +523,7 @@ void DbGrid::keyPressEvent(QKeyEvent* e)
             guarded([&] { ds->cancel(); });
             return;
         }
-        if (e->key() == Qt::Key_Down && ds->canModify() && ds->row() == ds->recordCount() - 1
+        if (e->key() == Qt::Key_Down && ds->canModify() && !ds->hasMoreRows() && ds->row() == ds->fetchedCount() - 1
             && !(ds->state() == Dataset::Insert && !ds->modified())) {
             guarded([&] { ds->append(); });
             return;
