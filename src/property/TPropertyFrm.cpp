@@ -1,5 +1,6 @@
 #include "TPropertyFrm.h"
 
+#include "AttachmentPages.h"
 #include "DM1.h"
 #include "DM1Rules.h"
 #include "Dataset.h"
@@ -14,6 +15,7 @@
 #include "PropertyBars.h"
 #include "PropertyHost.h"
 #include "RuleLabels.h"
+#include "TPhotosPage.h"
 #include "TStreetNameDlg.h"
 #include "UiService.h"
 #include "WebLinks.h"
@@ -680,6 +682,8 @@ void TPropertyFrm::buildPages()
         if (QLatin1String(p.name) == QLatin1String("PropInfoTab")) {
             QWidget* info = buildPropInfoTab();
             PageControl1->addTab(info, QString::fromLatin1(p.caption));
+        } else if (QWidget* own = attachmentPage(QLatin1String(p.name), PageControl1)) {
+            PageControl1->addTab(own, QString::fromLatin1(p.caption));
         } else {
             // The contents of these pages come with the people, inspection,
             // statistics, notes, photos, documents and programme screens.
@@ -803,6 +807,7 @@ QWidget* TPropertyFrm::buildPropInfoTab()
     row(QStringLiteral("Property APN"), edit(ov, QStringLiteral("edApn"), p, QStringLiteral("APN")));
     og->setRowStretch(r, 1);
     columns->addWidget(ov, 1);
+    columns->addWidget(new TPropPhotoBox(page));
 
     // ---- phones and access information of the current address ----
     PageControl4 = new QTabWidget(page);

@@ -1,0 +1,140 @@
+#include "PictureTools.h"
+
+#include "Dataset.h"
+#include "Errors.h"
+#include "UiService.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QtEndian>
+
+namespace {
+
+// Decoded pictures are capped: a file from outside may claim a huge size.
+constexpr int kAllocationLimitMb = 256;
+
+void putLE16(QByteArray& b, int at, quint16 v) { qToLittleEndian(v, b.data() + at); }
+void putLE32(QByteArray& b, int at, quint32 v) { qToLittleEndian(v, b.data() + at); }
+
+// Restores the working folder when it goes out of scope.
+struct KeepWorkingFolder {
+    QString folder = QDir::currentPath();
+    ~KeepWorkingFolder() { QDir::setCurrent(folder); }
+};
+
+} // namespace
+
+QString PictureFileFilter()
+{
+    return QStringLiteral("All (*.jpg *.jpeg *.bmp);;JPEG Image File (*.jpg);;JPEG Image File (*.jpeg);;"
+                          "Bitmaps (*.bmp)");
+}
+
+bool LoadScaledPicture(const QString& fileName, int height, QImage& bitmap)
+{
+    const QString ext = QFileInfo(fileName).suffix().toLower();
+    QByteArray format;
+    if (ext == QLatin1String("jpg") || ext == QLatin1String("jpeg"))
+        format = "jpeg";
+    else if (ext == QLatin1String("bmp"))
+        format = "bmp";
+    else {
+        ui().message(QStringLiteral("Unsupported file type"));
+        return false;
+    }
+    if (height <= 0)
+        throw AppError(QStringLiteral("The picture box has no height"));
+
+    QImageReader::setAllocationLimit(kAllocationLimitMb);
+    QImageReader reader(fileName, format);
+    reader.setAutoTransform(false);
+    QImage source;
+    if (!reader.read(&source) || source.isNull() || source.height() <= 0 || source.width() <= 0)
+        throw AppError(QStringLiteral("Cannot read the picture %1: %2")
+                           .arg(QDir::toNativeSeparators(fileName), reader.errorString()));
+
+    // Integer arithmetic: the exact truncated width, no rounding drift.
+    const qint64 width = qMax<qint64>(1, qint64(source.width()) * height / source.height());
+    bitmap = source.scaled(int(width), height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                 .convertToFormat(QImage::Format_RGB32);
+    return true;
+}
+
+QByteArray BitmapBlob(const QImage& image)
+{
+    const QImage img = image.convertToFormat(QImage::Format_RGB32);
+    const int w = img.width();
+    const int h = img.height();
+    const int headerSize = 14 + 40;
+    const quint32 dataSize = quint32(w) * quint32(h) * 4;
+    QByteArray b(headerSize, '\0');
+    b[0] = 'B';
+    b[1] = 'M';
+    putLE32(b, 2, headerSize + dataSize);
+    putLE32(b, 10, headerSize);
+    putLE32(b, 14, 40);
+    putLE32(b, 18, quint32(w));
+    putLE32(b, 22, quint32(h)); // positive: rows bottom-up
+    putLE16(b, 26, 1);
+    putLE16(b, 28, 32);
+    putLE32(b, 30, 0); // uncompressed
+    putLE32(b, 34, dataSize);
+    putLE32(b, 38, 2835); // 72 dpi
+    putLE32(b, 42, 2835);
+    b.reserve(int(headerSize + dataSize));
+    for (int y = h - 1; y >= 0; --y) {
+        const auto* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const QRgb p = line[x];
+            const char px[4] = {char(qBlue(p)), char(qGreen(p)), char(qRed(p)), char(0)};
+            b.append(px, 4);
+        }
+    }
+    return b;
+}
+
+bool AddPictureToQuery(Dataset* photos, const QString& column, int height)
+{
+    if (!photos)
+        return false;
+    KeepWorkingFolder keep;
+    const QString file = ui().chooseOpenFile(QStringLiteral("Open"), keep.folder, PictureFileFilter());
+    if (file.isEmpty())
+        return false;
+    QImage bitmap;
+    if (!LoadScaledPicture(file, height, bitmap))
+        return false;
+    photos->first();
+    photos->insert();
+    try {
+        photos->setValue(column, BitmapBlob(bitmap));
+        photos->post();
+    } catch (...) {
+        // Nothing half-written: the new row goes with the failure.
+        if (photos->state() == Dataset::Insert)
+            photos->cancel();
+        throw;
+    }
+    return true;
+}
+
+bool AddPhotoToList(Dataset* photos, const QString& column, int height)
+{
+    if (!photos)
+        return false;
+    bool added = false;
+    {
+        Dataset::ControlsGuard g(photos);
+        try {
+            added = AddPictureToQuery(photos, column, height);
+        } catch (...) {
+            if (photos->isOpen())
+                photos->first();
+            throw;
+        }
+        if (photos->isOpen())
+            photos->first();
+    }
+    return added;
+}
