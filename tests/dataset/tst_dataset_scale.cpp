@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QScrollBar>
+#include <QSqlQuery>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -160,6 +161,44 @@ private slots:
         m->append();
         QCOMPARE(m->row(), 1001);
         m->cancel();
+    }
+
+    // Pictures arrive when their row's value is wanted; edits of other columns
+    // leave them as stored, and a new picture is written.
+    void picturesReadForTheRowThatWantsThem()
+    {
+        DatasetFixture f;
+        const QByteArray big(300000, 'p');
+        QSqlQuery ins(f.db.db());
+        ins.prepare(QStringLiteral("INSERT INTO DETAIL2 (D2_ID, M_ID, NOTE, PIC) VALUES (?, 3, 'n', ?)"));
+        for (int i = 10; i < 13; ++i) {
+            ins.addBindValue(i);
+            ins.addBindValue(big + QByteArray::number(i));
+            QVERIFY(ins.exec());
+        }
+        DatasetDef def = DatasetFixture::detail2Def();
+        def.master.clear();
+        def.masterLinks.clear();
+        def.orderBy = QStringLiteral("D2_ID");
+        Dataset* pics = f.reg.create(def);
+        pics->open();
+        QVERIFY(pics->locate(QStringLiteral("D2_ID"), 11));
+        QCOMPARE(pics->asBytes(QStringLiteral("PIC")), big + "11");
+        QCOMPARE(pics->displayText(pics->row() + 1, pics->columnIndex(QStringLiteral("PIC"))), QStringLiteral("(BLOB)"));
+        QCOMPARE(pics->rowValue(pics->row() + 1, QStringLiteral("PIC")).toByteArray(), big + "12");
+        QVERIFY(pics->isNull(QStringLiteral("WHEN_AT")));
+        QVERIFY(pics->rowValue(0, QStringLiteral("PIC")).isNull()); // no picture stored
+
+        pics->setValue(QStringLiteral("NOTE"), QStringLiteral("changed"));
+        pics->post();
+        QCOMPARE(f.db.scalar(QStringLiteral("SELECT OCTET_LENGTH(PIC) FROM DETAIL2 WHERE D2_ID = 11")).toInt(),
+                 big.size() + 2);
+        pics->setValue(QStringLiteral("PIC"), QByteArray("new"));
+        pics->post();
+        QCOMPARE(f.db.scalar(QStringLiteral("SELECT CAST(PIC AS VARCHAR(10)) FROM DETAIL2 WHERE D2_ID = 11"))
+                     .toByteArray(),
+                 QByteArray("new"));
+        QCOMPARE(pics->asBytes(QStringLiteral("PIC")), QByteArray("new"));
     }
 
     // The grid shows what was read and reads on as it scrolls down; the

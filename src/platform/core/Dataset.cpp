@@ -267,6 +267,9 @@ Dataset::~Dataset()
 
 void Dataset::init()
 {
+    // Pictures are read for the row that shows them (or a report or export).
+    d->select.setDeferBinaryBlobs(true);
+    d->refetch.setDeferBinaryBlobs(true);
     d->dirty = true;
     if (!def_.name.isEmpty())
         setObjectName(def_.name);
@@ -927,11 +930,11 @@ int Dataset::runNamedWrite(const QString& namedSql, const Row& current, const Ro
     for (const QString& n : names) {
         if (n.startsWith(QLatin1String("OLD."))) {
             const int i = columnIndex(n.mid(4));
-            values << (i >= 0 && i < old.size() ? old[i] : QVariant());
+            values << (i >= 0 && i < old.size() ? loadedBlob(old[i]) : QVariant());
         } else {
             const int i = columnIndex(n);
             if (i >= 0 && i < current.size())
-                values << current[i];
+                values << loadedBlob(current[i]);
             else
                 values << params_.value(n);
         }
@@ -1355,7 +1358,7 @@ QVariant Dataset::value(int column) const
         return searchEdit_.value(columns_[size_t(column)].name.toUpper());
     if (cur_ < 0 || cur_ >= int(rows_.size()))
         return QVariant();
-    return rows_[size_t(cur_)][column];
+    return cell(cur_, column);
 }
 
 QVariant Dataset::value(const QString& column) const { return value(columnIndexOrThrow(column)); }
@@ -1364,8 +1367,45 @@ QVariant Dataset::oldValue(const QString& column) const
 {
     const int i = columnIndexOrThrow(column);
     if (isEditing() && i < editOld_.size())
-        return editOld_[i];
+        return loadedBlob(editOld_[i]);
     return value(i);
+}
+
+namespace {
+bool isBlobRef(const QVariant& v) { return v.metaType() == QMetaType::fromType<fbx::BlobRef>(); }
+} // namespace
+
+// The bytes of a picture not read yet (a plain value is returned as it is).
+QVariant Dataset::loadedBlob(const QVariant& v) const
+{
+    if (!isBlobRef(v) || !conn_)
+        return v;
+    ReadScope rs(conn_->db());
+    const QByteArray bytes = fbx::readBlob(*rs.tr, v.value<fbx::BlobRef>());
+    rs.done();
+    return bytes;
+}
+
+// A value of a row, a picture read now for this row alone and kept. A picture
+// replaced meanwhile is gone with its old row version: the row is read again.
+QVariant Dataset::cell(int row, int column) const
+{
+    const QVariant& v = rows_[size_t(row)][column];
+    if (!isBlobRef(v))
+        return v;
+    auto* self = const_cast<Dataset*>(this);
+    QVariant loaded;
+    try {
+        loaded = loadedBlob(v);
+    } catch (const DbError&) {
+        Row fresh;
+        if (self->readRowByKey(row, fresh) != KeyRead::Found)
+            throw;
+        self->rows_[size_t(row)] = fresh;
+        loaded = loadedBlob(fresh.value(column));
+    }
+    self->rows_[size_t(row)][column] = loaded;
+    return loaded;
 }
 
 bool Dataset::isNull(const QString& column) const
@@ -1439,13 +1479,17 @@ QVariant Dataset::rowValue(int row, int column) const
         fetchRows(row + 1);
     if (row < 0 || row >= int(rows_.size()) || column < 0 || column >= int(columns_.size()))
         return QVariant();
-    return rows_[size_t(row)][column];
+    return cell(row, column);
 }
 
 QVariant Dataset::rowValue(int row, const QString& column) const { return rowValue(row, columnIndex(column)); }
 
 QString Dataset::displayText(int row, int column) const
 {
+    // A picture is not read to show that there is one.
+    if (column >= 0 && column < int(columns_.size()) && columns_[size_t(column)].binaryBlob
+        && row >= 0 && row < int(rows_.size()) && isBlobRef(rows_[size_t(row)][column]))
+        return QStringLiteral("(BLOB)");
     const QVariant v = rowValue(row, column);
     if (v.isNull() || !v.isValid())
         return {};

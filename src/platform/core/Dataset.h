@@ -408,6 +408,8 @@ private:
     void postInsert();
     void postUpdate();
     void refetchRow(int row);
+    QVariant cell(int row, int column) const;
+    QVariant loadedBlob(const QVariant& v) const;
     enum class KeyRead { Found, Gone, Unknown };
     KeyRead readRowByKey(int row, Row& out);
     int runWrite(const QString& positionalSql, const QVariantList& values);
