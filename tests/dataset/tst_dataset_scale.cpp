@@ -1,7 +1,9 @@
 // Dataset work that must not grow with the table: re-reading the current row
 // alone, and reading rows as they are needed.
 #include "DatasetFixture.h"
+#include "ColourScheme.h"
 #include "DbBars.h"
+#include "DbControls.h"
 #include "DbGrid.h"
 #include "Errors.h"
 #include "Firebird.h"
@@ -199,6 +201,37 @@ private slots:
                      .toByteArray(),
                  QByteArray("new"));
         QCOMPARE(pics->asBytes(QStringLiteral("PIC")), QByteArray("new"));
+    }
+
+    // Moving between rows repaints a bound control's value but gives it a new
+    // colour only when the state changes.
+    void controlColourFollowsStateOnly()
+    {
+        DatasetFixture f;
+        Dataset* m = f.reg.create(DatasetFixture::masterDef());
+        m->open();
+        DbLineEdit edit;
+        edit.bind(m, QStringLiteral("name"));
+        struct Count : QObject {
+            int n = 0;
+            bool eventFilter(QObject*, QEvent* e) override
+            {
+                n += e->type() == QEvent::PaletteChange;
+                return false;
+            }
+        } palettes;
+        edit.installEventFilter(&palettes);
+        for (int i = 0; i < 3; ++i) {
+            m->next();
+            m->first();
+        }
+        QCOMPARE(edit.text(), QStringLiteral("Alpha"));
+        QCOMPARE(palettes.n, 0);
+        m->edit();
+        QCOMPARE(palettes.n, 1);
+        QCOMPARE(edit.palette().color(QPalette::Base), ColourScheme::instance().editing());
+        m->cancel();
+        QCOMPARE(palettes.n, 2);
     }
 
     // The grid shows what was read and reads on as it scrolls down; the

@@ -322,7 +322,22 @@ void Dataset::setGenerator(const QString& column, const QString& generator)
     def_.generator = generator;
 }
 
-void Dataset::setColumnDefs(const QList<ColumnDef>& columns) { def_.columns = columns; }
+void Dataset::setColumnDefs(const QList<ColumnDef>& columns)
+{
+    def_.columns = columns;
+    indexColumnDefs();
+}
+
+// Settings per column, found once rather than by name for every value shown.
+void Dataset::indexColumnDefs()
+{
+    colDefs_.assign(columns_.size(), nullptr);
+    for (const ColumnDef& c : def_.columns) {
+        const auto it = colIndex_.constFind(stripQualifier(c.name).toUpper());
+        if (it != colIndex_.constEnd() && !colDefs_[size_t(*it)])
+            colDefs_[size_t(*it)] = &c;
+    }
+}
 
 QString Dataset::sqlText() const { return buildSelect(nullptr); }
 
@@ -518,6 +533,9 @@ int Dataset::columnIndexOrThrow(const QString& name) const
 
 const ColumnDef* Dataset::columnDef(const QString& name) const
 {
+    const int i = columnIndex(name);
+    if (i >= 0 && size_t(i) < colDefs_.size())
+        return colDefs_[size_t(i)];
     const QString n = stripQualifier(name);
     for (const ColumnDef& c : def_.columns)
         if (stripQualifier(c.name).compare(n, Qt::CaseInsensitive) == 0)
@@ -707,6 +725,7 @@ void Dataset::readRows()
             for (int i = 0; i < int(columns_.size()); ++i)
                 if (!colIndex_.contains(columns_[size_t(i)].name.toUpper()))
                     colIndex_.insert(columns_[size_t(i)].name.toUpper(), i);
+            indexColumnDefs();
         }
     }
     rows_.clear();
@@ -1493,7 +1512,7 @@ QString Dataset::displayText(int row, int column) const
     const QVariant v = rowValue(row, column);
     if (v.isNull() || !v.isValid())
         return {};
-    const ColumnDef* cd = columnDef(columns_[size_t(column)].name);
+    const ColumnDef* cd = columnDefAt(column);
     const QString fmt = cd ? cd->displayFormat : QString();
     switch (v.typeId()) {
     case QMetaType::QDate:

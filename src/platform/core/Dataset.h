@@ -345,6 +345,12 @@ private:
     std::vector<Row> rows_;
     std::vector<DatasetColumn> columns_;
     QHash<QString, int> colIndex_; // upper-case name -> index
+    std::vector<const ColumnDef*> colDefs_; // settings per column (null when none)
+    void indexColumnDefs();
+    const ColumnDef* columnDefAt(int column) const
+    {
+        return column >= 0 && size_t(column) < colDefs_.size() ? colDefs_[size_t(column)] : nullptr;
+    }
     QVariantMap params_;           // upper-case name -> value
     int cur_ = -1;
     bool bof_ = true;

@@ -49,6 +49,13 @@ private:
     int rows_ = 0;
     bool resetting_ = false;
     QList<int> cols_;               // dataset column per model column
+    // What every cell of a model column needs, found once per layout.
+    struct ColumnLook {
+        bool check = false;         // a check box
+        bool centred = false;
+        QString boolTrue;
+    };
+    QList<ColumnLook> looks_;
     QStringList visible_;
     QHash<QString, QString> captions_;
     QSet<QString> hidden_;
