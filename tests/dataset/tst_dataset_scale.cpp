@@ -110,6 +110,15 @@ private slots:
         QVERIFY(m->hasMoreRows());
         QCOMPARE(m->exactCount(), 1000);
         QVERIFY(m->fetchedCount() < 200);
+        // As a full read would: others' rows show at the next refresh, rows
+        // added or deleted here at once.
+        f.db.exec(QStringLiteral("INSERT INTO MASTER (M_ID, NAME) VALUES (3000, 'Row 0001a')"));
+        QCOMPARE(m->exactCount(), 1000);
+        m->insert();
+        QCOMPARE(m->exactCount(), 1001);
+        m->cancel();
+        QCOMPARE(m->exactCount(), 1000);
+        m->first();
 
         m->moveTo(449);
         QCOMPARE(m->asInt(QStringLiteral("M_ID")), 450);
@@ -128,11 +137,11 @@ private slots:
         f.db.exec(QStringLiteral("INSERT INTO MASTER (M_ID, NAME) VALUES (2000, 'Row 9999')"));
         m->refresh();
         QCOMPARE(m->asInt(QStringLiteral("M_ID")), 990);
-        QCOMPARE(m->exactCount(), 1001);
+        QCOMPARE(m->exactCount(), 1002);
         m->first();
         m->last();
         QCOMPARE(m->asInt(QStringLiteral("M_ID")), 2000);
-        QCOMPARE(m->fetchedCount(), 1001);
+        QCOMPARE(m->fetchedCount(), 1002);
     }
 
     // A row posted while the read is open is not brought a second time, and

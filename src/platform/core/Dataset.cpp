@@ -8,6 +8,7 @@
 
 #include <QLocale>
 #include <QRegularExpression>
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <map>
@@ -207,6 +208,7 @@ struct Dataset::Impl {
     // The open read of a dataset without fetch-all: rows remain while it is set.
     std::unique_ptr<fbx::Transaction> fetchTr;
     QSet<QString> postedKeys;  // rows posted meanwhile, which the read may bring again
+    int unread = -1;           // rows the read has still to bring; -1 = not counted yet
     fbx::Statement count;
     QString countSql;
 };
@@ -706,6 +708,7 @@ bool Dataset::masterBlocksRows() const
 void Dataset::readRows()
 {
     endFetch();
+    d->unread = -1;
     if (!conn_)
         throw AppError(QStringLiteral("%1: No connection").arg(def_.name));
     QSqlDatabase& db = conn_->db();
@@ -862,6 +865,8 @@ void Dataset::fetchRows(int count, bool notify) const
                     continue; // posted here since the read began: in memory already
             }
             self->rows_.push_back(r);
+            if (d->unread > 0)
+                --d->unread;
         }
     } catch (...) {
         endFetch();
@@ -900,6 +905,18 @@ int Dataset::exactCount()
 {
     if (!hasMoreRows())
         return int(rows_.size());
+    // Counted once per read: rows added and deleted here change the rows in
+    // memory, so the count follows them, as a full read would.
+    if (d->unread < 0) {
+        const int pending = state_ == Insert ? 1 : 0;
+        d->unread = std::max(0, countRows() - (int(rows_.size()) - pending));
+    }
+    return int(rows_.size()) + d->unread;
+}
+
+// The rows of the select as the server holds them now, by a count statement.
+int Dataset::countRows()
+{
     QString sql = buildSelect(nullptr);
     // A count needs no order: a closing ORDER BY goes (one with brackets stays,
     // since it may belong to a sub-select).
@@ -920,8 +937,7 @@ int Dataset::exactCount()
     while (d->count.fetch(tr, r)) {
     }
     tr.commit();
-    // Rows posted here are counted by the server too; a new row not yet posted is not.
-    return n + (state_ == Insert ? 1 : 0);
+    return n;
 }
 
 int Dataset::runWrite(const QString& positionalSql, const QVariantList& values)
@@ -1075,7 +1091,13 @@ void Dataset::requery(bool keepKey)
     emitReset();
 }
 
-void Dataset::refresh()
+void Dataset::refresh() { refreshBy([this] { requery(true); }); }
+
+void Dataset::refreshCurrentRow() { refreshBy([this] { rereadCurrentRow(); }); }
+
+// A refresh around `reread`: pending edits posted first, the refresh events, then
+// the scroll with the details following.
+void Dataset::refreshBy(const std::function<void()>& reread)
 {
     if (!isOpen())
         return;
@@ -1083,19 +1105,13 @@ void Dataset::refresh()
         cancelSearch();
     checkBrowseMode();
     beforeRefresh(*this);
-    requery(true);
+    reread();
     afterRefresh(*this);
     fireAfterScroll();
 }
 
-void Dataset::refreshCurrentRow()
+void Dataset::rereadCurrentRow()
 {
-    if (!isOpen())
-        return;
-    if (state_ == Search)
-        cancelSearch();
-    checkBrowseMode();
-    beforeRefresh(*this);
     if (cur_ >= 0 && cur_ < int(rows_.size())) {
         Row r;
         switch (readRowByKey(cur_, r)) {
@@ -1121,8 +1137,6 @@ void Dataset::refreshCurrentRow()
             break;
         }
     }
-    afterRefresh(*this);
-    fireAfterScroll();
 }
 
 // ======================= statements =======================

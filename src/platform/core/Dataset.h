@@ -169,8 +169,8 @@ public:
     bool hasMoreRows() const;
     // Reads up to `count` more rows (grids, as they scroll).
     void fetchMore(int count);
-    // The number of rows by a count statement while rows remain unread, else
-    // the rows read; the same as recordCount() without reading the rows.
+    // The number of rows as recordCount() gives it, without reading them: while
+    // rows remain unread, a count statement once per read tells how many.
     int exactCount();
     bool isEmpty() const { return rows_.empty(); }
     int row() const { return cur_; }                  // -1 when empty
@@ -404,6 +404,7 @@ private:
     // `notify` sends rowsFetched for them.
     void fetchRows(int count, bool notify = true) const;
     void endFetch() const;
+    int countRows();
     QString buildSelect(QVariantList* values) const;
     QString columnSqlExpr(int column) const;
     QString updateTable() const;
@@ -425,6 +426,8 @@ private:
     void leaveRow();
     void moveToRow(int row, bool adjustForCancel);
     void requery(bool keepKey);
+    void refreshBy(const std::function<void()>& reread);
+    void rereadCurrentRow();
     void checkOpen() const;
     void checkWritable() const;
 };
