@@ -1,6 +1,9 @@
 #include "AppMain.h"
 
+#include "ExitSignals.h"
+
 #include "MainForm.h"
+#include "MenuLists.h"
 #include "MenuLookups.h"
 #include "MenuProperty.h"
 #include "SetupDlg.h"
@@ -28,6 +31,7 @@ void startProgram()
     new TDM1;
     wireDM1RulesToMainForm();
     connectPropertyScreen();
+    connectListScreens();
     new TDM2;
     new TDM3;
     DM1->showSettingsDialog = [] {
@@ -90,6 +94,15 @@ int runApplication(int& argc, char** argv)
     UiService* previous = setUi(&service);
     startProgram();
     QObject::connect(MainForm, &TMainForm::closed, &app, &QCoreApplication::quit);
+    // A stop request from the system leaves like "Sign Off and Exit": pending
+    // rows are cancelled as the screens and data modules go.
+    installExitSignals([] {
+        if (MainForm)
+            MainForm->SignOff1Click();
+        else
+            QCoreApplication::quit();
+    });
+    keepExitSignals(DM1->dbMain);
     MainForm->show();
     const int rc = app.exec();
     stopProgram();

@@ -6,6 +6,7 @@
 
 #include "Errors.h"
 #include "Guard.h"
+#include "Look.h"
 #include "Program.h"
 #include "UiService.h"
 
@@ -111,9 +112,10 @@ void TMainForm::buildComponents()
     setMinimumSize(kDesignWidth, kDesignHeight);
     resize(kDesignWidth, kDesignHeight);
     setToolTip(QStringLiteral("Sign On to start using Quorvane 2001"));
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
-    setPalette(pal);
+    setPalette(windowPalette(palette(), QColor(0xC0, 0xC0, 0xC0)));
+    // Child windows take the program's icon from the application.
+    QApplication::setWindowIcon(programIcon());
+    setWindowIcon(programIcon());
 
     auto* central = new QWidget(this);
     central->setObjectName(QStringLiteral("ClientArea"));
@@ -147,7 +149,6 @@ void TMainForm::buildComponents()
     lblMainFormBottomLabel->setStyleSheet(QStringLiteral("background-color: #000000;"));
 
     lay->addWidget(lblPropertyLoadingMessage);
-    lay->addWidget(Panel2);
     lay->addWidget(mdiArea_, 1);
     lay->addWidget(lblMainFormBottomLabel);
     setCentralWidget(central);
@@ -163,12 +164,17 @@ void TMainForm::buildComponents()
     mdiArea_->viewport()->installEventFilter(this);
     Panel1->installEventFilter(this);
 
+    // The caption band heads the welcome panel, behind the child windows too, so
+    // that showing it never takes room from a child window that stays open.
+    Panel2->setParent(Panel1);
+    Panel2->move(0, 0);
+
     Panel4 = new QWidget(Panel1);
     Panel4->setObjectName(QStringLiteral("Panel4"));
     Panel4->setAttribute(Qt::WA_StyledBackground);
     Panel4->setStyleSheet(QStringLiteral("#Panel4 { background-color: #FFFFFF; }"));
     Panel4->setFixedSize(800, 480);
-    Panel4->move(0, 16);
+    Panel4->move(0, Panel2->height() + 16);
 
     Image1 = new QLabel(Panel4);
     Image1->setObjectName(QStringLiteral("Image1"));
@@ -297,7 +303,11 @@ void TMainForm::UpdateMenusForSignOn()
     }
 }
 
-void TMainForm::FormResize() { Panel4->move(centredLeft(Panel1->width(), Panel4->width()), Panel4->y()); }
+void TMainForm::FormResize()
+{
+    Panel2->resize(Panel1->width(), Panel2->height());
+    Panel4->move(centredLeft(Panel1->width(), Panel4->width()), Panel4->y());
+}
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event)
 {

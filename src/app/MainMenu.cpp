@@ -1,6 +1,8 @@
 #include "MainMenu.h"
 
 #include "MainForm.h"
+#include "MenuLabels.h"
+#include "MenuLists.h"
 #include "MenuLookups.h"
 #include "MenuProperty.h"
 #include "SetupDlg.h"
@@ -24,6 +26,8 @@ QList<MenuRow> mainMenuRows()
     };
     rows += setupLookupMenuRows();
     rows += propertyMenuRows();
+    rows += listsMenuRows();
+    rows += labelsMenuRows();
     rows += contactsLookupMenuRows();
     return rows;
 }

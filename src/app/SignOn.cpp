@@ -28,6 +28,16 @@ void TMainForm::LookupUserArea()
     UserAreaName = area.name;
 }
 
+QString firstUserProblem(const QString& userName, const QString& password)
+{
+    const QString placeholder = TLoginDlg::placeholderText();
+    if (userName.trimmed().isEmpty() || userName == placeholder)
+        return QStringLiteral("No database was found. To create a new one, type the user name of its first user.");
+    if (password.isEmpty() || password == placeholder)
+        return QStringLiteral("No database was found. To create a new one, type a password for its first user.");
+    return {};
+}
+
 bool signOnWith(TMainForm& form, const QString& userName, const QString& password)
 {
     form.AppUser->ClearAppUser();
@@ -37,10 +47,19 @@ bool signOnWith(TMainForm& form, const QString& userName, const QString& passwor
     // typed user as its first user; declining ends the attempt quietly.
     Connection& db = *DM1->dbMain;
     if (singleUserMode() && !db.connected() && db.location.host.isEmpty() && !db.location.path.isEmpty() &&
-        !QFile::exists(db.location.path) &&
-        !schema::offerToCreateMissingDatabase(db.location.path, userName, password)) {
-        form.setStatusLine(QString());
-        return false;
+        !QFile::exists(db.location.path)) {
+        // The typed pair becomes the first user: the dialog's pre-filled text or
+        // nothing at all is no user name or password.
+        const QString missing = firstUserProblem(userName, password);
+        if (!missing.isEmpty()) {
+            form.setStatusLine(QString());
+            ui().message(missing, {}, MsgIcon::None);
+            return false;
+        }
+        if (!schema::offerToCreateMissingDatabase(db.location.path, userName, password)) {
+            form.setStatusLine(QString());
+            return false;
+        }
     }
 
     const std::optional<signon::UserRow> user = signon::lookupUser(*DM1->qUsers, userName, password);
@@ -71,7 +90,8 @@ void FileLogonExecute(TMainForm& form)
             signOnWith(form, dlg.edUserName->text(), dlg.edPassword->text());
         } catch (...) {
             // A failed connect or upgrade: the error box (nothing for a cancelled
-            // server login); the status line keeps its text, the menus stay.
+            // server login); nothing is being verified any more, the menus stay.
+            form.setStatusLine(QString());
             reportCurrentException();
             return;
         }

@@ -15,8 +15,12 @@ void FileLogonExecute(TMainForm& form);
 // Steps after the dialog: clears the user, shows the please-wait text, looks
 // the user up and fills AppUser, the country and the area. Returns true when
 // signed on. "Invalid User Name or Password" for no match. Errors of the
-// connect pass through to the caller (the status text is then kept).
+// connect pass through to the caller, which clears the status line.
 bool signOnWith(TMainForm& form, const QString& userName, const QString& password);
+
+// Why the typed pair cannot be the first user of a new database (empty, or the
+// dialog's pre-filled text); empty when it can.
+QString firstUserProblem(const QString& userName, const QString& password);
 
 // The status line while the user is looked up.
 inline const QString kVerifyingText =

@@ -20,7 +20,7 @@ TLoginDlg::TLoginDlg(QWidget* parent) : QDialog(parent)
     // An asterisk per character, whatever the style's own mask character.
     edPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
 
-    const QString placeholder = QStringLiteral("********");
+    const QString placeholder = placeholderText();
     if (QFile::exists(QStringLiteral("HOLLENVAR.TXT"))) {
         // The developer's account name only: no password is built in.
         edUserName->setText(QStringLiteral("vor"));

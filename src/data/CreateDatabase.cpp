@@ -70,6 +70,10 @@ void createDatabase(const fb::Location& where, const QString& userName, const QS
     // Hash first: a failure here leaves no file.
     const QString hash = hashPassword(password);
     fb::createDatabase(where);
+    // The engine makes the file readable by its group: it holds every
+    // programme's people and the users' password hashes, so it is the owner's only.
+    if (where.host.isEmpty())
+        QFile::setPermissions(where.path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
     const QString conn = QStringLiteral("wm_create_%1").arg(g_counter.fetchAndAddRelaxed(1));
     try {

@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "DM1Datasets.h"
+#include "DM1ProgrammeRules.h"
 #include "DM1Rules.h"
 #include "ColourScheme.h"
 #include "Errors.h"
@@ -24,6 +25,7 @@ TDM1::TDM1(QObject* parent) : QObject(parent)
     dbMain = new Connection(QStringLiteral("dbMain"), this);
     createSharedDatasets();
     bindDM1Rules(*datasets, dm1DatasetDefs(), this);
+    bindDM1ProgrammeRules(*datasets, dm1DatasetDefs(), this);
     dbMain->location.user = QStringLiteral("SYSDBA");
     dbMain->location.password = defaultServerPassword();
     dbMain->loginPrompt = false;

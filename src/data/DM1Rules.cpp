@@ -4,12 +4,14 @@
 #include "Dataset.h"
 #include "Errors.h"
 #include "PropertyView.h"
+#include "RuleSupport.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QPointer>
 
 using labels::Role;
+using namespace rulestep;
 
 namespace {
 
@@ -104,41 +106,6 @@ bool sameKey(const QVariant& a, const QVariant& b)
     return !a.isNull() && !b.isNull() && a.toLongLong() == b.toLongLong();
 }
 
-QVariant currentValue(const Dataset& q, const QString& column)
-{
-    if (!q.isOpen() || q.isEmpty() || q.row() < 0)
-        return {};
-    return q.value(column);
-}
-
-// Today for a date column, the moment for a time stamp.
-QVariant nowFor(const Dataset& q, const QString& column)
-{
-    const int i = q.columnIndex(column);
-    if (i >= 0 && q.column(i).type == QMetaType::QDate)
-        return QDate::currentDate();
-    return QDateTime::currentDateTime();
-}
-
-void stampNow(Dataset& q, const QString& column) { q.setValue(column, nowFor(q, column)); }
-
-// Re-reads and goes back to the row with `key`; stays where the refresh put it
-// when the row is gone.
-void refreshAndRelocate(Dataset& q, const QString& column, const QVariant& key)
-{
-    if (!q.isOpen())
-        return;
-    q.refresh();
-    if (!key.isNull())
-        q.locate(column, key);
-}
-
-void relocate(Dataset& q, const QString& column, const QVariant& key)
-{
-    if (q.isOpen() && !key.isNull())
-        q.locate(column, key);
-}
-
 // With one row in `rows` the property's `pointer` column names it, with none
 // it is cleared; with more the choice is the user's.
 void setPropertyPointer(Dataset& rows, Dataset& prop, const QString& rowKey, const QString& pointer)
@@ -151,6 +118,7 @@ void setPropertyPointer(Dataset& rows, Dataset& prop, const QString& rowKey, con
     const QVariant value = n == 1 ? rows.value(rowKey) : QVariant();
     {
         Dataset::ControlsGuard guard(&prop);
+        prop.rereadBeforeWrite(); // a delete's cascade may have changed the pointer
         prop.edit();
         prop.setValue(pointer, value);
         prop.post();
@@ -167,50 +135,6 @@ QVariant firstValue(Dataset& q, const QString& column)
         q.open();
     q.first();
     return currentValue(q, column);
-}
-
-DatasetEvent* eventByName(Dataset& ds, const QString& event)
-{
-    const QString e = event.toLower();
-    if (e == "onnewrecord")
-        return &ds.onNewRecord;
-    if (e == "beforeinsert")
-        return &ds.beforeInsert;
-    if (e == "afterinsert")
-        return &ds.afterInsert;
-    if (e == "beforeedit")
-        return &ds.beforeEdit;
-    if (e == "afteredit")
-        return &ds.afterEdit;
-    if (e == "beforepost")
-        return &ds.beforePost;
-    if (e == "afterpost")
-        return &ds.afterPost;
-    if (e == "beforecancel")
-        return &ds.beforeCancel;
-    if (e == "aftercancel")
-        return &ds.afterCancel;
-    if (e == "beforedelete")
-        return &ds.beforeDelete;
-    if (e == "afterdelete")
-        return &ds.afterDelete;
-    if (e == "beforescroll")
-        return &ds.beforeScroll;
-    if (e == "afterscroll")
-        return &ds.afterScroll;
-    if (e == "beforeopen")
-        return &ds.beforeOpen;
-    if (e == "afteropen")
-        return &ds.afterOpen;
-    if (e == "beforeclose")
-        return &ds.beforeClose;
-    if (e == "afterclose")
-        return &ds.afterClose;
-    if (e == "beforerefresh")
-        return &ds.beforeRefresh;
-    if (e == "afterrefresh")
-        return &ds.afterRefresh;
-    return nullptr;
 }
 
 } // namespace
@@ -236,35 +160,7 @@ Dataset& TDM1Rules::ds(const char* name) const { return *reg_.get(QString::fromL
 
 QString TDM1Rules::user() const { return userName ? userName() : QString(); }
 
-QStringList TDM1Rules::handlerNames() const
-{
-    QStringList names = handlers_.keys();
-    names.sort();
-    return names;
-}
-
-bool TDM1Rules::bindHandler(Dataset& target, const QString& event, const QString& handler)
-{
-    const auto it = handlers_.constFind(handler);
-    DatasetEvent* ev = eventByName(target, event);
-    if (it == handlers_.constEnd() || !ev)
-        return false;
-    *ev += it.value();
-    return true;
-}
-
-QStringList TDM1Rules::bind(const QList<ModuleDatasetDef>& defs)
-{
-    QStringList left;
-    for (const ModuleDatasetDef& m : defs) {
-        Dataset* target = reg_.find(m.def.name);
-        for (const DatasetHandlerName& e : m.events) {
-            if (!target || !bindHandler(*target, e.event, e.handler))
-                left << e.handler;
-        }
-    }
-    return left;
-}
+QStringList TDM1Rules::bind(const QList<ModuleDatasetDef>& defs) { return bindAll(reg_, defs); }
 
 // ---------------------------------------------------------------------------
 // Labels
@@ -356,6 +252,7 @@ void TDM1Rules::SetPrimaryAddressPhone()
     const QVariant value = n == 1 ? phones.value("PHONE_ID") : QVariant();
     {
         Dataset::ControlsGuard guard(&addr);
+        addr.rereadBeforeWrite();
         addr.edit();
         addr.setValue("PRIMARY_PHONE_ID", value);
         addr.post();
@@ -507,6 +404,7 @@ void TDM1Rules::setEntityPrimaryPhone(const QVariant& phoneId)
     const QVariant entityId = entity.value("ENTITY_ID");
     {
         Dataset::ControlsGuard guard(&entity);
+        entity.rereadBeforeWrite();
         entity.edit();
         entity.setValue("PRIMARY_PHONE_ID", phoneId);
         entity.post();

@@ -7,6 +7,7 @@
 // The data part of every rule runs whether or not the property screen exists;
 // the screen part goes through propertyView() and is skipped while it is null.
 #include "RuleLabels.h"
+#include "RuleSupport.h"
 
 #include <QHash>
 #include <QList>
@@ -20,7 +21,7 @@ class Dataset;
 class DatasetRegistry;
 struct ModuleDatasetDef;
 
-class TDM1Rules : public QObject {
+class TDM1Rules : public QObject, public RuleHandlers {
     Q_OBJECT
 public:
     // `registry` holds the shared datasets (by name); the rules live as long as it.
@@ -40,10 +41,6 @@ public:
     // definitions ("qProperty", "AfterPost", "qPropertyAfterPost"). Returns the
     // handler names that were left unbound (they belong to other rules).
     QStringList bind(const QList<ModuleDatasetDef>& defs);
-    // Binds one handler by name to one event of one dataset; false when either is unknown.
-    bool bindHandler(Dataset& ds, const QString& event, const QString& handler);
-    // Every handler name this class provides.
-    QStringList handlerNames() const;
 
     // ---- operations also called by the property screen ----
     void ShowAddressCount();
@@ -69,7 +66,6 @@ public:
     void setPrimaryRole(labels::Role role);
 
 private:
-    using Handler = std::function<void(Dataset&)>;
     void defineHandlers();
     Dataset& ds(const char* name) const;
     QString user() const;
@@ -90,7 +86,6 @@ private:
     void photoCount(Dataset& q, const QString& edit);
 
     DatasetRegistry& reg_;
-    QHash<QString, Handler> handlers_;
 };
 
 // The rules of the current data module; null while none exists.

@@ -77,7 +77,9 @@ QString typeAt(const QSqlQuery& q, int first)
                     !q.value(first + 6).isNull());
 }
 
-QString triggerType(qint64 value)
+} // namespace
+
+QString triggerTypeText(qint64 value)
 {
     static const char* const actions[] = {"", "INSERT", "UPDATE", "DELETE"};
     QString s = ((value + 1) & 1) ? QStringLiteral("AFTER") : QStringLiteral("BEFORE");
@@ -89,6 +91,8 @@ QString triggerType(qint64 value)
     }
     return s + QLatin1Char(' ') + acts.join(QStringLiteral(" OR "));
 }
+
+namespace {
 
 bool systemName(const QString& name)
 {
@@ -167,7 +171,7 @@ Catalogue readCatalogue(QSqlDatabase& db)
             CatalogueTrigger t;
             t.name = str(q.value(0));
             t.table = str(q.value(1));
-            t.type = triggerType(q.value(2).toLongLong());
+            t.type = triggerTypeText(q.value(2).toLongLong());
             t.position = q.value(3).toInt();
             t.active = q.value(4).toInt() == 0;
             t.source = str(q.value(5));

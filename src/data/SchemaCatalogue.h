@@ -81,6 +81,9 @@ struct Catalogue {
     QStringList viewNames() const;                 // views only, sorted
 };
 
+// "BEFORE INSERT", "AFTER UPDATE OR DELETE", ... of an RDB$TRIGGER_TYPE value.
+QString triggerTypeText(qint64 value);
+
 // Reads the user objects of the open database (system objects left out).
 // Throws DbError when a catalogue query fails.
 Catalogue readCatalogue(QSqlDatabase& db);

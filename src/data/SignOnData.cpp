@@ -12,16 +12,26 @@ const QString kUserSelect = QStringLiteral("SELECT DB_USER_ID, DB_USER_NAME, DB_
                                            "DB_USER_LEVEL_ID, DB_USER_DEFAULT_CITY, DB_USER_DEFAULT_STATE,\n"
                                            "DB_USER_DEFAULT_ZIP, DB_USER_EMAIL\n"
                                            "FROM DB_USERS");
-const QString kUserWhere = QStringLiteral("UPPER(DB_USER_NAME) = UPPER(:UN)");
+// The typed name is cast to a width beyond any stored name, so a long name is
+// simply not found instead of overflowing the column's width.
+constexpr int kLongestName = 1000;
+const QString kUserWhere = QStringLiteral("UPPER(DB_USER_NAME) = UPPER(CAST(:UN AS VARCHAR(1000)))");
 
-bool passwordMatches(const QVariant& stored, const QString& typed, bool* legacy)
+// Checked against when no stored hash was: an unknown name then takes as long
+// as a wrong password, so names cannot be told apart by the time of the answer.
+const char* const kDummyHash =
+    "$argon2id$v=19$m=65536,t=2,p=1$FvHPVgaLqFiK0nHxW8dE9g$hQdn2MNneF1oqjHykh+bIJjLGXjJcLFLWmpdGb/JM80";
+
+bool passwordMatches(const QVariant& stored, const QString& typed, bool* legacy, bool* hashed)
 {
     *legacy = false;
     if (stored.isNull())
         return false;
     const QString text = stored.toString();
-    if (looksLikeHash(text))
+    if (looksLikeHash(text)) {
+        *hashed = true;
         return verifyPassword(typed, text);
+    }
     *legacy = true;
     return text == typed;
 }
@@ -32,13 +42,15 @@ std::optional<UserRow> lookupUser(Dataset& qUsers, const QString& typedName, con
 {
     qUsers.close();
     qUsers.setSql(kUserSelect, kUserWhere);
-    qUsers.setParam(QStringLiteral("UN"), typedName);
+    const bool tooLong = typedName.size() > kLongestName;
+    qUsers.setParam(QStringLiteral("UN"), typedName.left(kLongestName));
     qUsers.open();
 
     std::optional<UserRow> found;
     bool legacy = false;
-    for (qUsers.first(); !qUsers.eof(); qUsers.next()) {
-        if (!passwordMatches(qUsers.value(QStringLiteral("DB_USER_PASSWORD")), typedPassword, &legacy))
+    bool hashed = false;
+    for (qUsers.first(); !tooLong && !qUsers.eof(); qUsers.next()) {
+        if (!passwordMatches(qUsers.value(QStringLiteral("DB_USER_PASSWORD")), typedPassword, &legacy, &hashed))
             continue;
         UserRow u;
         u.userId = qUsers.asInt(QStringLiteral("DB_USER_ID"));
@@ -51,6 +63,8 @@ std::optional<UserRow> lookupUser(Dataset& qUsers, const QString& typedName, con
         break;
     }
     qUsers.close();
+    if (!hashed)
+        (void)verifyPassword(typedPassword, QString::fromLatin1(kDummyHash));
 
     // A password kept in clear by an older database is replaced by its hash at
     // the first sign-on that proves it. The password is proven either way: when

@@ -7,7 +7,10 @@
 #include "UiService.h"
 #include "UpgradeSteps.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QSqlError>
+#include <algorithm>
 #include <QSqlQuery>
 
 namespace {
@@ -25,11 +28,37 @@ QString statement(QString sql)
 
 int DatabaseVersion() { return g_databaseVersion; }
 
+QString upgradeBackupPath(const fb::Location& where, const QString& programFolder, int version, const QDateTime& at)
+{
+    const QString name = QStringLiteral("Wardmere_v%1_%2.gbk").arg(version).arg(at.toString(QStringLiteral("yyyyMMdd_HHmmss")));
+    if (where.host.isEmpty())
+        return QDir(programFolder).filePath(name);
+    // The server writes the file: beside the database, in the server's folder.
+    const QString path = where.path;
+    const int cut = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    return cut < 0 ? name : path.left(cut + 1) + name;
+}
+
 void CheckDatabaseVersion(Connection& db, const QString& programFolder, const UpgradeHost& host)
 {
     g_databaseVersion = upgrade::readVersion(db);
     if (g_databaseVersion >= schema::RequiredSchemaVersion)
         return;
+    // A run cut short inside a commit can leave a database that only a restore
+    // mends: keep a copy of it as it was before the first step.
+    const QString backup = upgradeBackupPath(db.location, programFolder, g_databaseVersion,
+                                             QDateTime::currentDateTime());
+    try {
+        if (host.setStatus)
+            host.setStatus(QString::fromLatin1(UpgradeStatusText));
+        fb::backupDatabase(db.location, backup);
+    } catch (const DbError& e) {
+        ui().errorBox(errorBoxText(QStringLiteral("The database could not be backed up before its update, so it "
+                                                  "was left as it is.\n%1")
+                                       .arg(e.message())));
+        db.disconnect();
+        throw Abort();
+    }
     try {
         upgrade::Upgrader u(db, programFolder, host);
         upgrade::UpgradeSchemaPart1(u, g_databaseVersion);
@@ -40,7 +69,9 @@ void CheckDatabaseVersion(Connection& db, const QString& programFolder, const Up
     } catch (...) {
         // No work on a half-upgraded database: the next sign-on connects again
         // and the upgrade resumes; the stored version is still the old one.
-        ui().errorBox(errorBoxText(currentExceptionText()));
+        ui().errorBox(errorBoxText(currentExceptionText()) +
+                      QStringLiteral("\n\nA copy of the database as it was before the update: %1")
+                          .arg(QDir::toNativeSeparators(backup)));
         db.disconnect();
         throw Abort();
     }

@@ -1,6 +1,9 @@
 #pragma once
 // The schema version check run after every connect, and the upgrade of an older
 // database to the version this program requires.
+#include "Firebird.h"
+
+#include <QDateTime>
 #include <QString>
 #include <functional>
 
@@ -19,7 +22,15 @@ struct UpgradeHost {
 // "Streets.txt" lives. When a step fails, the server's message is shown, the
 // stored version stays as it was, the connection is closed (so the next sign-on
 // connects again and retries) and Abort is thrown.
+// Before the first step the database is backed up through the server's backup
+// service (see upgradeBackupPath); when that fails, nothing is changed and the
+// error is shown. The message of a failed step names the backup.
 void CheckDatabaseVersion(Connection& db, const QString& programFolder, const UpgradeHost& host = {});
+
+// The backup taken before an upgrade: "Wardmere_v<old version>_<date>_<time>.gbk"
+// in the program folder, or for a database on a server beside the database in
+// the server's folder (the server writes it).
+QString upgradeBackupPath(const fb::Location& where, const QString& programFolder, int version, const QDateTime& at);
 
 // The version read by the last CheckDatabaseVersion (kept for the whole run).
 int DatabaseVersion();

@@ -3,6 +3,7 @@
 #include "Connection.h"
 #include "Errors.h"
 #include "Firebird.h"
+#include "SchemaCatalogue.h"
 #include "SchemaDdl.h"
 #include "UiService.h"
 
@@ -148,6 +149,13 @@ void Upgrader::loadCatalogue()
          [&](const QString& t, const QString& c) { fields_.insert(t + QLatin1Char('.') + c); });
     read("SELECT RDB$TRIGGER_NAME, RDB$RELATION_NAME FROM RDB$TRIGGERS",
          [&](const QString& n, const QString& t) { triggers_.insert(n, t); });
+    if (!q.exec(QStringLiteral("SELECT RDB$TRIGGER_NAME, RDB$TRIGGER_TYPE, RDB$TRIGGER_SOURCE FROM RDB$TRIGGERS "
+                               "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0")))
+        throw DbError(q.lastError().text());
+    while (q.next())
+        triggerKinds_.insert(q.value(0).toString().trimmed().toUpper(),
+                             {q.value(1).toInt(), q.value(2).toString().toUpper()});
+    q.finish();
     read("SELECT RDB$PROCEDURE_NAME, '' FROM RDB$PROCEDURES", [&](const QString& n, const QString&) { procedures_.insert(n); });
     read("SELECT RDB$GENERATOR_NAME, '' FROM RDB$GENERATORS", [&](const QString& n, const QString&) { generators_.insert(n); });
     read("SELECT RDB$EXCEPTION_NAME, '' FROM RDB$EXCEPTIONS", [&](const QString& n, const QString&) { exceptions_.insert(n); });
@@ -186,6 +194,30 @@ QVariant Upgrader::firstValue(const QString& sql, const QString& column)
 bool Upgrader::tableExists(const QString& table) { return tables_.contains(up(table)); }
 bool Upgrader::columnExists(const QString& table, const QString& column) { return fields_.contains(field(table, column)); }
 bool Upgrader::triggerExists(const QString& name) { return triggers_.contains(up(name)); }
+bool Upgrader::triggerOfKindExists(const QString& relation, const QString& type, const QString& bodyWord)
+{
+    static const QRegularExpression event(QStringLiteral("\\b(INSERT|UPDATE|DELETE)\\b"));
+    auto phase = [](const QString& t) { return t.section(QLatin1Char(' '), 0, 0).toUpper(); };
+    auto events = [](const QString& t) {
+        QSet<QString> out;
+        for (auto it = event.globalMatch(t.toUpper()); it.hasNext();)
+            out.insert(it.next().captured(1));
+        return out;
+    };
+    const QSet<QString> wanted = events(type);
+    for (auto it = triggers_.constBegin(); it != triggers_.constEnd(); ++it) {
+        if (it.value() != up(relation) || !triggerKinds_.contains(it.key()))
+            continue;
+        const auto& [code, source] = triggerKinds_.value(it.key());
+        const QString have = schema::triggerTypeText(code);
+        if (phase(have) != phase(type) || !events(have).intersects(wanted))
+            continue;
+        if (bodyWord.isEmpty() || source.contains(up(bodyWord)))
+            return true;
+    }
+    return false;
+}
+
 bool Upgrader::procedureExists(const QString& name) { return procedures_.contains(up(name)); }
 bool Upgrader::generatorExists(const QString& name) { return generators_.contains(up(name)); }
 bool Upgrader::indexExists(const QString& name) { return indexes_.contains(up(name)); }
@@ -345,6 +377,29 @@ void Upgrader::collect(const QString& sql, const QString& what)
     queue(sql, true, Mode::Collect, [this, what] { refused_ << what; });
 }
 
+void Upgrader::collectRow(const QString& sql, const QString& what)
+{
+    pending_.append(Pending{sql, false, Mode::Collect, [this, what] { refused_ << what; }, true});
+}
+
+void Upgrader::widenColumn(const QString& table, const QString& column)
+{
+    static const QRegularExpression varchar(QStringLiteral("\\bVARCHAR\\s*\\((\\d+)\\)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = varchar.match(schema::columnDefinition(table, column));
+    if (!m.hasMatch() || !columnExists(table, column))
+        return;
+    const int width = m.captured(1).toInt();
+    const QVariant have = firstValue(
+        QStringLiteral("SELECT F.RDB$CHARACTER_LENGTH AS W FROM RDB$RELATION_FIELDS RF "
+                       "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+                       "WHERE RF.RDB$RELATION_NAME = '%1' AND RF.RDB$FIELD_NAME = '%2' AND F.RDB$FIELD_TYPE = 37")
+            .arg(up(table), up(column)),
+        QStringLiteral("W"));
+    if (have.isValid() && !have.isNull() && have.toInt() < width)
+        exec(QStringLiteral("ALTER TABLE %1 ALTER %2 TYPE VARCHAR(%3)").arg(table, column).arg(width));
+}
+
 QStringList Upgrader::takeRefused()
 {
     flush();
@@ -362,6 +417,7 @@ void Upgrader::createTable(const QString& table, const QString& sql)
     exec(sql);
     tables_.insert(up(table));
     newTables_.insert(up(table));
+    createdHere_.insert(up(table));
     for (const QString& c : columnsOfCreate(sql))
         fields_.insert(field(table, c));
 }
@@ -387,7 +443,11 @@ void Upgrader::createGenerator(const QString& name, bool tolerantRun)
     const schema::DdlObject* g = schema::find(Kind::Generator, name);
     const QString sql = g ? g->sql : QStringLiteral("CREATE GENERATOR %1").arg(name);
     generators_.insert(up(name));
-    queue(sql, true, tolerantRun ? Mode::Tolerant : Mode::Strict, [this, name] { generators_.remove(up(name)); });
+    queue(sql, true, tolerantRun ? Mode::Tolerant : Mode::Strict, [this, name, tolerantRun] {
+        generators_.remove(up(name));
+        if (tolerantRun)
+            passedOver_.insert(up(name));
+    });
 }
 
 void Upgrader::createTrigger(const QString& name, const QString& sql)
@@ -438,7 +498,11 @@ void Upgrader::createFreshConstraint(const QString& name, bool tolerantRun)
         return;
     const schema::DdlObject& o = fresh(Kind::Constraint, name);
     constraints_.insert(up(name), up(o.table));
-    queue(o.sql, true, tolerantRun ? Mode::Tolerant : Mode::Strict, [this, name] { constraints_.remove(up(name)); });
+    queue(o.sql, true, tolerantRun ? Mode::Tolerant : Mode::Strict, [this, name, tolerantRun] {
+        constraints_.remove(up(name));
+        if (tolerantRun)
+            passedOver_.insert(up(name));
+    });
 }
 
 void Upgrader::createFreshException(const QString& name)
@@ -463,7 +527,7 @@ void Upgrader::insertFreshSeeds(const QString& table, bool tolerantRun)
 void Upgrader::insertRow(const QString& table, const QString& keyColumn, const QVariant& key,
                          const QString& sql, bool tolerantRun)
 {
-    if (rowExists(table, keyColumn, key))
+    if (!createdHere(table) || rowExists(table, keyColumn, key))
         return;
     queuedSeeds_.insert(up(table) + QLatin1Char(':') + key.toString());
     pending_.append(Pending{sql, false, tolerantRun ? Mode::Tolerant : Mode::Strict, {}, true});
@@ -588,6 +652,28 @@ void runSteps(Upgrader& u, int from, int to)
     u.flush();
 }
 
+namespace {
+
+// Triggers whose names older databases chose freely: the people view's and the
+// balance keeping. One of the same kind under another name does the same work,
+// and a second one would do it twice.
+bool triggerPresent(Upgrader& u, const schema::DdlObject& o)
+{
+    if (u.triggerExists(o.name))
+        return true;
+    static const QRegularExpression header(
+        QStringLiteral("\\b(BEFORE|AFTER)\\s+((INSERT|UPDATE|DELETE)(\\s+OR\\s+(INSERT|UPDATE|DELETE))*)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const bool freelyNamed = o.table == QLatin1String("ENTITY_ENH") || o.name.endsWith(QLatin1String("_BALANCE"));
+    const QRegularExpressionMatch m = header.match(o.sql);
+    if (!freelyNamed || !m.hasMatch())
+        return false;
+    return u.triggerOfKindExists(o.table, m.captured(0),
+                                 o.name.endsWith(QLatin1String("_BALANCE")) ? QStringLiteral("BALANCE") : QString());
+}
+
+} // namespace
+
 void ensureFreshObjects(Upgrader& u)
 {
     // Procedures put off by their step: every column they read is there now.
@@ -596,8 +682,15 @@ void ensureFreshObjects(Upgrader& u)
     // Base-layer procedures whose body this program replaces: the older body
     // walks every property and takes no search values.
     u.exec(fresh(Kind::Procedure, QStringLiteral("SP_FIND_PROP_INFO")).sql);
+    // A clear password of an older database is hashed at its next sign-on; the
+    // hash needs the current width.
+    u.widenColumn(QStringLiteral("DB_USERS"), QStringLiteral("DB_USER_PASSWORD"));
     u.flush();
+    QSet<QString> newTables;
     for (const schema::DdlObject& o : schema::freshSchema()) {
+        // What a step let pass on purpose has had its one message.
+        if (u.passedOver(o.name))
+            continue;
         bool present = true;
         switch (o.kind) {
         case Kind::Exception: present = u.exceptionExists(o.name); break;
@@ -606,13 +699,18 @@ void ensureFreshObjects(Upgrader& u)
         case Kind::View: present = u.tableExists(o.name); break;
         case Kind::Index: present = u.indexExists(o.name); break;
         case Kind::Constraint: present = u.constraintExists(o.name); break;
-        case Kind::Trigger: present = u.triggerExists(o.name); break;
+        case Kind::Trigger: present = triggerPresent(u, o); break;
         case Kind::Procedure: present = u.procedureExists(o.name); break;
         case Kind::Seed:
+            if (newTables.contains(o.table))
+                u.collectRow(o.sql, QStringLiteral("row ") + o.name);
+            continue;
         case Kind::Other: break;
         }
         if (present)
             continue;
+        if (o.kind == Kind::Table)
+            newTables.insert(o.name);
         u.collect(o.sql, schema::kindName(o.kind) + QLatin1Char(' ') + o.name);
     }
     const QStringList refused = u.takeRefused();

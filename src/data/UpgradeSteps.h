@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QPair>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -49,6 +50,10 @@ public:
     bool tableExists(const QString& table);
     bool columnExists(const QString& table, const QString& column);
     bool triggerExists(const QString& name);
+    // True when the relation has a trigger that fires at the same time for one
+    // of the events of `type` ("BEFORE INSERT OR UPDATE") and, when `bodyWord` is
+    // given, whose body holds that word.
+    bool triggerOfKindExists(const QString& relation, const QString& type, const QString& bodyWord = {});
     bool procedureExists(const QString& name);
     bool generatorExists(const QString& name);
     bool indexExists(const QString& name);
@@ -78,6 +83,15 @@ public:
     void tolerant(const QString& sql, bool ddl = true);
     // A statement whose failure is noted (takeRefused) and passed over.
     void collect(const QString& sql, const QString& what);
+    // A seed row of the end pass: noted (takeRefused) when refused.
+    void collectRow(const QString& sql, const QString& what);
+    // True when the tolerant creation of that object was refused in this run:
+    // it was shown once and is not tried again.
+    bool passedOver(const QString& name) const { return passedOver_.contains(name.trimmed().toUpper()); }
+    // True when the table was created in this run (its seed rows belong to it).
+    bool createdHere(const QString& table) const { return createdHere_.contains(table.trimmed().toUpper()); }
+    // Widens a VARCHAR column to its current definition when it is narrower.
+    void widenColumn(const QString& table, const QString& column);
     // Commits what is collected.
     void flush();
     // "what: server message" of every collected statement that failed.
@@ -101,6 +115,8 @@ public:
     void createFreshConstraint(const QString& name, bool tolerantRun = false);
     void createFreshException(const QString& name);
     void insertFreshSeeds(const QString& table, bool tolerantRun = false);
+    // Seed rows go only into a table created in this run: a row deleted from an
+    // older table is not put back.
     void insertRow(const QString& table, const QString& keyColumn, const QVariant& key,
                    const QString& sql, bool tolerantRun = false);
     // Adds a column (its current definition unless `definition` is given). A NOT NULL
@@ -137,6 +153,9 @@ private:
     // Upper-case names; fields as "TABLE.COLUMN"; owned objects map to their table.
     QSet<QString> tables_, fields_, procedures_, generators_, exceptions_;
     QHash<QString, QString> triggers_, indexes_, constraints_;
+    QHash<QString, QPair<int, QString>> triggerKinds_; // name -> (RDB$TRIGGER_TYPE, source)
+    QSet<QString> passedOver_;  // tolerant creations refused in this run
+    QSet<QString> createdHere_; // tables created in this run
     QSet<QString> newTables_;   // created since the last commit
     QSet<QString> queuedSeeds_; // "TABLE:key" of seed rows not written yet
 };

@@ -30,7 +30,8 @@ TBaseFrm::TBaseFrm(DatasetDef def)
     Panel1->setFrameShape(QFrame::StyledPanel);
     Panel1->setFixedHeight(30);
     auto* bar = new QHBoxLayout(Panel1);
-    bar->setContentsMargins(2, 2, 2, 2);
+    // The 30-pixel bar holds the 25-pixel bar buttons inside its frame.
+    bar->setContentsMargins(2, 1, 2, 1);
     bar->setSpacing(4);
     IB_NavigationBar1 = new DbNavigationBar(Panel1);
     IB_NavigationBar1->setObjectName(QStringLiteral("IB_NavigationBar1"));

@@ -1,10 +1,18 @@
 #include "TLcComboBox.h"
 
+#include <QLineEdit>
+
 TLcComboBox::TLcComboBox(QWidget* parent) : QComboBox(parent)
 {
     // A choice made with the mouse or the keyboard; programmatic selection and
     // loading the list do not notify.
     connect(this, &QComboBox::activated, this, [this](int) { Change(); });
+    // Typing into an editable combo notifies too; texts set by the program
+    // (selecting an entry) leave the edit unmodified and do not.
+    connect(this, &QComboBox::editTextChanged, this, [this] {
+        if (lineEdit() && lineEdit()->isModified())
+            Change();
+    });
 }
 
 void TLcComboBox::AddItem(qint32 key, const QString& description)

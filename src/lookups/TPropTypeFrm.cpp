@@ -54,6 +54,7 @@ TPropTypeFrm::TPropTypeFrm() : TLookupScreen<TPropTypeFrm>(screenConfig())
         IB_UpdateBar1->updateButtons();
     });
     IB_Grid1->installEventFilter(this);
+    IB_Grid1->delegate()->setUpperCase(QStringLiteral("TYPE_CODE"));
 }
 
 bool TPropTypeFrm::isForeignKeyRefusal(const DbError& e)

@@ -2,6 +2,7 @@
 
 #include "MdiHost.h"
 #include "Program.h"
+#include "UiService.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,8 +11,8 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTextStream>
 #include <QVBoxLayout>
+#include <algorithm>
 
 TStreetNameDlg::TStreetNameDlg(QWidget* parent)
     : TStreetNameDlg(programFolder(), parent ? parent : mainWindowWidget())
@@ -57,15 +58,55 @@ TStreetNameDlg::TStreetNameDlg(const QString& programFolder, QWidget* parent)
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);
 
-    QFile file(streetsFile(programFolder));
-    if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        QTextStream in(&file);
-        while (!in.atEnd())
-            ListBox1->addItem(in.readLine());
-        if (ListBox1->count() > 0)
-            ListBox1->setCurrentRow(0);
-    }
+    bool cut = false;
+    ListBox1->addItems(readStreets(streetsFile(programFolder), &cut));
+    if (ListBox1->count() > 0)
+        ListBox1->setCurrentRow(0);
     applyPrefix();
+    if (cut)
+        ui().message(streetsCutText(), {}, MsgIcon::Information);
+}
+
+QStringList TStreetNameDlg::readStreets(const QString& path, bool* cut)
+{
+    // A file far beyond any street list (or not a text file at all) must not
+    // hold the screen up: read a bounded part and keep only lines of text.
+    *cut = false;
+    QStringList out;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return out;
+    QByteArray data = file.read(kMaxStreetsBytes + 1);
+    if (data.size() > kMaxStreetsBytes) {
+        *cut = true;
+        data.truncate(data.lastIndexOf('\n') + 1);
+    }
+    for (QByteArray line : data.split('\n')) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        const QString text = QString::fromUtf8(line);
+        const bool binary = line.contains('\0') || text.contains(QChar::ReplacementCharacter) ||
+                            std::any_of(text.cbegin(), text.cend(),
+                                        [](QChar c) { return c.category() == QChar::Other_Control && c != u'\t'; });
+        if (binary)
+            continue;
+        if (out.size() == kMaxStreets) {
+            *cut = true;
+            break;
+        }
+        out << text;
+    }
+    // The piece after the last line break is an empty line, not a street.
+    if (!out.isEmpty() && out.last().isEmpty() && (data.isEmpty() || data.endsWith('\n')))
+        out.removeLast();
+    return out;
+}
+
+QString TStreetNameDlg::streetsCutText()
+{
+    return QStringLiteral("\"Streets.txt\" is longer than a street list can be: only its first %1 street names "
+                          "are listed.")
+        .arg(kMaxStreets);
 }
 
 QString TStreetNameDlg::streetsFile(const QString& programFolder)
@@ -100,7 +141,10 @@ bool TStreetNameDlg::eventFilter(QObject* watched, QEvent* event)
 
 bool TStreetNameDlg::handleKeyPress(int key, const QString& text)
 {
-    if (key == Qt::Key_Backspace || key == Qt::Key_Delete) {
+    // The Delete key is no character: it passes through to the list.
+    if (key == Qt::Key_Delete)
+        return false;
+    if (key == Qt::Key_Backspace) {
         prefix_.chop(1);
         applyPrefix();
         return true;

@@ -3,6 +3,7 @@
 // folder. Typing builds a prefix that selects the first matching street.
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 
 class QListWidget;
 class QPushButton;
@@ -19,6 +20,15 @@ public:
     // The file the dialog reads; callers open the dialog only when it exists.
     static QString streetsFile(const QString& programFolder);
     static bool streetsFileExists(const QString& programFolder);
+
+    // The street names of the file: at most kMaxStreets lines from its first
+    // kMaxStreetsBytes bytes, lines that are not text left out; `cut` tells
+    // when the file held more.
+    static constexpr int kMaxStreets = 20000;
+    static constexpr int kMaxStreetsBytes = 4 * 1024 * 1024;
+    static QStringList readStreets(const QString& path, bool* cut);
+    // The message shown when the list was cut.
+    static QString streetsCutText();
 
     // The selected line; empty when the list has none.
     QString chosenStreet() const;

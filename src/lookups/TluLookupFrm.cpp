@@ -4,7 +4,6 @@
 #include "Dataset.h"
 #include "DbGrid.h"
 
-#include <QKeyEvent>
 #include <QPushButton>
 
 ColumnDef lookupColumn(const QString& name, const QString& caption, int width)
@@ -30,18 +29,8 @@ TluLookupFrm::TluLookupFrm(LookupScreenConfig config) : TluBaseFrm(config.query)
     IB_Grid1->datasetModel()->setVisibleColumns(config_.gridColumns);
     IB_Grid1->datasetModel()->setCentred(true);
     IB_Grid1->setRowHeight(21);
-    IB_Grid1->installEventFilter(this);
+    setEscapeButton(btnNewClose, IB_Query1);
     placeBarButtons();
-}
-
-bool TluLookupFrm::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == IB_Grid1 && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && !IB_Query1->isEditing()) {
-        btnNewClose->click();
-        return true;
-    }
-    return TluBaseFrm::eventFilter(watched, event);
 }
 
 void TluLookupFrm::showEvent(QShowEvent* event)

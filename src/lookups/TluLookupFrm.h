@@ -29,8 +29,6 @@ protected:
     void showEvent(QShowEvent* event) override;
     void placeBarButtons() override;
     void closeScreen() override;
-    // Escape on the grid presses "Close" unless a row is being edited.
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     LookupScreenConfig config_;

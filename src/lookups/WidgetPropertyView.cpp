@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QTabWidget>
+#include "WrapTabWidget.h"
 
 WidgetPropertyView::WidgetPropertyView(QWidget* root) : root_(root) { setPropertyView(this); }
 
@@ -50,23 +51,44 @@ void WidgetPropertyView::setControlEnabled(const QString& name, bool enabled)
         w->setEnabled(enabled);
 }
 
+namespace {
+
+// The screen's page controls are wrapping tab widgets or plain tab widgets.
+template <class F>
+void withPages(QWidget* root, const QString& name, F f)
+{
+    if (!root)
+        return;
+    if (auto* w = root->findChild<WrapTabWidget*>(name))
+        f(w);
+    else if (auto* t = root->findChild<QTabWidget*>(name))
+        f(t);
+}
+
+} // namespace
+
 void WidgetPropertyView::showPage(const QString& pageControl, const QString& page)
 {
-    auto* tabs = root_ ? root_->findChild<QTabWidget*>(pageControl) : nullptr;
-    if (!tabs)
-        return;
-    if (auto* w = tabs->findChild<QWidget*>(page); w && tabs->indexOf(w) >= 0)
-        tabs->setCurrentWidget(w);
+    withPages(root_, pageControl, [&](auto* tabs) {
+        if (auto* w = tabs->template findChild<QWidget*>(page); w && tabs->indexOf(w) >= 0)
+            tabs->setCurrentWidget(w);
+    });
 }
 
 void WidgetPropertyView::showFirstPage(const QString& pageControl)
 {
-    if (auto* tabs = root_ ? root_->findChild<QTabWidget*>(pageControl) : nullptr; tabs && tabs->count() > 0)
-        tabs->setCurrentIndex(0);
+    withPages(root_, pageControl, [](auto* tabs) {
+        if (tabs->count() > 0)
+            tabs->setCurrentIndex(0);
+    });
 }
 
 QString WidgetPropertyView::activePage(const QString& pageControl) const
 {
-    auto* tabs = root_ ? root_->findChild<QTabWidget*>(pageControl) : nullptr;
-    return tabs && tabs->currentWidget() ? tabs->currentWidget()->objectName() : QString();
+    QString name;
+    withPages(root_, pageControl, [&](auto* tabs) {
+        if (tabs->currentWidget())
+            name = tabs->currentWidget()->objectName();
+    });
+    return name;
 }

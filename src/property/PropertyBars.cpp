@@ -1,6 +1,7 @@
 #include "PropertyBars.h"
 
 #include "DbBars.h"
+#include "DbControls.h"
 #include "DbGrid.h"
 
 #include <QComboBox>
@@ -74,6 +75,36 @@ DbGrid* grid(QWidget* parent, const QString& name, Dataset* ds, const QList<Grid
     }
     g->setStyleSheet(QStringLiteral("QTableView::item:selected { background: #80FFFF; color: black; }"));
     return g;
+}
+
+namespace {
+
+// A data-aware control named `name`, bound with `args`.
+template <class Control, class... Args>
+Control* bound(QWidget* parent, const QString& name, Args&&... args)
+{
+    auto* c = new Control(parent);
+    c->setObjectName(name);
+    c->bind(std::forward<Args>(args)...);
+    return c;
+}
+
+} // namespace
+
+DbLineEdit* edit(QWidget* parent, const QString& name, Dataset* ds, const QString& column)
+{
+    return bound<DbLineEdit>(parent, name, ds, column);
+}
+
+DbLookupCombo* lookup(QWidget* parent, const QString& name, Dataset* ds, const QString& column, Dataset* lu,
+                      const QString& key, const QString& display)
+{
+    return bound<DbLookupCombo>(parent, name, ds, column, lu, key, display);
+}
+
+DbDateEdit* dateEdit(QWidget* parent, const QString& name, Dataset* ds, const QString& column)
+{
+    return bound<DbDateEdit>(parent, name, ds, column);
 }
 
 } // namespace propbars

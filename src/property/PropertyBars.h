@@ -1,11 +1,14 @@
 #pragma once
-// Builders of the property screen's bars and grids over shared datasets.
+// Builders of the property screen's bars, grids and controls over shared datasets.
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 class Dataset;
+class DbDateEdit;
 class DbGrid;
+class DbLineEdit;
+class DbLookupCombo;
 class DbNavigationBar;
 class DbUpdateBar;
 class QWidget;
@@ -25,5 +28,11 @@ struct GridColumn {
 };
 // An editable grid over `ds` showing `columns`, the current row light cyan.
 DbGrid* grid(QWidget* parent, const QString& name, Dataset* ds, const QList<GridColumn>& columns);
+
+// Data-aware controls of the pages, named (labels and buttons: PageKit).
+DbLineEdit* edit(QWidget* parent, const QString& name, Dataset* ds, const QString& column);
+DbLookupCombo* lookup(QWidget* parent, const QString& name, Dataset* ds, const QString& column, Dataset* lu,
+                      const QString& key, const QString& display);
+DbDateEdit* dateEdit(QWidget* parent, const QString& name, Dataset* ds, const QString& column);
 
 } // namespace propbars

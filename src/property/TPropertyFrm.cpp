@@ -12,14 +12,17 @@
 #include "MdiHost.h"
 #include "ModalRunner.h"
 #include "Program.h"
+#include "PropInfoPage.h"
+#include "PageKit.h"
 #include "PropertyBars.h"
 #include "PropertyHost.h"
 #include "RuleLabels.h"
-#include "TPhotosPage.h"
+#include "TStatsPage.h"
 #include "TStreetNameDlg.h"
 #include "UiService.h"
 #include "WebLinks.h"
 #include "WidgetPropertyView.h"
+#include "WrapTabWidget.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -29,11 +32,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTabBar>
+#include <QAction>
+#include <QMenu>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 TPropertyFrm* PropertyFrm = nullptr;
+
+using namespace propbars;
+using pagekit::button;
+using pagekit::label;
 
 namespace {
 
@@ -97,6 +105,14 @@ void setStatus(const QString& text)
         h->setStatusLine(text);
 }
 
+// Shows the please-wait text until the scope ends, however it ends.
+struct StatusWhile {
+    explicit StatusWhile(const QString& text) { setStatus(text); }
+    ~StatusWhile() { setStatus(QString()); }
+    StatusWhile(const StatusWhile&) = delete;
+    StatusWhile& operator=(const StatusWhile&) = delete;
+};
+
 TDM1& dm()
 {
     if (!DM1)
@@ -105,46 +121,6 @@ TDM1& dm()
 }
 
 bool hasRow(const Dataset* ds) { return ds && ds->isOpen() && ds->row() >= 0 && !ds->isEmpty(); }
-
-QLabel* label(QWidget* parent, const QString& text, const QString& name = {})
-{
-    auto* l = new QLabel(text, parent);
-    if (!name.isEmpty())
-        l->setObjectName(name);
-    return l;
-}
-
-QPushButton* button(QWidget* parent, const QString& name, const QString& text)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    return b;
-}
-
-DbLineEdit* edit(QWidget* parent, const QString& name, Dataset* ds, const QString& column)
-{
-    auto* e = new DbLineEdit(parent);
-    e->setObjectName(name);
-    e->bind(ds, column);
-    return e;
-}
-
-DbLookupCombo* lookup(QWidget* parent, const QString& name, Dataset* ds, const QString& column, Dataset* lu,
-                      const QString& key, const QString& display)
-{
-    auto* c = new DbLookupCombo(parent);
-    c->setObjectName(name);
-    c->bind(ds, column, lu, key, display);
-    return c;
-}
-
-DbDateEdit* dateEdit(QWidget* parent, const QString& name, Dataset* ds, const QString& column)
-{
-    auto* e = new DbDateEdit(parent);
-    e->setObjectName(name);
-    e->bind(ds, column);
-    return e;
-}
 
 QLineEdit* greyReadOnly(QWidget* parent, const QString& name)
 {
@@ -169,7 +145,8 @@ TPropertyFrm::TPropertyFrm() : TBaseFrm(DatasetDef{})
     auto* body = new QWidget(clientArea());
     body->setObjectName(QStringLiteral("PropertyBody"));
     auto* lay = new QVBoxLayout(body);
-    lay->setContentsMargins(4, 4, 4, 4);
+    lay->setContentsMargins(4, 2, 4, 2);
+    lay->setSpacing(2);
     buildHeader(body);
     buildPages();
     lay->addWidget(PageControl1, 1);
@@ -213,6 +190,7 @@ void TPropertyFrm::FormShow()
     if (!isMaximized())
         showMaximized();
     panelPropertyTopLabel->setText(QStringLiteral("Individual Property -- General Property Information"));
+    btnGoToAnotherProperty->setFocus();
     TDM1& d = dm();
     refreshOrOpen(d.qDBUsers);
     if (d.qDefaultSettings->isOpen())
@@ -348,10 +326,9 @@ void TPropertyFrm::placeCloseButton()
 
 void TPropertyFrm::PropertyCommand()
 {
-    setStatus(kLoading);
+    const StatusWhile wait(kLoading);
     if (!PropertyFrm) {
         create();
-        setStatus(QString());
         return;
     }
     TPropertyFrm* f = PropertyFrm;
@@ -377,12 +354,11 @@ void TPropertyFrm::PropertyCommand()
     f->bringBack();
     host::loadAgencyCountry();
     f->applyCountryCaptions();
-    setStatus(QString());
 }
 
 void TPropertyFrm::ShowPropertyOnPage(int propertyId, const QString& page)
 {
-    setStatus(kLoading);
+    auto wait = std::make_unique<StatusWhile>(kLoading);
     Dataset* p = dm().qProperty;
     if (PropertyFrm) {
         {
@@ -402,7 +378,7 @@ void TPropertyFrm::ShowPropertyOnPage(int propertyId, const QString& page)
     // read again only afterwards, so the counts the move wrote are of the old property.
     if (f)
         f->showDetailCounts();
-    setStatus(QString());
+    wait.reset();
     if (!f || page.isEmpty())
         return;
     QWidget* w = f->PageControl1->findChild<QWidget*>(page);
@@ -492,8 +468,12 @@ void TPropertyFrm::showDetailCounts()
 
 void TPropertyFrm::PropInfoTabShow()
 {
-    if (TDM1Rules* r = dm1Rules())
+    if (TDM1Rules* r = dm1Rules()) {
         r->ShowAddressCount();
+        // A screen made again over open datasets sees no move that would fill these.
+        r->ShowPropAddrPrimaryStatus();
+        r->ShowPropPhonePrimaryStatus();
+    }
 }
 
 void TPropertyFrm::PageControl4Change()
@@ -621,13 +601,18 @@ void TPropertyFrm::buildHeader(QWidget* top)
     header->setObjectName(QStringLiteral("PropertyHeader"));
     auto* g = new QGridLayout(header);
     g->setContentsMargins(0, 0, 0, 0);
+    g->setHorizontalSpacing(6);
+    g->setVerticalSpacing(2);
 
     lblPropertyName = label(header, QStringLiteral("Member Name"), QStringLiteral("lblPropertyName"));
     edPropName = edit(header, QStringLiteral("edPropName"), d.qProperty, QStringLiteral("PROPERTY_NAME"));
-    edPropName->setMinimumWidth(300);
+    edPropName->setMinimumWidth(260);
     edTotalNumProperties = greyReadOnly(header, QStringLiteral("edTotalNumProperties"));
+    edTotalNumProperties->setFixedWidth(80);
     edCurrentUser = greyReadOnly(header, QStringLiteral("edCurrentUser"));
+    edCurrentUser->setFixedWidth(120);
     edCurrentAreaForThisUser = greyReadOnly(header, QStringLiteral("edCurrentAreaForThisUser"));
+    edCurrentAreaForThisUser->setFixedWidth(120);
 
     g->addWidget(lblPropertyName, 0, 0);
     g->addWidget(label(header, QStringLiteral("# Properties")), 0, 1);
@@ -639,17 +624,35 @@ void TPropertyFrm::buildHeader(QWidget* top)
     g->addWidget(edCurrentAreaForThisUser, 1, 3);
 
     auto* bars = new QHBoxLayout;
-    bars->addWidget(propbars::navigationBar(header, QStringLiteral("nbProperty"), d.qProperty));
-    bars->addWidget(propbars::updateBar(header, QStringLiteral("ubProperty"), d.qProperty));
+    bars->setSpacing(3);
+    bars->addWidget(navigationBar(header, QStringLiteral("nbProperty"), d.qProperty));
+    bars->addWidget(updateBar(header, QStringLiteral("ubProperty"), d.qProperty));
     btnAddProperty = button(header, QStringLiteral("btnAddProperty"), QStringLiteral("Add a New Property"));
     connect(btnAddProperty, &QPushButton::clicked, this, guard([this] { btnAddPropertyClick(); }));
     bars->addWidget(btnAddProperty);
     bars->addStretch(1);
     g->addLayout(bars, 2, 0, 1, 4);
 
+    // The search, go-to and profile commands (their actions arrive with their screens).
+    btnPrintPropertyProfile =
+        button(header, QStringLiteral("btnPrintPropertyProfile"), QStringLiteral("Print Property Profile"));
+    btnGoToAnotherProperty =
+        button(header, QStringLiteral("btnGoToAnotherProperty"), QStringLiteral("Go To Another Property"));
+    btnGoToAnotherPerson =
+        button(header, QStringLiteral("btnGoToAnotherPerson"), QStringLiteral("Go To Another Person"));
+    BitBtn10 = button(header, QStringLiteral("BitBtn10"), QStringLiteral("Go To\nAnother Property"));
+    BitBtn10->setFixedWidth(100);
+    BitBtn10->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    g->addWidget(btnPrintPropertyProfile, 0, 5, 2, 1);
+    g->addWidget(btnGoToAnotherProperty, 0, 6);
+    g->addWidget(btnGoToAnotherPerson, 1, 6);
+    g->addWidget(BitBtn10, 0, 7, 3, 1);
+    g->setColumnStretch(4, 1);
+
     panelPropertyTopLabel = label(header, {}, QStringLiteral("panelPropertyTopLabel"));
-    panelPropertyTopLabel->setMinimumHeight(30);
+    panelPropertyTopLabel->setFixedHeight(28);
     panelPropertyTopLabel->setAlignment(Qt::AlignCenter);
+    panelPropertyTopLabel->setFrameShape(QFrame::StyledPanel);
     QFont f = panelPropertyTopLabel->font();
     f.setBold(true);
     f.setPointSize(12);
@@ -657,9 +660,21 @@ void TPropertyFrm::buildHeader(QWidget* top)
     panelPropertyTopLabel->installEventFilter(this);
     btnPropertyClose =
         button(panelPropertyTopLabel, QStringLiteral("btnPropertyClose"), QStringLiteral("Close"));
-    btnPropertyClose->setFixedWidth(80);
+    btnPropertyClose->setFixedSize(80, 24);
+    QFont plain = btnPropertyClose->font();
+    plain.setBold(false);
+    plain.setPointSize(font().pointSize());
+    btnPropertyClose->setFont(plain);
     connect(btnPropertyClose, &QPushButton::clicked, this, guard([this] { btnPropertyCloseClick(); }));
-    g->addWidget(panelPropertyTopLabel, 3, 0, 1, 4);
+    g->addWidget(panelPropertyTopLabel, 3, 0, 1, 8);
+
+    // The screen's context menu: "Find" (Ctrl+F from anywhere on the screen).
+    actFind = new QAction(QStringLiteral("Find"), top);
+    actFind->setObjectName(QStringLiteral("Find1"));
+    actFind->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    actFind->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    top->addAction(actFind);
+    top->setContextMenuPolicy(Qt::ActionsContextMenu);
 
     top->layout()->addWidget(header);
 }
@@ -674,14 +689,16 @@ QWidget* TPropertyFrm::addPage(const QString& name, const QString& caption)
 
 void TPropertyFrm::buildPages()
 {
-    PageControl1 = new QTabWidget(this);
+    PageControl1 = new WrapTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    PageControl1->tabBar()->setExpanding(false);
-    PageControl1->setStyleSheet(QStringLiteral("QTabBar::tab { min-width: 70px; height: 23px; }"));
+    PageControl1->tabBar()->setTabSize(QSize(70, 23));
     for (const PageInfo& p : kPages) {
         if (QLatin1String(p.name) == QLatin1String("PropInfoTab")) {
-            QWidget* info = buildPropInfoTab();
+            auto* info = new PropInfoPage(*this, PageControl1);
+            info->installEventFilter(this);
             PageControl1->addTab(info, QString::fromLatin1(p.caption));
+        } else if (QLatin1String(p.name) == QLatin1String("StatsTab")) {
+            PageControl1->addTab(new TStatsPage(PageControl1), QString::fromLatin1(p.caption));
         } else if (QWidget* own = attachmentPage(QLatin1String(p.name), PageControl1)) {
             PageControl1->addTab(own, QString::fromLatin1(p.caption));
         } else {
@@ -691,179 +708,8 @@ void TPropertyFrm::buildPages()
         }
     }
     PageControl1->setCurrentIndex(0);
-    connect(PageControl1, &QTabWidget::currentChanged, this,
+    connect(PageControl1, &WrapTabWidget::currentChanged, this,
             guard([this] { PageControl1Change(PageControl1); }));
-}
-
-QWidget* TPropertyFrm::buildPropInfoTab()
-{
-    TDM1& d = dm();
-    auto* page = new QWidget(PageControl1);
-    page->setObjectName(QStringLiteral("PropInfoTab"));
-    page->installEventFilter(this);
-    auto* lay = new QVBoxLayout(page);
-    lay->addWidget(label(page, QStringLiteral("This is where you track General Property Information"),
-                         QStringLiteral("lblPropInfoHeadline")));
-
-    auto* columns = new QHBoxLayout;
-    lay->addLayout(columns, 1);
-
-    // ---- addresses ----
-    auto* addrBox = new QGroupBox(QStringLiteral("Address(es) for this Property"), page);
-    addrBox->setObjectName(QStringLiteral("gbPropAddresses"));
-    auto* ag = new QGridLayout(addrBox);
-    Dataset* a = d.qPropAddr;
-    IB_Edit3 = edit(addrBox, QStringLiteral("IB_Edit3"), a, QStringLiteral("PROP_ADDRESS1"));
-    IB_Edit3->installEventFilter(this);
-    int r = 0;
-    ag->addWidget(label(addrBox, QStringLiteral("Property Address (line 1)")), r, 0);
-    ag->addWidget(IB_Edit3, r++, 1, 1, 3);
-    ag->addWidget(label(addrBox, QStringLiteral("Property Address (line 2)")), r, 0);
-    ag->addWidget(edit(addrBox, QStringLiteral("edPropAddress2"), a, QStringLiteral("PROP_ADDRESS2")), r++, 1,
-                  1, 3);
-    ag->addWidget(label(addrBox, QStringLiteral("City")), r, 0);
-    ag->addWidget(edit(addrBox, QStringLiteral("edPropCity"), a, QStringLiteral("PROP_CITY")), r++, 1, 1, 3);
-    ag->addWidget(label(addrBox, QStringLiteral("State"), QStringLiteral("lblPropertyPropInfoState")), r, 0);
-    ag->addWidget(edit(addrBox, QStringLiteral("edPropState"), a, QStringLiteral("PROP_STATE")), r, 1);
-    ag->addWidget(label(addrBox, QStringLiteral("Zip Code"), QStringLiteral("lblPropertyPropInfoZip")), r, 2);
-    ag->addWidget(edit(addrBox, QStringLiteral("edPropZip"), a, QStringLiteral("PROP_ZIPCODE")), r++, 3);
-    ag->addWidget(label(addrBox, QString(), QStringLiteral("lblPropAddrPrimaryStatus")), r, 0, 1, 2);
-    ag->addWidget(label(addrBox, QString(), QStringLiteral("lblNumAddressesThisProperty")), r++, 2, 1, 2);
-    auto* addrBars = new QHBoxLayout;
-    addrBars->addWidget(propbars::navigationBar(addrBox, QStringLiteral("nbPropAddr"), a));
-    addrBars->addWidget(propbars::updateBar(addrBox, QStringLiteral("ubPropAddr"), a));
-    addrBars->addStretch(1);
-    ag->addLayout(addrBars, r++, 0, 1, 4);
-    auto* addrButtons = new QGridLayout;
-    struct Btn {
-        const char* name;
-        const char* text;
-        void (TPropertyFrm::*handler)();
-    };
-    const Btn addrBtns[] = {
-        {"btnSetPrimaryPropAddr", "Set as Primary", &TPropertyFrm::btnSetPrimaryPropAddrClick},
-        {"btnAddPropAddr", "Add Address", &TPropertyFrm::btnAddPropAddrClick},
-        {"btnPropStreetList", "Street List", &TPropertyFrm::btnPropStreetListClick},
-        {"btnUseDefaultCityStateZip_PropertyTab", "Use Default City/State/Zip",
-         &TPropertyFrm::btnUseDefaultCityStateZip_PropertyTabClick},
-        {"btnGenMap_PropertyTab", "Show Map", &TPropertyFrm::btnGenMap_PropertyTabClick},
-    };
-    int i = 0;
-    for (const Btn& b : addrBtns) {
-        QPushButton* pb = button(addrBox, QLatin1String(b.name), QLatin1String(b.text));
-        connect(pb, &QPushButton::clicked, this, guard([this, h = b.handler] { (this->*h)(); }));
-        addrButtons->addWidget(pb, i / 3, i % 3);
-        ++i;
-    }
-    ag->addLayout(addrButtons, r++, 0, 1, 4);
-    ag->setRowStretch(r, 1);
-    columns->addWidget(addrBox, 1);
-
-    // ---- overview ----
-    auto* ov = new QGroupBox(QStringLiteral("Property Overview"), page);
-    ov->setObjectName(QStringLiteral("gbPropertyOverview"));
-    auto* og = new QGridLayout(ov);
-    Dataset* p = d.qProperty;
-    r = 0;
-    auto row = [&](const QString& caption, QWidget* w) {
-        og->addWidget(label(ov, caption), r, 0);
-        og->addWidget(w, r++, 1);
-    };
-    row(QStringLiteral("# of Signs"),
-        edit(ov, QStringLiteral("edNumberOfSigns"), p, QStringLiteral("NUMBER_OF_SIGNS")));
-    row(QStringLiteral("Signs Posted Status"),
-        lookup(ov, QStringLiteral("lucSignsPosted"), p, QStringLiteral("P4_SIGNS_POSTED_ID"), d.qSignsPosted,
-               QStringLiteral("SIGNS_POSTED_ID"), QStringLiteral("SIGNS_POSTED_NAME")));
-    lucPropertyType = lookup(ov, QStringLiteral("lucPropertyType"), p, QStringLiteral("TYPE_ID"), d.qPropType,
-                             QStringLiteral("TYPE_ID"), QStringLiteral("TYPE_NAME"));
-    row(QStringLiteral("Property Type"), lucPropertyType);
-    lucAreaName = lookup(ov, QStringLiteral("lucAreaName"), p, QStringLiteral("AREA_ID"), d.qPropArea,
-                         QStringLiteral("AREA_ID"), QStringLiteral("AREA_NAME"));
-    lucAreaName->setEnabled(false);
-    row(QStringLiteral("Area"), lucAreaName);
-    row(QStringLiteral("Beat"), lookup(ov, QStringLiteral("lucBeatName"), p, QStringLiteral("BEAT_ID"),
-                                       d.qPropBeat, QStringLiteral("BEAT_ID"), QStringLiteral("BEAT_NAME")));
-    auto* active = lookup(ov, QStringLiteral("lucActivityStatus"), p, QStringLiteral("ACTIVITY_STATUS_ID"),
-                          d.qActivityStatus, QStringLiteral("ACTIVITY_STATUS_ID"),
-                          QStringLiteral("ACTIVITY_STATUS_NAME"));
-    active->setToolTip(QStringLiteral("Is this property active in the Wardmere program?"));
-    row(QStringLiteral("Active Status"), active);
-    row(QStringLiteral("Started Wardmere"),
-        dateEdit(ov, QStringLiteral("edP1TrainingDate"), p, QStringLiteral("P1_TRAINING_DATE")));
-    row(QStringLiteral("# of Units"), edit(ov, QStringLiteral("edNumUnits"), p, QStringLiteral("NUM_UNITS")));
-    auto* web = new QWidget(ov);
-    auto* wl = new QHBoxLayout(web);
-    wl->setContentsMargins(0, 0, 0, 0);
-    wl->addWidget(edit(web, QStringLiteral("edPropertyWebAddr"), p, QStringLiteral("PROPERTY_WEBADDR")), 1);
-    QPushButton* showWeb = button(web, QStringLiteral("BitBtn11"), QStringLiteral("Show Website  "));
-    connect(showWeb, &QPushButton::clicked, this, guard([this] { BitBtn11Click(); }));
-    wl->addWidget(showWeb);
-    row(QStringLiteral("Property Web Site Address "), web);
-    row(QStringLiteral("Date Name Changed"),
-        dateEdit(ov, QStringLiteral("edDateOfNameChange"), p, QStringLiteral("DATE_OF_NAME_CHANGE")));
-    row(QStringLiteral("Property's Former Name (if any)"),
-        edit(ov, QStringLiteral("edFormerPropName"), p, QStringLiteral("FORMER_PROP_NAME")));
-    row(QStringLiteral("Property ID #"), edit(ov, QStringLiteral("edIdNum"), p, QStringLiteral("ID_NUM")));
-    row(QStringLiteral("Property APN"), edit(ov, QStringLiteral("edApn"), p, QStringLiteral("APN")));
-    og->setRowStretch(r, 1);
-    columns->addWidget(ov, 1);
-    columns->addWidget(new TPropPhotoBox(page));
-
-    // ---- phones and access information of the current address ----
-    PageControl4 = new QTabWidget(page);
-    PageControl4->setObjectName(QStringLiteral("PageControl4"));
-    auto* phones = new QWidget(PageControl4);
-    phones->setObjectName(QStringLiteral("tsPropContactInfo"));
-    auto* pl = new QVBoxLayout(phones);
-    pl->addWidget(
-        propbars::grid(phones, QStringLiteral("grdPropPhone"), d.qPropPhone,
-                       {{QStringLiteral("PHONE_TYPE"),
-                         QStringLiteral("Phone Type"),
-                         95,
-                         {QStringLiteral("Office"), QStringLiteral("Fax"), QStringLiteral("Pager"),
-                          QStringLiteral("Cell"), QStringLiteral("Home")}},
-                        {QStringLiteral("PHONE_NUMBER"), QStringLiteral("Property Phone Number"), 198, {}},
-                        {QStringLiteral("ENTERED_DATE"), QStringLiteral("Date Entered"), 97, {}}}),
-        1);
-    pl->addWidget(label(phones, QString(), QStringLiteral("lblPropPhonePrimaryStatus")));
-    auto* phoneBars = new QHBoxLayout;
-    phoneBars->addWidget(propbars::updateBar(phones, QStringLiteral("ubPropAddrPhone"), d.qPropPhone));
-    phoneBars->addWidget(propbars::navigationBar(phones, QStringLiteral("nbPropAddrPhone"), d.qPropPhone));
-    QPushButton* primPhone =
-        button(phones, QStringLiteral("btnSetPrimaryPropPhone"), QStringLiteral("Set as Primary"));
-    connect(primPhone, &QPushButton::clicked, this, guard([this] { btnSetPrimaryPropPhoneClick(); }));
-    QPushButton* addPhone =
-        button(phones, QStringLiteral("btnAddPropAddrPhone"), QStringLiteral("Add Phone Number"));
-    connect(addPhone, &QPushButton::clicked, this, guard([this] { btnAddPropAddrPhoneClick(); }));
-    phoneBars->addWidget(primPhone);
-    phoneBars->addWidget(addPhone);
-    phoneBars->addStretch(1);
-    pl->addLayout(phoneBars);
-    PageControl4->addTab(phones, QStringLiteral("Property Contact Information"));
-
-    auto* access = new QWidget(PageControl4);
-    access->setObjectName(QStringLiteral("tsPropAccessInfo"));
-    auto* al = new QVBoxLayout(access);
-    al->addWidget(propbars::grid(access, QStringLiteral("grdAccessCode"), d.qAccessCode,
-                                 {{QStringLiteral("PHONE_TYPE"),
-                                   QStringLiteral("Code Type"),
-                                   95,
-                                   {QStringLiteral("Gate"), QStringLiteral("Knox Box")}},
-                                  {QStringLiteral("PHONE_NUMBER"), QStringLiteral("Code"), 198, {}},
-                                  {QStringLiteral("ENTERED_DATE"), QStringLiteral("Date Entered"), 97, {}}}),
-                  1);
-    auto* accessBars = new QHBoxLayout;
-    accessBars->addWidget(propbars::updateBar(access, QStringLiteral("ubAccessCode"), d.qAccessCode));
-    accessBars->addWidget(propbars::navigationBar(access, QStringLiteral("nbAccessCode"), d.qAccessCode));
-    QPushButton* addAccess = button(access, QStringLiteral("BitBtn80"), QStringLiteral("Add Access Info"));
-    connect(addAccess, &QPushButton::clicked, this, guard([this] { BitBtn80Click(); }));
-    accessBars->addWidget(addAccess);
-    accessBars->addStretch(1);
-    al->addLayout(accessBars);
-    PageControl4->addTab(access, QStringLiteral("Property Access information"));
-    connect(PageControl4, &QTabWidget::currentChanged, this, guard([this] { PageControl4Change(); }));
-    lay->addWidget(PageControl4, 1);
-    return page;
 }
 
 bool TPropertyFrm::eventFilter(QObject* watched, QEvent* event)

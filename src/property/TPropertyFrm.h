@@ -10,6 +10,7 @@
 // active child. Other screens reach it through PropertyFrm (set while it exists),
 // PageControl1, PageControl1Change and the public operations below.
 #include "TBaseFrm.h"
+#include "WrapTabWidget.h"
 #include <QString>
 #include <memory>
 
@@ -18,6 +19,7 @@ class DbLookupCombo;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QAction;
 class QTabWidget;
 class QWidget;
 class WidgetPropertyView;
@@ -73,7 +75,7 @@ public:
     void PropInfoTabShow();
 
     // ---- controls other screens and the rules use ----
-    QTabWidget* PageControl1 = nullptr;
+    WrapTabWidget* PageControl1 = nullptr;
     QTabWidget* PageControl4 = nullptr;
     QLabel* panelPropertyTopLabel = nullptr;
     QPushButton* btnPropertyClose = nullptr;
@@ -83,6 +85,11 @@ public:
     QLineEdit* edCurrentUser = nullptr;
     QLineEdit* edCurrentAreaForThisUser = nullptr;
     QPushButton* btnAddProperty = nullptr;
+    QPushButton* btnPrintPropertyProfile = nullptr;
+    QPushButton* btnGoToAnotherProperty = nullptr; // the wide one: the list of properties
+    QPushButton* BitBtn10 = nullptr;               // the narrow one: the go-to picker
+    QPushButton* btnGoToAnotherPerson = nullptr;
+    QAction* actFind = nullptr; // the context menu's "Find" (Ctrl+F)
     DbLookupCombo* lucAreaName = nullptr;
     DbLookupCombo* lucPropertyType = nullptr;
     DbLineEdit* IB_Edit3 = nullptr; // address line 1
@@ -100,7 +107,6 @@ private:
 
     void buildHeader(QWidget* top);
     void buildPages();
-    QWidget* buildPropInfoTab();
     QWidget* addPage(const QString& name, const QString& caption);
     void readUserArea();
     void setBoundsFromArea();

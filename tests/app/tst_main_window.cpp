@@ -5,6 +5,7 @@
 #include "DM3.h"
 #include "MDIChild.h"
 #include "MainForm.h"
+#include "ScreenFit.h"
 #include "ModalRunner.h"
 #include "RecordingUi.h"
 #include "TestProgramFolder.h"
@@ -267,6 +268,13 @@ private slots:
         QVERIFY(form.Panel2->isVisible());
         QVERIFY(form.Image1->isVisible());
         QCOMPARE(form.Image1->pixmap().size(), QSize(30, 40));
+        // At the minimum size the welcome panel and its caption band are in sight.
+        QCOMPARE(form.size(), QSize(1020, 750));
+        QStringList outside = screenfit::controlsOutside(&form);
+        // The status panels are 125 + 750 + 200 wide: the last one, always
+        // empty, is clipped by design.
+        outside.removeIf([](const QString& s) { return s.startsWith(QLatin1String("StatusBar1Panel2 ")); });
+        QVERIFY2(outside.isEmpty(), qPrintable(outside.join('\n')));
     }
 
     void missingLogoIsReportedAndStartUpGoesOn()

@@ -5,6 +5,7 @@
 #include "ModalRunner.h"
 #include "RecordingUi.h"
 #include "SetupDlg.h"
+#include "ScreenFit.h"
 #include "TestProgramFolder.h"
 
 #include "Connection.h"
@@ -91,6 +92,9 @@ private slots:
         QCOMPARE(dlg.btnAutoFind_gbak->text(), QStringLiteral("Try AutoFind gbak.exe"));
         QCOMPARE(dlg.btnOK->text(), QStringLiteral("Exit, Save any Changes"));
         QCOMPARE(dlg.btnCancel->text(), QStringLiteral("Exit, Cancel any Changes"));
+        dlg.show();
+        const QStringList outside = screenfit::controlsOutsideOnEveryPage(&dlg);
+        QVERIFY2(outside.isEmpty(), qPrintable(outside.join('\n')));
     }
 
     void saveAndCancel_data()

@@ -3,6 +3,7 @@
 #include "Errors.h"
 #include "Guard.h"
 #include "LoginDialog.h"
+#include "ScreenFit.h"
 #include "ModalRunner.h"
 #include "RecordingUi.h"
 #include "TestProgramFolder.h"
@@ -42,6 +43,8 @@ private slots:
             QCOMPARE(scope.window(), BackupMsgDlg);
             QVERIFY(BackupMsgDlg->isVisible()); // shows itself on creation
             QCOMPARE(BackupMsgDlg->size(), QSize(378, 187));
+            const QStringList outside = screenfit::controlsOutside(BackupMsgDlg);
+            QVERIFY2(outside.isEmpty(), qPrintable(outside.join('\n')));
             QVERIFY(BackupMsgDlg->windowFlags() & Qt::WindowStaysOnTopHint);
             QCOMPARE(BackupMsgDlg->Panel1->text(), QStringLiteral("Backing up the database..."));
             QCOMPARE(BackupMsgDlg->Panel1->font().family(), QStringLiteral("Georgia"));
@@ -115,6 +118,9 @@ private slots:
             shownUser = dlg.edUserName->text();
             [&] { QCOMPARE(dlg.windowTitle(), QStringLiteral("Database Login")); }();
             [&] { QCOMPARE(dlg.edPassword->echoMode(), QLineEdit::Password); }();
+            dlg.show();
+            const QStringList outside = screenfit::controlsOutside(&dlg);
+            [&] { QVERIFY2(outside.isEmpty(), qPrintable(outside.join('\n'))); }();
             dlg.edUserName->setText(QStringLiteral("ADMIN"));
             dlg.edPassword->setText(QStringLiteral("typed"));
             return int(accept ? QDialog::Accepted : QDialog::Rejected);

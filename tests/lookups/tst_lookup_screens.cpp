@@ -13,12 +13,17 @@
 #include "TPropTypeFrm.h"
 #include "TSignsPostedFrm.h"
 #include "TestProgramFolder.h"
+#include "ScreenFit.h"
+#include "Look.h"
+#include "Dataset.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QTableView>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QPushButton>
 #include <QTest>
@@ -135,6 +140,10 @@ private slots:
         QCOMPARE(screen->windowTitle(), caption);
         QVERIFY(screen->isMaximized());
         QVERIFY(!s.form->Panel1->isVisible()); // the welcome panel is hidden
+        QCOMPARE(s.form->size(), s.form->minimumSize());
+        const QStringList outside = screenfit::controlsOutsideOnEveryPage(screen);
+        QVERIFY2(outside.isEmpty(), qPrintable(outside.join('\n')));
+        QCOMPARE(screen->windowIcon().pixmap(16).toImage(), programIcon().pixmap(16).toImage());
         auto* grid = screen->findChild<DbGrid*>("IB_Grid1");
         QVERIFY(grid);
         QVERIFY(grid->dataset()->isOpen());
@@ -160,10 +169,16 @@ private slots:
         QCOMPARE(instance(), screen);
         QCOMPARE(s.form->mdiArea()->subWindowList().size(), 1);
 
-        if (barText.isEmpty())
-            screen->findChild<QPushButton*>("BitBtn1")->click();
-        else
-            QTest::keyClick(grid, Qt::Key_Escape); // the cancel button of the lookup screens
+        // Escape on any control: a row being typed is cancelled first, then
+        // "Close" (of the cancel kind) is pressed.
+        auto* nav = screen->findChild<DbNavigationBar*>("IB_NavigationBar1");
+        QVERIFY(nav);
+        Dataset* ds = grid->dataset();
+        ds->append();
+        QTest::keyClick(nav, Qt::Key_Escape);
+        QVERIFY(!ds->isEditing());
+        QCOMPARE(instance(), screen);
+        QTest::keyClick(nav, Qt::Key_Escape);
         flushDeletes();
         QVERIFY(!instance());
         QVERIFY(s.form->Panel1->isVisible());
@@ -189,6 +204,26 @@ private slots:
     }
 
     // What the server really reports for a type still in use, and the screen's answer to it.
+    // The type code shows in upper case as it is typed into the grid.
+    void typeCodeUpperCaseWhileTyped()
+    {
+        Screens s;
+        s.trigger("Type1");
+        TPropTypeFrm* frm = PropTypeFrm;
+        QVERIFY(frm);
+        DbGrid* grid = frm->IB_Grid1;
+        const int col = grid->datasetModel()->modelColumn("TYPE_CODE");
+        QVERIFY(col >= 0);
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(0, col));
+        QTest::keyClick(grid, Qt::Key_F2);
+        auto* editor = grid->findChild<QLineEdit*>();
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, "ab");
+        QCOMPARE(editor->text(), QString("AB"));
+    }
+
     void propertyTypeInUseIsNotDeleted()
     {
         Screens s;
@@ -348,6 +383,8 @@ private slots:
         q->append();
         q->setValue("REC8_INSURCO_NAME", "Zenith Cover");
         dlg->show();
+        const QStringList outside = screenfit::controlsOutside(dlg);
+        QVERIFY2(outside.isEmpty(), qPrintable(outside.join('\n')));
         dlg->BitBtn1->click();
         flushDeletes();
         QVERIFY(!dlg);

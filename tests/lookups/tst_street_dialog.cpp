@@ -1,5 +1,7 @@
+#include "RecordingUi.h"
 #include "TStreetNameDlg.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
@@ -35,10 +37,41 @@ private slots:
         QCOMPARE(dlg.size(), QSize(352, 358));
     }
 
+    // A huge file is read in part, with a message; lines that are not text are
+    // left out.
+    void oversizedOrBinaryFile()
+    {
+        RecordingUi ui;
+        QTemporaryDir dir;
+        QByteArray big;
+        big.reserve(50 * 1024 * 1024);
+        static const char head[] = "ELM ST\r\nbad\x01line\n\xff\xfe\x00zz\nMain St\n";
+        big += QByteArray(head, sizeof head - 1);
+        while (big.size() < 50 * 1024 * 1024)
+            big += "SOME LONG STREET NAME THAT REPEATS\n";
+        QElapsedTimer t;
+        t.start();
+        TStreetNameDlg dlg(makeFolder(dir, big), nullptr);
+        qInfo("50 MB street file: %lld ms", t.elapsed());
+        QCOMPARE(dlg.ListBox1->count(), TStreetNameDlg::kMaxStreets);
+        QCOMPARE(dlg.ListBox1->item(0)->text(), QString("ELM ST"));
+        QCOMPARE(dlg.ListBox1->item(1)->text(), QString("Main St"));
+        QCOMPARE(ui.promptTexts(), QStringList{TStreetNameDlg::streetsCutText()});
+
+        // A short file with a binary line is not cut: no message.
+        ui.clear();
+        QTemporaryDir small;
+        static const char part[] = "A ST\n\x00\x01\x02\nB ST";
+        TStreetNameDlg dlg2(makeFolder(small, QByteArray(part, sizeof part - 1)), nullptr);
+        QCOMPARE(dlg2.ListBox1->count(), 2);
+        QCOMPARE(dlg2.ListBox1->item(1)->text(), QString("B ST"));
+        QVERIFY(ui.prompts.isEmpty());
+    }
+
     // Keys typed, then the selected street and the caption.
     void typing_data()
     {
-        QTest::addColumn<QString>("keys"); // '<' is Backspace
+        QTest::addColumn<QString>("keys"); // '<' is Backspace, '#' the Delete key
         QTest::addColumn<QString>("street");
         QTest::addColumn<QString>("caption");
         QTest::newRow("m a") << "ma"
@@ -65,6 +98,9 @@ private slots:
         QTest::newRow("backspace on nothing") << "<"
                                               << "ELM ST"
                                               << "Street List";
+        QTest::newRow("the Delete key passes through") << "mar#"
+                                                       << "market st"
+                                                       << "Street List MAR";
         QTest::newRow("no match at all") << "z"
                                          << "ELM ST"
                                          << "Street List Z";
@@ -80,6 +116,9 @@ private slots:
         for (QChar c : keys) {
             if (c == '<')
                 QTest::keyClick(dlg.ListBox1, Qt::Key_Backspace);
+            else if (c == '#') // as the desktop sends it: with the delete character as text
+                QTest::sendKeyEvent(QTest::Click, dlg.ListBox1, Qt::Key_Delete, QString(QChar(127)),
+                                    Qt::NoModifier);
             else
                 QTest::keyClick(dlg.ListBox1, c.toLatin1());
         }

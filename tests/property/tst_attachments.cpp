@@ -4,6 +4,7 @@
 #include "DbControls.h"
 #include "DbGrid.h"
 #include "ModalRunner.h"
+#include "ModalScope.h"
 #include "PropertyFixture.h"
 #include "RecordingUi.h"
 #include "ReportSetupDialog.h"
@@ -83,10 +84,6 @@ int addNote(PropertyFixture& f, int propertyId, const QDateTime& when, const QSt
     return id;
 }
 
-struct ModalScope {
-    explicit ModalScope(ModalHandler h) { setModalHandler(std::move(h)); }
-    ~ModalScope() { setModalHandler({}); }
-};
 
 } // namespace
 

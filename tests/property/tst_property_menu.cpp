@@ -3,21 +3,158 @@
 #include "MainForm.h"
 #include "MenuProperty.h"
 #include "RecordingUi.h"
+#include "ScreenFit.h"
 #include "TPropertyFrm.h"
 #include "TestProgramFolder.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
+#include <QAbstractButton>
+#include "WrapTabWidget.h"
+
+namespace {
+
+// A signed-on main window at its minimum size over a database with one property.
+struct SignedOn {
+    RecordingUi ui;
+    TestProgramFolder folder;
+    std::unique_ptr<DbFixture> f;
+    std::unique_ptr<TMainForm> form;
+    SignedOn()
+    {
+        folder.writeLogo();
+        f = std::make_unique<DbFixture>(folder.path());
+        f->addLookups();
+        f->exec("INSERT INTO PROPERTY (PROPERTY_ID, PROPERTY_NAME, AREA_ID, BEAT_ID, TYPE_ID, "
+                "ACTIVITY_STATUS_ID) VALUES (1, 'Birch Court', 901, 911, 921, 931)");
+        form = std::make_unique<TMainForm>();
+        connectPropertyScreen();
+        form->resize(form->minimumSize());
+        form->show();
+        form->AppUser->SignedOn = true;
+        form->AppUser->UserName = "admin";
+        form->LoadAgencyCountry();
+        form->LookupUserArea();
+        form->UpdateMenusForSignOn();
+    }
+    ~SignedOn()
+    {
+        delete PropertyFrm;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        form.reset();
+    }
+};
+
+// With WM_SCREENSHOT_DIR set, the window is saved there as <name>.png.
+void screenshot(QWidget* w, const QString& name)
+{
+    const QString dir = qEnvironmentVariable("WM_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        w->grab().save(dir + "/" + name + ".png");
+}
+
+} // namespace
 
 // The "&Property" command of the real main window.
 class TestPropertyMenu : public QObject {
     Q_OBJECT
 private slots:
+    // At the main window's minimum size every control of every page is in sight,
+    // and the page tabs wrap onto rows of 70 x 23 tabs instead of scrolling.
+    void screenFitsTheMinimumWindow()
+    {
+        SignedOn s;
+        QCOMPARE(s.form->size(), QSize(1020, 750));
+        s.form->menuAction("Property1")->trigger();
+        TPropertyFrm* p = PropertyFrm;
+        QVERIFY(p);
+        const QStringList outside = screenfit::controlsOutsideOnEveryPage(p);
+        QVERIFY2(outside.isEmpty(), qPrintable(outside.join('\n')));
+        screenshot(s.form.get(), "property-1020x750");
+
+        WrapTabBar* bar = p->PageControl1->tabBar();
+        QVERIFY(bar->rowCount() >= 2);
+        QCOMPARE(bar->height(), bar->rowCount() * 23);
+        for (int i = 0; i < bar->count(); ++i) {
+            QAbstractButton* tab = bar->tabButton(i);
+            QCOMPARE(tab->size(), QSize(70, 23));
+            QVERIFY2(bar->rect().contains(tab->geometry()), qPrintable(tab->text()));
+        }
+        // A click on a tab of the second row shows its page.
+        const int last = bar->count() - 1;
+        QCOMPARE(bar->tabText(last), QString("Transactions"));
+        QTest::mouseClick(bar->tabButton(last), Qt::LeftButton);
+        QCOMPARE(p->PageControl1->currentWidget()->objectName(), QString("TransactionsTab"));
+        QVERIFY(s.ui.errors.isEmpty());
+    }
+
+    // A lookup screen opened and closed over the property screen leaves it its
+    // whole area: the welcome panel's caption band stays behind it.
+    void closingALookupKeepsTheScreensArea()
+    {
+        SignedOn s;
+        s.form->menuAction("Property1")->trigger();
+        TPropertyFrm* p = PropertyFrm;
+        QVERIFY(p);
+        const QRect before = p->geometry();
+        const QRect area = s.form->mdiArea()->geometry();
+        s.form->menuAction("SetupArea")->trigger();
+        auto* lookup = s.form->mdiArea()->activeSubWindow();
+        QVERIFY(lookup && lookup != p);
+        QTest::keyClick(lookup->widget(), Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(s.form->mdiArea()->subWindowList().size(), 1);
+        QApplication::processEvents();
+        QCOMPARE(s.form->mdiArea()->geometry(), area);
+        QCOMPARE(p->geometry(), before);
+        QVERIFY(p->isMaximized());
+        const QStringList outside = screenfit::controlsOutside(p);
+        QVERIFY2(outside.isEmpty(), qPrintable(outside.join('\n')));
+    }
+
+    // The header's commands are there from the start; the focus starts on
+    // "Go To Another Property"; Ctrl+F is the context menu's "Find".
+    void headerCommands()
+    {
+        SignedOn s;
+        s.form->menuAction("Property1")->trigger();
+        TPropertyFrm* p = PropertyFrm;
+        QVERIFY(p);
+        QCOMPARE(p->btnPrintPropertyProfile->text(), QString("Print Property Profile"));
+        QCOMPARE(p->btnGoToAnotherProperty->text(), QString("Go To Another Property"));
+        QCOMPARE(p->BitBtn10->text().simplified(), QString("Go To Another Property"));
+        QCOMPARE(p->btnGoToAnotherPerson->text(), QString("Go To Another Person"));
+        QCOMPARE(p->actFind->text(), QString("Find"));
+        QCOMPARE(p->actFind->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
+        QVERIFY(p->findChild<QWidget*>("PropertyBody")->actions().contains(p->actFind));
+        QCOMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(),
+                 QString("btnGoToAnotherProperty"));
+    }
+
+    // The Property command with a new property that cannot be saved: the error
+    // is shown, the list stays as it was and the status line is cleared.
+    void propertyCommandWithAnUnsavableNewProperty()
+    {
+        SignedOn s;
+        s.form->menuAction("Property1")->trigger();
+        TPropertyFrm* p = PropertyFrm;
+        QVERIFY(p);
+        QTest::mouseClick(p->btnAddProperty, Qt::LeftButton);
+        QVERIFY(DM1->qProperty->isEditing());
+        QTest::keyClicks(p->edPropName, "Half Done"); // no beat, type or status
+        s.form->menuAction("Property1")->trigger();
+        QCOMPARE(s.ui.errors.size(), 1);
+        QCOMPARE(s.form->lblPropertyLoadingMessage->text(), QString());
+        QVERIFY(DM1->qProperty->isEditing()); // nothing typed is lost
+        QCOMPARE(PropertyFrm, p);
+    }
+
     void propertyCommand()
     {
         RecordingUi ui;

@@ -249,6 +249,64 @@ private slots:
                  1);
     }
 
+    // "Add Phone Number", Cancel, then a second phone saved: the first phone stays
+    // the address's primary and both phones are listed.
+    void cancelledPhoneKeepsThePrimary()
+    {
+        RecordingUi ui;
+        PropertyFixture f;
+        f.addLookups();
+        const int pid = f.addProperty("Cedar Row");
+        const int aid = f.addAddress(pid, "10 Cedar Row");
+        const int office = f.addPhone(aid, "555-0100");
+        f.exec("UPDATE PROP_ADDRESS SET PRIMARY_PHONE_ID = :PH WHERE PROP_ADDRESS_ID = :A", {{"PH", office}, {"A", aid}});
+        TPropertyFrm* s = f.open();
+        QVERIFY(s);
+        Dataset& ph = f.q("qPropPhone");
+        QCOMPARE(ph.recordCount(), 1);
+        click("btnAddPropAddrPhone");
+        QCOMPARE(ph.state(), Dataset::Insert);
+        QTest::mouseClick(w<DbUpdateBar>("ubPropAddrPhone")->button(DbUpdateBar::Cancel), Qt::LeftButton);
+        QCOMPARE(ph.state(), Dataset::Browse);
+        QCOMPARE(ph.recordCount(), 1);
+        QCOMPARE(ph.asInt("PHONE_ID"), office);
+        click("btnAddPropAddrPhone");
+        ph.setValue("PHONE_TYPE", "Fax");
+        ph.setValue("PHONE_NUMBER", "555-0199");
+        post("ubPropAddrPhone");
+        QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
+        QCOMPARE(f.count("SELECT COUNT(*) FROM GEN_PHONES WHERE SOURCE_TABLE = 1 AND SOURCE_KEY = :A", {{"A", aid}}), 2);
+        QCOMPARE(f.scalar("SELECT PRIMARY_PHONE_ID FROM PROP_ADDRESS WHERE PROP_ADDRESS_ID = :A", {{"A", aid}}).toInt(),
+                 office);
+        QCOMPARE(ph.recordCount(), 2);
+    }
+
+    // A screen made again in the same run shows the primary labels at once.
+    void reopenedScreenShowsPrimaryLabels()
+    {
+        RecordingUi ui;
+        PropertyFixture f;
+        f.addLookups();
+        const int pid = f.addProperty("Dogwood Row");
+        const int a1 = f.addAddress(pid, "1 Dogwood Row");
+        f.addAddress(pid, "2 Dogwood Row");
+        const int phone = f.addPhone(a1, "555-0100");
+        f.exec("UPDATE PROP_ADDRESS SET PRIMARY_PHONE_ID = :PH WHERE PROP_ADDRESS_ID = :A", {{"PH", phone}, {"A", a1}});
+        f.exec("UPDATE PROPERTY SET PRIMARY_PROP_ADDRESS_ID = :A WHERE PROPERTY_ID = :P", {{"A", a1}, {"P", pid}});
+        f.open();
+        f.q("qPropAddr").last(); // the second address: not the primary
+        const QString addrShown = text("lblPropAddrPrimaryStatus");
+        const QString phoneShown = text("lblPropPhonePrimaryStatus");
+        QVERIFY(!addrShown.trimmed().isEmpty());
+        click("btnPropertyClose");
+        PropertyFixture::processDeletes();
+        QVERIFY(!PropertyFrm);
+        f.open();
+        QCOMPARE(text("lblPropAddrPrimaryStatus"), addrShown);
+        QCOMPARE(text("lblPropPhonePrimaryStatus"), phoneShown);
+        QVERIFY(ui.errors.isEmpty());
+    }
+
     // An address post that fails leaves no address started.
     void addressNeedsSavedProperty()
     {

@@ -20,6 +20,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -278,6 +279,60 @@ private slots:
         QCOMPARE(rec.pages[0].texts().size(), 1 + 3);
         const ReportOp first2 = rec.pages[1].texts().at(1);
         QVERIFY(qAbs(first2.y - (1.0 + ReportFonts::lineHeight(first2.font))) < kTol);
+    }
+
+    // The profile prints a memo's first line between 6.05 and 8.0 and the rest
+    // between 4.5 and 8.0: every word comes out once, in order, within the edges
+    // in force when its line was printed.
+    void memoKeepsItsPlaceWhenItsEdgesChange_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("firstStart");
+        QTest::addColumn<int>("firstLines");
+        QString words;
+        for (int i = 1; i <= 60; ++i)
+            words += QStringLiteral("note%1 ").arg(i);
+        QTest::newRow("narrow first line") << words << 6.05 << 1;
+        QTest::newRow("narrow first lines") << words << 6.05 << 3;
+        QTest::newRow("wide first line") << words << 4.5 << 1;
+        QTest::newRow("paragraphs and blanks")
+            << QStringLiteral("Gate code changed.\r\n\r\nCall  the manager  before the visit; "
+                              "the office closes at noon on Fridays.\nKeys at the desk.")
+            << 6.05 << 1;
+        QTest::newRow("a word wider than the line")
+            << QStringLiteral("See %1 for the photos.").arg(QString(60, QLatin1Char('x'))) << 6.05 << 2;
+    }
+    void memoKeepsItsPlaceWhenItsEdgesChange()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, firstStart);
+        QFETCH(int, firstLines);
+        ReportPage p;
+        p.setFont(QStringLiteral("Arial"), 10);
+        p.moveTo(0.5, 1.0);
+        MemoBuffer memo(text, firstStart, 8.0);
+        p.printMemo(memo, firstLines);
+        memo.setPrintStart(4.5);
+        const int rest = p.memoLines(memo);
+        p.printMemo(memo, 0);
+        QCOMPARE(p.memoLines(memo), 0);
+
+        QStringList printed;
+        const QList<ReportOp> texts = p.recording().pages.first().texts();
+        for (int i = 0; i < texts.size(); ++i) {
+            const ReportOp& op = texts[i];
+            printed << op.text;
+            QCOMPARE(op.x, i < firstLines ? firstStart : 4.5);
+            QVERIFY(op.left + ReportFonts::textWidth(op.font, op.text) <= 8.0 + kTol);
+        }
+        // As many lines as counted (an empty line prints nothing but takes its place).
+        QVERIFY(qAbs(p.yPos() - (1.0 + (firstLines + rest) * p.lineHeight())) < kTol);
+        // Words split across lines only when wider than a line.
+        QString joined = printed.join(QLatin1Char(' ')).simplified();
+        QString expected = QString(text).replace(QLatin1Char('\r'), QLatin1Char(' ')).simplified();
+        if (QTest::currentDataTag() == QLatin1String("a word wider than the line"))
+            joined.remove(QRegularExpression(QStringLiteral("(?<=x) (?=x)")));
+        QCOMPARE(joined, expected);
     }
 
     void labelGrid()

@@ -2,11 +2,15 @@
 
 #include "Errors.h"
 #include "ReportShell.h"
+#include "ReportFonts.h"
+#include "ReportRender.h"
 #include "ReportSystem.h"
 
 #include <QFile>
 #include <QImage>
 #include <QLocale>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -65,18 +69,29 @@ private slots:
         const double centre = landscape ? 5.5 : 4.25, right = landscape ? 10.5 : 8.0;
         const auto texts = page.recording().pages.first().texts();
         QCOMPARE(texts.size(), lines.size() + 2);  // the lines, the date and the time
+        auto baseline = [](const ReportOp& op) { return op.y + ReportFonts::ascent(op.font); };
+        auto bottom = [&](const ReportOp& op) { return baseline(op) + ReportFonts::descent(op.font); };
         double y = top + 2 * lh10;
         for (int i = 0; i < lines.size(); ++i) {
             QCOMPARE(texts[i].text, lines[i]);
             QCOMPARE(texts[i].anchor, TextAnchor::Center);
             QCOMPARE(texts[i].x, centre);
-            QVERIFY2(qAbs(texts[i].y - y) < kTol, qPrintable(texts[i].text));
             QCOMPARE(texts[i].font.name, QStringLiteral("Arial"));
             QCOMPARE(texts[i].font.size, i == 0 ? 14.0 : 10.0);
             QCOMPARE(texts[i].font.bold, i == 0);
-            y += lh10;  // every line after the name advances in Arial 10
+            if (i == 0) {
+                QVERIFY(qAbs(texts[i].y - y) < kTol);
+            } else {
+                // Each line starts where the one above ends: the 14-point name's
+                // descenders keep the address line down; 10-point lines advance by
+                // their line height.
+                const double expected = i == 1 ? bottom(texts[0]) : texts[i - 1].y + lh10;
+                QVERIFY2(qAbs(texts[i].y - expected) < kTol, qPrintable(texts[i].text));
+                QVERIFY(texts[i].y >= bottom(texts[i - 1]) - kTol);
+            }
         }
-        // Date and time on the last printed line (the city line, or the name line).
+        // Date and time on the last printed line (the city line, or the name
+        // line), on that line's baseline.
         const ReportOp& date = texts[lines.size()];
         const ReportOp& time = texts[lines.size() + 1];
         QCOMPARE(date.text, QLocale::system().toString(QDate(2024, 3, 5), QLocale::ShortFormat));
@@ -86,13 +101,15 @@ private slots:
         QVERIFY(time.text.contains(QStringLiteral("07:09")) || time.text.contains(QStringLiteral("7:09")));
         QCOMPARE(time.x, right);
         QCOMPARE(time.anchor, TextAnchor::Right);
-        QCOMPARE(date.y, texts[lines.size() - 1].y);
-        QCOMPARE(time.y, date.y);
+        const ReportOp& lineOp = texts[lines.size() - 1];
+        QVERIFY(qAbs(baseline(date) - baseline(lineOp)) < kTol);
+        QVERIFY(qAbs(baseline(time) - baseline(lineOp)) < kTol);
+        const double lineBottom = qMax(bottom(lineOp), bottom(date));
 
         // The grey bar one line lower, and the cursor one line below it in the caller's font.
         const auto cells = page.recording().pages.first().ofKind(ReportOp::Cell);
         QCOMPARE(cells.size(), 1);
-        QVERIFY(qAbs(cells[0].y - (date.y + lh10)) < kTol);
+        QVERIFY(qAbs(cells[0].y - qMax(lineOp.y + lh10, lineBottom)) < kTol);
         QCOMPARE(cells[0].x, 0.5);
         QCOMPARE(cells[0].x2 - cells[0].x, landscape ? 10.0 : 7.5);
         QCOMPARE(cells[0].borders, 15);
@@ -100,6 +117,81 @@ private slots:
         QCOMPARE(page.font().size, landscape ? 8.0 : 10.0);
         QVERIFY(qAbs(page.yPos() - (cells[0].y + page.lineHeight())) < kTol);
         QCOMPARE(page.tabs().size(), 1);
+    }
+
+    // The header as printed: glyph boxes read back from the PDF. Lines never
+    // overlap, and the date and time share the baseline of the line they are on.
+    void headerGlyphBoxesInThePdf_data()
+    {
+        QTest::addColumn<bool>("landscape");
+        QTest::addColumn<QString>("area");
+        QTest::newRow("ALL portrait") << false << "ALL";
+        QTest::newRow("ALL landscape") << true << "ALL";
+        QTest::newRow("one area portrait") << false << "North";
+        QTest::newRow("one area landscape") << true << "North";
+    }
+    void headerGlyphBoxesInThePdf()
+    {
+        QFETCH(bool, landscape);
+        QFETCH(QString, area);
+        ProviderScope scope(agency(area));
+        ReportPage page(letterSize(landscape), QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)));
+        page.setFont(QStringLiteral("Arial"), 10);
+        landscape ? PrintAgencyHeaderLandscape(page) : PrintAgencyHeaderPortrait(page);
+        page.printLeft(QStringLiteral("Gyp first row"), 0.5);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("header.pdf"));
+        ReportRender::writePdf(page.recording(), file);
+        QProcess tool;
+        tool.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), file, QStringLiteral("-")});
+        QVERIFY(tool.waitForFinished(30000));
+        const QString xhtml = QString::fromUtf8(tool.readAllStandardOutput());
+
+        // word -> (yMin, yMax) in points; a line is the words sharing a yMax.
+        struct Word {
+            QString text;
+            double yMin, yMax;
+        };
+        QList<Word> words;
+        static const QRegularExpression re(QStringLiteral(
+            "<word xMin=\"[^\"]+\" yMin=\"([^\"]+)\" xMax=\"[^\"]+\" yMax=\"([^\"]+)\">([^<]*)</word>"));
+        for (auto m = re.globalMatch(xhtml); m.hasNext();) {
+            const auto w = m.next();
+            words.push_back({w.captured(3), w.captured(1).toDouble(), w.captured(2).toDouble()});
+        }
+        auto box = [&](const QString& text) {
+            for (const Word& w : words)
+                if (w.text == text)
+                    return w;
+            return Word{text, -1, -1};
+        };
+        const Word name = box(QStringLiteral("Kelverton")); // first word of the 14-point name
+        QVERIFY2(name.yMax > 0, qPrintable(xhtml));
+        const QString dateWord = QLocale::system().toString(QDate(2024, 3, 5), QLocale::ShortFormat);
+        const Word date = box(dateWord.section(QLatin1Char(' '), 0, 0));
+        QVERIFY2(date.yMax > 0, qPrintable(xhtml));
+        // Baselines from the boxes: the family's ascent share of the box height.
+        ReportFont arial;
+        const double share = ReportFonts::ascent(arial) / (ReportFonts::ascent(arial) + ReportFonts::descent(arial));
+        auto baselineOf = [&](const Word& w) { return w.yMin + share * (w.yMax - w.yMin); };
+        QStringList order{QStringLiteral("Kelverton")};
+        if (area == QLatin1String("ALL"))
+            order << QStringLiteral("Main") << QStringLiteral("Suite") << QStringLiteral("CA");
+        order << QStringLiteral("Gyp");
+        // Top to bottom, each line's box starts at or below the end of the one above.
+        for (int i = 1; i < order.size(); ++i) {
+            const Word above = box(order[i - 1]), below = box(order[i]);
+            QVERIFY2(below.yMax > 0, qPrintable(order[i]));
+            QVERIFY2(below.yMin >= above.yMax - 0.05,
+                     qPrintable(QStringLiteral("%1 [%2, %3] overlaps %4 [%5, %6]")
+                                    .arg(order[i]).arg(below.yMin).arg(below.yMax)
+                                    .arg(order[i - 1]).arg(above.yMin).arg(above.yMax)));
+        }
+        // The date sits on the baseline of the name (one area) or the city line (ALL).
+        const Word dateLine = box(area == QLatin1String("ALL") ? QStringLiteral("CA") : QStringLiteral("Kelverton"));
+        QVERIFY2(qAbs(baselineOf(date) - baselineOf(dateLine)) < 0.3,
+                 qPrintable(QStringLiteral("date baseline %1, line baseline %2")
+                                .arg(baselineOf(date)).arg(baselineOf(dateLine))));
     }
 
     void headerReadsTheAreaEachTime()

@@ -9,6 +9,7 @@
 #include "SchemaFixture.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSqlQuery>
@@ -217,6 +218,10 @@ private slots:
         QCOMPARE(r.code, 0);
         QVERIFY(QFileInfo::exists(path));
         const qint64 size = QFileInfo(path).size();
+        // The owner's alone: it holds people's details and the password hashes.
+        QCOMPARE(QFile::permissions(path) & (QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                             QFileDevice::ReadOther | QFileDevice::WriteOther),
+                 QFileDevice::Permissions());
 
         r = run({"create", path, "admin"}, "tool pw\n");
         QVERIFY(r.code != 0);

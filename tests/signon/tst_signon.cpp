@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +26,8 @@
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -373,6 +376,10 @@ private slots:
         QCOMPARE(form.AppUser->SignedOn, answer == Btn::Yes);
         QVERIFY(form.lblPropertyLoadingMessage->text().isEmpty());
         if (answer == Btn::Yes) {
+            // The owner's alone.
+            QCOMPARE(QFile::permissions(path) & (QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                 QFileDevice::ReadOther | QFileDevice::WriteOther),
+                     QFileDevice::Permissions());
             QCOMPARE(form.AppUser->UserName, QStringLiteral("Chief"));
             QCOMPARE(form.UserAreaName, QStringLiteral("ALL"));
             QVERIFY(looksLikeHash(storedPassword(QStringLiteral("Chief"))));
@@ -381,9 +388,89 @@ private slots:
         conn().location = where_;
     }
 
-    // A connect that fails: the error box, the please-wait text stays, the menus
-    // are not touched.
-    void connectFailureKeepsStatus()
+    // Without a database the typed pair becomes the first user: the pre-filled
+    // text or an empty password is refused before anything is asked or made.
+    void singleUserMissingDatabaseNeedsARealPair_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("pre-filled pair") << "********"
+                                         << "********"
+                                         << "user name";
+        QTest::newRow("pre-filled password") << "Chief"
+                                             << "********"
+                                             << "password";
+        QTest::newRow("empty password") << "Chief" << "" << "password";
+        QTest::newRow("blank name") << "  " << "pw" << "user name";
+    }
+    void singleUserMissingDatabaseNeedsARealPair()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, password);
+        QFETCH(QString, says);
+        const QString path = dir_.filePath(QStringLiteral("wmmain.gdb"));
+        QFile::remove(path);
+        conn().disconnect();
+        conn().location.path = path;
+        TMainForm form;
+        setSingleUserMode(true);
+        answerLogin(name, password);
+        ui_.clear();
+        FileLogonExecute(form);
+        setSingleUserMode(false);
+        QCOMPARE(ui_.prompts.size(), 1);
+        QVERIFY2(ui_.prompts[0].text.contains(says), qPrintable(ui_.prompts[0].text));
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(!form.AppUser->SignedOn);
+        QVERIFY(form.lblPropertyLoadingMessage->text().isEmpty());
+        conn().location = where_;
+    }
+
+    // A name longer than the column is simply not found.
+    void overlongNameIsNotFound_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::newRow("51") << 51;
+        QTest::newRow("1001") << 1001;
+        QTest::newRow("100000") << 100000;
+    }
+    void overlongNameIsNotFound()
+    {
+        QFETCH(int, length);
+        TMainForm form;
+        answerLogin(QString(length, QLatin1Char('n')), kAdminPassword);
+        ui_.clear();
+        FileLogonExecute(form);
+        QVERIFY2(ui_.errors.isEmpty(), qPrintable(ui_.errors.join(QLatin1Char('\n'))));
+        QCOMPARE(ui_.promptTexts(), QStringList{QStringLiteral("Invalid User Name or Password")});
+        QVERIFY(!form.AppUser->SignedOn);
+        QVERIFY(form.lblPropertyLoadingMessage->text().isEmpty());
+    }
+
+    // An unknown name takes about as long as a known one with a wrong password.
+    void unknownNameTakesAsLongAsWrongPassword()
+    {
+        auto fastest = [&](const QString& name) {
+            qint64 best = std::numeric_limits<qint64>::max();
+            for (int i = 0; i < 3; ++i) {
+                QElapsedTimer t;
+                t.start();
+                signon::lookupUser(*dm1_->qUsers, name, QStringLiteral("wrong"));
+                best = std::min(best, t.elapsed());
+            }
+            return best;
+        };
+        fastest(kAdmin); // connected and warm
+        const qint64 known = fastest(kAdmin);
+        const qint64 unknown = fastest(QStringLiteral("nobody"));
+        qInfo("wrong password %lld ms, unknown name %lld ms", known, unknown);
+        QVERIFY2(unknown * 2 >= known, qPrintable(QStringLiteral("%1 / %2").arg(unknown).arg(known)));
+    }
+
+    // A connect that fails: the error box, the please-wait text is cleared, the
+    // menus are not touched.
+    void connectFailureClearsStatus()
     {
         conn().disconnect();
         conn().location.path = dir_.filePath(QStringLiteral("missing.fdb"));
@@ -392,8 +479,9 @@ private slots:
         ui_.clear();
         FileLogonExecute(form);
         QCOMPARE(ui_.errors.size(), 1);
+        QVERIFY2(ui_.errors.first().contains(QLatin1String("missing.fdb")), qPrintable(ui_.errors.first()));
         QVERIFY(!form.AppUser->SignedOn);
-        QCOMPARE(form.lblPropertyLoadingMessage->text(), kVerifyingText);
+        QVERIFY(form.lblPropertyLoadingMessage->text().isEmpty());
         QVERIFY(form.menuAction(QStringLiteral("FileLogon"))->isVisible());
         conn().location = where_;
 
@@ -404,7 +492,7 @@ private slots:
         FileLogonExecute(form);
         QVERIFY(ui_.errors.isEmpty() && ui_.prompts.isEmpty());
         QVERIFY(!form.AppUser->SignedOn);
-        QCOMPARE(form.lblPropertyLoadingMessage->text(), kVerifyingText);
+        QVERIFY(form.lblPropertyLoadingMessage->text().isEmpty());
         conn().loginPrompt = false;
         conn().loginDialog = nullptr;
     }

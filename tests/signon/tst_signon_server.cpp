@@ -101,6 +101,39 @@ private slots:
         QCOMPARE(asked, 1);
     }
 
+    // A refused login is asked again, three times in all, then "Login failed";
+    // a right password at the third prompt connects.
+    void refusedLoginIsAskedAgain_data()
+    {
+        QTest::addColumn<int>("rightAt"); // prompt that gives the right password; 0: none
+        QTest::addColumn<bool>("connected");
+        QTest::newRow("three refusals") << 0 << false;
+        QTest::newRow("right at the third") << 3 << true;
+    }
+    void refusedLoginIsAskedAgain()
+    {
+        QFETCH(int, rightAt);
+        QFETCH(bool, connected);
+        writeSettings(false, true, QString());
+        TDM1 dm1;
+        int asked = 0;
+        dm1.dbMain->loginDialog = [&](Connection& c) {
+            ++asked;
+            c.location.user = QStringLiteral("SYSDBA");
+            c.location.password = asked == rightAt ? password_ : QStringLiteral("wrong");
+            return true;
+        };
+        QString error;
+        try {
+            signon::lookupUser(*dm1.qUsers, QStringLiteral("admin"), QStringLiteral("s3cret"));
+        } catch (const AppError& e) {
+            error = e.message();
+        }
+        QCOMPARE(asked, connected ? rightAt : 3);
+        QCOMPARE(error, connected ? QString() : QStringLiteral("Login failed"));
+        QCOMPARE(dm1.dbMain->connected(), connected);
+    }
+
     // Cancelling the server login ends the attempt quietly.
     void loginPromptCancelled()
     {

@@ -406,6 +406,17 @@ private slots:
         QCOMPARE(spy.count(), 0);
         emit cb.activated(0);
         QCOMPARE(spy.count(), 1);
+
+        // An editable one notifies on each typed key, not on selections by the program.
+        cb.setEditable(true);
+        cb.show();
+        spy.clear();
+        cb.setCurrentIndex(1);
+        QCOMPARE(spy.count(), 0);
+        QTest::keyClicks(cb.lineEdit(), "xy");
+        QCOMPARE(spy.count(), 2);
+        cb.setCurrentIndex(0);
+        QCOMPARE(spy.count(), 2);
     }
 };
 

@@ -31,12 +31,13 @@ void Connection::connect()
         try {
             db_ = fb::open(name_, location);
             break;
-        } catch (const DbError&) {
-            if (attempt >= attempts) {
-                if (loginPrompt)
-                    throw AppError(QStringLiteral("Login failed"));
+        } catch (const DbError& e) {
+            // Only a refused login is worth another prompt; any other error
+            // keeps the server's own message.
+            if (!loginPrompt || !fb::isLoginRefused(e))
                 throw;
-            }
+            if (attempt >= attempts)
+                throw AppError(QStringLiteral("Login failed"));
         }
     }
     if (loginPrompt && loginDialog)
@@ -51,6 +52,8 @@ void Connection::disconnect()
     if (!db_.isValid())
         return;
     const bool was = db_.isOpen();
+    if (was)
+        emit aboutToDetach();
     db_ = QSqlDatabase();
     fb::close(name_);
     if (was)
@@ -59,8 +62,26 @@ void Connection::disconnect()
 
 QSqlDatabase& Connection::db()
 {
+    if (lost_ && !connecting_)
+        reattach();
     connect();
     return db_;
+}
+
+void Connection::reattach()
+{
+    lost_ = false;
+    disconnect(); // statements prepared on the dead attachment are let go
+    try {
+        db_ = fb::open(name_, location);
+    } catch (const DbError& e) {
+        lost_ = true;
+        throw DbError(QStringLiteral("The connection to the database was lost and cannot be restored now. "
+                                     "Your changes are kept on screen; try again when the server is back.\n\n")
+                          + e.message(),
+                      e.sqlCode(), e.gdsCode(), DbError::ConnectionLost);
+    }
+    emit connectedChanged(true);
 }
 
 void Connection::executeImmediate(const QString& sql) { fb::executeImmediate(db(), sql); }

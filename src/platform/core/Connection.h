@@ -23,8 +23,8 @@ public:
 
     // Events. Throwing Abort from any of them cancels the connect quietly.
     std::function<void(Connection&)> beforeConnect;
-    // Asked before each attempt when loginPrompt is set (three attempts, then
-    // "Login failed"); fills location.user and location.password; returns false
+    // Asked before each attempt when loginPrompt is set (three attempts at a
+    // refused login, then "Login failed"; other errors end the connect at once); fills location.user and location.password; returns false
     // when the person cancels. After a successful login the connect string and
     // user are remembered in the settings "Apps/<executable>/Settings".
     std::function<bool(Connection&)> loginDialog;
@@ -36,6 +36,12 @@ public:
     void disconnect();
     bool connected() const;
 
+    // A statement failed because the server went away: the next db() attaches
+    // again with the same location and credentials (held in memory only), without
+    // the connect events, so the session goes on where it was.
+    void markLost() { lost_ = true; }
+    bool lost() const { return lost_; }
+
     // The Qt connection; connects first when needed.
     QSqlDatabase& db();
 
@@ -44,10 +50,14 @@ public:
 
 signals:
     void connectedChanged(bool connected);
+    // Sent while the attachment is still there, so reads held open can end first.
+    void aboutToDetach();
 
 private:
     QString name_;
     QSqlDatabase db_;
     bool connecting_ = false;
+    bool lost_ = false;
     void rememberLogin();
+    void reattach();
 };

@@ -136,6 +136,23 @@ struct SharedRead {
     }
 };
 
+// Runs a database action; when it failed because the server went away, the
+// connection attaches again and the action runs once more. Rows in memory and a
+// pending edit are untouched by either try.
+template <class F>
+auto withReconnect(Connection* c, F&& fn) -> decltype(fn())
+{
+    try {
+        return fn();
+    } catch (const DbError& e) {
+        if (!c || e.kind() != DbError::ConnectionLost || c->lost())
+            throw;
+        c->markLost();
+        g_read = nullptr; // the shared read died with the attachment
+    }
+    return fn();
+}
+
 // Numeric display formats of the column settings ("#,##0.00", "#0.0", "#0. %").
 QString formatNumber(double v, const QString& fmt)
 {
@@ -211,6 +228,7 @@ struct Dataset::Impl {
     int unread = -1;           // rows the read has still to bring; -1 = not counted yet
     fbx::Statement count;
     QString countSql;
+    bool posting = false;      // inside post(): its rules may move the master
 };
 
 namespace {
@@ -239,12 +257,16 @@ Dataset::Dataset(Connection* connection, QObject* parent)
 void Dataset::watchConnection()
 {
     disconnect(connWatch_);
-    if (conn_)
-        // Prepared statements die with the attachment they were prepared on.
-        connWatch_ = connect(conn_, &Connection::connectedChanged, this, [this](bool on) {
-            if (!on)
-                releaseStatements();
-        });
+    disconnect(detachWatch_);
+    if (!conn_)
+        return;
+    // Prepared statements die with the attachment they were prepared on.
+    connWatch_ = connect(conn_, &Connection::connectedChanged, this, [this](bool on) {
+        if (!on)
+            releaseStatements();
+    });
+    // An open read would keep the old attachment from detaching cleanly.
+    detachWatch_ = connect(conn_, &Connection::aboutToDetach, this, [this] { endFetch(); });
 }
 
 void Dataset::releaseStatements()
@@ -711,6 +733,11 @@ void Dataset::readRows()
     d->unread = -1;
     if (!conn_)
         throw AppError(QStringLiteral("%1: No connection").arg(def_.name));
+    withReconnect(conn_, [this] { readRowsOnce(); });
+}
+
+void Dataset::readRowsOnce()
+{
     QSqlDatabase& db = conn_->db();
     Dataset* m = master();
     if (d->dirty || m != d->builtFor || !d->select.validFor(db)) {
@@ -944,17 +971,30 @@ int Dataset::runWrite(const QString& positionalSql, const QVariantList& values)
 {
     if (!conn_)
         throw AppError(QStringLiteral("%1: No connection").arg(def_.name));
-    QSqlDatabase& db = conn_->db();
-    auto& st = d->writes[positionalSql];
-    if (!st)
-        st = std::make_unique<fbx::Statement>();
-    if (!st->validFor(db))
-        st->prepare(db, positionalSql);
-    fbx::Transaction tr(db, fbx::Transaction::Write);
-    st->execute(tr, values);
-    const int n = st->rowsAffected();
-    tr.commit();
-    return n;
+    try {
+        return withReconnect(conn_, [&] {
+            QSqlDatabase& db = conn_->db();
+            auto& st = d->writes[positionalSql];
+            if (!st)
+                st = std::make_unique<fbx::Statement>();
+            if (!st->validFor(db))
+                st->prepare(db, positionalSql);
+            fbx::Transaction tr(db, fbx::Transaction::Write);
+            st->execute(tr, values);
+            const int n = st->rowsAffected();
+            tr.commit();
+            return n;
+        });
+    } catch (const DbError& e) {
+        if (e.kind() != DbError::Conflict)
+            throw;
+        // The server says "deadlock"; the user needs to know who holds the row.
+        throw DbError(QStringLiteral("Another user is changing this record right now, so your change could not be "
+                                     "saved. Your changes are kept on screen; please try again in a moment.\n\n"
+                                     "Details from the server:\n")
+                          + e.message(),
+                      e.sqlCode(), e.gdsCode(), e.kind());
+    }
 }
 
 int Dataset::runNamedWrite(const QString& namedSql, const Row& current, const Row& old)
@@ -1176,6 +1216,11 @@ QString positionalWithValues(const QString& sql, const QVariantMap& params, QVar
 
 int Dataset::execute(Connection& c, const QString& sql, const QVariantMap& params)
 {
+    return withReconnect(&c, [&] { return executeOnce(c, sql, params); });
+}
+
+int Dataset::executeOnce(Connection& c, const QString& sql, const QVariantMap& params)
+{
     QVariantList values;
     const QString pos = positionalWithValues(sql, params, values);
     QSqlDatabase& db = c.db();
@@ -1194,6 +1239,11 @@ int Dataset::execute(Connection& c, const QString& sql, const QVariantMap& param
 }
 
 QVariant Dataset::scalar(Connection& c, const QString& sql, const QVariantMap& params)
+{
+    return withReconnect(&c, [&] { return scalarOnce(c, sql, params); });
+}
+
+QVariant Dataset::scalarOnce(Connection& c, const QString& sql, const QVariantMap& params)
 {
     QVariantList values;
     const QString pos = positionalWithValues(sql, params, values);
@@ -1243,9 +1293,15 @@ void Dataset::leaveRow()
             det->leaveRow();
 }
 
+struct Dataset::Shaping {
+    Dataset* ds;
+    explicit Shaping(Dataset* d) : ds(d) { ++ds->shaping_; }
+    ~Shaping() { --ds->shaping_; }
+};
+
 void Dataset::moveToRow(int row, bool adjustForCancel)
 {
-    if (!isOpen())
+    if (!isOpen() || shaping_)
         return;
     if (rows_.empty() && !isEditing()) {
         bof_ = eof_ = true;
@@ -1285,7 +1341,7 @@ void Dataset::last()
 
 void Dataset::moveBy(int delta)
 {
-    if (!isOpen())
+    if (!isOpen() || shaping_)
         return;
     leaveRow();
     if (rows_.empty()) {
@@ -1578,6 +1634,8 @@ QVariant Dataset::toStored(int column, const QVariant& v) const
     case QMetaType::Int: {
         if (v.typeId() == QMetaType::Bool)
             return int(v.toBool());
+        if (!text && !std::isfinite(v.toDouble()))
+            return fail("integer");
         bool ok = false;
         const qlonglong x = text ? numText.toLongLong(&ok) : v.toLongLong(&ok);
         if (!ok || x < INT_MIN || x > INT_MAX)
@@ -1585,6 +1643,8 @@ QVariant Dataset::toStored(int column, const QVariant& v) const
         return int(x);
     }
     case QMetaType::LongLong: {
+        if (!text && !std::isfinite(v.toDouble()))
+            return fail("integer");
         bool ok = false;
         const qlonglong x = text ? numText.toLongLong(&ok) : v.toLongLong(&ok);
         if (!ok)
@@ -1596,13 +1656,16 @@ QVariant Dataset::toStored(int column, const QVariant& v) const
         double x = text ? numText.toDouble(&ok) : v.toDouble(&ok);
         if (!ok && text)
             x = QLocale().toDouble(numText, &ok);
-        if (!ok)
+        // "nan" and "inf" read as numbers but have no stored form.
+        if (!ok || !std::isfinite(x))
             return fail("floating point");
         return x;
     }
     case QMetaType::QDate: {
         if (v.typeId() == QMetaType::QDateTime)
-            return v.toDateTime().date();
+            return v.toDateTime().isValid() ? QVariant(v.toDateTime().date()) : QVariant();
+        if (v.typeId() == QMetaType::QDate && !v.toDate().isValid())
+            return QVariant(); // a date set by code that is no date stores as none
         if (text) {
             QDate dt = QDate::fromString(v.toString().trimmed(), QStringLiteral("M/d/yyyy"));
             if (!dt.isValid())
@@ -1615,7 +1678,9 @@ QVariant Dataset::toStored(int column, const QVariant& v) const
     }
     case QMetaType::QDateTime: {
         if (v.typeId() == QMetaType::QDate)
-            return QDateTime(v.toDate(), QTime(0, 0));
+            return v.toDate().isValid() ? QVariant(QDateTime(v.toDate(), QTime(0, 0))) : QVariant();
+        if (v.typeId() == QMetaType::QDateTime && !v.toDateTime().isValid())
+            return QVariant();
         if (text) {
             QDateTime dt = QDateTime::fromString(v.toString().trimmed(), QStringLiteral("M/d/yyyy h:mm:ss"));
             if (!dt.isValid())
@@ -1742,6 +1807,9 @@ void Dataset::append() { insertAt(true); }
 void Dataset::insertAt(bool append)
 {
     checkOpen();
+    // A detail row needs its master's row: with none there is nothing to add to.
+    if (Dataset* m = master(); m && (!m->isOpen() || m->rows_.empty() || m->cur_ < 0))
+        return;
     if (state_ == Search)
         throw AppError(QStringLiteral("%1: Cannot insert in search mode").arg(def_.name));
     checkWritable();
@@ -1753,19 +1821,22 @@ void Dataset::insertAt(bool append)
         fetchRows(-1); // the end of the list
     const int pos = append || cur_ < 0 ? int(rows_.size()) : cur_;
     const int oldCur = cur_;
-    if (!disabled_)
-        emit aboutToInsertRow(pos);
-    rows_.insert(rows_.begin() + pos, Row(int(columns_.size())));
-    cur_ = pos;
-    editOld_ = Row(int(columns_.size()));
-    editChanged_.fill(false, int(columns_.size()));
-    modified_ = false;
-    initializing_ = true;
-    state_ = Insert;
-    if (disabled_)
-        pendingReset_ = true;
-    else
-        emit rowInserted(pos);
+    {
+        Shaping shaping(this);
+        if (!disabled_)
+            emit aboutToInsertRow(pos);
+        rows_.insert(rows_.begin() + pos, Row(int(columns_.size())));
+        cur_ = pos;
+        editOld_ = Row(int(columns_.size()));
+        editChanged_.fill(false, int(columns_.size()));
+        modified_ = false;
+        initializing_ = true;
+        state_ = Insert;
+        if (disabled_)
+            pendingReset_ = true;
+        else
+            emit rowInserted(pos);
+    }
     try {
         if (!def_.generatorColumn.isEmpty() && !def_.generator.isEmpty() && conn_) {
             const int gi = columnIndex(def_.generatorColumn);
@@ -1785,6 +1856,7 @@ void Dataset::insertAt(bool append)
     } catch (...) {
         initializing_ = false;
         if (state_ == Insert && cur_ >= 0 && cur_ < int(rows_.size())) {
+            Shaping shaping(this);
             if (!disabled_)
                 emit aboutToRemoveRow(cur_);
             rows_.erase(rows_.begin() + cur_);
@@ -1815,6 +1887,15 @@ void Dataset::post()
     }
     if (!isEditing())
         return;
+    // A row whose own rules post or move its master is posted once: the master's
+    // leaving of its row must not post (and re-run the rules of) this row again.
+    if (d->posting)
+        return;
+    struct Posting {
+        bool& f;
+        ~Posting() { f = false; }
+    } posting{d->posting};
+    d->posting = true;
     // Required columns are checked here, before anything reaches the server.
     for (const ColumnDef& c : def_.columns) {
         if (!c.required)
@@ -1834,6 +1915,7 @@ void Dataset::post()
     editOld_.clear();
     modified_ = false;
     setState(Browse);
+    d->posting = false; // the after-post rules may edit and post this row again
     emitRowValues(cur_);
     {
         SharedRead shared(conn_);
@@ -1881,19 +1963,28 @@ void Dataset::postUpdate()
         const QString table = updateTable();
         if (table.isEmpty())
             throw AppError(QStringLiteral("%1: No table to update").arg(def_.name));
-        QStringList sets;
-        QVariantList values;
+        QStringList sets, stillAsRead;
+        QVariantList values, oldValues;
         for (int i = 0; i < int(columns_.size()); ++i) {
             if (!isWritable(i) || !(i < editChanged_.size() && editChanged_[i]))
                 continue;
             const QVariant& o = editOld_.value(i);
             if ((o.isNull() && r[i].isNull()) || (!o.isNull() && !r[i].isNull() && o == r[i]))
                 continue; // written back to what it was
-            sets << quoteIdent(columns_[size_t(i)].baseName) + QStringLiteral(" = ?");
+            const QString col = quoteIdent(columns_[size_t(i)].baseName);
+            sets << col + QStringLiteral(" = ?");
             values << r[i];
+            // Optimistic: a column another user changed since it was read is not
+            // overwritten. Blobs cannot be compared and are written as they are.
+            if (!columns_[size_t(i)].textBlob && !columns_[size_t(i)].binaryBlob) {
+                stillAsRead << col + QStringLiteral(" IS NOT DISTINCT FROM ?");
+                oldValues << o;
+            }
         }
-        if (sets.isEmpty())
+        if (sets.isEmpty()) {
+            refetchRow(cur_); // nothing to write, but the row shows what the database holds
             return;
+        }
         QStringList where;
         for (const QString& k : effectiveKeys()) {
             const int ki = columnIndex(k);
@@ -1909,18 +2000,27 @@ void Dataset::postUpdate()
         }
         if (where.isEmpty())
             throw AppError(QStringLiteral("%1: No key to update by").arg(def_.name));
+        where << stillAsRead;
+        values << oldValues;
         const int n = runWrite(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
                                    .arg(quoteIdent(table.toUpper()), sets.join(QStringLiteral(", ")),
                                         where.join(QStringLiteral(" AND "))),
                                values);
-        // No row by that key: deleted (or its key changed) meanwhile. Saying so keeps
-        // the typed values in the row instead of dropping them as if saved.
+        // No row matched: another user changed one of these columns, or deleted the
+        // row. Saying so keeps the typed values instead of dropping them as if saved.
         if (n == 0)
-            throw AppError(QStringLiteral("%1: The row to update was not found; it may have been changed or "
-                                          "deleted by another user")
-                               .arg(def_.name.isEmpty() ? QStringLiteral("Dataset") : def_.name));
+            throw AppError(QStringLiteral("This record was changed by another user. Your changes are kept on "
+                                          "screen; refresh to see theirs."));
     }
     refetchRow(cur_);
+}
+
+void Dataset::rereadBeforeWrite()
+{
+    if (state_ != Browse || cur_ < 0)
+        return;
+    refetchRow(cur_);
+    emitRowValues(cur_);
 }
 
 // Reads the posted row back so that values written by triggers show.
@@ -2008,16 +2108,21 @@ void Dataset::cancel()
         return;
     if (state_ == Insert) {
         const int removed = cur_;
-        if (!disabled_)
-            emit aboutToRemoveRow(removed);
-        rows_.erase(rows_.begin() + cur_);
-        cur_ = rows_.empty() ? -1 : qMin(removed, int(rows_.size()) - 1);
-        editOld_.clear();
-        modified_ = false;
-        if (disabled_)
-            pendingReset_ = true;
-        else
-            emit rowRemoved(removed);
+        {
+            Shaping shaping(this);
+            if (!disabled_)
+                emit aboutToRemoveRow(removed);
+            rows_.erase(rows_.begin() + removed);
+            cur_ = rows_.empty() ? -1 : qMin(removed, int(rows_.size()) - 1);
+            editOld_.clear();
+            modified_ = false;
+            state_ = Browse;
+            if (disabled_)
+                pendingReset_ = true;
+            else
+                emit rowRemoved(removed);
+        }
+        state_ = Insert; // so that setState reports the change
         setState(Browse);
         emitCurrent();
         {
@@ -2087,15 +2192,18 @@ void Dataset::remove()
                  values);
     }
     const int removed = cur_;
-    if (!disabled_)
-        emit aboutToRemoveRow(removed);
-    rows_.erase(rows_.begin() + removed);
-    cur_ = rows_.empty() ? -1 : qMin(removed, int(rows_.size()) - 1);
-    eof_ = rows_.empty();
-    if (disabled_)
-        pendingReset_ = true;
-    else
-        emit rowRemoved(removed);
+    {
+        Shaping shaping(this);
+        if (!disabled_)
+            emit aboutToRemoveRow(removed);
+        rows_.erase(rows_.begin() + removed);
+        cur_ = rows_.empty() ? -1 : qMin(removed, int(rows_.size()) - 1);
+        eof_ = rows_.empty();
+        if (disabled_)
+            pendingReset_ = true;
+        else
+            emit rowRemoved(removed);
+    }
     afterDelete(*this);
     fireAfterScroll();
 }

@@ -137,6 +137,9 @@ public:
     // fire and the details follow as after refresh(). A row gone from the server
     // is dropped. Other users' changes to other rows show at the next refresh().
     void refreshCurrentRow();
+    // Reads the current row again from the database (browsing only, no events), so
+    // that a write by code starts from what the database holds.
+    void rereadBeforeWrite();
     bool isOpen() const { return state_ != Inactive; }
     bool active() const { return isOpen(); }
 
@@ -383,11 +386,16 @@ private:
     QList<QPair<QPointer<QObject>, std::function<void()>>> editors_;
     bool deleting_ = false;
     bool flushing_ = false;
+    // Rows are being added or taken away: views told of it may move their current
+    // index meanwhile, and such moves must not reach this dataset.
+    int shaping_ = 0;
+    struct Shaping;
 
     void init();
     void watchConnection();
     void releaseStatements();
     QMetaObject::Connection connWatch_;
+    QMetaObject::Connection detachWatch_;
     void setState(State s);
     void emitReset();
     void emitAboutToReset();
@@ -405,6 +413,9 @@ private:
     void fetchRows(int count, bool notify = true) const;
     void endFetch() const;
     int countRows();
+    void readRowsOnce();
+    static int executeOnce(Connection& c, const QString& sql, const QVariantMap& params);
+    static QVariant scalarOnce(Connection& c, const QString& sql, const QVariantMap& params);
     QString buildSelect(QVariantList* values) const;
     QString columnSqlExpr(int column) const;
     QString updateTable() const;

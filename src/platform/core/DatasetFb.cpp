@@ -1,5 +1,7 @@
 #include "DatasetFb.h"
 
+#include <cmath>
+
 #include "Errors.h"
 #include "Firebird.h"
 
@@ -363,7 +365,13 @@ void Statement::execute(Transaction& tr, const QVariantList& params)
         short& ind = p->inInd[size_t(i)];
         v.sqlind = &ind;
         const QVariant& val = params[i];
-        if (val.isNull() || !val.isValid()) {
+        // An invalid date is no date; a number that is not finite has no stored form
+        // (the server would turn it into an arbitrary value).
+        const bool noDate = (val.typeId() == QMetaType::QDate && !val.toDate().isValid())
+            || (val.typeId() == QMetaType::QDateTime && !val.toDateTime().isValid());
+        if ((val.typeId() == QMetaType::Double || val.typeId() == QMetaType::Float) && !std::isfinite(val.toDouble()))
+            throw AppError(QStringLiteral("'%1' is not a valid number").arg(val.toString()));
+        if (val.isNull() || !val.isValid() || noDate) {
             ind = -1;
             v.sqltype = short(target | 1);
             buf.resize(qMax(int(v.sqllen), 8) + 2);

@@ -27,14 +27,18 @@ private:
 // An error reported by the database server.
 class DbError : public AppError {
 public:
-    DbError(QString message, int sqlCode = 0, long gdsCode = 0)
-        : AppError(std::move(message)), sqlCode_(sqlCode), gdsCode_(gdsCode) {}
+    // What the server's codes say happened, for errors that need their own handling.
+    enum Kind { Other, Conflict, ConnectionLost };
+    DbError(QString message, int sqlCode = 0, long gdsCode = 0, Kind kind = Other)
+        : AppError(std::move(message)), sqlCode_(sqlCode), gdsCode_(gdsCode), kind_(kind) {}
     int sqlCode() const { return sqlCode_; }
     long gdsCode() const { return gdsCode_; }
+    Kind kind() const { return kind_; }
 
 private:
     int sqlCode_;
     long gdsCode_;
+    Kind kind_;
 };
 
 // The text of the standard error box: a full stop is added when the text is not

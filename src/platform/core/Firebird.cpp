@@ -3,6 +3,7 @@
 #include "Errors.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <optional>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -37,7 +38,34 @@ DbError statusError(const ISC_STATUS* status, const QString& context)
     }
     if (text.isEmpty())
         text = context;
-    return DbError(text, int(isc_sqlcode(status)), long(status[1]));
+    // Any code of the vector may tell the kind (a conflict comes as "deadlock" first).
+    DbError::Kind kind = DbError::Other;
+    for (int i = 0; status[i] != isc_arg_end && i < ISC_STATUS_LENGTH - 1;) {
+        const ISC_STATUS type = status[i];
+        if (type == isc_arg_gds) {
+            switch (status[i + 1]) {
+            case isc_deadlock:
+            case isc_lock_conflict:
+            case isc_update_conflict:
+                if (kind == DbError::Other)
+                    kind = DbError::Conflict;
+                break;
+            case isc_network_error:
+            case isc_net_read_err:
+            case isc_net_write_err:
+            case isc_lost_db_connection:
+            case isc_conn_lost:
+            case isc_att_shutdown:
+            case isc_shutdown:
+                kind = DbError::ConnectionLost;
+                break;
+            default:
+                break;
+            }
+        }
+        i += type == isc_arg_cstring ? 3 : 2;
+    }
+    return DbError(text, int(isc_sqlcode(status)), long(status[1]), kind);
 }
 
 QString Location::connectString() const
@@ -134,10 +162,17 @@ QSqlDatabase open(const QString& connectionName, const Location& where)
         const QSqlError err = db.lastError();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(connectionName);
+        // Qt keeps only the SQL code, which many kinds of refusal share: the
+        // client library tells a refused login from the rest.
+        isc_db_handle probe = attach(where);
+        ISC_STATUS_ARRAY status{};
+        isc_detach_database(status, &probe);
         throw DbError(err.text().trimmed(), err.nativeErrorCode().toInt());
     }
     return db;
 }
+
+bool isLoginRefused(const DbError& error) { return error.gdsCode() == isc_login; }
 
 void close(const QString& connectionName)
 {
@@ -184,8 +219,14 @@ void executeImmediate(QSqlDatabase& db, const QString& sql)
         isc_rollback_transaction(s2, &tr);
         throw err;
     }
-    if (isc_commit_transaction(status, &tr))
-        throw statusError(status, QStringLiteral("Commit failed"));
+    if (isc_commit_transaction(status, &tr)) {
+        // DDL is checked at commit: a refused commit still holds the transaction
+        // and its metadata locks until it is rolled back.
+        DbError err = statusError(status, QStringLiteral("Commit failed"));
+        ISC_STATUS_ARRAY s2{};
+        isc_rollback_transaction(s2, &tr);
+        throw err;
+    }
 }
 
 void executeImmediateBatch(QSqlDatabase& db, const QStringList& statements)
@@ -209,6 +250,75 @@ void executeImmediateBatch(QSqlDatabase& db, const QStringList& statements)
         isc_rollback_transaction(s2, &tr);
         throw err;
     }
+}
+
+namespace {
+
+void appendSpbString(QByteArray& spb, char tag, const QByteArray& value, bool wide)
+{
+    spb.append(tag);
+    if (wide) {
+        spb.append(char(value.size() & 0xff));
+        spb.append(char((value.size() >> 8) & 0xff));
+    } else {
+        spb.append(char(value.size()));
+    }
+    spb.append(value);
+}
+
+} // namespace
+
+void backupDatabase(const Location& where, const QString& backupFile)
+{
+    QByteArray attachSpb;
+    attachSpb.append(char(isc_spb_version));
+    attachSpb.append(char(isc_spb_current_version));
+    appendSpbString(attachSpb, char(isc_spb_user_name),
+                    (where.user.isEmpty() ? QStringLiteral("SYSDBA") : where.user).toUtf8(), false);
+    if (!where.password.isEmpty())
+        appendSpbString(attachSpb, char(isc_spb_password), where.password.toUtf8(), false);
+
+    const QByteArray service = (where.host.isEmpty() ? QStringLiteral("service_mgr")
+                                                     : where.host + QStringLiteral(":service_mgr"))
+                                   .toUtf8();
+    ISC_STATUS_ARRAY status{};
+    isc_svc_handle svc = 0;
+    if (isc_service_attach(status, 0, service.constData(), &svc, short(attachSpb.size()), attachSpb.constData()))
+        throw statusError(status, QStringLiteral("Cannot reach the backup service"));
+    struct Detach {
+        isc_svc_handle& h;
+        ~Detach()
+        {
+            ISC_STATUS_ARRAY s{};
+            if (h)
+                isc_service_detach(s, &h);
+        }
+    } detach{svc};
+
+    QByteArray start;
+    start.append(char(isc_action_svc_backup));
+    appendSpbString(start, char(isc_spb_dbname), where.path.toUtf8(), true);
+    appendSpbString(start, char(isc_spb_bkp_file), backupFile.toUtf8(), true);
+    start.append(char(isc_spb_verbose));
+    if (isc_service_start(status, &svc, nullptr, short(start.size()), start.constData()))
+        throw statusError(status, QStringLiteral("The backup could not be started"));
+
+    // Read the output to its end: the service reports a failure there.
+    const char request[] = {isc_info_svc_line};
+    char buf[8192];
+    QString lastLines;
+    for (;;) {
+        if (isc_service_query(status, &svc, nullptr, 0, nullptr, sizeof request, request, sizeof buf, buf))
+            throw statusError(status, QStringLiteral("The backup failed"));
+        if (buf[0] != isc_info_svc_line)
+            break;
+        const int len = int(isc_vax_integer(buf + 1, 2));
+        if (len == 0)
+            break;
+        lastLines = QString::fromUtf8(buf + 3, len);
+    }
+    if (!QFileInfo::exists(backupFile) && where.host.isEmpty())
+        throw DbError(QStringLiteral("The backup file %1 was not written. %2").arg(backupFile, lastLines));
 }
 
 QString statementPlan(QSqlDatabase& db, const QString& sql)

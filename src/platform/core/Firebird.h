@@ -36,8 +36,13 @@ void dropDatabase(const Location& where);
 void setForcedWrites(const Location& where, bool on);
 
 // Adds and opens a QIBASE connection named `connectionName` (UTF8).
-// Throws DbError when the connection fails; the named connection is then removed.
+// Throws DbError when the connection fails (with the engine's error code); the
+// named connection is then removed.
 QSqlDatabase open(const QString& connectionName, const Location& where);
+
+// True when the server refused the user name or password (as opposed to a
+// missing file, an unreachable server and the like).
+bool isLoginRefused(const DbError& error);
 
 // Removes a connection by name after closing it.
 void close(const QString& connectionName);
@@ -52,6 +57,11 @@ void executeImmediate(QSqlDatabase& db, const QString& sql);
 // DbError naming the failing statement's first line is thrown. Firebird applies
 // DDL at commit, so a statement may not insert into a table created in the same batch.
 void executeImmediateBatch(QSqlDatabase& db, const QStringList& statements);
+
+// Backs the database up into `backupFile` through the server's backup service
+// ("service_mgr" of the embedded engine, or "host:service_mgr"); the file name is
+// the server's. Other attachments may stay open. Throws DbError on failure.
+void backupDatabase(const Location& where, const QString& backupFile);
 
 // The server's plan for a statement (prepared, not run), e.g. "PLAN (T INDEX (I))".
 // Throws DbError when the statement does not prepare.

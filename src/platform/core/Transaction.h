@@ -1,7 +1,9 @@
 #pragma once
-// The shared transaction: auto-commit in snapshot isolation. Every statement
-// executed through it is committed as soon as it has run; nothing is held open
-// for a later commit or rollback.
+// The shared transaction as the data layer runs it: every read in a short
+// read-committed transaction of its own, every write (a post, a delete, an
+// executed statement) in a transaction of its own that is committed as soon as
+// it has run. Nothing is held open for a later commit or rollback, so other
+// attachments see each change at once.
 #include <QObject>
 #include <QSqlQuery>
 #include <QVariantList>
@@ -11,13 +13,10 @@ class Connection;
 class Transaction : public QObject {
     Q_OBJECT
 public:
-    enum class Isolation { Concurrency /* snapshot */, ReadCommitted };
-
     Transaction(Connection* connection, QObject* parent = nullptr);
 
     Connection* connection() const { return connection_; }
     bool autoCommit() const { return true; }
-    Isolation isolation() const { return Isolation::Concurrency; }
 
     // Runs one statement with positional parameters (?), connecting first when
     // needed, and commits it. Throws DbError on failure.

@@ -27,6 +27,7 @@ QString key(const ReportFont& f)
 struct Metrics {
     double lineHeight;
     double ascent;
+    double descent;
     QFontMetricsF fm;
 };
 }  // namespace
@@ -85,13 +86,14 @@ static const Metrics& metrics(const ReportFont& f)
     auto it = cache.find(k);
     if (it == cache.end()) {
         QFontMetricsF fm(layoutFont(f));
-        it = cache.insert(k, Metrics{fm.lineSpacing() / Dpi, fm.ascent() / Dpi, fm});
+        it = cache.insert(k, Metrics{fm.lineSpacing() / Dpi, fm.ascent() / Dpi, fm.descent() / Dpi, fm});
     }
     return *it;
 }
 
 double lineHeight(const ReportFont& f) { return metrics(f).lineHeight; }
 double ascent(const ReportFont& f) { return metrics(f).ascent; }
+double descent(const ReportFont& f) { return metrics(f).descent; }
 
 double textWidth(const ReportFont& f, const QString& text)
 {

@@ -35,5 +35,6 @@ QFont layoutFont(const ReportFont& font);
 // Metrics in inches.
 double lineHeight(const ReportFont& font);
 double ascent(const ReportFont& font);
+double descent(const ReportFont& font);
 double textWidth(const ReportFont& font, const QString& text);
 }  // namespace ReportFonts

@@ -43,6 +43,7 @@ void ReportPage::startPage()
     x_ = left_;
     y_ = top_;
     tabIndex_ = 0;
+    startLine();
     if (onPageStarted)
         onPageStarted(pageNumber());
 }
@@ -65,13 +66,27 @@ void ReportPage::moveTo(double x, double y)
 {
     x_ = x;
     y_ = y;
+    startLine();
+}
+
+void ReportPage::setYPos(double y)
+{
+    y_ = y;
+    startLine();
+}
+
+void ReportPage::startLine()
+{
+    hasBaseline_ = false;
+    lineBottom_ = y_;
 }
 
 void ReportPage::newLine()
 {
-    y_ += lineHeight();
+    y_ = qMax(y_ + lineHeight(), lineBottom_);
     x_ = left_;
     tabIndex_ = 0;
+    startLine();
 }
 
 void ReportPage::newPara() { newLine(); }
@@ -109,8 +124,15 @@ void ReportPage::printAnchored(const QString& text, double x, TextAnchor anchor,
         op.text = text;
         op.anchor = anchor;
         op.font = font_;
+        // Texts of one line share its baseline; op.y is the text's own top.
+        const double ascent = ReportFonts::ascent(font_);
+        if (!hasBaseline_) {
+            baseline_ = y_ + ascent;
+            hasBaseline_ = true;
+        }
+        lineBottom_ = qMax(lineBottom_, baseline_ + ReportFonts::descent(font_));
         op.x = x;
-        op.y = y_;
+        op.y = baseline_ - ascent;
         op.left = left;
         op.clip = clip;
         addOp(std::move(op));
@@ -283,21 +305,45 @@ QStringList ReportPage::wrap(const QString& text, double width) const
 
 int ReportPage::memoLines(const MemoBuffer& memo) const
 {
-    const QStringList lines = wrap(memo.text_, memo.end_ - memo.start_);
-    return qMax(0, int(lines.size()) - memo.next_);
+    return int(wrap(memo.text_.mid(memo.pos_), memo.end_ - memo.start_).size());
 }
+
+namespace {
+
+// How many characters of `rest` its first wrapped line `line` takes: the line,
+// the blanks it ended on and one line break.
+qsizetype consumed(const QString& rest, const QString& line)
+{
+    qsizetype n = rest.startsWith(line) ? line.size() : qMin(line.size(), rest.size());
+    while (n < rest.size() && rest.at(n) == QLatin1Char(' '))
+        ++n;
+    if (n < rest.size() && rest.at(n) == QLatin1Char('\r'))
+        ++n;
+    if (n < rest.size() && rest.at(n) == QLatin1Char('\n'))
+        ++n;
+    return qMax<qsizetype>(n, 1);
+}
+
+} // namespace
 
 void ReportPage::printMemo(MemoBuffer& memo, int lines)
 {
-    const QStringList wrapped = wrap(memo.text_, memo.end_ - memo.start_);
-    int remaining = int(wrapped.size()) - memo.next_;
-    if (lines > 0)
-        remaining = qMin(remaining, lines);
-    for (int i = 0; i < remaining; ++i) {
+    for (int printed = 0; lines <= 0 || printed < lines; ++printed) {
+        const QString rest = memo.text_.mid(memo.pos_);
+        // Only a closing line break is left: it adds no line.
+        if (rest.isEmpty() || rest == QLatin1String("\n") || rest == QLatin1String("\r\n") ||
+            rest == QLatin1String("\r")) {
+            memo.pos_ = memo.text_.size();
+            break;
+        }
+        const QStringList wrapped = wrap(rest, memo.end_ - memo.start_);
+        if (wrapped.isEmpty())
+            break;
         const double bottom = pageHeight() - bottom_ - oy_;
         if (y_ + lineHeight() > bottom + kEps)
             newPage();
-        printLeft(wrapped.at(memo.next_++), memo.start_);
+        printLeft(wrapped.first(), memo.start_);
+        memo.pos_ += consumed(rest, wrapped.first());
         newLine();
     }
 }

@@ -5,14 +5,17 @@
 // Units are inches from the page's top-left corner; font sizes are points.
 //
 // Cursor semantics (one rule for every output):
-// - The cursor is (x, y); y is the TOP of the current line. Text printed on the
-//   current line has its top at y and its baseline at y + the font's ascent; a tab
-//   cell's box spans y to y + the line height.
+// - The cursor is (x, y); y is the TOP of the current line. The first text
+//   printed on a line sets its baseline at y + that font's ascent; every later
+//   text of the line sits on the same baseline, whatever its size. A tab cell's
+//   box spans y to y + the line height.
 // - The line height is the current font's line spacing taken from one fixed
 //   high-resolution metric (ReportFonts), so preview, printer, PDF and HTML
 //   paginate identically.
-// - newLine() moves y down by the current font's line height, x back to the left
-//   margin and the tab cursor back to the first cell. newPara() does the same.
+// - newLine() moves y down by the current font's line height, but never less
+//   than to the lowest descender printed on the line left (so a smaller font
+//   after a larger one does not run into it); x goes back to the left margin and
+//   the tab cursor to the first cell. newPara() does the same.
 // - linesLeft() counts the whole lines of the current font between y and the
 //   bottom margin, plus one; 0 once y is below the bottom margin.
 // - A new page starts with the cursor at (left margin, top margin); fonts, tab
@@ -45,27 +48,30 @@ struct TabCell {
 };
 
 // A text laid out between two x edges, printed a number of lines at a time.
+// It keeps its place in the text, not a count of lines, so the edges may change
+// between two prints: the rest of the text is wrapped anew at the new edges.
 class MemoBuffer {
 public:
     MemoBuffer() = default;
     MemoBuffer(const QString& text, double printStart, double printEnd)
         : text_(text), start_(printStart), end_(printEnd) {}
 
-    void setText(const QString& text) { text_ = text; next_ = 0; }
+    void setText(const QString& text) { text_ = text; pos_ = 0; }
     const QString& text() const { return text_; }
     void setPrintStart(double x) { start_ = x; }
     void setPrintEnd(double x) { end_ = x; }
     double printStart() const { return start_; }
     double printEnd() const { return end_; }
-    int nextLine() const { return next_; }
-    void rewind() { next_ = 0; }
+    // Where the text not yet printed starts.
+    qsizetype position() const { return pos_; }
+    void rewind() { pos_ = 0; }
 
 private:
     friend class ReportPage;
     QString text_;
     double start_ = 0;
     double end_ = 0;
-    int next_ = 0;
+    qsizetype pos_ = 0;
 };
 
 class ReportPage {
@@ -88,7 +94,7 @@ public:
     // Cursor.
     void moveTo(double x, double y);
     void setXPos(double x) { x_ = x; }
-    void setYPos(double y) { y_ = y; }
+    void setYPos(double y);
     double xPos() const { return x_; }
     double yPos() const { return y_; }
     void newLine();
@@ -136,7 +142,8 @@ public:
     void stretchDraw(double x1, double y1, double x2, double y2, const QImage& image);
 
     // Memos: lines are wrapped at blanks between the buffer's edges in the current font.
-    // memoLines() counts the lines not yet printed (all of them on a fresh buffer);
+    // memoLines() counts the lines of the text not yet printed at the buffer's
+    // present edges (all of them on a fresh buffer);
     // printMemo() prints the next `lines` lines (0 = all remaining), each on the
     // current line followed by newLine(), starting a new page before a line that
     // would cross the bottom margin.
@@ -167,6 +174,7 @@ public:
 
 private:
     void startPage();
+    void startLine();
     void addOp(ReportOp op);
     void printAnchored(const QString& text, double x, TextAnchor anchor, const QRectF& clip = {});
     void drawCell(const TabCell& cell, const QString& text);
@@ -178,6 +186,11 @@ private:
     ReportFont font_;
     QList<TabCell> tabs_;
     int tabIndex_ = 0;
+    // The current line's shared baseline (none before its first text) and the
+    // lowest point its texts reach.
+    bool hasBaseline_ = false;
+    double baseline_ = 0;
+    double lineBottom_ = 0;
     int defaultShade_ = 0;
     ReportPen pen_;
     QColor brush_ = Qt::white;

@@ -181,6 +181,14 @@ QPageLayout::Orientation orientationOf(const ReportRecording& rec)
     return rec.landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
 }
 
+// The paper in portrait; label sheets may be A4.
+QPageSize paperOf(const ReportRecording& rec)
+{
+    const QSizeF s = rec.pageSize;
+    return QPageSize(QSizeF(qMin(s.width(), s.height()), qMax(s.width(), s.height())), QPageSize::Inch, {},
+                     QPageSize::FuzzyMatch);
+}
+
 [[noreturn]] void cannotCreate(const QString& fileName, const QString& why)
 {
     throw AppError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, why));
@@ -217,7 +225,7 @@ void writePdf(const ReportRecording& rec, QIODevice& device)
 {
     QPdfWriter writer(&device);
     writer.setResolution(int(D));
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), orientationOf(rec), QMarginsF(0, 0, 0, 0)));
+    writer.setPageLayout(QPageLayout(paperOf(rec), orientationOf(rec), QMarginsF(0, 0, 0, 0)));
     writer.setTitle(rec.title);
     writer.setCreator(appTitle());
     QPainter painter;
@@ -276,7 +284,7 @@ void writeHtml(const ReportRecording& rec, const QString& fileName)
 void print(const ReportRecording& rec, QPrinter& printer, const std::function<void(int)>& pageDone)
 {
     printer.setFullPage(true);
-    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), orientationOf(rec), QMarginsF(0, 0, 0, 0)));
+    printer.setPageLayout(QPageLayout(paperOf(rec), orientationOf(rec), QMarginsF(0, 0, 0, 0)));
     if (printer.docName().isEmpty())
         printer.setDocName(rec.title);
     QPainter painter;

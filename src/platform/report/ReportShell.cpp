@@ -1,5 +1,7 @@
 #include "ReportShell.h"
 
+#include "LabelTemplates.h"
+
 #include <cmath>
 
 namespace {
@@ -55,21 +57,28 @@ void ReportShell::execute(ReportPage& page)
 
 int LabelGeometry::numAcross(QSizeF page) const
 {
-    return fitCount(page.width(), leftMargin, labelWidth, hPitch);
+    const int n = fitCount(page.width(), leftMargin, labelWidth, hPitch);
+    return sheetAcross > 0 ? qMin(n, sheetAcross) : n;
 }
 
 int LabelGeometry::numDown(QSizeF page) const
 {
-    return fitCount(page.height(), topMargin, labelHeight, vPitch);
+    const int n = fitCount(page.height(), topMargin, labelHeight, vPitch);
+    return sheetDown > 0 ? qMin(n, sheetDown) : n;
 }
 
-bool LabelGeometry::preset(const QString& stock, LabelGeometry& out)
+bool LabelGeometry::registeredPreset(const QString& stock, LabelGeometry& out)
 {
     auto it = presets().constFind(stock);
     if (it == presets().constEnd())
         return false;
     out = *it;
     return true;
+}
+
+bool LabelGeometry::preset(const QString& stock, LabelGeometry& out)
+{
+    return registeredPreset(stock, out) || LabelTemplates::find(stock, out);
 }
 
 void LabelGeometry::registerPreset(const LabelGeometry& geometry) { presets().insert(geometry.stock, geometry); }

@@ -9,7 +9,8 @@
 //
 // LabelShell lays a grid of labels on each page and calls labelPrint once per
 // label, with the page's origin and margins set to the label's top-left corner,
-// until the handler leaves `valid` false; a full sheet starts a new page.
+// until the handler leaves `valid` false; a full sheet starts a new page. Its
+// pages have the size of the stock's sheet.
 #include "ReportPage.h"
 
 #include <QMap>
@@ -33,6 +34,8 @@ public:
 
     // Produces the pages on `page` (page 1 already started).
     virtual void execute(ReportPage& page);
+    // The size of the pages this shell produces, in inches.
+    virtual QSizeF pageSize(bool landscape) const { return letterSize(landscape); }
 
 protected:
     void wirePageEvents(ReportPage& page);
@@ -46,12 +49,23 @@ struct LabelGeometry {
     double topMargin = 0.5;     // sheet edge to the first row
     double hPitch = 2.75;       // left edge to left edge
     double vPitch = 1.0;        // top edge to top edge
+    QSizeF pageSize{8.5, 11.0}; // the sheet, portrait
+    // The labels the sheet holds across and down; 0 = as many as fit. A sheet
+    // whose last row ends on the paper's edge must not get a row more.
+    int sheetAcross = 0;
+    int sheetDown = 0;
 
     int numAcross(QSizeF page) const;
     int numDown(QSizeF page) const;
+    int numAcross() const { return numAcross(pageSize); }
+    int numDown() const { return numDown(pageSize); }
 
-    // The preset of a stock; false (and `out` unchanged) for an unknown stock.
+    // The preset of a stock: a registered one ("Avery 5160" is built in), else the
+    // label-sheet templates (LabelTemplates). False (and `out` unchanged) when
+    // neither knows the stock.
     static bool preset(const QString& stock, LabelGeometry& out);
+    // A registered preset only.
+    static bool registeredPreset(const QString& stock, LabelGeometry& out);
     // Adds or replaces a preset (the label screens register their stock list).
     static void registerPreset(const LabelGeometry& geometry);
     static QStringList presetNames();
@@ -64,8 +78,9 @@ public:
 
     // Applies a stock's preset; false for an unknown stock.
     bool setStock(const QString& stock);
-    int numAcross(QSizeF page = {8.5, 11.0}) const { return geometry.numAcross(page); }
-    int numDown(QSizeF page = {8.5, 11.0}) const { return geometry.numDown(page); }
+    int numAcross() const { return geometry.numAcross(); }
+    int numDown() const { return geometry.numDown(); }
 
     void execute(ReportPage& page) override;
+    QSizeF pageSize(bool) const override { return geometry.pageSize; }
 };

@@ -90,7 +90,7 @@ bool ReportSystem::landscape() const
 
 ReportRecording ReportSystem::record(ReportShell& shell)
 {
-    ReportPage page(letterSize(landscape()), QDateTime::currentDateTime());
+    ReportPage page(shell.pageSize(landscape()), QDateTime::currentDateTime());
     page.setTitle(title);
     shell.execute(page);
     return page.takeRecording();
@@ -100,7 +100,7 @@ ReportRecording ReportSystem::recordWithStatus(ReportShell& shell)
 {
     StatusScope status(showStatus, statusCaption, parent);
     status.page(statusGenerating, 1);
-    ReportPage page(letterSize(landscape()), QDateTime::currentDateTime());
+    ReportPage page(shell.pageSize(landscape()), QDateTime::currentDateTime());
     page.setTitle(title);
     page.onPageStarted = [&](int n) { status.page(statusGenerating, n); };
     shell.execute(page);

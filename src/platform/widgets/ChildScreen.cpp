@@ -3,7 +3,11 @@
 #include "Guard.h"
 #include "MdiHost.h"
 
+#include "Dataset.h"
+
+#include <QAbstractButton>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMdiArea>
 
 ChildScreen::ChildScreen()
@@ -46,4 +50,24 @@ void ChildScreen::closeEvent(QCloseEvent* event)
         if (MdiHost* host = mdiHost())
             host->ShowWelcomePanel();
     });
+}
+
+void ChildScreen::setEscapeButton(QAbstractButton* button, Dataset* editing)
+{
+    escapeButton_ = button;
+    escapeEditing_ = editing;
+}
+
+void ChildScreen::keyPressEvent(QKeyEvent* event)
+{
+    // Controls that have no use for Escape pass it up to here.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && escapeButton_) {
+        event->accept();
+        if (escapeEditing_ && escapeEditing_->isEditing())
+            runGuarded([this] { escapeEditing_->cancel(); });
+        else if (escapeButton_->isEnabled())
+            escapeButton_->click();
+        return;
+    }
+    QMdiSubWindow::keyPressEvent(event);
 }

@@ -14,8 +14,12 @@
 //   shows the welcome panel again. Screens destroyed with the main window do not
 //   run their closing work.
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <type_traits>
 #include <utility>
+
+class Dataset;
+class QAbstractButton;
 
 class ChildScreen : public QMdiSubWindow {
     Q_OBJECT
@@ -32,6 +36,15 @@ protected:
     void openMaximised();
     // Brings an existing screen back.
     void bringBack();
+
+    // Escape anywhere on the screen presses `button` (a "Close" of the cancel
+    // kind); while `editing` has a row in edit or insert, it cancels that first.
+    void setEscapeButton(QAbstractButton* button, Dataset* editing = nullptr);
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QPointer<QAbstractButton> escapeButton_;
+    QPointer<Dataset> escapeEditing_;
 };
 
 // `Base`: the screen's own base, a ChildScreen; its constructor takes the

@@ -4,10 +4,13 @@
 #include "DbControls.h"
 #include "Errors.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 
 // ======================= DatasetModel =======================
 
@@ -37,18 +40,22 @@ void DatasetModel::setDataset(Dataset* ds)
             endResetModel();
         });
         conns_ << connect(ds, &Dataset::aboutToInsertRow, this, [this](int row) {
+            changing_ = true;
             beginInsertRows({}, row, row);
         });
         conns_ << connect(ds, &Dataset::rowInserted, this, [this](int) {
             rows_ = ds_->fetchedCount();
             endInsertRows();
+            changing_ = false;
         });
         conns_ << connect(ds, &Dataset::aboutToRemoveRow, this, [this](int row) {
+            changing_ = true;
             beginRemoveRows({}, row, row);
         });
         conns_ << connect(ds, &Dataset::rowRemoved, this, [this](int) {
             rows_ = ds_->fetchedCount();
             endRemoveRows();
+            changing_ = false;
         });
         // Rows read on demand are added at the end.
         conns_ << connect(ds, &Dataset::rowsFetched, this, [this](int, int last) {
@@ -288,6 +295,25 @@ DatasetDelegate::DatasetDelegate(DatasetModel* model, QObject* parent) : QStyled
 QWidget* DatasetDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                        const QModelIndex& index) const
 {
+    QWidget* w = makeEditor(parent, option, index);
+    // A post (the bar's Save, a move) takes what the open cell editor holds.
+    if (Dataset* ds = model_->dataset(); ds && w) {
+        auto* self = const_cast<DatasetDelegate*>(this);
+        ds->addEditor(w, [self, ed = QPointer<QWidget>(w)] {
+            if (ed && ed->isVisible())
+                emit self->commitData(ed);
+        });
+        QObject::connect(self, &QAbstractItemDelegate::closeEditor, w, [ds = QPointer<Dataset>(ds), w](QWidget* e) {
+            if (e == w && ds)
+                ds->removeEditor(w);
+        });
+    }
+    return w;
+}
+
+QWidget* DatasetDelegate::makeEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                     const QModelIndex& index) const
+{
     Dataset* ds = model_->dataset();
     const QString name = model_->columnName(index.column());
     if (!ds || name.isEmpty())
@@ -318,8 +344,26 @@ QWidget* DatasetDelegate::createEditor(QWidget* parent, const QStyleOptionViewIt
     Q_UNUSED(option);
     auto* le = new QLineEdit(parent);
     le->setFrame(false);
+    // The first key typed puts the row into Edit, so Save and Cancel are offered
+    // while the cell is still open.
+    QObject::connect(le, &QLineEdit::textEdited, le, [ds = QPointer<Dataset>(ds), row = QPersistentModelIndex(index)] {
+        if (!ds || ds->isEditing() || ds->state() != Dataset::Browse || !row.isValid())
+            return;
+        guarded([&] {
+            if (ds->row() != row.row())
+                ds->moveTo(row.row());
+            if (ds->row() == row.row())
+                ds->edit();
+        });
+    });
     if (t == QMetaType::QString && ds->column(c).size > 0 && !ds->column(c).textBlob)
         le->setMaxLength(ds->column(c).size);
+    if (upper_.contains(name.toUpper()))
+        QObject::connect(le, &QLineEdit::textEdited, le, [le](const QString& text) {
+            const int at = le->cursorPosition();
+            le->setText(text.toUpper());
+            le->setCursorPosition(at);
+        });
     return le;
 }
 
@@ -344,6 +388,8 @@ void DatasetDelegate::setEditorData(QWidget* editor, const QModelIndex& index) c
         return;
     }
     if (auto* le = qobject_cast<QLineEdit*>(editor)) {
+        if (le->isModified())
+            return; // what the user typed stands over a repaint of the row
         le->setText(editText(index));
         return;
     }
@@ -402,6 +448,13 @@ QString DatasetDelegate::editText(const QModelIndex& index)
 
 // ======================= DbGrid =======================
 
+namespace {
+// A click on the current cell edits at once (mouseReleaseEvent), not after the
+// view's double-click delay: keys typed during that delay were lost.
+constexpr QAbstractItemView::EditTriggers kEditTriggers =
+    QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed;
+}
+
 DbGrid::DbGrid(QWidget* parent) : QTableView(parent)
 {
     model_ = new DatasetModel(nullptr, this);
@@ -410,8 +463,7 @@ DbGrid::DbGrid(QWidget* parent) : QTableView(parent)
     setItemDelegate(delegate_);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
-    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                    | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    setEditTriggers(kEditTriggers);
     horizontalHeader()->setSectionsClickable(true);
     horizontalHeader()->setHighlightSections(false);
     verticalHeader()->setDefaultSectionSize(21);
@@ -437,6 +489,12 @@ DbGrid::DbGrid(QWidget* parent) : QTableView(parent)
 
 void DbGrid::setDataset(Dataset* ds)
 {
+    disconnect(insertWatch_);
+    if (ds)
+        insertWatch_ = connect(ds, &Dataset::stateChanged, this, [this](Dataset::State st) {
+            if (st == Dataset::Insert)
+                rowStarted();
+        });
     model_->setDataset(ds);
     horizontalHeader()->setSortIndicatorShown(ds && !ds->orderings().isEmpty());
     applyColumnSettings();
@@ -457,8 +515,7 @@ void DbGrid::setRowHeight(int h) { verticalHeader()->setDefaultSectionSize(h); }
 void DbGrid::setEditable(bool on)
 {
     editable_ = on;
-    setEditTriggers(on ? (QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                          | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked)
+    setEditTriggers(on ? (kEditTriggers)
                        : QAbstractItemView::NoEditTriggers);
 }
 
@@ -503,7 +560,9 @@ void DbGrid::currentChanged(const QModelIndex& current, const QModelIndex& previ
 {
     QTableView::currentChanged(current, previous);
     Dataset* ds = model_->dataset();
-    if (syncing_ || !ds || !current.isValid() || current.row() == ds->row())
+    // While rows come and go the view moves its index on its own; the dataset
+    // reports its row once the change is done.
+    if (syncing_ || model_->changingRows() || !ds || !current.isValid() || current.row() == ds->row())
         return;
     syncing_ = true;
     guarded([&] { ds->moveTo(current.row()); });
@@ -518,6 +577,8 @@ void DbGrid::keyPressEvent(QKeyEvent* e)
     if (ds && editable_ && state() != QAbstractItemView::EditingState) {
         if (e->key() == Qt::Key_Insert) {
             guarded([&] { ds->insert(); });
+            if (ds->state() == Dataset::Insert)
+                focusFirstEditableCell();
             return;
         }
         if (e->key() == Qt::Key_Delete && (e->modifiers() & Qt::ControlModifier)) {
@@ -535,4 +596,54 @@ void DbGrid::keyPressEvent(QKeyEvent* e)
         }
     }
     QTableView::keyPressEvent(e);
+}
+
+void DbGrid::mousePressEvent(QMouseEvent* e)
+{
+    const QModelIndex at = indexAt(e->position().toPoint());
+    pressedOnCurrent_ = e->button() == Qt::LeftButton && at.isValid() && at == currentIndex()
+        && state() != QAbstractItemView::EditingState;
+    QTableView::mousePressEvent(e);
+}
+
+void DbGrid::mouseReleaseEvent(QMouseEvent* e)
+{
+    QTableView::mouseReleaseEvent(e);
+    const QModelIndex at = indexAt(e->position().toPoint());
+    if (pressedOnCurrent_ && editable_ && at.isValid() && at == currentIndex()
+        && state() != QAbstractItemView::EditingState && (model_->flags(at) & Qt::ItemIsEditable))
+        edit(at);
+    pressedOnCurrent_ = false;
+}
+
+void DbGrid::focusFirstEditableCell()
+{
+    Dataset* ds = model_->dataset();
+    if (!ds || ds->row() < 0 || ds->row() >= model_->rowCount())
+        return;
+    for (int c = 0; c < model_->columnCount(); ++c) {
+        const QModelIndex idx = model_->index(ds->row(), c);
+        if (isColumnHidden(c) || !(model_->flags(idx) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)))
+            continue;
+        syncing_ = true;
+        setCurrentIndex(idx);
+        syncing_ = false;
+        scrollTo(idx);
+        setFocus(Qt::OtherFocusReason);
+        return;
+    }
+}
+
+// A new row: typing goes into it. The focus moves only from where typing would
+// be lost (a button, nothing, or this grid), never out of another editor.
+void DbGrid::rowStarted()
+{
+    if (!editable_ || !isVisible() || !isEnabled())
+        return;
+    QWidget* f = QApplication::focusWidget();
+    if (f && f != this && !qobject_cast<QAbstractButton*>(f))
+        return;
+    if (f && f != this && f->window() != window())
+        return;
+    focusFirstEditableCell();
 }

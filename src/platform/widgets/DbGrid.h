@@ -6,7 +6,9 @@
 #include "Dataset.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <functional>
@@ -30,6 +32,8 @@ public:
     int modelColumn(const QString& datasetColumn) const;
     QString columnName(int modelColumn) const;
     bool isBoolColumn(int modelColumn) const;
+    // True between the "about to" and the "done" notice of a row change.
+    bool changingRows() const { return changing_; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -48,6 +52,7 @@ private:
     QPointer<Dataset> ds_;
     int rows_ = 0;
     bool resetting_ = false;
+    bool changing_ = false;
     QList<int> cols_;               // dataset column per model column
     // What every cell of a model column needs, found once per layout.
     struct ColumnLook {
@@ -71,6 +76,8 @@ class DatasetDelegate : public QStyledItemDelegate {
 public:
     explicit DatasetDelegate(DatasetModel* model, QObject* parent = nullptr);
     void setLookup(const QString& column, Dataset* lookup) { lookups_.insert(column.toUpper(), lookup); }
+    // The text editor of `column` shows what is typed in upper case.
+    void setUpperCase(const QString& column) { upper_.insert(column.toUpper()); }
     Dataset* lookupFor(const QString& column) const { return lookups_.value(column.toUpper()); }
     // Dresses a lookup column's drop-down once it is filled (width, alignment, colours).
     void setLookupEditorHook(const QString& column, std::function<void(QComboBox*)> hook)
@@ -86,7 +93,9 @@ private:
     DatasetModel* model_;
     QHash<QString, QPointer<Dataset>> lookups_;
     QHash<QString, std::function<void(QComboBox*)>> lookupHooks_;
+    QSet<QString> upper_;
     static QString editText(const QModelIndex& index);
+    QWidget* makeEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const;
 };
 
 class DbGrid : public QTableView {
@@ -106,6 +115,8 @@ public:
     void setEditable(bool on);
     // Re-applies widths from the column settings (after the dataset opens).
     void applyColumnSettings();
+    // The first cell of the current row that takes typing, made current, with the focus.
+    void focusFirstEditableCell();
 
 signals:
     void rowDoubleClicked(int row);
@@ -113,6 +124,8 @@ signals:
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
     DatasetModel* model_;
@@ -120,5 +133,8 @@ private:
     QHash<QString, int> widths_;
     bool syncing_ = false;
     bool editable_ = true;
+    bool pressedOnCurrent_ = false;
+    QMetaObject::Connection insertWatch_;
     void followDataset(int row);
+    void rowStarted();
 };

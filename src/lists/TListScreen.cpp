@@ -1,0 +1,565 @@
+#include "TListScreen.h"
+
+#include "DM1.h"
+#include "Dataset.h"
+#include "DbBars.h"
+#include "DbGrid.h"
+#include "ExcelExport.h"
+#include "Guard.h"
+#include "MdiHost.h"
+#include "TLcComboBox.h"
+#include "TListOfPeopleLabelFrm.h"
+#include "TPropertyFrm.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kAll = QStringLiteral("ALL");
+
+QPushButton* button(QWidget* parent, const QString& name, const QString& text)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QGroupBox* groupBox(QWidget* parent, const QString& title)
+{
+    auto* g = new QGroupBox(title, parent);
+    g->setObjectName(title);
+    return g;
+}
+
+} // namespace
+
+std::function<ListUserArea()>& TListScreen::userAreaProvider()
+{
+    static std::function<ListUserArea()> p;
+    return p;
+}
+
+ListUserArea TListScreen::userArea()
+{
+    const auto& p = userAreaProvider();
+    return p ? p() : ListUserArea{};
+}
+
+std::function<void(TListScreen&)>& TListScreen::labelsHook()
+{
+    static std::function<void(TListScreen&)> h;
+    return h;
+}
+
+TListScreen::TListScreen(ListScreenConfig config, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), cfg_(std::move(config))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(cfg_.formName);
+    setWindowTitle(cfg_.caption);
+}
+
+TListScreen::~TListScreen() = default;
+
+void TListScreen::closeEvent(QCloseEvent* event)
+{
+    if (list_)
+        list_->close();
+    event->accept();
+}
+
+// ============================ building ============================
+
+void TListScreen::build()
+{
+    DatasetDef def;
+    def.name = cfg_.datasetName;
+    def.dataSource = cfg_.dataSourceName;
+    def.keyColumns = {cfg_.keyColumn};
+    for (const ListColumnDef& c : cfg_.columns) {
+        ColumnDef cd;
+        cd.name = c.field;
+        cd.caption = c.title;
+        cd.width = c.width;
+        def.columns << cd;
+        def.orderings << OrderingDef{c.field, c.field, c.field + QStringLiteral(" DESC")};
+    }
+    list_ = new Dataset(def, DM1 ? DM1->dbMain : nullptr, this);
+
+    auto* top = new QVBoxLayout(this);
+    top->setContentsMargins(4, 4, 4, 4);
+    top->setSpacing(4);
+
+    auto* panel = new QFrame(this);
+    panel->setObjectName(QStringLiteral("Panel1"));
+    panel->setFrameShape(QFrame::StyledPanel);
+    auto* pl = new QHBoxLayout(panel);
+    pl->setContentsMargins(6, 2, 6, 2);
+    auto* title = new QLabel(cfg_.panelCaption, panel);
+    title->setObjectName(QStringLiteral("Panel1Caption"));
+    QFont f(QStringLiteral("Georgia"));
+    f.setPixelSize(19);
+    f.setBold(true);
+    title->setFont(f);
+    pl->addStretch();
+    pl->addWidget(title);
+    pl->addStretch();
+    QPushButton* close = button(panel, QStringLiteral("btnClose"), QStringLiteral("Close"));
+    pl->addWidget(close);
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
+    top->addWidget(panel);
+
+    top->addWidget(buildSelections());
+
+    auto* dbl = new QLabel(cfg_.doubleClickText, this);
+    dbl->setObjectName(cfg_.doubleClickLabel);
+    dbl->setAutoFillBackground(true);
+    QPalette lp = dbl->palette();
+    lp.setColor(QPalette::Window, QColor(128, 128, 255));
+    lp.setColor(QPalette::WindowText, Qt::black);
+    dbl->setPalette(lp);
+    QFont bf = dbl->font();
+    bf.setBold(true);
+    dbl->setFont(bf);
+    scope_ = new QLabel(this);
+    scope_->setObjectName(cfg_.scopeLabel);
+    scope_->setAutoFillBackground(true);
+    scope_->setFont(bf);
+    auto* labels = new QHBoxLayout;
+    labels->addWidget(dbl);
+    labels->addStretch();
+    labels->addWidget(scope_);
+    top->addLayout(labels);
+
+    top->addWidget(buildGridBox(), 1);
+
+    setFixedSize(cfg_.clientSize);
+    if (QWidget* main = mainWindowWidget())
+        move(main->geometry().center() - rect().center());
+}
+
+QWidget* TListScreen::buildSelections()
+{
+    auto* box = groupBox(this, cfg_.selectionsCaption);
+    box->setObjectName(QStringLiteral("GroupBox1"));
+    auto* v = new QVBoxLayout(box);
+    v->setContentsMargins(4, 2, 4, 2);
+    v->setSpacing(2);
+
+    auto* combos = new QHBoxLayout;
+    for (int i = 0; i < cfg_.filters.size(); ++i) {
+        const ListFilterDef& fd = cfg_.filters[i];
+        auto* g = groupBox(box, fd.box);
+        auto* gl = new QHBoxLayout(g);
+        gl->setContentsMargins(4, 0, 4, 2);
+        auto* c = new TLcComboBox(g);
+        c->setObjectName(fd.combo);
+        c->setMaxVisibleItems(20);
+        gl->addWidget(c);
+        combos->addWidget(g);
+        combos_ << c;
+        c->OnLoadList = [this, i](QObject*) { loadCombo(i); };
+        c->OnChange = [this, i](QObject*) { runGuarded([&] { comboChanged(i); }); };
+    }
+    v->addLayout(combos);
+
+    auto* searches = new QHBoxLayout;
+    for (const ListSearchDef& sd : cfg_.searches) {
+        auto* g = groupBox(box, sd.box);
+        auto* gl = new QHBoxLayout(g);
+        gl->setContentsMargins(4, 0, 4, 2);
+        auto* e = new QLineEdit(sd.placeholder, g);
+        e->setObjectName(sd.edit);
+        gl->addWidget(e, 1);
+        QPushButton* clear = button(g, sd.clearButton, QStringLiteral("Clear"));
+        QPushButton* all = button(g, sd.showAllButton, QStringLiteral("Show All"));
+        QPushButton* refresh = button(g, sd.refreshButton, QStringLiteral("Refresh List"));
+        for (QPushButton* b : {clear, all, refresh})
+            gl->addWidget(b);
+        connect(clear, &QPushButton::clicked, e, &QLineEdit::clear);
+        connect(refresh, &QPushButton::clicked, this, guard([this, refresh] { refreshList(refresh); }));
+        connect(all, &QPushButton::clicked, this, [e, refresh, text = sd.placeholder] {
+            e->setText(text);
+            refresh->click();
+        });
+        searches->addWidget(g);
+        searches_ << e;
+    }
+    v->addLayout(searches);
+
+    buttonRow_ = new QHBoxLayout;
+    QPushButton* print = button(box, cfg_.printButton, cfg_.printCaption);
+    QPushButton* excel = button(box, cfg_.exportButton, cfg_.exportCaption);
+    QPushButton* all = button(box, cfg_.showAllButton, cfg_.showAllCaption);
+    QPushButton* labels = button(box, cfg_.labelsButton, cfg_.labelsCaption);
+    connect(print, &QPushButton::clicked, this, guard([this] { printReport(); }));
+    connect(excel, &QPushButton::clicked, this, guard([this] { exportList(); }));
+    connect(all, &QPushButton::clicked, this, guard([this] { showAll(); }));
+    connect(labels, &QPushButton::clicked, this, guard([this] { printLabels(); }));
+    for (QPushButton* b : {print, excel, all, labels})
+        buttonRow_->addWidget(b);
+    buttonRow_->addStretch();
+    v->addLayout(buttonRow_);
+    return box;
+}
+
+QWidget* TListScreen::buildGridBox()
+{
+    auto* box = groupBox(this, cfg_.gridBoxCaption);
+    box->setObjectName(QStringLiteral("GroupBox2"));
+    auto* v = new QVBoxLayout(box);
+    v->setContentsMargins(4, 2, 4, 2);
+    nav_ = new DbNavigationBar(box);
+    nav_->setObjectName(QStringLiteral("IB_NavigationBar1"));
+    nav_->setButtons(DbNavigationBar::First | DbNavigationBar::JumpBack | DbNavigationBar::Prior |
+                     DbNavigationBar::Next | DbNavigationBar::JumpForward | DbNavigationBar::Last);
+    nav_->setDataset(list_);
+    auto* navRow = new QHBoxLayout;
+    navRow->addWidget(nav_);
+    navRow->addStretch();
+    v->addLayout(navRow);
+
+    grid_ = new DbGrid(box);
+    grid_->setObjectName(cfg_.gridName);
+    grid_->setEditable(false);
+    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid_->setDataset(list_);
+    QStringList shown;
+    for (const ListColumnDef& c : cfg_.columns)
+        shown << c.field;
+    grid_->datasetModel()->setVisibleColumns(shown);
+    grid_->verticalHeader()->setDefaultSectionSize(18);
+    connect(grid_, &DbGrid::rowDoubleClicked, this, guard([this] { gridDoubleClick(); }));
+    v->addWidget(grid_, 1);
+
+    auto* counts = new QHBoxLayout;
+    counts->addStretch();
+    for (const ListCountDef& c : cfg_.counts) {
+        auto* l = new QLabel(c.label, box);
+        auto* e = new QLineEdit(box);
+        e->setObjectName(c.edit);
+        e->setReadOnly(true);
+        e->setFixedWidth(90);
+        counts->addWidget(l);
+        counts->addWidget(e);
+        counts_ << e;
+    }
+    v->addLayout(counts);
+    return box;
+}
+
+TLcComboBox* TListScreen::combo(const QString& name) const
+{
+    for (TLcComboBox* c : combos_)
+        if (c->objectName() == name)
+            return c;
+    return nullptr;
+}
+
+QLineEdit* TListScreen::searchEdit(const QString& name) const
+{
+    for (QLineEdit* e : searches_)
+        if (e->objectName() == name)
+            return e;
+    return nullptr;
+}
+
+QLineEdit* TListScreen::countEdit(const QString& name) const
+{
+    for (QLineEdit* e : counts_)
+        if (e->objectName() == name)
+            return e;
+    return nullptr;
+}
+
+// ============================ combos ============================
+
+void TListScreen::loadCombo(int index)
+{
+    const ListFilterDef& fd = cfg_.filters[index];
+    TLcComboBox* c = combos_[index];
+    const QSignalBlocker block(c);
+    c->clear();
+    Connection* conn = list_->connection();
+    if (fd.role == ListFilterDef::UserArea) {
+        const ListUserArea area = userArea();
+        areaRestricted_ = area.name != kAll;
+        if (areaRestricted_) {
+            c->AddItem(area.id, area.name);
+            c->setCurrentIndex(0);
+            return;
+        }
+    }
+    Dataset q(conn);
+    QString sql = fd.sql;
+    if (fd.role == ListFilterDef::Beats) {
+        const int area = areaKey();
+        if (area != 0) {
+            sql = fd.beatsOfAreaSql;
+            q.setSqlText(sql);
+            q.setParam(QStringLiteral("AREA"), area);
+        }
+    }
+    if (q.sqlText().isEmpty())
+        q.setSqlText(sql);
+    c->AddItem(0, fd.allText);
+    q.open();
+    for (q.first(); !q.eof(); q.next())
+        c->AddItem(q.value(0).toInt(), q.value(1).toString());
+    q.close();
+    c->setCurrentIndex(0);
+}
+
+int TListScreen::areaKey() const
+{
+    for (int i = 0; i < cfg_.filters.size(); ++i)
+        if (cfg_.filters[i].role == ListFilterDef::UserArea)
+            return combos_[i]->Key();
+    return 0;
+}
+
+void TListScreen::comboChanged(int index)
+{
+    if (resetting_)
+        return;
+    // A new area offers its own beats: the beat goes back to all first, so that
+    // the list, the scope label, the print and the export describe one filter.
+    if (cfg_.filters[index].role == ListFilterDef::UserArea)
+        for (int i = 0; i < cfg_.filters.size(); ++i)
+            if (cfg_.filters[i].role == ListFilterDef::Beats)
+                loadCombo(i);
+    refreshList(combos_[index]);
+}
+
+// ============================ the cycle ============================
+
+QString TListScreen::buildFilterText(QVariantMap* params) const
+{
+    QStringList terms;
+    for (int i = 0; i < cfg_.filters.size(); ++i) {
+        const int key = combos_[i]->Key();
+        if (key == 0)
+            continue;
+        const QString name = QStringLiteral("F%1").arg(i);
+        terms << QStringLiteral("%1 = :%2").arg(cfg_.filters[i].column, name);
+        if (params)
+            params->insert(name, key);
+    }
+    for (int i = 0; i < cfg_.searches.size(); ++i) {
+        const ListSearchDef& sd = cfg_.searches[i];
+        const QString text = searches_[i]->text();
+        if (text.isEmpty() || text == sd.placeholder)
+            continue;
+        const QString name = QStringLiteral("S%1").arg(i);
+        terms << QStringLiteral("UPPER(%1) %2 CAST(:%3 AS VARCHAR(250))")
+                     .arg(sd.column, sd.containing ? QStringLiteral("CONTAINING") : QStringLiteral("STARTING WITH"),
+                          name);
+        if (params)
+            params->insert(name, text.toUpper());
+    }
+    return terms.join(QStringLiteral(" AND "));
+}
+
+QString TListScreen::wrapped(const QString& inner, const QString& columns) const
+{
+    return QStringLiteral("SELECT %1 FROM (\n%2\n) L").arg(columns, inner);
+}
+
+void TListScreen::applyFilter()
+{
+    QVariantMap params;
+    const QString where = buildFilterText(&params);
+    const int order = list_->currentOrder();
+    const bool desc = list_->orderDescending();
+    const QString columns =
+        cfg_.selectColumns.isEmpty() ? QStringLiteral("*") : cfg_.selectColumns.join(QStringLiteral(", "));
+    list_->setSql(wrapped(listStatement(), columns), where, cfg_.defaultOrder);
+    list_->clearParams();
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        list_->setParam(it.key(), it.value());
+    list_->setOrder(order, desc);
+    list_->open();
+}
+
+void TListScreen::reopenList()
+{
+    Dataset::ControlsGuard g(list_);
+    applyFilter();
+}
+
+void TListScreen::rereadList()
+{
+    Dataset::ControlsGuard g(list_);
+    if (list_->isOpen())
+        list_->refresh();
+    else
+        applyFilter();
+}
+
+QString TListScreen::countSql(QVariantMap* params) const
+{
+    const QString where = buildFilterText(params);
+    QStringList exprs;
+    for (int i = 0; i < cfg_.counts.size(); ++i)
+        exprs << QStringLiteral("COALESCE(%1, 0) AS C%2").arg(cfg_.counts[i].expr).arg(i);
+    QString sql = wrapped(countStatement(), exprs.join(QStringLiteral(", ")));
+    if (!where.isEmpty())
+        sql += QStringLiteral("\nWHERE ") + where;
+    return sql;
+}
+
+void TListScreen::applyCounts()
+{
+    QVariantMap params;
+    Dataset q(list_->connection());
+    q.setSqlText(countSql(&params));
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        q.setParam(it.key(), it.value());
+    q.open();
+    for (int i = 0; i < counts_.size(); ++i)
+        counts_[i]->setText(QString::number(q.value(i).toLongLong()));
+    q.close();
+}
+
+void TListScreen::refreshList(QObject* sender)
+{
+    {
+        Dataset::ControlsGuard g(list_);
+        applyFilter();
+    }
+    applyCounts();
+    showListScopeLabel();
+    if (sender && combos_.contains(static_cast<TLcComboBox*>(sender)))
+        grid_->setFocus();
+}
+
+bool TListScreen::partialSelection() const
+{
+    for (int i = 0; i < cfg_.filters.size(); ++i) {
+        if (cfg_.filters[i].role == ListFilterDef::UserArea && areaRestricted_)
+            continue;
+        if (combos_[i]->Key() != 0)
+            return true;
+    }
+    return false;
+}
+
+void TListScreen::showListScopeLabel()
+{
+    const bool partial = partialSelection();
+    QPalette p = scope_->palette();
+    p.setColor(QPalette::Window, partial ? QColor(Qt::yellow) : palette().color(QPalette::Button));
+    p.setColor(QPalette::WindowText, Qt::black);
+    scope_->setPalette(p);
+    scope_->setText(partial ? cfg_.scopePartial : cfg_.scopeAll);
+}
+
+void TListScreen::start()
+{
+    for (TLcComboBox* c : combos_)
+        c->LoadList(this);
+    {
+        Dataset::ControlsGuard g(list_);
+        applyFilter();
+    }
+    grid_->applyColumnSettings();
+    applyCounts();
+    showListScopeLabel();
+    show();
+}
+
+// ============================ buttons ============================
+
+void TListScreen::showAll()
+{
+    bool due = false;
+    for (int i = 0; i < cfg_.searches.size(); ++i)
+        if (searches_[i]->text() != cfg_.searches[i].placeholder)
+            due = true;
+    if (due)
+        for (int i = 0; i < cfg_.searches.size(); ++i)
+            searches_[i]->setText(cfg_.searches[i].placeholder);
+    // Every combo back to its "All" item, then one refresh for all of them.
+    resetting_ = true;
+    try {
+        for (int i = 0; i < combos_.size(); ++i) {
+            TLcComboBox* c = combos_[i];
+            TLcLookupItem first;
+            if (c->Key() != 0 && c->Item(0, &first) && first.Key == 0) {
+                c->SetKey(0);
+                if (cfg_.filters[i].role == ListFilterDef::UserArea)
+                    for (int b = 0; b < cfg_.filters.size(); ++b)
+                        if (cfg_.filters[b].role == ListFilterDef::Beats)
+                            loadCombo(b);
+                due = true;
+            }
+        }
+    } catch (...) {
+        resetting_ = false;
+        throw;
+    }
+    resetting_ = false;
+    if (due)
+        refreshList(nullptr);
+    showListScopeLabel();
+}
+
+void TListScreen::exportList()
+{
+    Dataset::ControlsGuard g(list_);
+    ExportReportToExcel(*list_, cfg_.exportFirstField, cfg_.exportTitle, cfg_.exportHeadings, exportCriteria(),
+                        exportTotals());
+}
+
+QStringList TListScreen::exportCriteria() const
+{
+    QStringList lines;
+    for (int i = 0; i < cfg_.filters.size(); ++i)
+        lines << cfg_.filters[i].exportLabel + combos_[i]->currentText();
+    return lines;
+}
+
+QStringList TListScreen::exportTotals() const
+{
+    QStringList lines;
+    for (int i = 0; i < cfg_.exportTotalLabels.size() && i < counts_.size(); ++i)
+        lines << cfg_.exportTotalLabels[i] + counts_[i]->text();
+    return lines;
+}
+
+void TListScreen::printLabels()
+{
+    if (const auto& hook = labelsHook()) {
+        hook(*this);
+        return;
+    }
+    auto* f = new TListOfPeopleLabelFrm(this);
+    f->PrepareLabelScreen(cfg_.peopleLabels ? 0 : 1);
+    f->SetTitle(cfg_.labelsTitle);
+    f->SetLabelRows(list_);
+    f->SetPropertyMode(!cfg_.peopleLabels);
+    f->cbIncludePropertyNameOnLabels->setVisible(cfg_.peopleLabels);
+    f->ShowModal();
+}
+
+void TListScreen::gridDoubleClick()
+{
+    if (!list_->isOpen() || list_->isEmpty())
+        return;
+    const int id = list_->asInt(cfg_.keyColumn);
+    TPropertyFrm::ShowPropertyOnPage(id, cfg_.propertyPage);
+    showMinimized();
+    QApplication::processEvents();
+}

@@ -1,0 +1,227 @@
+#pragma once
+// The list-screen pattern: a modeless window over one read-only list with filter
+// combos, search boxes, counts, a scope label, "Show ALL", a printed list, an
+// export, labels and a double-click to the property screen. A list is a table of
+// its columns, filters and texts (ListScreenConfig) plus its statements.
+//
+// Filters reach the server as bound parameters over the list's output columns;
+// counts come from one count statement over every row of the same filter, so
+// they never depend on how many rows the grid has fetched.
+#include <QList>
+#include <QPointer>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <QWidget>
+#include <functional>
+
+class Dataset;
+class DbGrid;
+class DbNavigationBar;
+class QCheckBox;
+class QGroupBox;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class ReportPage;
+class TLcComboBox;
+
+// The signed-on user's area as the main window reads it afresh.
+struct ListUserArea {
+    int id = 0;
+    QString name;
+};
+
+struct ListFilterDef {
+    enum Role {
+        Plain,    // the statement as given
+        UserArea, // one item (the user's area) unless the area is "ALL"
+        Beats,    // the beats of the chosen area (":AREA" bound), or all of them
+    };
+    QString combo;        // object name
+    QString box;          // group box caption
+    QString allText;      // the item for all values, key 0
+    QString sql;          // key, text
+    QString beatsOfAreaSql; // Beats: the statement for one area
+    QString column;       // output column filtered on
+    QString printLabel;   // " Area:"
+    QString exportLabel;  // "Area   : "
+    double printLabelWidth = 0.375; // the print's filter line: label cell, value cell
+    double printValueWidth = 1.5;
+    Role role = Plain;
+};
+
+struct ListSearchDef {
+    QString edit;
+    QString box;
+    QString placeholder;
+    QString column;       // output column searched
+    bool containing = false; // CONTAINING, else STARTING WITH (upper-cased)
+    QString clearButton, showAllButton, refreshButton;
+};
+
+struct ListColumnDef {
+    QString field;
+    QString title;
+    int width = 80;
+};
+
+struct ListPrintColumn {
+    QString field;
+    QString head;
+    double width = 1.0;
+};
+
+struct ListCountDef {
+    QString edit;
+    QString label;
+    QString expr;         // aggregate over the filtered rows
+};
+
+struct ListScreenConfig {
+    QString formName;     // object name and global instance
+    QString caption;
+    QString panelCaption;
+    QString selectionsCaption;
+    QString gridBoxCaption;
+    QSize clientSize{858, 646};
+    QString datasetName;
+    QString dataSourceName;
+    QString gridName;
+    QString keyColumn;    // the property key of a row
+    QString defaultOrder; // ORDER BY of the statement
+    QStringList selectColumns;     // the list's columns in order (the statement may carry
+                                   // more for the filters); empty: all
+    QList<ListColumnDef> columns;  // shown columns, grid order
+    QList<ListFilterDef> filters;  // layout order
+    QList<ListSearchDef> searches;
+    QList<ListCountDef> counts;
+    QString printButton, printCaption;
+    QString exportButton, exportCaption;
+    QString showAllButton, showAllCaption;
+    QString labelsButton, labelsCaption;
+    QString doubleClickLabel, doubleClickText;
+    QString scopeLabel, scopePartial, scopeAll;
+    QString propertyPage; // page to show after a double-click; empty: none
+    // Print
+    QString printTitle;   // followed by "   (Page #n)"
+    QList<ListPrintColumn> printColumns;
+    QStringList printTotalLabels;  // one per count, in order
+    // Export
+    QString exportTitle;
+    int exportFirstField = 1;
+    QStringList exportHeadings;
+    QStringList exportTotalLabels; // one per count, in order
+    // Labels: property labels (the name box hidden) or people labels (shown)
+    QString labelsTitle;
+    bool peopleLabels = false;
+};
+
+class TListScreen : public QWidget {
+    Q_OBJECT
+public:
+    ~TListScreen() override;
+
+    // The user's area as the main window reads it afresh; tests install their own.
+    static std::function<ListUserArea()>& userAreaProvider();
+    static ListUserArea userArea();
+    // "Print Labels" opens the labels screen, modal over this window, with
+    // config().labelsTitle and listDataset() as its rows (in the grid's order);
+    // tests install a hook in its place.
+    static std::function<void(TListScreen&)>& labelsHook();
+
+    const ListScreenConfig& config() const { return cfg_; }
+    Dataset* listDataset() const { return list_; }
+    DbGrid* grid() const { return grid_; }
+
+    TLcComboBox* combo(const QString& name) const;
+    QLineEdit* searchEdit(const QString& name) const;
+    QLineEdit* countEdit(const QString& name) const;
+    QLabel* scopeLabelWidget() const { return scope_; }
+
+    // ---- the cycle ----
+    // Filter, counts, scope label; `sender` a combo or a refresh button.
+    void refreshList(QObject* sender);
+    // Re-runs the list with its filter (counts and labels as they were).
+    void rereadList();
+    void showListScopeLabel();
+    bool partialSelection() const;
+    // The WHERE text (bound names) and its values.
+    QString buildFilterText(QVariantMap* params) const;
+    void applyCounts();
+    // The count statement of the current filter (values into `params`).
+    QString countSql(QVariantMap* params) const;
+
+    // ---- buttons ----
+    void showAll();
+    void printReport();
+    void exportList();
+    void printLabels();
+    void gridDoubleClick();
+
+    // The criteria lines of the export and the filter cells of the print.
+    QStringList exportCriteria() const;
+    QStringList exportTotals() const;
+
+protected:
+    explicit TListScreen(ListScreenConfig config, QWidget* parent = nullptr);
+    // Builds the window; the subclass calls it from its constructor, then start().
+    void build();
+    // Loads the combos, opens the list and runs the first refresh.
+    void start();
+
+    // The list statement without ORDER BY (its output columns are what the
+    // filters, counts and prints name), and the one the counts run over.
+    virtual QString listStatement() const = 0;
+    virtual QString countStatement() const { return listStatement(); }
+    // Re-runs the list with a new statement (keeps filter and ordering).
+    void reopenList();
+
+    // Report events the subclass may extend.
+    virtual void printPageHeader(ReportPage& page);
+    virtual void printRow(ReportPage& page);
+    virtual void printTotals(ReportPage& page);
+
+    void closeEvent(QCloseEvent* event) override;
+    // The row of print, export, "Show ALL" and labels buttons (a list adds its own).
+    QHBoxLayout* buttonRow() const { return buttonRow_; }
+
+    // The first-page offset of every printing list: the agency header prints its
+    // address lines only for "ALL".
+    double firstPageOffset = 1.0;
+
+private:
+    ListScreenConfig cfg_;
+    Dataset* list_ = nullptr;
+    DbGrid* grid_ = nullptr;
+    DbNavigationBar* nav_ = nullptr;
+    QLabel* scope_ = nullptr;
+    QList<TLcComboBox*> combos_;
+    QList<QLineEdit*> searches_;
+    QList<QLineEdit*> counts_;
+    QHBoxLayout* buttonRow_ = nullptr;
+    bool resetting_ = false;
+    bool areaRestricted_ = false; // the user's area is not "ALL"
+
+    QWidget* buildSelections();
+    QWidget* buildGridBox();
+    void loadCombo(int index);
+    void comboChanged(int index);
+    int areaKey() const;
+    void applyFilter();
+    QString wrapped(const QString& inner, const QString& columns) const;
+};
+
+// Shows an open window in the normal state, or creates it.
+template <class T>
+T* showListWindow(T*& instance)
+{
+    if (!instance)
+        instance = new T();
+    instance->showNormal();
+    instance->raise();
+    instance->activateWindow();
+    return instance;
+}

@@ -1,0 +1,147 @@
+// The printed list of a list screen: agency header, a page header with the
+// title, the filter line and the column heads, one row per list row in the
+// grid's order, and a totals line.
+#include "TListScreen.h"
+
+#include "DM2.h"
+#include "Dataset.h"
+#include "ReportShell.h"
+#include "ReportSystem.h"
+#include "TLcComboBox.h"
+#include "rptTools.h"
+
+#include <QLineEdit>
+
+namespace {
+const QString kArial = QStringLiteral("Arial");
+constexpr int kOpenRight = Border::Left | Border::Top | Border::Bottom;
+constexpr int kOpenLeft = Border::Right | Border::Top | Border::Bottom;
+
+void setColumnTabs(ReportPage& page, const QList<ListPrintColumn>& columns)
+{
+    page.clearTabs();
+    double x = 0.5;
+    for (const ListPrintColumn& c : columns) {
+        page.addTab(x, Justify::Left, c.width, 1, Border::All, 5);
+        x += c.width;
+    }
+}
+} // namespace
+
+void TListScreen::printPageHeader(ReportPage& page)
+{
+    if (page.linesLeft() < 10)
+        page.newPage();
+    const double offset = page.pageNumber() == 1 ? firstPageOffset : 0.0;
+    page.clearTabs();
+    page.setFont(kArial, 10);
+    page.addTab(0.5, Justify::Center, 7.5, 5, Border::All, 10);
+    page.moveTo(0.5, 0.6 + offset);
+    page.setBold(true);
+    page.printTab(QStringLiteral("%1   (Page #%2)").arg(cfg_.printTitle).arg(page.pageNumber()));
+    page.setBold(false);
+    page.newLine();
+
+    page.setFont(kArial, 8);
+    page.clearTabs();
+    bool firstTab = true;
+    for (const ListFilterDef& fd : cfg_.filters) {
+        page.addTab(firstTab ? 0.5 : TabCell::AfterPrevious, Justify::Left, fd.printLabelWidth, 1, kOpenRight, 5);
+        page.addTab(TabCell::AfterPrevious, Justify::Left, fd.printValueWidth, 1, kOpenLeft, 5);
+        firstTab = false;
+    }
+    page.setBold(true);
+    for (int i = 0; i < cfg_.filters.size(); ++i) {
+        page.printTab(cfg_.filters[i].printLabel);
+        page.printTab(combos_[i]->currentText());
+    }
+    page.setBold(false);
+    page.newLine();
+
+    page.moveTo(0.5, 1.0 + offset);
+    setColumnTabs(page, cfg_.printColumns);
+    page.setFont(kArial, 6);
+    page.setBold(true);
+    for (const ListPrintColumn& c : cfg_.printColumns)
+        page.printTab(c.head);
+    page.setBold(false);
+    page.newLine();
+    page.setFont(kArial, 8);
+    page.newLine();
+}
+
+void TListScreen::printRow(ReportPage& page)
+{
+    setColumnTabs(page, cfg_.printColumns);
+    page.setFont(kArial, 8);
+    const bool empty = list_->isEmpty();
+    for (const ListPrintColumn& c : cfg_.printColumns)
+        page.printTab(QLatin1Char(' ') + (empty ? QString() : list_->asString(c.field)));
+}
+
+void TListScreen::printTotals(ReportPage& page)
+{
+    page.newLine();
+    page.clearTabs();
+    page.addTab(0.5, Justify::Left, 7.5, 1, Border::All, 5);
+    page.setFont(kArial, 8);
+    page.setBold(true);
+    QStringList parts;
+    for (int i = 0; i < cfg_.printTotalLabels.size() && i < counts_.size(); ++i)
+        parts << cfg_.printTotalLabels[i] + counts_[i]->text();
+    page.printTab(parts.join(QStringLiteral("         ")));
+    page.setBold(false);
+}
+
+void TListScreen::printReport()
+{
+    Dataset::ControlsGuard g(list_);
+    const QVariant key = list_->isEmpty() ? QVariant() : list_->value(cfg_.keyColumn);
+    auto back = [&] {
+        if (key.isValid() && list_->isOpen())
+            list_->locate(cfg_.keyColumn, key);
+    };
+    Dataset* agency = DM2 ? DM2->qRptAgency : nullptr;
+    try {
+        if (agency && !agency->isOpen())
+            agency->open();
+        list_->first();
+
+        ReportShell shell;
+        shell.onReportBefore = [this, agency](ReportPage&) {
+            if (agency && !agency->isOpen())
+                agency->open();
+            firstPageOffset = userArea().name == QLatin1String("ALL") ? 1.0 : 0.5;
+        };
+        shell.onReportHeader = [](ReportPage& page) { PrintAgencyHeaderPortrait(page); };
+        shell.onPageHeader = [this](ReportPage& page) { printPageHeader(page); };
+        shell.onRowPrint = [this](ReportPage& page, bool& valid) {
+            printRow(page);
+            valid = true;
+        };
+        shell.onRowAfter = [this](ReportPage& page, bool& valid) {
+            list_->next();
+            page.newLine();
+            valid = !list_->eof() && !list_->isEmpty();
+            if (valid && page.linesLeft() < 10)
+                page.newPage();
+            if (!valid)
+                printTotals(page);
+        };
+        shell.onPageFooter = [](ReportPage& page) { PrintFooterPortrait(page); };
+        shell.onReportAfter = [agency](ReportPage&) {
+            if (agency)
+                agency->close();
+        };
+
+        ReportSystem rs;
+        rs.title = cfg_.printTitle;
+        rs.parent = this;
+        rs.execute(shell);
+        list_->first();
+    } catch (...) {
+        back();
+        throw;
+    }
+    back();
+}

@@ -1,0 +1,86 @@
+#pragma once
+// A page stack under a row of tabs that wraps onto as many rows as the width
+// needs, so that no tab hides behind scroll arrows. Its interface follows
+// QTabWidget's for what screens use of it.
+#include <QList>
+#include <QWidget>
+
+class QAbstractButton;
+class QButtonGroup;
+class QStackedWidget;
+
+class WrapTabBar : public QWidget {
+    Q_OBJECT
+public:
+    explicit WrapTabBar(QWidget* parent = nullptr);
+
+    void setTabSize(QSize size);
+    QSize tabSize() const { return tabSize_; }
+    int addTab(const QString& text);
+    void insertTab(int index, const QString& text);
+    void removeTab(int index);
+    int count() const { return tabs_.size(); }
+    QString tabText(int index) const;
+    void setTabText(int index, const QString& text);
+    void setTabVisible(int index, bool visible);
+    bool isTabVisible(int index) const;
+    int currentIndex() const { return current_; }
+    void setCurrentIndex(int index);
+    // The tab button at `index` (for clicks in tests and accessibility).
+    QAbstractButton* tabButton(int index) const;
+    int rowCount() const;
+    // Where the tab at `index` lies in the bar (empty for a hidden one).
+    QRect tabRect(int index) const;
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+signals:
+    void currentChanged(int index);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    // A click on the bar itself (not on a tab button) selects the tab under it.
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QList<QAbstractButton*> tabs_;
+    QSize tabSize_{70, 23};
+    int current_ = -1;
+
+    int perRow(int width) const;
+    int visibleCount() const;
+    void placeTabs();
+    void select(int index, bool notify);
+};
+
+class WrapTabWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit WrapTabWidget(QWidget* parent = nullptr);
+
+    WrapTabBar* tabBar() const { return bar_; }
+    int addTab(QWidget* page, const QString& text);
+    int insertTab(int index, QWidget* page, const QString& text);
+    void removeTab(int index);
+    int count() const;
+    int indexOf(const QWidget* page) const;
+    QWidget* widget(int index) const;
+    QWidget* currentWidget() const;
+    int currentIndex() const;
+    void setCurrentIndex(int index);
+    void setCurrentWidget(QWidget* page);
+    QString tabText(int index) const { return bar_->tabText(index); }
+    void setTabText(int index, const QString& text) { bar_->setTabText(index, text); }
+    void setTabVisible(int index, bool visible) { bar_->setTabVisible(index, visible); }
+    bool isTabVisible(int index) const { return bar_->isTabVisible(index); }
+
+signals:
+    void currentChanged(int index);
+
+private:
+    WrapTabBar* bar_;
+    QStackedWidget* stack_;
+};

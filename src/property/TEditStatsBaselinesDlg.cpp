@@ -1,0 +1,127 @@
+#include "TEditStatsBaselinesDlg.h"
+
+#include "DM1.h"
+#include "Dataset.h"
+#include "DbControls.h"
+#include "Guard.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+namespace {
+
+Dataset* propertyRow() { return DM1 ? DM1->qProperty : nullptr; }
+
+const QString kNote =
+    QStringLiteral("  This is where you establish your Baseline / Comparison / Starting Point Numbers  ");
+
+} // namespace
+
+const QStringList& TEditStatsBaselinesDlg::baselineColumns()
+{
+    static const QStringList c = {QStringLiteral("BASELINE_CALLS_FOR_SERVICE"), QStringLiteral("BASELINE_REPORTS"),
+                                  QStringLiteral("BASELINE_ARRESTS")};
+    return c;
+}
+
+TEditStatsBaselinesDlg::TEditStatsBaselinesDlg(QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    setObjectName(QStringLiteral("EditStatsBaselinesDlg"));
+    setWindowTitle(QStringLiteral("Edit Stats for This Property"));
+    Dataset* p = propertyRow();
+    if (p && p->isOpen() && p->row() >= 0) {
+        wasEditing_ = p->isEditing();
+        for (const QString& c : baselineColumns())
+            before_ << p->value(c);
+    }
+
+    auto* top = new QLabel(QStringLiteral("Edit Stats Baselines for This Property"), this);
+    top->setObjectName(QStringLiteral("Panel1"));
+    top->setAlignment(Qt::AlignCenter);
+    top->setMinimumHeight(36);
+    top->setFrameShape(QFrame::Panel);
+    top->setFrameShadow(QFrame::Raised);
+    QFont f = top->font();
+    f.setBold(true);
+    f.setPointSize(f.pointSize() + 2);
+    top->setFont(f);
+
+    auto* box = new QGroupBox(QStringLiteral("Stats Baselines for This Property"), this);
+    box->setObjectName(QStringLiteral("gbStatsBaselines"));
+    box->setStyleSheet(QStringLiteral("QGroupBox#gbStatsBaselines { background-color: #C0C0C0; }"));
+    auto* form = new QFormLayout(box);
+    auto* note = new QLabel(kNote, box);
+    note->setObjectName(QStringLiteral("lblBaselinesNote"));
+    note->setWordWrap(true);
+    form->addRow(note);
+    auto field = [&](const QString& name, const QString& caption, const QString& column) {
+        auto* e = new DbLineEdit(box);
+        e->setObjectName(name);
+        e->bind(p, column);
+        form->addRow(caption, e);
+        return e;
+    };
+    edBaselineCalls = field(QStringLiteral("edBaselineCalls"), QStringLiteral("Calls-for-Service Baseline"),
+                            baselineColumns()[0]);
+    edBaselineReports = field(QStringLiteral("edBaselineReports"), QStringLiteral("Criminal Reports Baseline"),
+                              baselineColumns()[1]);
+    edBaselineArrests = field(QStringLiteral("edBaselineArrests"), QStringLiteral("Arrests Baseline"),
+                              baselineColumns()[2]);
+
+    btnSaveChanges = new QPushButton(QStringLiteral("Save Changes"), this);
+    btnSaveChanges->setObjectName(QStringLiteral("btnSaveChanges"));
+    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    for (QPushButton* b : {btnSaveChanges, btnCancel})
+        b->setAutoDefault(false);
+    connect(btnSaveChanges, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(btnSaveChanges);
+    buttons->addWidget(btnCancel);
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+
+    auto* lay = new QVBoxLayout(this);
+    lay->addWidget(top);
+    lay->addWidget(box, 1);
+    lay->addLayout(buttons);
+    lay->addWidget(StatusBar1);
+    resize(420, 300);
+}
+
+void TEditStatsBaselinesDlg::reject()
+{
+    runGuarded([this] { restoreBaselines(); });
+    QDialog::reject();
+}
+
+void TEditStatsBaselinesDlg::restoreBaselines()
+{
+    // Text typed and not yet written is dropped, so no editor writes it later.
+    for (DbLineEdit* e : {edBaselineCalls, edBaselineReports, edBaselineArrests})
+        e->link()->setPending(false);
+    Dataset* p = propertyRow();
+    if (!p || !p->isOpen() || before_.size() != baselineColumns().size())
+        return;
+    if (!p->isEditing())
+        return;
+    if (!wasEditing_) {
+        p->cancel();
+        return;
+    }
+    for (int i = 0; i < baselineColumns().size(); ++i) {
+        const QString& c = baselineColumns()[i];
+        if (p->value(c) != before_[i])
+            p->setValue(c, before_[i]);
+    }
+}

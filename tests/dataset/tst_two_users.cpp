@@ -1,0 +1,265 @@
+// Two users on the loopback server editing the same row, and a server that goes
+// away and comes back between two posts. Skipped without a test server
+// (WM_TEST_FB_HOST, WM_TEST_FB_PASSWORD).
+#include "Connection.h"
+#include "Dataset.h"
+#include "DatasetFb.h"
+#include "Errors.h"
+#include "Firebird.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+DatasetDef rowsDef()
+{
+    DatasetDef d;
+    d.name = QStringLiteral("qRows");
+    d.select = QStringLiteral("SELECT * FROM ROWS_T");
+    d.orderBy = QStringLiteral("ID");
+    d.keyColumns = {QStringLiteral("ID")};
+    d.live = true;
+    return d;
+}
+
+// One user: a connection of its own and the table's dataset on it.
+struct User {
+    Connection conn;
+    Dataset ds;
+    User(const QString& name, const fb::Location& where) : conn(name), ds(rowsDef(), &conn)
+    {
+        conn.location = where;
+        ds.open();
+    }
+};
+
+QString postError(Dataset& ds)
+{
+    try {
+        ds.post();
+    } catch (const AppError& e) {
+        return e.message();
+    }
+    return {};
+}
+
+// A private server of this test's own (so that stopping it harms no other test),
+// started and stopped the way the test script does it.
+class PrivateServer {
+public:
+    bool start()
+    {
+        QProcess p;
+        p.start(QStringLiteral("bash"),
+                {QStringLiteral("-c"), QStringLiteral("source '%1' && fb_server_start >/dev/null && "
+                                                      "echo \"$FB_ROOT\" && echo \"$FB_PID\" && "
+                                                      "echo \"$WM_TEST_FB_HOST\" && echo \"$WM_TEST_FB_PASSWORD\"")
+                                           .arg(script())});
+        if (!p.waitForFinished(30000) || p.exitCode() != 0)
+            return false;
+        const QStringList out = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'));
+        if (out.size() < 4)
+            return false;
+        root_ = out[0];
+        pid_ = out[1].toLongLong();
+        host = out[2];
+        password = out[3];
+        return pid_ > 0;
+    }
+    void stop()
+    {
+        QProcess::execute(QStringLiteral("bash"),
+                          {QStringLiteral("-c"), QStringLiteral("kill %1; for i in $(seq 50); do kill -0 %1 2>/dev/null "
+                                                                "|| exit 0; sleep 0.1; done; kill -9 %1")
+                                                     .arg(pid_)});
+    }
+    bool restart()
+    {
+        QProcess p;
+        p.start(QStringLiteral("bash"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("cd '%1' && FIREBIRD='%1' FIREBIRD_LOCK='%1/lock' /usr/sbin/firebird >>server.log 2>&1 "
+                                "& echo $!; port=$(sed -n 's/^RemoteServicePort = //p' '%1/firebird.conf'); "
+                                "for i in $(seq 100); do (exec 3<>/dev/tcp/127.0.0.1/$port) 2>/dev/null && exit 0; "
+                                "sleep 0.1; done; exit 1")
+                     .arg(root_)});
+        if (!p.waitForFinished(30000) || p.exitCode() != 0)
+            return false;
+        pid_ = QString::fromUtf8(p.readAllStandardOutput()).trimmed().toLongLong();
+        return pid_ > 0;
+    }
+    ~PrivateServer()
+    {
+        if (pid_ > 0)
+            stop();
+        if (!root_.isEmpty() && root_.startsWith(QDir::tempPath()))
+            QDir(root_).removeRecursively();
+    }
+    QString host, password;
+
+private:
+    QString root_;
+    qint64 pid_ = 0;
+    static QString script() { return QStringLiteral(QT_TESTCASE_SOURCEDIR "/../../scripts/test-server.sh"); }
+};
+
+fb::Location makeDatabase(const QString& host, const QString& password, const QString& tag)
+{
+    fb::Location where;
+    where.host = host;
+    where.path = QDir::tempPath() + QStringLiteral("/wm-%1-%2.fdb").arg(tag).arg(QCoreApplication::applicationPid());
+    where.user = QStringLiteral("SYSDBA");
+    where.password = password;
+    QFile::remove(where.path);
+    fb::createDatabase(where);
+    QSqlDatabase db = fb::open(QStringLiteral("setup_") + tag, where);
+    fb::executeImmediate(db, QStringLiteral("CREATE TABLE ROWS_T (ID INTEGER NOT NULL PRIMARY KEY, A VARCHAR(30), "
+                                            "B VARCHAR(30), N NUMERIC(9,2))"));
+    fb::executeImmediate(db, QStringLiteral("INSERT INTO ROWS_T VALUES (1, 'a', 'b', 1.25)"));
+    fb::executeImmediate(db, QStringLiteral("INSERT INTO ROWS_T VALUES (2, NULL, 'b2', NULL)"));
+    db = QSqlDatabase();
+    fb::close(QStringLiteral("setup_") + tag);
+    return where;
+}
+
+QVariant valueInDb(const fb::Location& where, const QString& column, int id)
+{
+    Connection c(QStringLiteral("check"));
+    c.location = where;
+    return Dataset::scalar(c, QStringLiteral("SELECT %1 FROM ROWS_T WHERE ID = :ID").arg(column), {{"ID", id}});
+}
+
+} // namespace
+
+class TestTwoUsers : public QObject {
+    Q_OBJECT
+    fb::Location where_;
+
+private slots:
+    void initTestCase()
+    {
+        if (qEnvironmentVariable("WM_TEST_FB_HOST").isEmpty())
+            QSKIP("no Firebird server (WM_TEST_FB_HOST) for this run");
+    }
+    void init()
+    {
+        where_ = makeDatabase(qEnvironmentVariable("WM_TEST_FB_HOST"), qEnvironmentVariable("WM_TEST_FB_PASSWORD"),
+                              QStringLiteral("twousers"));
+    }
+    void cleanup() { QFile::remove(where_.path); }
+
+    // Both change the same column: the second post is refused, the typed value
+    // stays on screen and the first user's value in the database. A null read
+    // value counts as a value too.
+    void sameColumnRefused_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::newRow("value read") << 1;
+        QTest::newRow("null read") << 2;
+    }
+    void sameColumnRefused()
+    {
+        QFETCH(int, id);
+        User one(QStringLiteral("one"), where_), two(QStringLiteral("two"), where_);
+        QVERIFY(one.ds.locate(QStringLiteral("ID"), id));
+        QVERIFY(two.ds.locate(QStringLiteral("ID"), id));
+        two.ds.setValue(QStringLiteral("A"), QStringLiteral("theirs"));
+        two.ds.post();
+        one.ds.setValue(QStringLiteral("A"), QStringLiteral("mine"));
+        QCOMPARE(postError(one.ds), QStringLiteral("This record was changed by another user. Your changes are kept "
+                                                   "on screen; refresh to see theirs."));
+        QCOMPARE(one.ds.state(), Dataset::Edit);
+        QCOMPARE(one.ds.asString(QStringLiteral("A")), QStringLiteral("mine"));
+        QCOMPARE(valueInDb(where_, QStringLiteral("A"), id).toString(), QStringLiteral("theirs"));
+    }
+
+    // Different columns merge, and each screen then shows both changes.
+    void differentColumnsMerge()
+    {
+        User one(QStringLiteral("one"), where_), two(QStringLiteral("two"), where_);
+        two.ds.setValue(QStringLiteral("B"), QStringLiteral("theirs"));
+        two.ds.post();
+        one.ds.setValue(QStringLiteral("A"), QStringLiteral("mine"));
+        one.ds.setValue(QStringLiteral("N"), QStringLiteral("7.5"));
+        one.ds.post();
+        QCOMPARE(one.ds.asString(QStringLiteral("B")), QStringLiteral("theirs"));
+        QCOMPARE(valueInDb(where_, QStringLiteral("A || '/' || B || '/' || N"), 1).toString(),
+                 QStringLiteral("mine/theirs/7.50"));
+    }
+
+    // A row held by another user's open transaction: said in the user's words,
+    // the server's text kept as details; the post works once the other ends.
+    void rowHeldByAnOpenTransaction()
+    {
+        User one(QStringLiteral("one"), where_);
+        QSqlDatabase other = fb::open(QStringLiteral("holder"), where_);
+        {
+            fbx::Statement st;
+            st.prepare(other, QStringLiteral("UPDATE ROWS_T SET B = 'held' WHERE ID = 1"));
+            auto tr = std::make_unique<fbx::Transaction>(other, fbx::Transaction::Write);
+            st.execute(*tr, {});
+            one.ds.setValue(QStringLiteral("A"), QStringLiteral("mine"));
+            const QString err = postError(one.ds);
+            QVERIFY2(err.startsWith(QStringLiteral("Another user is changing this record right now")), qPrintable(err));
+            QVERIFY2(err.contains(QStringLiteral("update conflicts with concurrent update")), qPrintable(err));
+            QCOMPARE(one.ds.state(), Dataset::Edit);
+            tr->rollback();
+        }
+        other = QSqlDatabase();
+        fb::close(QStringLiteral("holder"));
+        one.ds.post();
+        QCOMPARE(valueInDb(where_, QStringLiteral("A"), 1).toString(), QStringLiteral("mine"));
+    }
+
+    // Posting the value the screen showed while another user changed it writes
+    // nothing, and the screen then shows the database's value.
+    void postOfTheShownValueShowsTheDatabase()
+    {
+        User one(QStringLiteral("one"), where_), two(QStringLiteral("two"), where_);
+        two.ds.setValue(QStringLiteral("A"), QStringLiteral("theirs"));
+        two.ds.post();
+        one.ds.setValue(QStringLiteral("A"), QStringLiteral("a"));
+        one.ds.post();
+        QCOMPARE(one.ds.asString(QStringLiteral("A")), QStringLiteral("theirs"));
+    }
+
+    // The server stops and starts again between two posts: the session goes on,
+    // and an edit typed meanwhile is kept and saved after the reconnect.
+    void serverStopsAndComesBack()
+    {
+        PrivateServer server;
+        if (!server.start())
+            QSKIP("cannot start a private Firebird server");
+        const fb::Location where = makeDatabase(server.host, server.password, QStringLiteral("restart"));
+        {
+            User one(QStringLiteral("one"), where);
+            one.ds.setValue(QStringLiteral("A"), QStringLiteral("first"));
+            one.ds.post();
+            server.stop();
+            one.ds.setValue(QStringLiteral("A"), QStringLiteral("second"));
+            const QString err = postError(one.ds);
+            QVERIFY2(err.startsWith(QStringLiteral("The connection to the database was lost")), qPrintable(err));
+            QCOMPARE(one.ds.state(), Dataset::Edit);
+            QCOMPARE(one.ds.asString(QStringLiteral("A")), QStringLiteral("second"));
+            QVERIFY(server.restart());
+            one.ds.post();
+            QCOMPARE(valueInDb(where, QStringLiteral("A"), 1).toString(), QStringLiteral("second"));
+            // A server restart with nothing pending: the next read just works.
+            server.stop();
+            QVERIFY(server.restart());
+            one.ds.refresh();
+            QCOMPARE(one.ds.recordCount(), 2);
+            one.ds.setValue(QStringLiteral("B"), QStringLiteral("third"));
+            one.ds.post();
+            QCOMPARE(valueInDb(where, QStringLiteral("B"), 1).toString(), QStringLiteral("third"));
+        }
+        QFile::remove(where.path);
+    }
+};
+
+QTEST_MAIN(TestTwoUsers)
+#include "tst_two_users.moc"

@@ -1,0 +1,591 @@
+#include "Connection.h"
+#include "DbGrid.h"
+#include "ModalScope.h"
+#include "PropertyFixture.h"
+#include "RecordingUi.h"
+#include "ReportSetupDialog.h"
+#include "ReportSystem.h"
+#include "TLcComboBox.h"
+#include "TListOfPeopleLabelFrm.h"
+#include "TNewListOfAllPropertiesFrm.h"
+#include "WorkbookReader.h"
+
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+
+namespace {
+
+struct Prop {
+    const char* name;
+    int area, beat, type, status;
+    QVariant units;
+    QStringList addresses; // the first is the primary
+};
+
+// Areas 901/902, beats 911/912 (901) and 913 (902), types 921/922, statuses 931/932.
+const QList<Prop> kProps = {
+    {"Birch Court", 901, 911, 921, 931, 10, {"100 Main St", "2 Side Rd", "3 Back Ln"}},
+    {"O'Brien Court", 901, 912, 922, 931, 20, {"12 Oak Ave"}},
+    {"Aspen Villas", 902, 913, 921, 932, QVariant(), {"7 Main St"}},
+    {"Cedar Lofts", 902, 913, 922, 931, 5, {}},
+    {"obscure Place", 901, 911, 921, 932, 3, {"9 O'Neil Rd"}},
+};
+
+struct ListFixture : PropertyFixture {
+    QMap<QString, int> ids;
+
+    ListFixture()
+    {
+        addLookups();
+        exec("INSERT INTO BEAT (BEAT_ID, AREA_ID, BEAT_NAME) VALUES (912, 901, 'AA South 2')");
+        exec("INSERT INTO PROP_TYPE (TYPE_ID, TYPE_NAME) VALUES (922, 'AA Hotel')");
+        exec("INSERT INTO ACTIVITY_STATUS (ACTIVITY_STATUS_ID, ACTIVITY_STATUS_NAME) VALUES (932, 'AA Inactive')");
+        for (const Prop& p : kProps) {
+            const int id = int(Dataset::nextGeneratorValue(*dm->dbMain, "GEN_PROPERTY_ID"));
+            exec("INSERT INTO PROPERTY (PROPERTY_ID, PROPERTY_NAME, AREA_ID, BEAT_ID, TYPE_ID, ACTIVITY_STATUS_ID,"
+                 " NUM_UNITS) VALUES (:ID, :N, :A, :B, :T, :S, :U)",
+                 {{"ID", id}, {"N", p.name}, {"A", p.area}, {"B", p.beat}, {"T", p.type}, {"S", p.status},
+                  {"U", p.units}});
+            for (int i = 0; i < p.addresses.size(); ++i) {
+                const int a = addAddress(id, p.addresses[i], "Wardmere");
+                if (i == 0)
+                    exec("UPDATE PROPERTY SET PRIMARY_PROP_ADDRESS_ID = :A WHERE PROPERTY_ID = :P",
+                         {{"A", a}, {"P", id}});
+            }
+            ids.insert(p.name, id);
+        }
+        // Managers: with a phone, without one, and with a phone key that finds none.
+        const QList<QPair<const char*, QVariant>> managers = {
+            {"Birch Court", 7001}, {"O'Brien Court", QVariant()}, {"obscure Place", 7999}};
+        int entity = 6001;
+        for (const auto& [prop, phone] : managers) {
+            exec("INSERT INTO ENTITY (ENTITY_ID, FIRST_NAME, LAST_OR_COMPANY_NAME, E_TYPE_ID, PRIMARY_PHONE_ID)"
+                 " VALUES (:E, 'Pat', :L, 3, :PH)",
+                 {{"E", entity}, {"L", QString("Ng %1").arg(entity)}, {"PH", phone}});
+            exec("UPDATE PROPERTY SET PRIMARY_MANAGER_ID = :E WHERE PROPERTY_ID = :P",
+                 {{"E", entity}, {"P", ids.value(prop)}});
+            ++entity;
+        }
+        exec("INSERT INTO GEN_PHONES (PHONE_ID, SOURCE_TABLE, SOURCE_KEY, PHONE_TYPE, PHONE_NUMBER)"
+             " VALUES (7001, 2, 6001, 'Cell', '555-0101')");
+        TListScreen::userAreaProvider() = [this] {
+            propertyHost().lookupUserArea();
+            return ListUserArea{mainAreaId, mainAreaName};
+        };
+    }
+    ~ListFixture()
+    {
+        delete NewListOfAllPropertiesFrm;
+        TListScreen::userAreaProvider() = {};
+    }
+
+    TNewListOfAllPropertiesFrm* openList()
+    {
+        return TNewListOfAllPropertiesFrm::ShowList();
+    }
+
+    // Counts of the procedure's rows under a WHERE written by hand.
+    QPair<int, int> expected(const QString& where)
+    {
+        const QString w = where.isEmpty() ? QString() : " WHERE " + where;
+        return {count("SELECT COUNT(*) FROM SP_PROP_MGR_INSPEC_4_ASC" + w),
+                count("SELECT COALESCE(SUM(SP_FP_NUM_UNITS), 0) FROM SP_PROP_MGR_INSPEC_4_ASC" + w)};
+    }
+};
+
+QString text(TListScreen* s, const char* name) { return s->findChild<QLineEdit*>(name)->text(); }
+QPushButton* btn(TListScreen* s, const char* name) { return s->findChild<QPushButton*>(name); }
+TLcComboBox* cx(TListScreen* s, const char* name) { return s->findChild<TLcComboBox*>(name); }
+
+// A choice with the keyboard, as a person makes it: focus, Home, then Down to the entry.
+void choose(TLcComboBox* c, const QString& description)
+{
+    c->setFocus();
+    QTest::keyClick(c, Qt::Key_Home);
+    for (int i = 0; c->currentText() != description && i < c->count(); ++i)
+        QTest::keyClick(c, Qt::Key_Down);
+    QCOMPARE(c->currentText(), description);
+}
+
+void typeSearch(TListScreen* s, const char* edit, const QString& value)
+{
+    auto* e = s->findChild<QLineEdit*>(edit);
+    e->selectAll();
+    if (value.isEmpty())
+        QTest::keyClick(e, Qt::Key_Delete);
+    else
+        QTest::keyClicks(e, value);
+}
+
+QString runTool(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// Answers the report setup dialog with a PDF file.
+struct PdfAnswer {
+    explicit PdfAnswer(const QString& file)
+        : previous(ReportSystem::setDialogRunner([file](QDialog& d) {
+              if (auto* setup = qobject_cast<ReportSetupDialog*>(&d)) {
+                  ReportSetupChoice c;
+                  c.destination = ReportDestination::File;
+                  c.format = ReportFileFormat::Pdf;
+                  c.fileName = file;
+                  setup->setChoice(c);
+              }
+              return int(QDialog::Accepted);
+          }))
+    {
+    }
+    ~PdfAnswer() { ReportSystem::setDialogRunner(std::move(previous)); }
+    ReportSystem::DialogRunner previous;
+};
+
+// The words of a pdftotext -bbox page with their top (inches).
+struct Word {
+    QString text;
+    double x, y;
+};
+QList<Word> words(const QString& pdf)
+{
+    QList<Word> out;
+    const QString xml = runTool("pdftotext", {"-bbox", pdf, "-"});
+    static const QRegularExpression re(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="[\d.]+" yMax="[\d.]+">([^<]*)</word>)re");
+    for (auto it = re.globalMatch(xml); it.hasNext();) {
+        const auto m = it.next();
+        out << Word{m.captured(3), m.captured(1).toDouble() / 72.0, m.captured(2).toDouble() / 72.0};
+    }
+    return out;
+}
+const Word* find(const QList<Word>& ws, const QString& t)
+{
+    for (const Word& w : ws)
+        if (w.text == t)
+            return &w;
+    return nullptr;
+}
+
+} // namespace
+
+// One database for every case (creating one takes seconds); each case starts
+// with the user of the area "ALL" and no list or property screen open.
+class TestPropertyList : public QObject {
+    Q_OBJECT
+    std::unique_ptr<ListFixture> fixture;
+
+private slots:
+    void initTestCase() { fixture = std::make_unique<ListFixture>(); }
+    void init() { fixture->setUserArea(1); }
+    void cleanup()
+    {
+        delete NewListOfAllPropertiesFrm;
+        delete PropertyFrm;
+        fixture->q("qProperty").close();
+        PropertyFixture::processDeletes();
+    }
+    void cleanupTestCase() { fixture.reset(); }
+
+    void opensWithEverything()
+    {
+        RecordingUi ui;
+        ListFixture& f = *fixture;
+        TNewListOfAllPropertiesFrm* s = f.openList();
+        QVERIFY(s && s->isVisible());
+        QCOMPARE(s->windowTitle(), QString("List Of Properties"));
+        QCOMPARE(s->size(), QSize(858, 646));
+        QCOMPARE(text(s, "edSearchPropertyNameStartingWith"), QString("All Property Names"));
+        QCOMPARE(text(s, "edSearchStreetNumberOrNameContaining"), QString("All Street Numbers & Street Names"));
+        QCOMPARE(cx(s, "cxArea")->itemText(0), QString("All Areas"));
+        QCOMPARE(cx(s, "cxArea")->count(), 4); // All Areas, AAA North, AAB South, ALL
+        QCOMPARE(cx(s, "cxBeat")->count(), 4);
+        QCOMPARE(cx(s, "cxType")->currentText(), QString("All Types"));
+        QCOMPARE(cx(s, "cxActivity")->currentText(), QString("All Statuses"));
+        QCOMPARE(text(s, "edNumPropsListed"), QString("5"));
+        QCOMPARE(text(s, "edNumUnitsListed"), QString("38"));
+        QCOMPARE(s->scopeLabelWidget()->text(), QString("  ALL Properties are Displayed Below  "));
+        QCOMPARE(s->grid()->model()->headerData(0, Qt::Horizontal).toString(), QString("Property Name"));
+        QCOMPARE(s->grid()->model()->columnCount(), 10);
+        QCOMPARE(s->grid()->columnWidth(0), 155);
+        // "Print Labels" hands the labels screen this list and its title.
+        QString labelsTitle;
+        Dataset* labelRows = nullptr;
+        TListScreen::labelsHook() = [&](TListScreen& l) {
+            labelsTitle = l.config().labelsTitle;
+            labelRows = l.listDataset();
+        };
+        btn(s, "BitBtn3")->click();
+        TListScreen::labelsHook() = {};
+        QCOMPARE(labelsTitle, QString("List of Properties Labels"));
+        QCOMPARE(labelRows, s->listDataset());
+        // Without a hook the real labels screen opens, for property labels.
+        QString shownTitle;
+        bool nameBoxShown = true;
+        {
+            ModalScope modal([&](QDialog& d) {
+                auto* labels = qobject_cast<TListOfPeopleLabelFrm*>(&d);
+                if (!labels)
+                    return int(QDialog::Rejected);
+                shownTitle = labels->windowTitle();
+                nameBoxShown = !labels->cbIncludePropertyNameOnLabels->isHidden();
+                return int(QDialog::Rejected);
+            });
+            btn(s, "BitBtn3")->click();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(shownTitle, QString("List of Properties Labels"));
+        QVERIFY(!nameBoxShown);
+        // The same instance comes back.
+        QCOMPARE(f.openList(), s);
+        btn(s, "btnClose")->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!NewListOfAllPropertiesFrm);
+        QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
+    }
+
+    // The list's rows and values are the procedure's, in both forms.
+    void rowsAreTheProcedures()
+    {
+        RecordingUi ui;
+        ListFixture& f = *fixture;
+        TNewListOfAllPropertiesFrm* s = f.openList();
+        const QStringList cols = s->config().selectColumns;
+        auto rowsOf = [&](Dataset& q) {
+            QStringList out;
+            for (int r = 0; r < q.recordCount(); ++r) {
+                QStringList vals;
+                for (const QString& c : cols) {
+                    const QVariant v = q.rowValue(r, c);
+                    vals << (v.isNull() ? QString("<null>") : v.toString());
+                }
+                out << vals.join('|');
+            }
+            out.sort();
+            return out;
+        };
+        for (bool multi : {false, true}) {
+            if (multi)
+                s->cbDisplayMultipleAddresses->click();
+            Dataset proc(f.dm->dbMain);
+            QString sql = "SELECT S." + cols.join(", S.") + " FROM SP_PROP_MGR_INSPEC_4_ASC S";
+            if (multi)
+                sql = sql.replace("S.SP_FP_ADDRESS", "PA.PROP_ADDRESS1 AS SP_FP_ADDRESS") +
+                      " JOIN PROP_ADDRESS PA ON (PA.PROPERTY_ID = S.SP_FP_PROPERTY_ID)";
+            proc.setSqlText(sql);
+            proc.open();
+            const QStringList expected = rowsOf(proc);
+            QCOMPARE(expected.size(), multi ? 6 : 5);
+            QCOMPARE(rowsOf(*s->listDataset()), expected);
+        }
+        QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
+    }
+
+    void filters_data()
+    {
+        QTest::addColumn<QString>("area");
+        QTest::addColumn<QString>("beat");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("street");
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<bool>("partial");
+        const QString all;
+        QTest::newRow("area") << "AAB South" << all << all << all << all << all << "SP_FP_AREA_ID = 901" << true;
+        QTest::newRow("beat") << all << "AA North 1" << all << all << all << all << "SP_FP_BEAT_ID = 913" << true;
+        QTest::newRow("type") << all << all << "AA Hotel" << all << all << all << "SP_FP_TYPE_ID = 922" << true;
+        QTest::newRow("status") << all << all << all << "AA Inactive" << all << all
+                                << "SP_FP_ACTIVITY_STATUS_ID = 932" << true;
+        QTest::newRow("name, any case") << all << all << all << all << "b" << all
+                                        << "UPPER(SP_FP_PROPERTY_NAME) STARTING WITH 'B'" << false;
+        QTest::newRow("name with a quote") << all << all << all << all << "o'b" << all
+                                           << "SP_FP_PROPERTY_NAME = 'O''Brien Court'" << false;
+        QTest::newRow("street contains") << all << all << all << all << all << "main"
+                                         << "UPPER(SP_FP_ADDRESS) CONTAINING 'MAIN'" << false;
+        QTest::newRow("street with a quote") << all << all << all << all << all << "O'Neil"
+                                             << "SP_FP_ADDRESS = '9 O''Neil Rd'" << false;
+        QTest::newRow("emptied edit selects all") << all << all << all << all << "" << "" << "" << false;
+        QTest::newRow("combined") << "AAB South" << "AA South 1" << "AA Apartments" << "AA Active" << "bir" << "main"
+                                  << "SP_FP_PROPERTY_NAME = 'Birch Court'" << true;
+        QTest::newRow("nothing matches") << "AAA North" << all << "AA Hotel" << "AA Inactive" << all << all
+                                         << "1 = 0" << true;
+    }
+
+    void filters()
+    {
+        QFETCH(QString, area);
+        QFETCH(QString, beat);
+        QFETCH(QString, type);
+        QFETCH(QString, status);
+        QFETCH(QString, name);
+        QFETCH(QString, street);
+        QFETCH(QString, where);
+        QFETCH(bool, partial);
+        RecordingUi ui;
+        ListFixture& f = *fixture;
+        TNewListOfAllPropertiesFrm* s = f.openList();
+        if (!area.isEmpty())
+            choose(cx(s, "cxArea"), area);
+        if (!beat.isEmpty())
+            choose(cx(s, "cxBeat"), beat);
+        if (!type.isEmpty())
+            choose(cx(s, "cxType"), type);
+        if (!status.isEmpty())
+            choose(cx(s, "cxActivity"), status);
+        if (!name.isNull()) {
+            typeSearch(s, "edSearchPropertyNameStartingWith", name);
+            btn(s, "btnPropNameRefreshList")->click();
+        }
+        if (!street.isNull()) {
+            typeSearch(s, "edSearchStreetNumberOrNameContaining", street);
+            btn(s, "BitBtn2")->click();
+        }
+        const auto [props, units] = f.expected(where);
+        QCOMPARE(text(s, "edNumPropsListed"), QString::number(props));
+        QCOMPARE(text(s, "edNumUnitsListed"), QString::number(units));
+        QCOMPARE(s->listDataset()->recordCount(), props);
+        QCOMPARE(s->scopeLabelWidget()->text(), partial ? QString("  Only the Selected Properties are Displayed Below ")
+                                                        : QString("  ALL Properties are Displayed Below  "));
+        QCOMPARE(s->scopeLabelWidget()->palette().color(QPalette::Window) == QColor(Qt::yellow), partial);
+        QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
+
+        // Show ALL puts every filter back and lists everything once more.
+        btn(s, "btnShowAll")->click();
+        QCOMPARE(text(s, "edNumPropsListed"), QString("5"));
+        QCOMPARE(text(s, "edSearchPropertyNameStartingWith"), QString("All Property Names"));
+        QCOMPARE(cx(s, "cxBeat")->currentText(), QString("All Beats"));
+        QCOMPARE(s->scopeLabelWidget()->text(), QString("  ALL Properties are Displayed Below  "));
+    }
+
+    void oneAreaUser()
+    {
+        RecordingUi ui;
+        ListFixture& f = *fixture;
+        f.setUserArea(901);
+        TNewListOfAllPropertiesFrm* s = f.openList();
+        TLcComboBox* area = cx(s, "cxArea");
+        QCOMPARE(area->count(), 1);
+        QCOMPARE(area->currentText(), QString("AAB South"));
+        const auto [props, units] = f.expected("SP_FP_AREA_ID = 901");
+        QCOMPARE(text(s, "edNumPropsListed"), QString::number(props));
+        QCOMPARE(text(s, "edNumUnitsListed"), QString::number(units));
+        QCOMPARE(s->scopeLabelWidget()->text(), QString("  ALL Properties are Displayed Below  "));
+        QCOMPARE(cx(s, "cxBeat")->count(), 3); // All Beats and the area's two
+        choose(cx(s, "cxType"), "AA Apartments");
+        QCOMPARE(text(s, "edNumPropsListed"),
+                 QString::number(f.expected("SP_FP_AREA_ID = 901 AND SP_FP_TYPE_ID = 921").first));
+        QCOMPARE(s->scopeLabelWidget()->text(), QString("  Only the Selected Properties are Displayed Below "));
+        // Show ALL with only a search set resets both edits and keeps the area.
+        btn(s, "btnShowAll")->click();
+        typeSearch(s, "edSearchPropertyNameStartingWith", "zz");
+        btn(s, "btnPropNameRefreshList")->click();
+        QCOMPARE(text(s, "edNumPropsListed"), QString("0"));
+        btn(s, "btnShowAll")->click();
+        QCOMPARE(text(s, "edSearchPropertyNameStartingWith"), QString("All Property Names"));
+        QCOMPARE(text(s, "edNumPropsListed"), QString::number(props));
+        QCOMPARE(area->currentText(), QString("AAB South"));
+        QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
+    }
+
+    void areaChangeReloadsBeats()
+    {
+        RecordingUi ui;
+        ListFixture& f = *fixture;
+        TNewListOfAllPropertiesFrm* s = f.openList();
+        choose(cx(s, "cxBeat"), "AA North 1");
+        QCOMPARE(text(s, "edNumPropsListed"), QString("2"));
+        cx(s, "cxArea")->SetKey(901); // one choice
+        // The beats of the new area, "All Beats" chosen, and the list is the whole area.
+        QCOMPARE(cx(s, "cxBeat")->currentText(), QString("All Beats"));
+        QStringList beats;
+        for (int i = 0; i < cx(s, "cxBeat")->count(); ++i)
+            beats << cx(s, "cxBeat")->itemText(i);
+        QCOMPARE(beats, QStringList({"All Beats", "AA South 1", "AA South 2"}));
+        QCOMPARE(text(s, "edNumPropsListed"), QString::number(f.expected("SP_FP_AREA_ID = 901").first));
+        QCOMPARE(s->exportCriteria().at(1), QString("Beat   : All Beats"));
+        QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
+    }
+
+    void countsOverManyRows()
+    {
+        RecordingUi ui;
+        ListFixture& f = *fixture;
+        f.dm->dbMain->executeImmediate(
+            "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 3000) DO BEGIN "
+            "INSERT INTO PROPERTY (PROPERTY_ID, PROPERTY_NAME, AREA_ID, BEAT_ID, NUM_UNITS) "
+            "VALUES (GEN_ID(GEN_PROPERTY_ID, 1), 'Bulk ' || :I, 902, 913, MOD(:I, 7)); I = I + 1; END END");
+        TNewListOfAllPropertiesFrm* s = f.openList();
+        const auto [props, units] = f.expected("");
+        QCOMPARE(props, 3005);
+        QCOMPARE(text(s, "edNumPropsListed"), QString::number(props));
+        QCOMPARE(text(s, "edNumUnitsListed"), QString::number(units));
+        choose(cx(s, "cxBeat"), "AA North 1");
+        QCOMPARE(text(s, "edNumUnitsListed"), QString::number(f.expected("SP_FP_BEAT_ID = 913").second));
+        delete s;
+        f.exec("DELETE FROM PROPERTY WHERE PROPERTY_NAME STARTING WITH 'Bulk '");
+        QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
+    }
+
+    void multipleAddresses()
+    {
+        RecordingUi ui;
+        ListFixture& f = *fixture;
+        TNewListOfAllPropertiesFrm* s = f.openList();
+        QTest::mouseClick(s->cbDisplayMultipleAddresses, Qt::LeftButton, {},
+                          QPoint(4, s->cbDisplayMultipleAddresses->height() / 2));
+        QVERIFY(s->cbDisplayMultipleAddresses->isChecked());
+        Dataset* q = s->listDataset();
+        // Birch Court three times, Cedar Lofts (no address) not at all.
+        QCOMPARE(q->recordCount(), 6);
+        QCOMPARE(q->findRow("SP_FP_PROPERTY_NAME", "Cedar Lofts"), -1);
+        QStringList birch;
+        for (int r = 0; r < q->recordCount(); ++r)
+            if (q->rowValue(r, "SP_FP_PROPERTY_NAME").toString() == "Birch Court")
+                birch << q->rowValue(r, "SP_FP_ADDRESS").toString();
+        birch.sort();
+        QCOMPARE(birch, QStringList({"100 Main St", "2 Side Rd", "3 Back Ln"}));
+        // The counts follow at once.
+        QCOMPARE(text(s, "edNumPropsListed"), QString("6"));
+        QCOMPARE(text(s, "edNumUnitsListed"), QString("53"));
+        // The street search looks at the address shown.
+        typeSearch(s, "edSearchStreetNumberOrNameContaining", "side");
+        btn(s, "BitBtn2")->click();
+        QCOMPARE(q->recordCount(), 1);
+        QCOMPARE(text(s, "edNumPropsListed"), QString("1"));
+        QTest::mouseClick(s->cbDisplayMultipleAddresses, Qt::LeftButton, {},
+                          QPoint(4, s->cbDisplayMultipleAddresses->height() / 2));
+        QCOMPARE(q->recordCount(), 0); // the primary address of Birch Court is on Main St
+        QCOMPARE(text(s, "edNumPropsListed"), QString("0"));
+        QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
+    }
+
+    void print_data()
+    {
+        QTest::addColumn<int>("userArea");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<double>("offset");
+        QTest::addColumn<QString>("totals");
+        QTest::newRow("ALL") << 0 << QString() << 1.0 << "5 Total # of Units: 38";
+        QTest::newRow("one area") << 901 << QString() << 0.5 << "3 Total # of Units: 33";
+        QTest::newRow("empty list") << 0 << "zzz" << 1.0 << "0 Total # of Units: 0";
+    }
+
+    void print()
+    {
+        QFETCH(int, userArea);
+        QFETCH(QString, name);
+        QFETCH(double, offset);
+        QFETCH(QString, totals);
+        RecordingUi ui;
+        ListFixture& f = *fixture;
+        if (userArea)
+            f.setUserArea(userArea);
+        TNewListOfAllPropertiesFrm* s = f.openList();
+        if (!name.isEmpty()) {
+            typeSearch(s, "edSearchPropertyNameStartingWith", name);
+            btn(s, "btnPropNameRefreshList")->click();
+        }
+        s->listDataset()->last();
+        const int current = s->listDataset()->row();
+        const QString pdf = f.dir.filePath("list.pdf");
+        {
+            PdfAnswer answer(pdf);
+            btn(s, "BitBtn11")->click();
+        }
+        QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
+        QCOMPARE(s->listDataset()->row(), current); // back on the row it was on
+        const QList<Word> ws = words(pdf);
+        const Word* title = find(ws, "(Page");
+        QVERIFY(title);
+        QVERIFY2(qAbs(title->y - (0.6 + offset)) < 0.08, qPrintable(QString::number(title->y)));
+        const Word* head = find(ws, "Street");
+        QVERIFY(head);
+        QVERIFY2(qAbs(head->y - (1.0 + offset)) < 0.08, qPrintable(QString::number(head->y)));
+        QVERIFY2(qAbs(head->x - (0.5 + 1.85 + 0.01 + 0.03)) < 0.1, qPrintable(QString::number(head->x)));
+        const QString plain = runTool("pdftotext", {"-layout", pdf, "-"}).simplified();
+        QVERIFY2(plain.contains("List of All Properties (Page #1)"), qPrintable(plain));
+        QVERIFY2(plain.contains("Total # of Properties: " + totals), qPrintable(plain));
+        QVERIFY(plain.contains(userArea ? "Area: AAB South" : "Area: All Areas"));
+        if (name.isEmpty())
+            QVERIFY(plain.contains("O'Brien Court 12 Oak Ave 20"));
+    }
+
+    void exportFollowsGridOrder()
+    {
+        RecordingUi ui;
+        ListFixture& f = *fixture;
+        TNewListOfAllPropertiesFrm* s = f.openList();
+        choose(cx(s, "cxType"), "AA Apartments");
+        // A title click on "# Units" twice: descending by units.
+        QHeaderView* h = s->grid()->horizontalHeader();
+        const QPoint at(h->sectionViewportPosition(2) + 5, h->height() / 2);
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, at);
+        btn(s, "BitBtn1")->click();
+        QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
+        QCOMPARE(ui.opened.size(), 1);
+        const ReadWorkbook wb = readWorkbook(ui.opened[0].toLocalFile());
+        QCOMPARE(wb.value("A2").toString(), QString("List of All Properties"));
+        QCOMPARE(wb.value("A4").toString(), QString("Area   : All Areas"));
+        QCOMPARE(wb.value("A6").toString(), QString("Type   : AA Apartments"));
+        QCOMPARE(wb.value("A7").toString(), QString("Status : All Statuses"));
+        QCOMPARE(wb.value("A9").toString(), QString("Total # Properties : 3"));
+        QCOMPARE(wb.value("A10").toString(), QString("Total # of Units : 13"));
+        QCOMPARE(wb.row(12).mid(1, 3), QVariantList({"Property Name", "Address", "City"}));
+        QCOMPARE(wb.value("K12").toString(), QString("Mgr Ph Number"));
+        QCOMPARE(wb.value("B14").toString(), QString("Birch Court")); // 10 units first
+        QCOMPARE(wb.value("C14").toString(), QString("100 Main St"));
+        QCOMPARE(wb.value("G14").toInt(), 10);
+        QCOMPARE(wb.value("B15").toString(), QString("obscure Place"));
+    }
+
+    void doubleClick()
+    {
+        RecordingUi ui;
+        ListFixture& f = *fixture;
+        f.setUserArea(901);
+        TPropertyFrm* screen = f.open(); // the property screen on area 901
+        QVERIFY(screen);
+        Dataset& prop = f.q("qProperty");
+        const int before = prop.asInt("PROPERTY_ID");
+        f.setUserArea(1); // the list now offers every area
+        TNewListOfAllPropertiesFrm* s = f.openList();
+        DbGrid* g = s->grid();
+        auto clickRow = [&](const QString& name) {
+            const int row = s->listDataset()->findRow("SP_FP_PROPERTY_NAME", name);
+            QVERIFY(row >= 0);
+            const QRect r = g->visualRect(g->model()->index(row, 0));
+            QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, r.center());
+            QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, r.center());
+        };
+        // Outside the screen's area: the property screen stays where it was.
+        clickRow("Aspen Villas");
+        QCOMPARE(prop.asInt("PROPERTY_ID"), before);
+        QVERIFY(s->isMinimized());
+        s->showNormal();
+        // Inside: the property screen moves to it; the message came and went.
+        clickRow("O'Brien Court");
+        QCOMPARE(prop.asInt("PROPERTY_ID"), f.ids.value("O'Brien Court"));
+        QVERIFY(f.window->statusHistory.contains("Please wait while the Property Information is being read in ... "));
+        QCOMPARE(f.window->status, QString());
+        QVERIFY(s->isMinimized());
+        QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
+        ui.clear();
+        QVERIFY(ui.prompts.isEmpty());
+        // "Go To Another Property" brings the list back, read again.
+        QCOMPARE(TNewListOfAllPropertiesFrm::GoToList(), s);
+        QVERIFY(!s->isMinimized());
+    }
+};
+
+QTEST_MAIN(TestPropertyList)
+#include "tst_property_list.moc"

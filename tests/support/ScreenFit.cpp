@@ -1,0 +1,128 @@
+#include "ScreenFit.h"
+
+#include "WrapTabWidget.h"
+
+#include <QApplication>
+#include <QHash>
+#include <QTabWidget>
+#include <QWidget>
+#include <functional>
+
+namespace screenfit {
+
+namespace {
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QApplication::processEvents();
+    }
+}
+
+QString describe(const QWidget* w)
+{
+    return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+}
+
+QRect globalRect(const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); }
+
+// A page control of either kind, reached by index.
+struct Pages {
+    QWidget* control;
+    std::function<int()> count;
+    std::function<int()> current;
+    std::function<void(int)> select;
+    std::function<QWidget*(int)> page;
+    std::function<QString(int)> caption;
+};
+
+QList<Pages> pageControls(QWidget* root)
+{
+    QList<Pages> out;
+    for (auto* t : root->findChildren<WrapTabWidget*>())
+        out.push_back({t, [t] { return t->count(); }, [t] { return t->currentIndex(); },
+                       [t](int i) { t->setCurrentIndex(i); }, [t](int i) { return t->widget(i); },
+                       [t](int i) { return t->tabText(i); }});
+    for (auto* t : root->findChildren<QTabWidget*>())
+        out.push_back({t, [t] { return t->count(); }, [t] { return t->currentIndex(); },
+                       [t](int i) { t->setCurrentIndex(i); }, [t](int i) { return t->widget(i); },
+                       [t](int i) { return t->tabText(i); }});
+    return out;
+}
+
+// Makes every page that holds `w` the current page of its control.
+void revealAncestors(QWidget* w, const QList<Pages>& all)
+{
+    for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        for (const Pages& c : all)
+            for (int i = 0; i < c.count(); ++i)
+                if (c.page(i) == p && c.current() != i)
+                    c.select(i);
+}
+
+} // namespace
+
+QStringList controlsOutside(QWidget* root)
+{
+    settle();
+    QStringList out;
+    const QList<QWidget*> all = root->findChildren<QWidget*>();
+    for (QWidget* w : all) {
+        if (w->objectName().isEmpty() || w->objectName().startsWith(QLatin1String("qt_")) || !w->isVisible())
+            continue;
+        const QRect r = globalRect(w);
+        if (r.isEmpty()) {
+            out << QStringLiteral("%1 has no size").arg(describe(w));
+            continue;
+        }
+        for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
+            if (!globalRect(p).contains(r)) {
+                const QRect local(w->mapTo(w->window(), QPoint(0, 0)), w->size());
+                out << QStringLiteral("%1 [%2,%3 %4x%5] outside %6")
+                           .arg(describe(w))
+                           .arg(local.x())
+                           .arg(local.y())
+                           .arg(local.width())
+                           .arg(local.height())
+                           .arg(describe(p));
+                break;
+            }
+            if (p == root)
+                break;
+        }
+    }
+    // The root itself must lie inside the window that holds it.
+    if (root->parentWidget() && root->isVisible()) {
+        for (const QWidget* p = root->parentWidget(); p; p = p->parentWidget())
+            if (!globalRect(p).contains(globalRect(root))) {
+                out << QStringLiteral("%1 outside %2").arg(describe(root), describe(p));
+                break;
+            }
+    }
+    return out;
+}
+
+QStringList controlsOutsideOnEveryPage(QWidget* root)
+{
+    const QList<Pages> all = pageControls(root);
+    QHash<QWidget*, int> before;
+    for (const Pages& c : all)
+        before[c.control] = c.current();
+    QStringList out = controlsOutside(root);
+    for (const Pages& c : all) {
+        for (int i = 0; i < c.count(); ++i) {
+            revealAncestors(c.control, all);
+            c.select(i);
+            for (const QString& s : controlsOutside(root))
+                if (!out.contains(s))
+                    out << QStringLiteral("%1 (page \"%2\")").arg(s, c.caption(i));
+        }
+    }
+    for (const Pages& c : all)
+        c.select(before.value(c.control));
+    settle();
+    return out;
+}
+
+} // namespace screenfit

@@ -1,0 +1,20 @@
+#pragma once
+// Checks that a screen fits its window: every visible control with an object
+// name lies wholly inside the visible part of the window (clipped by each of
+// its parents), on every page of every page control.
+#include <QStringList>
+
+class QWidget;
+
+namespace screenfit {
+
+// The controls of `root` as shown now that lie partly or wholly out of sight,
+// each as "name [x,y wxh] outside <parent name>".
+QStringList controlsOutside(QWidget* root);
+
+// The same for every page of every page control of `root` (each page made the
+// current one in turn, with the pages that hold it); the pages shown before
+// are made current again afterwards.
+QStringList controlsOutsideOnEveryPage(QWidget* root);
+
+} // namespace screenfit
