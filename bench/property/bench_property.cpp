@@ -1,13 +1,16 @@
 // The property screen on a large file: opening it (every property, for a user of
-// the area "ALL") and moving through properties while the shown page's datasets
-// follow, against the same statements run directly with QSqlQuery.
+// the area "ALL"), moving through properties while the shown page's datasets
+// follow, saving a manager (whose rules keep the property's primary manager),
+// and the property search, each against the same statements run directly with
+// QSqlQuery in the same run.
 //
-//   bench_property [moves] [database]
-//     moves     properties to move through (default 500)
-//     database  an existing benchmark database to reuse; without it a new one
-//               is built in a temporary folder (20,000 properties, each with 3
-//               addresses, 2 phones per address, 4 people, 12 statistics lines
-//               and 10 notes)
+//   bench_property [properties] [moves] [database]
+//     properties  size of the file built (default 20000)
+//     moves       properties to move through and managers saved (default 500)
+//     database    a benchmark database to reuse, built there when missing
+//                 (default: one in a temporary folder); each property has 3 addresses,
+//                 2 phones per address, 4 people (manager, management company,
+//                 owner, other), 12 statistics lines and 10 notes
 #include "Connection.h"
 #include "CreateDatabase.h"
 #include "DM1.h"
@@ -23,6 +26,7 @@
 #include "UiService.h"
 
 #include <QAbstractButton>
+#include <QLineEdit>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -39,8 +43,19 @@
 
 namespace {
 
-constexpr int kProperties = 20000;
 constexpr int kOpens = 5;
+
+// Resident memory in MiB.
+double residentMiB()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
 
 double median(std::vector<double> v)
 {
@@ -51,7 +66,7 @@ double median(std::vector<double> v)
 double ms(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
 
 // Everything server-side, a block per thousand properties.
-void build(QSqlDatabase& db)
+void build(QSqlDatabase& db, int properties)
 {
     QStringList lookups = {
         "INSERT INTO AREA (AREA_ID, AREA_NAME) VALUES (901, 'South')",
@@ -70,7 +85,7 @@ BEGIN
     P = GEN_ID(GEN_PROPERTY_ID, 1);
     INSERT INTO PROPERTY (PROPERTY_ID, PROPERTY_NAME, AREA_ID, BEAT_ID, TYPE_ID, ACTIVITY_STATUS_ID, NUM_UNITS,
                           DATE_LAST_MODIFIED, MODIFIED_LAST_BY)
-      VALUES (:P, 'Property ' || LPAD(:I, 5, '0'), 901, 911, 921, 931, MOD(:I, 300), CURRENT_DATE, 'admin');
+      VALUES (:P, 'Property ' || LPAD(:I, 6, '0'), 901, 911, 921, 931, MOD(:I, 300), CURRENT_DATE, 'admin');
     K = 0;
     WHILE (K < 3) DO BEGIN
       A = GEN_ID(GEN_PROP_ADDRESS_ID, 1);
@@ -110,8 +125,8 @@ BEGIN
     I = I + 1;
   END
 END)");
-    for (int from = 0; from < kProperties; from += 1000)
-        fb::executeImmediate(db, block.arg(from).arg(std::min(from + 1000, kProperties)));
+    for (int from = 0; from < properties; from += 1000)
+        fb::executeImmediate(db, block.arg(from).arg(std::min(from + 1000, properties)));
 }
 
 class BenchHost : public QMainWindow, public MdiHost {
@@ -169,6 +184,133 @@ void touch(Dataset& ds)
             ds.rowValue(r, c);
 }
 
+// Saving the manager of successive properties on the Manager page: the post
+// and its rules (the manager list re-read, the property's primary manager
+// written and the property re-read), against the statements such a save needs
+// at least, prepared once: the update through the view, the manager read back,
+// the manager list re-read, the property's pointer and stamps written and the
+// property read back.
+void benchManagerPosts(TDM1& dm, int posts)
+{
+    PropertyFrm->PageControl1->setCurrentWidget(
+        PropertyFrm->PageControl1->findChild<QWidget*>(QStringLiteral("NewMgrTab")));
+    paint();
+    Dataset& mgr = *dm.qNewMgr;
+    Dataset& prop = *dm.qProperty;
+    prop.moveTo(prop.recordCount() / 3);
+    std::vector<double> screen;
+    std::vector<int> ids;
+    for (int i = 0; i < posts; ++i) {
+        prop.next();
+        paint();
+        if (mgr.isEmpty())
+            continue;
+        ids.push_back(prop.asInt(QStringLiteral("PROPERTY_ID")));
+        QElapsedTimer t;
+        t.start();
+        mgr.setValue(QStringLiteral("FIRST_NAME"), QStringLiteral("Pat %1").arg(i));
+        mgr.post();
+        paint();
+        screen.push_back(ms(t));
+    }
+
+    QSqlDatabase& db = dm.dbMain->db();
+    auto prepared = [&](const char* sql) {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.prepare(QString::fromLatin1(sql)))
+            throw DbError(q.lastError().text());
+        return q;
+    };
+    QSqlQuery find = prepared("SELECT ENTITY_ID FROM ENTITY_ENH WHERE PROPERTY_ID = ? AND E_TYPE_ID = 3");
+    QSqlQuery upd = prepared("UPDATE ENTITY_ENH SET FIRST_NAME = ? WHERE ENTITY_ID = ? AND PROPERTY_ID = ? "
+                             "AND E_TYPE_ID = ?");
+    QSqlQuery back = prepared("SELECT * FROM ENTITY_ENH WHERE (E_TYPE_ID = 3) AND ENTITY_ID = ? AND PROPERTY_ID = ? "
+                              "AND E_TYPE_ID = ?");
+    QSqlQuery list = prepared("SELECT * FROM ENTITY_ENH WHERE (E_TYPE_ID = 3) AND ENTITY_ENH.PROPERTY_ID = ?");
+    QSqlQuery ptr = prepared("UPDATE PROPERTY SET PRIMARY_MANAGER_ID = ?, DATE_LAST_MODIFIED = CURRENT_DATE, "
+                             "MODIFIED_LAST_BY = 'admin' WHERE PROPERTY_ID = ?");
+    QSqlQuery prow = prepared("SELECT * FROM PROPERTY WHERE PROPERTY_ID = ?");
+    auto drain = [](QSqlQuery& q) {
+        const int cols = q.record().count();
+        while (q.next())
+            for (int c = 0; c < cols; ++c)
+                q.value(c);
+    };
+    std::vector<double> raw;
+    for (int id : ids) {
+        find.addBindValue(id);
+        find.exec();
+        const QVariant e = find.next() ? find.value(0) : QVariant();
+        find.finish();
+        QElapsedTimer t;
+        t.start();
+        upd.addBindValue(QStringLiteral("Raw"));
+        upd.addBindValue(e);
+        upd.addBindValue(id);
+        upd.addBindValue(3);
+        upd.exec();
+        back.addBindValue(e);
+        back.addBindValue(id);
+        back.addBindValue(3);
+        back.exec();
+        drain(back);
+        list.addBindValue(id);
+        list.exec();
+        drain(list);
+        ptr.addBindValue(e);
+        ptr.addBindValue(id);
+        ptr.exec();
+        prow.addBindValue(id);
+        prow.exec();
+        drain(prow);
+        raw.push_back(ms(t));
+    }
+    const double s = median(screen), r = median(raw);
+    std::printf("manager post with rules: median %.2f ms (max %.2f) over %d posts, raw statements median %.2f ms, "
+                "ratio %.1f\n",
+                s, screen.empty() ? 0.0 : *std::max_element(screen.begin(), screen.end()), int(screen.size()), r,
+                r > 0 ? s / r : 0.0);
+}
+
+// The property search dataset for a prefix (ten names match), against the same
+// statement read with QSqlQuery.
+void benchSearch(TDM1& dm)
+{
+    Dataset& q = *dm.qFindPropInfo;
+    const QString prefix = QStringLiteral("property 00123");
+    std::vector<double> screen, raw;
+    int rows = 0;
+    for (int i = 0; i < kOpens; ++i) {
+        q.close();
+        QElapsedTimer t;
+        t.start();
+        q.setParam(QStringLiteral("STARTINGWITH"), prefix);
+        q.setParam(QStringLiteral("PROPTYPEID"), 921);
+        q.open();
+        rows = q.recordCount();
+        screen.push_back(ms(t));
+    }
+    q.close();
+    QSqlQuery r(dm.dbMain->db());
+    r.setForwardOnly(true);
+    r.prepare(QStringLiteral("SELECT * FROM SP_FIND_PROP_INFO(?, ?) where upper(PROPERTY_NAME) "
+                             "starting with upper(?) AND TYPE_ID = ?"));
+    for (int i = 0; i < kOpens; ++i) {
+        QElapsedTimer t;
+        t.start();
+        for (const QVariant& v : {QVariant(prefix), QVariant(921), QVariant(prefix), QVariant(921)})
+            r.addBindValue(v);
+        r.exec();
+        while (r.next())
+            for (int c = 0; c < 10; ++c)
+                r.value(c);
+        raw.push_back(ms(t));
+    }
+    std::printf("property search \"%s\": %d rows, median %.2f ms, raw statement median %.2f ms\n",
+                qPrintable(prefix), rows, median(screen), median(raw));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -177,26 +319,25 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QuietUi quiet;
     setUi(&quiet);
-    const int moves = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 500;
+    const int properties = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 20000;
+    const int moves = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 500;
 
     QTemporaryDir tmp;
     fb::Location where;
     try {
-        if (argc > 2) {
-            where.path = QString::fromLocal8Bit(argv[2]);
-        } else {
-            where.path = tmp.filePath(QStringLiteral("bench.gdb"));
+        where.path = argc > 3 ? QString::fromLocal8Bit(argv[3]) : tmp.filePath(QStringLiteral("bench.gdb"));
+        if (!QFile::exists(where.path)) {
             QElapsedTimer t;
             t.start();
             schema::createDatabase(where, QStringLiteral("admin"), QStringLiteral("bench-pass"));
             fb::setForcedWrites(where, false);
             {
                 QSqlDatabase db = fb::open(QStringLiteral("bench_build"), where);
-                build(db);
+                build(db, properties);
                 db.close();
             }
             fb::close(QStringLiteral("bench_build"));
-            std::printf("built %d properties in %.1f s\n", kProperties, ms(t) / 1000.0);
+            std::printf("built %d properties in %.1f s\n", properties, ms(t) / 1000.0);
         }
     } catch (...) {
         std::fprintf(stderr, "build failed: %s\n", qPrintable(currentExceptionText()));
@@ -221,20 +362,25 @@ int main(int argc, char** argv)
     std::vector<double> opens;
     std::vector<int> ids;
     try {
+        double grown = 0;
         for (int i = 0; i < kOpens; ++i) {
             if (PropertyFrm) {
                 PropertyFrm->close();
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
                 dm->datasets->closeAll();
             }
+            const double before = residentMiB();
             QElapsedTimer t;
             t.start();
             TPropertyFrm::PropertyCommand();
             paint();
             opens.push_back(ms(t));
+            grown = residentMiB() - before;
         }
-        std::printf("open: %d properties listed, median %.1f ms over %d opens\n",
-                    dm->qProperty->recordCount(), median(opens), kOpens);
+        std::printf("open: %d properties, count shown %s, median %.1f ms over %d opens, last open +%.1f MiB\n",
+                    int(Dataset::scalar(*dm->dbMain, QStringLiteral("SELECT COUNT(*) FROM PROPERTY")).toInt()),
+                    qPrintable(PropertyFrm->findChild<QLineEdit*>(QStringLiteral("edTotalNumProperties"))->text()),
+                    median(opens), kOpens, grown);
 
         const PageRun pages[] = {
             {"PropInfoTab",
@@ -341,6 +487,9 @@ int main(int argc, char** argv)
         }
         std::printf("raw property list read: median %.1f ms, open ratio %.1f\n", median(rawOpen),
                     median(opens) / std::max(0.001, median(rawOpen)));
+
+        benchManagerPosts(*dm, moves);
+        benchSearch(*dm);
     } catch (...) {
         std::fprintf(stderr, "failed: %s\n", qPrintable(currentExceptionText()));
         return 1;

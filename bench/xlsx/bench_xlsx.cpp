@@ -1,7 +1,11 @@
 // Times the spreadsheet exports of a large list: a table of rows x columns
 // (numbers, exact numerics, dates and texts) in an embedded database, read by a
 // dataset and written by the titled, plain and mail-merge exports, and the
-// workbook writer alone on the same values.
+// workbook writer alone on the same values. Each export reports its time and
+// the peak memory it added (resident high-water mark over the resident size
+// before it).
+//
+//   bench_xlsx [rows] [columns]   (default 20000 x 25)
 #include "Connection.h"
 #include "Dataset.h"
 #include "ExcelExport.h"
@@ -17,6 +21,8 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <fstream>
+#include <string>
 
 namespace {
 
@@ -42,6 +48,27 @@ QVariant sample(int r, int c)
 }
 
 double seconds(QElapsedTimer& t) { return t.nsecsElapsed() / 1e9; }
+
+// A field of /proc/self/status in MiB.
+double statusMiB(const char* field)
+{
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    const std::string key = std::string(field) + ":";
+    while (std::getline(in, line))
+        if (line.compare(0, key.size(), key) == 0)
+            return std::stod(line.substr(key.size())) / 1024.0;
+    return 0;
+}
+
+// Starts a measurement: resets the high-water mark, returns the resident size.
+double memoryMark()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+    return statusMiB("VmRSS");
+}
+
+double peakSince(double mark) { return statusMiB("VmHWM") - mark; }
 
 } // namespace
 
@@ -85,22 +112,29 @@ int main(int argc, char** argv)
     ds.open();
     std::printf("dataset open (all rows read): %.2f s\n", seconds(t));
 
+    double mark = memoryMark();
     t.restart();
     QString path = ExportQueryToExcel(ds);
-    std::printf("ExportQueryToExcel: %.2f s, %lld bytes\n", seconds(t), QFileInfo(path).size());
+    std::printf("ExportQueryToExcel: %.2f s, +%.1f MiB peak, %lld bytes\n", seconds(t), peakSince(mark),
+                QFileInfo(path).size());
 
+    mark = memoryMark();
     t.restart();
     path = ExportReportToExcel(ds, 1, QStringLiteral("Bench"), names.mid(1), {QStringLiteral("Area : ALL")},
                                {QStringLiteral("Total : %1").arg(rows)});
-    std::printf("ExportReportToExcel: %.2f s, %lld bytes\n", seconds(t), QFileInfo(path).size());
+    std::printf("ExportReportToExcel: %.2f s, +%.1f MiB peak, %lld bytes\n", seconds(t), peakSince(mark),
+                QFileInfo(path).size());
 
     QTemporaryDir tmp;
     ds.close();
+    mark = memoryMark();
     t.restart();
     ExportViolationMergeData(ds, tmp.filePath(QStringLiteral("merge.xls")), QStringLiteral("A, B"),
                              QStringLiteral("C"));
-    std::printf("ExportViolationMergeData (dataset closed, includes reading): %.2f s\n", seconds(t));
+    std::printf("ExportViolationMergeData (dataset closed, includes reading): %.2f s, +%.1f MiB peak\n",
+                seconds(t), peakSince(mark));
 
+    mark = memoryMark();
     t.restart();
     {
         XlsxWriter w(tmp.filePath(QStringLiteral("writer.xlsx")));
@@ -109,7 +143,7 @@ int main(int argc, char** argv)
                 w.write(r, c, sample(r, c));
         w.save();
     }
-    std::printf("writer alone: %.2f s\n", seconds(t));
+    std::printf("writer alone: %.2f s, +%.1f MiB peak\n", seconds(t), peakSince(mark));
     QDir(excelExportFolder()).removeRecursively();
     return 0;
 }

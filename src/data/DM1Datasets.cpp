@@ -1296,7 +1296,7 @@ QList<ModuleDatasetDef> buildDm1()
                      "CONTACT_COMMENT", "CONTACT_GROUP_ID", "CONTACT_GROUP_ADDR1", "CONTACT_GROUP_ADDR2",
                      "CONTACT_GROUP_ZIPCODE", "CONTACT_GROUP_COUNTRY"}),
         Def("qFindPropInfo")
-            .sql({"SELECT * FROM SP_FIND_PROP_INFO", "where upper(PROPERTY_NAME)",
+            .sql({"SELECT * FROM SP_FIND_PROP_INFO(:STARTINGWITH, :PROPTYPEID)", "where upper(PROPERTY_NAME)",
                   "starting with upper(:STARTINGWITH)", "AND TYPE_ID = :PROPTYPEID"})
             .key("PROPERTY_ID")
             .live()

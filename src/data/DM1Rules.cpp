@@ -115,16 +115,17 @@ void setPropertyPointer(Dataset& rows, Dataset& prop, const QString& rowKey, con
         return;
     if (!prop.isOpen() || prop.isEmpty())
         return;
-    const QVariant propertyId = prop.value("PROPERTY_ID");
     const QVariant value = n == 1 ? rows.value(rowKey) : QVariant();
     {
         Dataset::ControlsGuard guard(&prop);
-        prop.refreshCurrentRow(); // a delete's cascade may have changed the pointer
+        prop.rereadBeforeWrite(); // a delete's cascade may have changed the pointer
         prop.edit();
         prop.setValue(pointer, value);
         prop.post();
     }
-    refreshAndRelocate(prop, "PROPERTY_ID", propertyId);
+    // Only this property changed: re-reading the whole list would cost as much
+    // as the list is long. The position stays, so no re-locate is needed.
+    prop.refreshCurrentRow();
 }
 
 // Moves a lookup dataset to its first row and reads a column of it.
@@ -251,7 +252,7 @@ void TDM1Rules::SetPrimaryAddressPhone()
     const QVariant value = n == 1 ? phones.value("PHONE_ID") : QVariant();
     {
         Dataset::ControlsGuard guard(&addr);
-        addr.refreshCurrentRow();
+        addr.rereadBeforeWrite();
         addr.edit();
         addr.setValue("PRIMARY_PHONE_ID", value);
         addr.post();
@@ -329,7 +330,7 @@ void TDM1Rules::propertyAfterPost(Dataset& q)
     relocate(q, "PROPERTY_ID", q.value("PROPERTY_ID"));
     ShowAddressCount();
     if (PropertyView* v = propertyView())
-        v->setEditText("edTotalNumProperties", labels::totalPropertiesText(q.recordCount()));
+        v->setEditText("edTotalNumProperties", labels::totalPropertiesText(q.exactCount()));
 }
 
 void TDM1Rules::propertyAfterScroll(Dataset& q)
@@ -403,7 +404,7 @@ void TDM1Rules::setEntityPrimaryPhone(const QVariant& phoneId)
     const QVariant entityId = entity.value("ENTITY_ID");
     {
         Dataset::ControlsGuard guard(&entity);
-        entity.refreshCurrentRow();
+        entity.rereadBeforeWrite();
         entity.edit();
         entity.setValue("PRIMARY_PHONE_ID", phoneId);
         entity.post();

@@ -724,28 +724,39 @@ END)");
 
 void searches(Builder& b)
 {
+    // The search passes its prefix and type in, so the prefix is matched through
+    // the index on the upper-cased name instead of after a walk of every property.
+    // Called without them it returns every property, as the callers filter it.
+    const QString walk = QStringLiteral(R"(FOR SELECT P.PROPERTY_ID, P.PROPERTY_NAME, A.PROP_ADDRESS_ID, A.PROP_ADDRESS1, A.PROP_CITY,
+           A.PROP_STATE, A.PROP_ZIPCODE, P.BEAT_ID, P.NUM_UNITS, P.TYPE_ID, P.PRIMARY_OWNER_ID
+      FROM PROPERTY P
+      LEFT JOIN PROP_ADDRESS A ON A.PROP_ADDRESS_ID = P.PRIMARY_PROP_ADDRESS_ID
+      WHERE %1(:PROPTYPEID IS NULL OR P.TYPE_ID = :PROPTYPEID)
+      ORDER BY P.PROPERTY_NAME, P.PROPERTY_ID
+      INTO :PROPERTY_ID, :PROPERTY_NAME, :V_ADDRESS_ID, :ADDRESS, :CITY, :STATE, :ZIP, :BEAT_ID, :NUM_UNITS,
+           :TYPE_ID, :PRIMARY_OWNER_ID
+    DO
+    BEGIN
+      IF (V_ADDRESS_ID IS NULL) THEN
+      BEGIN
+        ADDRESS = '';
+        CITY = '';
+        STATE = '';
+        ZIP = '';
+      END
+      SUSPEND;
+    END)");
     b.procedure(QStringLiteral("SP_FIND_PROP_INFO"),
-                procText(QStringLiteral("SP_FIND_PROP_INFO"), {},
+                procText(QStringLiteral("SP_FIND_PROP_INFO"),
+                         {{"STARTINGWITH", "VARCHAR(255) = NULL"}, {"PROPTYPEID", "INTEGER = NULL"}},
                          {{"PROPERTY_ID", "INTEGER"}, {"PROPERTY_NAME", "VARCHAR(50)"}, {"ADDRESS", "VARCHAR(50)"},
                           {"CITY", "VARCHAR(50)"}, {"STATE", "VARCHAR(25)"}, {"ZIP", "VARCHAR(25)"}, {"BEAT_ID", "INTEGER"},
                           {"NUM_UNITS", "INTEGER"}, {"TYPE_ID", "INTEGER"}, {"PRIMARY_OWNER_ID", "INTEGER"}},
-                         QStringLiteral("DECLARE VARIABLE V_ADDRESS_ID INTEGER;"), QStringLiteral(R"(BEGIN
-  FOR SELECT PROPERTY_ID, PROPERTY_NAME, PRIMARY_PROP_ADDRESS_ID, BEAT_ID, NUM_UNITS, TYPE_ID, PRIMARY_OWNER_ID
-    FROM PROPERTY
-    ORDER BY PROPERTY_NAME, PROPERTY_ID
-    INTO :PROPERTY_ID, :PROPERTY_NAME, :V_ADDRESS_ID, :BEAT_ID, :NUM_UNITS, :TYPE_ID, :PRIMARY_OWNER_ID
-  DO
-  BEGIN
-    ADDRESS = '';
-    CITY = '';
-    STATE = '';
-    ZIP = '';
-    SELECT FIRST 1 PROP_ADDRESS1, PROP_CITY, PROP_STATE, PROP_ZIPCODE
-      FROM PROP_ADDRESS WHERE PROP_ADDRESS_ID = :V_ADDRESS_ID
-      INTO :ADDRESS, :CITY, :STATE, :ZIP;
-    SUSPEND;
-  END
-END)")));
+                         QStringLiteral("DECLARE VARIABLE V_ADDRESS_ID INTEGER;"),
+                         QStringLiteral("BEGIN\n  IF (STARTINGWITH IS NULL) THEN\n    ") + walk.arg(QString()) +
+                             QStringLiteral("\n  ELSE\n    ") +
+                             walk.arg(QStringLiteral("UPPER(P.PROPERTY_NAME) STARTING WITH UPPER(:STARTINGWITH)\n        AND ")) +
+                             QStringLiteral("\nEND")));
 
     b.procedure(QStringLiteral("SP_FIND_GROUP"),
                 procText(QStringLiteral("SP_FIND_GROUP"), {},

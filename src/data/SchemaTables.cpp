@@ -38,6 +38,9 @@ void propertyFile(Builder& b)
     b.index(QStringLiteral("PROPERTY_IDX1"), QStringLiteral("PROPERTY"), QStringLiteral("APN"));
     b.index(QStringLiteral("PROPERTY_NAME_IDX"), QStringLiteral("PROPERTY"), QStringLiteral("PROPERTY_NAME"));
     b.index(QStringLiteral("PROPERTY_AREA_IDX"), QStringLiteral("PROPERTY"), QStringLiteral("AREA_ID"));
+    // The property search matches a prefix of the upper-cased name.
+    b.add(Kind::Index, QStringLiteral("PROPERTY_NAME_UPPER_IDX"), QStringLiteral("PROPERTY"),
+          QStringLiteral("CREATE INDEX PROPERTY_NAME_UPPER_IDX ON PROPERTY COMPUTED BY (UPPER(PROPERTY_NAME))"));
 
     b.keyedTable(QStringLiteral("PROP_ADDRESS"), QStringLiteral("PROP_ADDRESS_ID"), QStringLiteral("GEN_PROP_ADDRESS_ID"),
                  {"PROPERTY_ID INTEGER NOT NULL", "PROP_ADDRESS1 VARCHAR(50)", "PROP_ADDRESS2 VARCHAR(50)",

@@ -679,6 +679,9 @@ void ensureFreshObjects(Upgrader& u)
     // Procedures put off by their step: every column they read is there now.
     for (const QString& name : u.deferredProcedures())
         u.exec(fresh(Kind::Procedure, name).sql);
+    // Base-layer procedures whose body this program replaces: the older body
+    // walks every property and takes no search values.
+    u.exec(fresh(Kind::Procedure, QStringLiteral("SP_FIND_PROP_INFO")).sql);
     // A clear password of an older database is hashed at its next sign-on; the
     // hash needs the current width.
     u.widenColumn(QStringLiteral("DB_USERS"), QStringLiteral("DB_USER_PASSWORD"));

@@ -295,8 +295,8 @@ void TPropertyFrm::LoadAreaAndLookups()
 
 void TPropertyFrm::ShowPropertyCount()
 {
-    const Dataset* p = DM1 ? DM1->qProperty : nullptr;
-    edTotalNumProperties->setText(labels::totalPropertiesText(p && p->isOpen() ? p->recordCount() : 0));
+    Dataset* p = DM1 ? DM1->qProperty : nullptr;
+    edTotalNumProperties->setText(labels::totalPropertiesText(p && p->isOpen() ? p->exactCount() : 0));
     edCurrentUser->setText(host::userName());
 }
 
@@ -497,7 +497,7 @@ void TPropertyFrm::btnSetPrimaryPropAddrClick()
         QStringLiteral("UPDATE PROPERTY SET PRIMARY_PROP_ADDRESS_ID = :ADDR WHERE PROPERTY_ID = :PROP"),
         {{QStringLiteral("ADDR"), addr->value(QStringLiteral("PROP_ADDRESS_ID"))},
          {QStringLiteral("PROP"), d.qProperty->value(QStringLiteral("PROPERTY_ID"))}});
-    d.qProperty->refresh();
+    d.qProperty->refreshCurrentRow();
     setLabel(QStringLiteral("lblPropAddrPrimaryStatus"), QStringLiteral("  Primary Address"));
 }
 
@@ -543,7 +543,7 @@ void TPropertyFrm::btnUseDefaultCityStateZip_PropertyTabClick()
 void TPropertyFrm::btnGenMap_PropertyTabClick()
 {
     Dataset* addr = dm().qPropAddr;
-    if (!addr->isOpen() || addr->recordCount() < 1 || addr->row() < 0)
+    if (!addr->isOpen() || addr->isEmpty() || addr->row() < 0)
         return;
     addr->flushEditors();
     ShowMapForAddress(addr->asString(QStringLiteral("PROP_ADDRESS1")),

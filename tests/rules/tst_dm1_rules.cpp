@@ -97,6 +97,39 @@ private slots:
         QCOMPARE(primaryAddress(f, pid).toInt(), a3);
     }
 
+    // The primary rule re-reads the current property alone: the list keeps its
+    // rows and position until a full refresh shows what others changed meanwhile.
+    void primaryRuleRereadsTheCurrentPropertyOnly()
+    {
+        RecordingUi ui;
+        DbFixture f;
+        f.addLookups();
+        f.addProperty("Aspen");
+        const int pid = f.addProperty("Birch");
+        const int other = f.addProperty("Cedar");
+        RecordingView view;
+        f.openProperty(pid);
+        Dataset& prop = f.q("qProperty");
+        f.q("qPropAddr").open();
+        f.addProperty("Added meanwhile");
+        f.exec("UPDATE PROPERTY SET PROPERTY_NAME = 'Cedar 2' WHERE PROPERTY_ID = :ID", {{"ID", other}});
+
+        const int a1 = addAddress(f, "100 MAIN ST");
+        QCOMPARE(prop.row(), 1);
+        QCOMPARE(prop.asInt("PROPERTY_ID"), pid);
+        QCOMPARE(prop.asInt("PRIMARY_PROP_ADDRESS_ID"), a1);
+        QCOMPARE(prop.asString("MODIFIED_LAST_BY"), QString("tester"));
+        QCOMPARE(prop.recordCount(), 3);
+        QCOMPARE(prop.rowValue(2, "PROPERTY_NAME").toString(), QString("Cedar"));
+        QCOMPARE(view.labels["lblPropAddrPrimaryStatus"], QString("  Primary Address"));
+
+        prop.refresh();
+        QCOMPARE(prop.recordCount(), 4);
+        QCOMPARE(prop.asInt("PROPERTY_ID"), pid);
+        QVERIFY(prop.locate("PROPERTY_ID", other));
+        QCOMPARE(prop.asString("PROPERTY_NAME"), QString("Cedar 2"));
+    }
+
     void newAddressLocksTheNeighboursUntilPostOrCancel()
     {
         RecordingUi ui;

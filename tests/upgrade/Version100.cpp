@@ -2,6 +2,7 @@
 
 #include "Errors.h"
 #include "Firebird.h"
+#include "OldPropertySearch.h"
 #include "SchemaDdl.h"
 
 #include <QMap>
@@ -115,8 +116,9 @@ Version100 buildVersion100(QSqlDatabase& db)
             break;
         case Kind::Index:
         case Kind::Constraint:
-            // Those on later columns or towards later tables cannot exist yet.
-            if (kBaseTables.contains(o.table))
+            // Those on later columns or towards later tables cannot exist yet;
+            // the index of the property search came with its newer body.
+            if (kBaseTables.contains(o.table) && o.name != QLatin1String("PROPERTY_NAME_UPPER_IDX"))
                 tryExec(db, o.sql);
             break;
         case Kind::View:
@@ -134,7 +136,8 @@ Version100 buildVersion100(QSqlDatabase& db)
                 result.leftOut << o.name; // reaches tables of later steps
             break;
         case Kind::Procedure:
-            if (kBaseProcedures.contains(o.name) && !tryExec(db, o.sql))
+            if (kBaseProcedures.contains(o.name)
+                && !tryExec(db, o.name == QLatin1String("SP_FIND_PROP_INFO") ? oldFindPropInfoText() : o.sql))
                 result.leftOut << o.name;
             break;
         case Kind::Seed:

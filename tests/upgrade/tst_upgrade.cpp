@@ -5,6 +5,7 @@
 #include "CreateDatabase.h"
 #include "Errors.h"
 #include "Firebird.h"
+#include "OldPropertySearch.h"
 #include "RecordingUi.h"
 #include "SchemaCatalogue.h"
 #include "SchemaDdl.h"
@@ -260,6 +261,9 @@ void TestUpgrade::repeatedRunKeepsDataAndSchema()
     f.exec(QStringLiteral("INSERT INTO ATTENDEE_TITLES (ATTENDEE_TITLE_ID, ATTENDEE_TITLE) VALUES (4, 'Owner')"));
     f.exec(QStringLiteral("INSERT INTO ATTENDEES (ATTENDEES_ID, ATTENDEES_CLASS_ID, ATTENDEE_TITLE_ID, ENTITY_ID) "
                           "VALUES (1, 1, 4, 12)"));
+    // The property search as older databases hold it: replaced, and its index added.
+    f.exec(oldFindPropInfoText());
+    f.exec(QStringLiteral("DROP INDEX PROPERTY_NAME_UPPER_IDX"));
     f.exec(QStringLiteral("UPDATE DB_VERSION SET VERSION_NUM = 100"));
     f.closeScratch();
     QFile streets(program.streets());

@@ -27,6 +27,7 @@ const QList<Deliberate> kEndPassBrings = {
     {"TRANSACTIONS_AIUD_BALANCE", "trigger that reaches columns of later steps, added by the end pass"},
     {"SP_STATS_1", "procedure that reads columns of later steps, created at the end"},
     {"TRANSACTIONS_REBALANCE", "procedure that reads columns of later steps, created at the end"},
+    {"PROPERTY_NAME_UPPER_IDX", "expression index for the property search, added by the end pass"},
     {"ATTENDEES_CLASS_IDX", "index on a link column, added by the end pass"},
     {"A_PHOTO_MGMTCO_OWNER_IDX", "index on a link column, added by the end pass"},
     {"A_PHOTO_MGR_OWNER_IDX", "index on a link column, added by the end pass"},

@@ -104,6 +104,10 @@ private slots:
 
         XlsxWriter w(tmp.filePath(QStringLiteral("bounds.xlsx")));
         QVERIFY_THROWS_EXCEPTION(AppError, w.write(0, 16384, 1));
+        // Rows already on disk cannot be written again; the current row can.
+        w.write(3, 1, 1);
+        w.write(3, 0, 1);
+        QVERIFY_THROWS_EXCEPTION(AppError, w.write(2, 0, 1));
         QVERIFY_THROWS_EXCEPTION(AppError, XlsxWriter(tmp.filePath(QStringLiteral("n.xlsx")), QStringLiteral("a/b")));
     }
 

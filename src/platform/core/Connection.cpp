@@ -52,6 +52,8 @@ void Connection::disconnect()
     if (!db_.isValid())
         return;
     const bool was = db_.isOpen();
+    if (was)
+        emit aboutToDetach();
     db_ = QSqlDatabase();
     fb::close(name_);
     if (was)

@@ -50,6 +50,8 @@ public:
 
 signals:
     void connectedChanged(bool connected);
+    // Sent while the attachment is still there, so reads held open can end first.
+    void aboutToDetach();
 
 private:
     QString name_;

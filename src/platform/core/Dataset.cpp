@@ -8,6 +8,7 @@
 
 #include <QLocale>
 #include <QRegularExpression>
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <map>
@@ -221,8 +222,19 @@ struct Dataset::Impl {
     bool dirty = true;         // the select text must be built again
     bool selectWrites = false; // the select changes data (a generator, a procedure)
     Dataset* builtFor = nullptr; // the master the text was built with
+    // The open read of a dataset without fetch-all: rows remain while it is set.
+    std::unique_ptr<fbx::Transaction> fetchTr;
+    QSet<QString> postedKeys;  // rows posted meanwhile, which the read may bring again
+    int unread = -1;           // rows the read has still to bring; -1 = not counted yet
+    fbx::Statement count;
+    QString countSql;
     bool posting = false;      // inside post(): its rules may move the master
 };
+
+namespace {
+constexpr int kFirstRows = 100; // rows read on open: a screenful and more
+constexpr int kMoreRows = 200;
+}
 
 // ======================= construction =======================
 
@@ -245,16 +257,22 @@ Dataset::Dataset(Connection* connection, QObject* parent)
 void Dataset::watchConnection()
 {
     disconnect(connWatch_);
-    if (conn_)
-        // Prepared statements die with the attachment they were prepared on.
-        connWatch_ = connect(conn_, &Connection::connectedChanged, this, [this](bool on) {
-            if (!on)
-                releaseStatements();
-        });
+    disconnect(detachWatch_);
+    if (!conn_)
+        return;
+    // Prepared statements die with the attachment they were prepared on.
+    connWatch_ = connect(conn_, &Connection::connectedChanged, this, [this](bool on) {
+        if (!on)
+            releaseStatements();
+    });
+    // An open read would keep the old attachment from detaching cleanly.
+    detachWatch_ = connect(conn_, &Connection::aboutToDetach, this, [this] { endFetch(); });
 }
 
 void Dataset::releaseStatements()
 {
+    endFetch();
+    d->count.release();
     d->select.release();
     d->refetch.release();
     d->writes.clear();
@@ -273,6 +291,9 @@ Dataset::~Dataset()
 
 void Dataset::init()
 {
+    // Pictures are read for the row that shows them (or a report or export).
+    d->select.setDeferBinaryBlobs(true);
+    d->refetch.setDeferBinaryBlobs(true);
     d->dirty = true;
     if (!def_.name.isEmpty())
         setObjectName(def_.name);
@@ -325,7 +346,22 @@ void Dataset::setGenerator(const QString& column, const QString& generator)
     def_.generator = generator;
 }
 
-void Dataset::setColumnDefs(const QList<ColumnDef>& columns) { def_.columns = columns; }
+void Dataset::setColumnDefs(const QList<ColumnDef>& columns)
+{
+    def_.columns = columns;
+    indexColumnDefs();
+}
+
+// Settings per column, found once rather than by name for every value shown.
+void Dataset::indexColumnDefs()
+{
+    colDefs_.assign(columns_.size(), nullptr);
+    for (const ColumnDef& c : def_.columns) {
+        const auto it = colIndex_.constFind(stripQualifier(c.name).toUpper());
+        if (it != colIndex_.constEnd() && !colDefs_[size_t(*it)])
+            colDefs_[size_t(*it)] = &c;
+    }
+}
 
 QString Dataset::sqlText() const { return buildSelect(nullptr); }
 
@@ -521,6 +557,9 @@ int Dataset::columnIndexOrThrow(const QString& name) const
 
 const ColumnDef* Dataset::columnDef(const QString& name) const
 {
+    const int i = columnIndex(name);
+    if (i >= 0 && size_t(i) < colDefs_.size())
+        return colDefs_[size_t(i)];
     const QString n = stripQualifier(name);
     for (const ColumnDef& c : def_.columns)
         if (stripQualifier(c.name).compare(n, Qt::CaseInsensitive) == 0)
@@ -690,6 +729,8 @@ bool Dataset::masterBlocksRows() const
 
 void Dataset::readRows()
 {
+    endFetch();
+    d->unread = -1;
     if (!conn_)
         throw AppError(QStringLiteral("%1: No connection").arg(def_.name));
     withReconnect(conn_, [this] { readRowsOnce(); });
@@ -714,6 +755,7 @@ void Dataset::readRowsOnce()
             for (int i = 0; i < int(columns_.size()); ++i)
                 if (!colIndex_.contains(columns_[size_t(i)].name.toUpper()))
                     colIndex_.insert(columns_[size_t(i)].name.toUpper(), i);
+            indexColumnDefs();
         }
     }
     rows_.clear();
@@ -722,25 +764,24 @@ void Dataset::readRowsOnce()
         lastMasterValues_.clear(); // "no master row": any master row later differs
         return;
     }
-    // Values by name.
-    const QVariantList mv = masterValues();
-    lastMasterValues_ = mv;
-    QVariantList critValues;
-    for (auto it = criteria_.constBegin(); it != criteria_.constEnd(); ++it) {
-        const int idx = columnIndex(it.key());
-        QVariant v = it.value();
-        if (idx >= 0 && columns_[size_t(idx)].type == QMetaType::QString)
-            v = v.toString().toUpper();
-        critValues << v;
-    }
-    QVariantList values;
-    for (const QString& n : d->selectNames) {
-        if (n.startsWith(QLatin1String("__M")))
-            values << mv.value(n.mid(3).toInt());
-        else if (n.startsWith(QLatin1String("__S")))
-            values << critValues.value(n.mid(3).toInt());
-        else
-            values << params_.value(n);
+    lastMasterValues_ = masterValues();
+    const QVariantList values = selectValues();
+    // Without fetch-all the first rows are read now and the rest on demand, in a
+    // read transaction of the dataset's own that stays open meanwhile.
+    const bool lazy = !def_.fetchAll && !filter_ && !d->selectWrites;
+    if (lazy) {
+        try {
+            d->fetchTr = std::make_unique<fbx::Transaction>(db, fbx::Transaction::Read);
+            d->select.execute(*d->fetchTr, values);
+            fetchRows(kFirstRows, false);
+            return;
+        } catch (const DbError& e) {
+            endFetch();
+            rows_.clear();
+            if (e.gdsCode() != kReadOnlyTransaction)
+                throw;
+            d->selectWrites = true;
+        }
     }
     auto run = [&](fbx::Transaction& tr) {
         rows_.clear();
@@ -776,6 +817,154 @@ void Dataset::readRowsOnce()
                 kept.push_back(rows_[size_t(i)]);
         rows_.swap(kept);
     }
+}
+
+// The values of the select's parameters, in order.
+QVariantList Dataset::selectValues() const
+{
+    const QVariantList mv = masterValues();
+    QVariantList critValues;
+    for (auto it = criteria_.constBegin(); it != criteria_.constEnd(); ++it) {
+        const int idx = columnIndex(it.key());
+        QVariant v = it.value();
+        if (idx >= 0 && columns_[size_t(idx)].type == QMetaType::QString)
+            v = v.toString().toUpper();
+        critValues << v;
+    }
+    QVariantList values;
+    for (const QString& n : d->selectNames) {
+        if (n.startsWith(QLatin1String("__M")))
+            values << mv.value(n.mid(3).toInt());
+        else if (n.startsWith(QLatin1String("__S")))
+            values << critValues.value(n.mid(3).toInt());
+        else
+            values << params_.value(n);
+    }
+    return values;
+}
+
+namespace {
+QString keyText(const QVariantList& key)
+{
+    QStringList parts;
+    for (const QVariant& v : key)
+        parts << (v.isNull() ? QStringLiteral("\x01") : v.toString());
+    return parts.join(QChar(u'\x02'));
+}
+} // namespace
+
+void Dataset::fetchRows(int count, bool notify) const
+{
+    if (!d->fetchTr)
+        return;
+    auto* self = const_cast<Dataset*>(this);
+    const int before = int(rows_.size());
+    struct Tell {
+        Dataset* ds;
+        int before;
+        bool on;
+        ~Tell()
+        {
+            if (!on || int(ds->rows_.size()) <= before)
+                return;
+            if (ds->disabled_)
+                ds->pendingReset_ = true;
+            else
+                emit ds->rowsFetched(before, int(ds->rows_.size()) - 1);
+        }
+    } tell{self, before, notify};
+    QList<int> keyCols;
+    if (!d->postedKeys.isEmpty())
+        for (const QString& k : effectiveKeys())
+            keyCols << columnIndex(k);
+    try {
+        Row r;
+        while (count < 0 || int(rows_.size()) < count) {
+            if (!d->select.fetch(*d->fetchTr, r)) {
+                endFetch();
+                return;
+            }
+            if (!keyCols.isEmpty() && !keyCols.contains(-1)) {
+                QVariantList key;
+                for (int c : keyCols)
+                    key << r.value(c);
+                if (d->postedKeys.contains(keyText(key)))
+                    continue; // posted here since the read began: in memory already
+            }
+            self->rows_.push_back(r);
+            if (d->unread > 0)
+                --d->unread;
+        }
+    } catch (...) {
+        endFetch();
+        throw;
+    }
+}
+
+void Dataset::endFetch() const
+{
+    d->postedKeys.clear();
+    if (!d->fetchTr)
+        return;
+    std::unique_ptr<fbx::Transaction> tr = std::move(d->fetchTr);
+    try {
+        tr->commit();
+    } catch (...) {
+        // a read-only transaction: nothing is lost when it cannot end cleanly
+    }
+}
+
+bool Dataset::hasMoreRows() const { return d->fetchTr != nullptr; }
+
+int Dataset::recordCount() const
+{
+    fetchRows(-1);
+    return int(rows_.size());
+}
+
+void Dataset::fetchMore(int count)
+{
+    if (count > 0)
+        fetchRows(int(rows_.size()) + count);
+}
+
+int Dataset::exactCount()
+{
+    if (!hasMoreRows())
+        return int(rows_.size());
+    // Counted once per read: rows added and deleted here change the rows in
+    // memory, so the count follows them, as a full read would.
+    if (d->unread < 0) {
+        const int pending = state_ == Insert ? 1 : 0;
+        d->unread = std::max(0, countRows() - (int(rows_.size()) - pending));
+    }
+    return int(rows_.size()) + d->unread;
+}
+
+// The rows of the select as the server holds them now, by a count statement.
+int Dataset::countRows()
+{
+    QString sql = buildSelect(nullptr);
+    // A count needs no order: a closing ORDER BY goes (one with brackets stays,
+    // since it may belong to a sub-select).
+    const qsizetype order = sql.lastIndexOf(QLatin1String("\nORDER BY "));
+    if (order >= 0 && !sql.mid(order).contains(QLatin1Char(')')))
+        sql.truncate(order);
+    QStringList names;
+    const QString pos = fbx::positional(QStringLiteral("SELECT COUNT(*) FROM (\n%1\n)").arg(sql), &names);
+    QSqlDatabase& db = conn_->db();
+    if (pos != d->countSql || !d->count.validFor(db)) {
+        d->count.prepare(db, pos);
+        d->countSql = pos;
+    }
+    fbx::Transaction tr(db, fbx::Transaction::Read);
+    d->count.execute(tr, selectValues());
+    Row r;
+    const int n = d->count.fetch(tr, r) ? int(r.value(0).toLongLong()) : 0;
+    while (d->count.fetch(tr, r)) {
+    }
+    tr.commit();
+    return n;
 }
 
 int Dataset::runWrite(const QString& positionalSql, const QVariantList& values)
@@ -816,11 +1005,11 @@ int Dataset::runNamedWrite(const QString& namedSql, const Row& current, const Ro
     for (const QString& n : names) {
         if (n.startsWith(QLatin1String("OLD."))) {
             const int i = columnIndex(n.mid(4));
-            values << (i >= 0 && i < old.size() ? old[i] : QVariant());
+            values << (i >= 0 && i < old.size() ? loadedBlob(old[i]) : QVariant());
         } else {
             const int i = columnIndex(n);
             if (i >= 0 && i < current.size())
-                values << current[i];
+                values << loadedBlob(current[i]);
             else
                 values << params_.value(n);
         }
@@ -852,6 +1041,7 @@ void Dataset::open()
     bof_ = true;
     eof_ = rows_.empty();
     if (ks && ks->isOpen() && ks->cur_ >= 0 && !rows_.empty()) {
+        fetchRows(-1, false);
         QStringList cols;
         QVariantList vals;
         for (const LinkPair& l : lookupLinks_) {
@@ -887,6 +1077,7 @@ void Dataset::close()
     d->dirty = true;
     searchEdit_.clear();
     emitAboutToReset();
+    endFetch();
     rows_.clear();
     cur_ = -1;
     bof_ = eof_ = true;
@@ -918,7 +1109,11 @@ void Dataset::requery(bool keepKey)
     if (keepKey && oldRow >= 0 && !rows_.empty()) {
         int found = -1;
         if (!keys.isEmpty() && columnIndex(keys.first()) >= 0) {
-            for (int i = 0; i < int(rows_.size()) && found < 0; ++i) {
+            for (int i = 0; found < 0; ++i) {
+                if (i >= int(rows_.size()))
+                    fetchRows(i + kMoreRows, false);
+                if (i >= int(rows_.size()))
+                    break;
                 bool all = true;
                 for (int k = 0; k < keys.size() && all; ++k) {
                     const int ci = columnIndex(keys[k]);
@@ -936,7 +1131,13 @@ void Dataset::requery(bool keepKey)
     emitReset();
 }
 
-void Dataset::refresh()
+void Dataset::refresh() { refreshBy([this] { requery(true); }); }
+
+void Dataset::refreshCurrentRow() { refreshBy([this] { rereadCurrentRow(); }); }
+
+// A refresh around `reread`: pending edits posted first, the refresh events, then
+// the scroll with the details following.
+void Dataset::refreshBy(const std::function<void()>& reread)
 {
     if (!isOpen())
         return;
@@ -944,9 +1145,38 @@ void Dataset::refresh()
         cancelSearch();
     checkBrowseMode();
     beforeRefresh(*this);
-    requery(true);
+    reread();
     afterRefresh(*this);
     fireAfterScroll();
+}
+
+void Dataset::rereadCurrentRow()
+{
+    if (cur_ >= 0 && cur_ < int(rows_.size())) {
+        Row r;
+        switch (readRowByKey(cur_, r)) {
+        case KeyRead::Found:
+            rows_[size_t(cur_)] = r;
+            emitRowValues(cur_);
+            break;
+        case KeyRead::Gone: {
+            const int gone = cur_;
+            if (!disabled_)
+                emit aboutToRemoveRow(gone);
+            rows_.erase(rows_.begin() + gone);
+            cur_ = rows_.empty() ? -1 : qMin(gone, int(rows_.size()) - 1);
+            bof_ = cur_ <= 0;
+            eof_ = rows_.empty();
+            if (disabled_)
+                pendingReset_ = true;
+            else
+                emit rowRemoved(gone);
+            break;
+        }
+        case KeyRead::Unknown:
+            break;
+        }
+    }
 }
 
 // ======================= statements =======================
@@ -1103,6 +1333,7 @@ void Dataset::first()
 
 void Dataset::last()
 {
+    fetchRows(-1);
     moveToRow(int(rows_.size()) - 1, true);
     eof_ = true;
     bof_ = rows_.empty();
@@ -1118,6 +1349,8 @@ void Dataset::moveBy(int delta)
         return;
     }
     const int target = cur_ + delta;
+    if (target >= int(rows_.size()))
+        fetchRows(target + 1);
     if (target >= int(rows_.size())) {
         moveToRow(int(rows_.size()) - 1, false);
         eof_ = true;
@@ -1138,6 +1371,8 @@ void Dataset::prior() { moveBy(-1); }
 
 void Dataset::moveTo(int row)
 {
+    if (row >= int(rows_.size()))
+        fetchRows(row + 1);
     moveToRow(row, true);
     bof_ = eof_ = rows_.empty();
 }
@@ -1147,10 +1382,14 @@ int Dataset::findRow(const QString& column, const QVariant& value) const
     const int ci = columnIndex(column);
     if (ci < 0)
         return -1;
-    for (int i = 0; i < int(rows_.size()); ++i)
+    for (int i = 0;; ++i) {
+        if (i >= int(rows_.size()))
+            fetchRows(i + kMoreRows);
+        if (i >= int(rows_.size()))
+            return -1;
         if (valuesMatch(rows_[size_t(i)][ci], value, false, false))
             return i;
-    return -1;
+    }
 }
 
 bool Dataset::locate(const QString& column, const QVariant& value, bool caseInsensitive, bool partial)
@@ -1165,7 +1404,11 @@ bool Dataset::locate(const QStringList& columns, const QVariantList& values, boo
     QList<int> idx;
     for (const QString& c : columns)
         idx << columnIndexOrThrow(c);
-    for (int i = 0; i < int(rows_.size()); ++i) {
+    for (int i = 0;; ++i) {
+        if (i >= int(rows_.size()))
+            fetchRows(i + kMoreRows);
+        if (i >= int(rows_.size()))
+            break;
         if (state_ == Insert && i == cur_)
             continue;
         bool all = true;
@@ -1204,7 +1447,7 @@ QVariant Dataset::value(int column) const
         return searchEdit_.value(columns_[size_t(column)].name.toUpper());
     if (cur_ < 0 || cur_ >= int(rows_.size()))
         return QVariant();
-    return rows_[size_t(cur_)][column];
+    return cell(cur_, column);
 }
 
 QVariant Dataset::value(const QString& column) const { return value(columnIndexOrThrow(column)); }
@@ -1213,8 +1456,45 @@ QVariant Dataset::oldValue(const QString& column) const
 {
     const int i = columnIndexOrThrow(column);
     if (isEditing() && i < editOld_.size())
-        return editOld_[i];
+        return loadedBlob(editOld_[i]);
     return value(i);
+}
+
+namespace {
+bool isBlobRef(const QVariant& v) { return v.metaType() == QMetaType::fromType<fbx::BlobRef>(); }
+} // namespace
+
+// The bytes of a picture not read yet (a plain value is returned as it is).
+QVariant Dataset::loadedBlob(const QVariant& v) const
+{
+    if (!isBlobRef(v) || !conn_)
+        return v;
+    ReadScope rs(conn_->db());
+    const QByteArray bytes = fbx::readBlob(*rs.tr, v.value<fbx::BlobRef>());
+    rs.done();
+    return bytes;
+}
+
+// A value of a row, a picture read now for this row alone and kept. A picture
+// replaced meanwhile is gone with its old row version: the row is read again.
+QVariant Dataset::cell(int row, int column) const
+{
+    const QVariant& v = rows_[size_t(row)][column];
+    if (!isBlobRef(v))
+        return v;
+    auto* self = const_cast<Dataset*>(this);
+    QVariant loaded;
+    try {
+        loaded = loadedBlob(v);
+    } catch (const DbError&) {
+        Row fresh;
+        if (self->readRowByKey(row, fresh) != KeyRead::Found)
+            throw;
+        self->rows_[size_t(row)] = fresh;
+        loaded = loadedBlob(fresh.value(column));
+    }
+    self->rows_[size_t(row)][column] = loaded;
+    return loaded;
 }
 
 bool Dataset::isNull(const QString& column) const
@@ -1284,19 +1564,25 @@ QByteArray Dataset::asBytes(const QString& column) const
 
 QVariant Dataset::rowValue(int row, int column) const
 {
+    if (row >= int(rows_.size()))
+        fetchRows(row + 1);
     if (row < 0 || row >= int(rows_.size()) || column < 0 || column >= int(columns_.size()))
         return QVariant();
-    return rows_[size_t(row)][column];
+    return cell(row, column);
 }
 
 QVariant Dataset::rowValue(int row, const QString& column) const { return rowValue(row, columnIndex(column)); }
 
 QString Dataset::displayText(int row, int column) const
 {
+    // A picture is not read to show that there is one.
+    if (column >= 0 && column < int(columns_.size()) && columns_[size_t(column)].binaryBlob
+        && row >= 0 && row < int(rows_.size()) && isBlobRef(rows_[size_t(row)][column]))
+        return QStringLiteral("(BLOB)");
     const QVariant v = rowValue(row, column);
     if (v.isNull() || !v.isValid())
         return {};
-    const ColumnDef* cd = columnDef(columns_[size_t(column)].name);
+    const ColumnDef* cd = columnDefAt(column);
     const QString fmt = cd ? cd->displayFormat : QString();
     switch (v.typeId()) {
     case QMetaType::QDate:
@@ -1531,6 +1817,8 @@ void Dataset::insertAt(bool append)
     beforeInsert(*this);
     checkOpen();
     checkBrowseMode(); // a handler may have left this dataset editing
+    if (append)
+        fetchRows(-1); // the end of the list
     const int pos = append || cur_ < 0 ? int(rows_.size()) : cur_;
     const int oldCur = cur_;
     {
@@ -1727,7 +2015,7 @@ void Dataset::postUpdate()
     refetchRow(cur_);
 }
 
-void Dataset::refreshCurrentRow()
+void Dataset::rereadBeforeWrite()
 {
     if (state_ != Browse || cur_ < 0)
         return;
@@ -1738,56 +2026,73 @@ void Dataset::refreshCurrentRow()
 // Reads the posted row back so that values written by triggers show.
 void Dataset::refetchRow(int row)
 {
-    const QStringList keys = effectiveKeys();
-    if (keys.isEmpty() || row < 0 || !conn_)
-        return;
+    // While the read goes on it may bring the posted row a second time.
+    if (d->fetchTr && row >= 0) {
+        QVariantList key;
+        for (const QString& k : effectiveKeys())
+            key << rows_[size_t(row)].value(columnIndex(k));
+        d->postedKeys.insert(keyText(key));
+    }
     try {
-        QStringList preds;
-        QVariantList values;
-        for (const QString& k : keys) {
-            const int ki = columnIndex(k);
-            if (ki < 0 || rows_[size_t(row)][ki].isNull())
-                return;
-            preds << columnSqlExpr(ki) + QStringLiteral(" = ?");
-            values << rows_[size_t(row)][ki];
-        }
-        QString sql = def_.select.trimmed();
-        QStringList all;
-        if (!def_.where.trimmed().isEmpty())
-            all << QLatin1Char('(') + def_.where.trimmed() + QLatin1Char(')');
-        all << preds;
-        // As in buildSelect: a WHERE of a sub-select (a computed column) does not count.
-        const bool hasWhere = def_.where.trimmed().isEmpty() && hasTopLevelWhere(sql);
-        sql += (hasWhere ? QStringLiteral(" AND ") : QStringLiteral(" WHERE ")) + all.join(QStringLiteral(" AND "));
-        QStringList names;
-        const QString pos = fbx::positional(sql, &names);
-        // Parameters of the where part come first; key values follow their "?".
-        QVariantList bound;
-        for (const QString& n : names)
-            bound << params_.value(n);
-        bound << values;
-        QSqlDatabase& db = conn_->db();
-        if (pos != d->refetchSql || !d->refetch.validFor(db)) {
-            d->refetch.prepare(db, pos);
-            d->refetchSql = pos;
-        }
-        if (int(d->refetch.columns().size()) != int(columns_.size()))
-            return;
-        fbx::Transaction tr(db, fbx::Transaction::Read);
-        d->refetch.execute(tr, bound);
-        Row r, extra;
-        const bool got = d->refetch.fetch(tr, r);
-        const bool more = got && d->refetch.fetch(tr, extra);
-        while (more && d->refetch.fetch(tr, extra)) {
-        }
-        tr.commit();
-        if (got && !more)
+        Row r;
+        if (readRowByKey(row, r) == KeyRead::Found)
             rows_[size_t(row)] = r;
     } catch (const Abort&) {
         throw;
     } catch (...) {
         // The client values stand when the row cannot be read back.
     }
+}
+
+// The row with the key of `row` as the server holds it now; Unknown when there
+// is no key to read by or the key matches several rows. Throws on a failed read.
+Dataset::KeyRead Dataset::readRowByKey(int row, Row& out)
+{
+    const QStringList keys = effectiveKeys();
+    if (keys.isEmpty() || row < 0 || !conn_)
+        return KeyRead::Unknown;
+    QStringList preds;
+    QVariantList values;
+    for (const QString& k : keys) {
+        const int ki = columnIndex(k);
+        if (ki < 0 || rows_[size_t(row)][ki].isNull())
+            return KeyRead::Unknown;
+        preds << columnSqlExpr(ki) + QStringLiteral(" = ?");
+        values << rows_[size_t(row)][ki];
+    }
+    QString sql = def_.select.trimmed();
+    QStringList all;
+    if (!def_.where.trimmed().isEmpty())
+        all << QLatin1Char('(') + def_.where.trimmed() + QLatin1Char(')');
+    all << preds;
+    // As in buildSelect: a WHERE of a sub-select (a computed column) does not count.
+    const bool hasWhere = def_.where.trimmed().isEmpty() && hasTopLevelWhere(sql);
+    sql += (hasWhere ? QStringLiteral(" AND ") : QStringLiteral(" WHERE ")) + all.join(QStringLiteral(" AND "));
+    QStringList names;
+    const QString pos = fbx::positional(sql, &names);
+    // Parameters of the where part come first; key values follow their "?".
+    QVariantList bound;
+    for (const QString& n : names)
+        bound << params_.value(n);
+    bound << values;
+    QSqlDatabase& db = conn_->db();
+    if (pos != d->refetchSql || !d->refetch.validFor(db)) {
+        d->refetch.prepare(db, pos);
+        d->refetchSql = pos;
+    }
+    if (int(d->refetch.columns().size()) != int(columns_.size()))
+        return KeyRead::Unknown;
+    fbx::Transaction tr(db, fbx::Transaction::Read);
+    d->refetch.execute(tr, bound);
+    Row extra;
+    const bool got = d->refetch.fetch(tr, out);
+    const bool more = got && d->refetch.fetch(tr, extra);
+    while (more && d->refetch.fetch(tr, extra)) {
+    }
+    tr.commit();
+    if (!got)
+        return KeyRead::Gone;
+    return more ? KeyRead::Unknown : KeyRead::Found;
 }
 
 void Dataset::cancel()

@@ -132,9 +132,14 @@ public:
     void reopen() { close(); open(); }
     // Re-runs with the same parameters and keeps the current key when still there.
     void refresh();
-    // Reads the current row again from the database (browsing only), so that a
-    // write by code starts from what the database holds.
+    // Re-reads the current row alone by its key (a post first when editing); the
+    // other rows and the position stay as they are, the refresh and scroll events
+    // fire and the details follow as after refresh(). A row gone from the server
+    // is dropped. Other users' changes to other rows show at the next refresh().
     void refreshCurrentRow();
+    // Reads the current row again from the database (browsing only, no events), so
+    // that a write by code starts from what the database holds.
+    void rereadBeforeWrite();
     bool isOpen() const { return state_ != Inactive; }
     bool active() const { return isOpen(); }
 
@@ -156,7 +161,20 @@ public:
     bool canModify() const;         // live and has somewhere to write
 
     // ---- navigation ----
-    int recordCount() const { return int(rows_.size()); }
+    // A dataset without fetch-all reads its first rows on open and the rest as
+    // they are needed (a move past them, a locate, a grid scrolling down); the
+    // read stays open in a read-only read-committed transaction meanwhile.
+    // The number of rows: exact, so it reads every row not read yet. Screens
+    // that only show a count use exactCount().
+    int recordCount() const;
+    // Rows read so far, and whether the server holds more.
+    int fetchedCount() const { return int(rows_.size()); }
+    bool hasMoreRows() const;
+    // Reads up to `count` more rows (grids, as they scroll).
+    void fetchMore(int count);
+    // The number of rows as recordCount() gives it, without reading them: while
+    // rows remain unread, a count statement once per read tells how many.
+    int exactCount();
     bool isEmpty() const { return rows_.empty(); }
     int row() const { return cur_; }                  // -1 when empty
     int recNo() const { return cur_ + 1; }
@@ -309,6 +327,7 @@ signals:
     void valueChanged(int row, int column);   // one value written
     void rowInserted(int row);
     void rowRemoved(int row);
+    void rowsFetched(int first, int last);    // rows read on demand, added at the end
     void dataReset();                         // open, close, refresh, order, search, enable
     // Sent before the change that the signal above reports (grid models).
     void aboutToInsertRow(int row);
@@ -330,6 +349,12 @@ private:
     std::vector<Row> rows_;
     std::vector<DatasetColumn> columns_;
     QHash<QString, int> colIndex_; // upper-case name -> index
+    std::vector<const ColumnDef*> colDefs_; // settings per column (null when none)
+    void indexColumnDefs();
+    const ColumnDef* columnDefAt(int column) const
+    {
+        return column >= 0 && size_t(column) < colDefs_.size() ? colDefs_[size_t(column)] : nullptr;
+    }
     QVariantMap params_;           // upper-case name -> value
     int cur_ = -1;
     bool bof_ = true;
@@ -371,6 +396,7 @@ private:
     void watchConnection();
     void releaseStatements();
     QMetaObject::Connection connWatch_;
+    QMetaObject::Connection detachWatch_;
     void setState(State s);
     void emitReset();
     void emitAboutToReset();
@@ -382,6 +408,12 @@ private:
     void masterChanged(bool onlyIfKeyChanged);
     QVariantList masterValues() const;
     void readRows();
+    QVariantList selectValues() const;
+    // Reads on until `count` rows are in memory (all with -1) or none remain;
+    // `notify` sends rowsFetched for them.
+    void fetchRows(int count, bool notify = true) const;
+    void endFetch() const;
+    int countRows();
     void readRowsOnce();
     static int executeOnce(Connection& c, const QString& sql, const QVariantMap& params);
     static QVariant scalarOnce(Connection& c, const QString& sql, const QVariantMap& params);
@@ -395,6 +427,10 @@ private:
     void postInsert();
     void postUpdate();
     void refetchRow(int row);
+    QVariant cell(int row, int column) const;
+    QVariant loadedBlob(const QVariant& v) const;
+    enum class KeyRead { Found, Gone, Unknown };
+    KeyRead readRowByKey(int row, Row& out);
     int runWrite(const QString& positionalSql, const QVariantList& values);
     int runNamedWrite(const QString& namedSql, const Row& current, const Row& old);
     bool masterBlocksRows() const;
@@ -402,6 +438,8 @@ private:
     void leaveRow();
     void moveToRow(int row, bool adjustForCancel);
     void requery(bool keepKey);
+    void refreshBy(const std::function<void()>& reread);
+    void rereadCurrentRow();
     void checkOpen() const;
     void checkWritable() const;
 };

@@ -175,6 +175,7 @@ struct Statement::P {
     std::vector<short> outInd;
     int type = 0;
     bool cursorOpen = false;
+    bool deferBlobs = false;
 
     ~P()
     {
@@ -573,21 +574,12 @@ bool Statement::fetch(Transaction& tr, QVector<QVariant>& row)
         case SQL_BLOB: {
             ISC_QUAD id;
             std::memcpy(&id, d, sizeof id);
-            isc_blob_handle bh = 0;
-            auto* trh = static_cast<isc_tr_handle*>(tr.handle());
-            if (isc_open_blob2(st, &p->db, trh, &bh, &id, 0, nullptr))
-                throw fb::statusError(st, QStringLiteral("Cannot read a blob"));
-            QByteArray data;
-            char seg[16384];
-            unsigned short got = 0;
-            for (;;) {
-                const ISC_STATUS s = isc_get_segment(st, &bh, &got, sizeof seg, seg);
-                if (s && s != isc_segment)
-                    break;
-                data.append(seg, got);
+            const BlobRef ref{quint32(id.gds_quad_high), quint32(id.gds_quad_low)};
+            if (v.sqlsubtype != 1 && p->deferBlobs) {
+                row[i] = QVariant::fromValue(ref);
+                break;
             }
-            ISC_STATUS_ARRAY s2{};
-            isc_close_blob(s2, &bh);
+            const QByteArray data = readBlob(tr, ref);
             if (v.sqlsubtype == 1)
                 row[i] = QString::fromUtf8(data);
             else
@@ -600,6 +592,33 @@ bool Statement::fetch(Transaction& tr, QVector<QVariant>& row)
         }
     }
     return true;
+}
+
+void Statement::setDeferBinaryBlobs(bool on) { p->deferBlobs = on; }
+
+QByteArray readBlob(Transaction& tr, const BlobRef& blob)
+{
+    ISC_STATUS_ARRAY st{};
+    ISC_QUAD id;
+    id.gds_quad_high = ISC_LONG(blob.high);
+    id.gds_quad_low = ISC_ULONG(blob.low);
+    isc_db_handle db = tr.dbHandle();
+    isc_blob_handle bh = 0;
+    auto* trh = static_cast<isc_tr_handle*>(tr.handle());
+    if (isc_open_blob2(st, &db, trh, &bh, &id, 0, nullptr))
+        throw fb::statusError(st, QStringLiteral("Cannot read a blob"));
+    QByteArray data;
+    char seg[16384];
+    unsigned short got = 0;
+    for (;;) {
+        const ISC_STATUS s = isc_get_segment(st, &bh, &got, sizeof seg, seg);
+        if (s && s != isc_segment)
+            break;
+        data.append(seg, got);
+    }
+    ISC_STATUS_ARRAY s2{};
+    isc_close_blob(s2, &bh);
+    return data;
 }
 
 int Statement::rowsAffected()

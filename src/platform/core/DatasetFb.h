@@ -13,6 +13,14 @@
 
 namespace fbx {
 
+// A binary blob not read yet: its id, read by readBlob() when the value is
+// wanted (pictures are read for the row shown, not for every row fetched).
+struct BlobRef {
+    quint32 high = 0;
+    quint32 low = 0;
+    friend bool operator==(const BlobRef& a, const BlobRef& b) { return a.high == b.high && a.low == b.low; }
+};
+
 // Rewrites ":NAME" and ":OLD.NAME" (outside quotes and comments) to "?" and
 // returns the names in order (upper case; "OLD.NAME" keeps its prefix).
 QString positional(const QString& sql, QStringList* names);
@@ -50,6 +58,8 @@ public:
     bool isSelect() const;
     // Executes with the values bound in order; a select then fetches with fetch().
     void execute(Transaction& tr, const QVariantList& params);
+    // Binary blobs then arrive as BlobRef instead of their bytes.
+    void setDeferBinaryBlobs(bool on);
     bool fetch(Transaction& tr, QVector<QVariant>& row);
     // Rows inserted, updated or deleted by the last execute.
     int rowsAffected();
@@ -65,4 +75,9 @@ private:
 // The attachment handle of a Qt connection (throws DbError when not open).
 unsigned attachment(QSqlDatabase& db);
 
+// The bytes of a blob (throws DbError when it cannot be read).
+QByteArray readBlob(Transaction& tr, const BlobRef& blob);
+
 } // namespace fbx
+
+Q_DECLARE_METATYPE(fbx::BlobRef)

@@ -117,10 +117,10 @@ void DbNavigationBar::setButtons(int buttons)
 void DbNavigationBar::updateButtons()
 {
     const bool open = ds_ && ds_->isOpen() && ds_->state() != Dataset::Search;
-    const int n = open ? ds_->recordCount() : 0;
+    const int n = open ? ds_->fetchedCount() : 0;
     const int row = open ? ds_->row() : -1;
     const bool back = open && n > 0 && row > 0;
-    const bool fwd = open && n > 0 && row < n - 1;
+    const bool fwd = open && n > 0 && (row < n - 1 || ds_->hasMoreRows());
     first_->setEnabled(back);
     prior_->setEnabled(back);
     jumpBack_->setEnabled(back);

@@ -13,7 +13,10 @@
 DataLink::DataLink(QWidget* control, std::function<void()> load, std::function<void()> flush)
     : QObject(control), ctl_(control), load_(std::move(load)), flush_(std::move(flush))
 {
-    connect(&ColourScheme::instance(), &ColourScheme::changed, this, &DataLink::applyColour);
+    connect(&ColourScheme::instance(), &ColourScheme::changed, this, [this] {
+        colourShown_ = false;
+        applyColour();
+    });
 }
 
 DataLink::~DataLink()
@@ -31,8 +34,12 @@ void DataLink::bind(Dataset* ds, const QString& column)
         ds_->removeEditor(this);
     ds_ = ds;
     column_ = column;
+    resolveColumn();
     if (ds) {
-        conns_ << connect(ds, &Dataset::dataReset, this, &DataLink::reload);
+        conns_ << connect(ds, &Dataset::dataReset, this, [this] {
+            resolveColumn();
+            reload();
+        });
         conns_ << connect(ds, &Dataset::currentRowChanged, this, &DataLink::reload);
         conns_ << connect(ds, &Dataset::stateChanged, this, &DataLink::reload);
         conns_ << connect(ds, &Dataset::deletingChanged, this, &DataLink::applyColour);
@@ -43,7 +50,7 @@ void DataLink::bind(Dataset* ds, const QString& column)
         conns_ << connect(ds, &Dataset::valueChanged, this, [this](int row, int col) {
             if (!ds_ || (row != ds_->row() && row != -1))
                 return;
-            if (col == ds_->columnIndex(column_))
+            if (col == col_)
                 reload();
         });
         if (flush_)
@@ -73,7 +80,14 @@ void DataLink::writeOrThrow(const QVariant& v)
     ds_->setValue(column_, v);
 }
 
-bool DataLink::bound() const { return ds_ && ds_->isOpen() && ds_->columnIndex(column_) >= 0; }
+void DataLink::resolveColumn()
+{
+    col_ = ds_ ? ds_->columnIndex(column_) : -1;
+    const ColumnDef* cd = ds_ ? ds_->columnDef(column_) : nullptr;
+    colReadOnly_ = cd && cd->readOnly;
+}
+
+bool DataLink::bound() const { return ds_ && ds_->isOpen() && col_ >= 0 && col_ < ds_->columnCount(); }
 
 QVariant DataLink::value() const
 {
@@ -83,7 +97,7 @@ QVariant DataLink::value() const
         return ds_->searchValue(column_);
     if (ds_->row() < 0)
         return QVariant();
-    return ds_->value(column_);
+    return ds_->value(col_);
 }
 
 bool DataLink::canEdit() const
@@ -92,8 +106,7 @@ bool DataLink::canEdit() const
         return false;
     if (ds_->state() == Dataset::Search)
         return true;
-    const ColumnDef* cd = ds_->columnDef(column_);
-    return ds_->canModify() && !(cd && cd->readOnly);
+    return ds_->canModify() && !colReadOnly_;
 }
 
 bool DataLink::startEdit()
@@ -144,6 +157,10 @@ void DataLink::applyColour()
         else if (readOnly_ || !canEdit())
             c = cs.readOnly();
     }
+    if (colourShown_ && c == shown_)
+        return;
+    shown_ = c;
+    colourShown_ = true;
     QPalette pal = ctl_->palette();
     const QPalette base = ctl_->parentWidget() ? ctl_->parentWidget()->palette() : QPalette();
     pal.setColor(QPalette::Base, c.isValid() ? c : base.color(QPalette::Base));

@@ -61,6 +61,14 @@ private:
     bool readOnly_ = false;
     bool pending_ = false;
     QList<QMetaObject::Connection> conns_;
+    // The column's index and settings, found when the dataset's columns are set
+    // up rather than on every move.
+    int col_ = -1;
+    bool colReadOnly_ = false;
+    void resolveColumn();
+    // The colour last given to the control; it changes only with the state.
+    QColor shown_;
+    bool colourShown_ = false;
 };
 
 class DbLineEdit : public QLineEdit {

@@ -35,7 +35,7 @@ void DatasetModel::setDataset(Dataset* ds)
             if (!resetting_)
                 beginResetModel();
             rebuildColumns();
-            rows_ = ds_ ? ds_->recordCount() : 0;
+            rows_ = ds_ ? ds_->fetchedCount() : 0;
             resetting_ = false;
             endResetModel();
         });
@@ -44,7 +44,7 @@ void DatasetModel::setDataset(Dataset* ds)
             beginInsertRows({}, row, row);
         });
         conns_ << connect(ds, &Dataset::rowInserted, this, [this](int) {
-            rows_ = ds_->recordCount();
+            rows_ = ds_->fetchedCount();
             endInsertRows();
             changing_ = false;
         });
@@ -53,9 +53,17 @@ void DatasetModel::setDataset(Dataset* ds)
             beginRemoveRows({}, row, row);
         });
         conns_ << connect(ds, &Dataset::rowRemoved, this, [this](int) {
-            rows_ = ds_->recordCount();
+            rows_ = ds_->fetchedCount();
             endRemoveRows();
             changing_ = false;
+        });
+        // Rows read on demand are added at the end.
+        conns_ << connect(ds, &Dataset::rowsFetched, this, [this](int, int last) {
+            if (resetting_ || last < rows_)
+                return;
+            beginInsertRows({}, rows_, last);
+            rows_ = last + 1;
+            endInsertRows();
         });
         conns_ << connect(ds, &Dataset::rowValuesChanged, this, [this](int row) {
             if (row >= 0 && row < rows_ && !cols_.isEmpty())
@@ -78,18 +86,20 @@ void DatasetModel::setDataset(Dataset* ds)
             beginResetModel();
             rows_ = 0;
             cols_.clear();
+            looks_.clear();
             resetting_ = false;
             endResetModel();
         });
     }
     rebuildColumns();
-    rows_ = ds && ds->isOpen() ? ds->recordCount() : 0;
+    rows_ = ds && ds->isOpen() ? ds->fetchedCount() : 0;
     endResetModel();
 }
 
 void DatasetModel::rebuildColumns()
 {
     cols_.clear();
+    looks_.clear();
     if (!ds_)
         return;
     if (!visible_.isEmpty()) {
@@ -98,14 +108,22 @@ void DatasetModel::rebuildColumns()
             if (i >= 0)
                 cols_ << i;
         }
-        return;
+    } else {
+        for (int i = 0; i < ds_->columnCount(); ++i) {
+            const QString n = ds_->column(i).name;
+            const ColumnDef* cd = ds_->columnDef(n);
+            if (hidden_.contains(n.toUpper()) || (cd && (cd->hidden || cd->width == 0)))
+                continue;
+            cols_ << i;
+        }
     }
-    for (int i = 0; i < ds_->columnCount(); ++i) {
-        const QString n = ds_->column(i).name;
-        const ColumnDef* cd = ds_->columnDef(n);
-        if (hidden_.contains(n.toUpper()) || (cd && (cd->hidden || cd->width == 0)))
-            continue;
-        cols_ << i;
+    for (int c : cols_) {
+        const ColumnDef* cd = ds_->columnDef(ds_->column(c).name);
+        ColumnLook look;
+        look.boolTrue = cd ? cd->boolTrue : QString();
+        look.check = !look.boolTrue.isEmpty() || ds_->column(c).type == QMetaType::Bool;
+        look.centred = cd && cd->centred;
+        looks_ << look;
     }
 }
 
@@ -155,14 +173,21 @@ QString DatasetModel::columnName(int modelColumn) const
 
 bool DatasetModel::isBoolColumn(int modelColumn) const
 {
-    const int c = datasetColumn(modelColumn);
-    if (c < 0 || !ds_)
-        return false;
-    const ColumnDef* cd = ds_->columnDef(ds_->column(c).name);
-    return (cd && !cd->boolTrue.isEmpty()) || ds_->column(c).type == QMetaType::Bool;
+    return modelColumn >= 0 && modelColumn < looks_.size() && ds_ && looks_[modelColumn].check;
 }
 
 int DatasetModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
+
+bool DatasetModel::canFetchMore(const QModelIndex& parent) const
+{
+    return !parent.isValid() && ds_ && ds_->isOpen() && ds_->hasMoreRows();
+}
+
+void DatasetModel::fetchMore(const QModelIndex& parent)
+{
+    if (canFetchMore(parent))
+        guarded([&] { ds_->fetchMore(200); });
+}
 
 int DatasetModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(cols_.size()); }
 
@@ -171,30 +196,29 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const
     if (!ds_ || !index.isValid() || index.row() >= rows_)
         return {};
     const int c = datasetColumn(index.column());
-    if (c < 0 || index.row() >= ds_->recordCount())
+    if (c < 0 || index.row() >= ds_->fetchedCount() || index.column() >= looks_.size())
         return {};
-    const QString name = ds_->column(c).name;
-    const ColumnDef* cd = ds_->columnDef(name);
+    const ColumnLook& look = looks_[index.column()];
     switch (role) {
     case Qt::DisplayRole:
-        if (isBoolColumn(index.column()))
+        if (look.check)
             return {};
         return ds_->displayText(index.row(), c);
     case Qt::EditRole:
         return ds_->rowValue(index.row(), c);
     case Qt::CheckStateRole: {
-        if (!isBoolColumn(index.column()))
+        if (!look.check)
             return {};
         const QVariant v = ds_->rowValue(index.row(), c);
         bool on = false;
         if (v.typeId() == QMetaType::Bool)
             on = v.toBool();
-        else if (cd && !cd->boolTrue.isEmpty())
-            on = v.toString().compare(cd->boolTrue, Qt::CaseInsensitive) == 0;
+        else if (!look.boolTrue.isEmpty())
+            on = v.toString().compare(look.boolTrue, Qt::CaseInsensitive) == 0;
         return on ? Qt::Checked : Qt::Unchecked;
     }
     case Qt::TextAlignmentRole:
-        if (centredAll_ || (cd && cd->centred))
+        if (centredAll_ || look.centred)
             return int(Qt::AlignCenter);
         return int(Qt::AlignVCenter | Qt::AlignLeft);
     case Qt::BackgroundRole:
@@ -587,7 +611,7 @@ void DbGrid::keyPressEvent(QKeyEvent* e)
             guarded([&] { ds->cancel(); });
             return;
         }
-        if (e->key() == Qt::Key_Down && ds->canModify() && ds->row() == ds->recordCount() - 1
+        if (e->key() == Qt::Key_Down && ds->canModify() && !ds->hasMoreRows() && ds->row() == ds->fetchedCount() - 1
             && !(ds->state() == Dataset::Insert && !ds->modified())) {
             guarded([&] { ds->append(); });
             return;

@@ -43,6 +43,9 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // The rows of a dataset without fetch-all are read as the view scrolls down.
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
 
 signals:
     void currentRowChanged(int row);
@@ -53,6 +56,13 @@ private:
     bool resetting_ = false;
     bool changing_ = false;
     QList<int> cols_;               // dataset column per model column
+    // What every cell of a model column needs, found once per layout.
+    struct ColumnLook {
+        bool check = false;         // a check box
+        bool centred = false;
+        QString boolTrue;
+    };
+    QList<ColumnLook> looks_;
     QStringList visible_;
     QHash<QString, QString> captions_;
     QSet<QString> hidden_;

@@ -87,6 +87,7 @@ struct XlsxWriter::Impl {
     lxw_format* dateTimeFormat = nullptr;
     lxw_format* timeFormat = nullptr;
     std::vector<int> lengths;  // per column; -1 = nothing written
+    int lastRow = -1;          // rows before it are on disk already
 
     void check(lxw_error e)
     {
@@ -128,7 +129,9 @@ XlsxWriter::XlsxWriter(const QString& path, const QString& sheetName) : d(new Im
     reserve.close();
 
     const QByteArray temp = QFile::encodeName(d->tempPath);
-    d->book = workbook_new(temp.constData());
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    d->book = workbook_new_opt(temp.constData(), &options);
     if (!d->book) {
         d->discard();
         throw AppError(QStringLiteral("Cannot start the workbook \"%1\"").arg(QDir::toNativeSeparators(path)));
@@ -180,8 +183,11 @@ void XlsxWriter::write(int row, int col, const QVariant& v)
         throw AppError(QStringLiteral("The workbook is already closed"));
     if (row < 0 || col < 0 || row >= kMaxRows || col >= kMaxCols)
         throw AppError(QStringLiteral("The data do not fit on one worksheet"));
+    if (row < d->lastRow)
+        throw AppError(QStringLiteral("Row %1 of the workbook was written after row %2").arg(row + 1).arg(d->lastRow + 1));
     if (v.isNull())
         return;
+    d->lastRow = row;
     const auto r = lxw_row_t(row);
     const auto c = lxw_col_t(col);
     auto text = [&](QString s) {

@@ -7,6 +7,10 @@
 // follow the longest content of each column, since the library cannot fit
 // them itself. The workbook is built in a temporary file beside the target and
 // renamed onto it only when complete, so a failure never leaves part of a file.
+//
+// Each row goes to disk once a later row is started, so memory stays flat
+// whatever the size: rows must be written in ascending order (cells of the
+// current row in any order); writing to an earlier row throws AppError.
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -21,7 +25,8 @@ public:
     XlsxWriter(const XlsxWriter&) = delete;
     XlsxWriter& operator=(const XlsxWriter&) = delete;
 
-    // 0-based row and column. Throws AppError on a value the sheet cannot hold.
+    // 0-based row and column. Throws AppError on a value the sheet cannot hold
+    // and on a row before the last one written.
     void write(int row, int col, const QVariant& value);
     // Writes `values` from `firstCol` onwards.
     void writeRow(int row, const QVariantList& values, int firstCol = 0);
