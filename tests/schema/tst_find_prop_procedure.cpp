@@ -146,4 +146,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestPropertySearch)
-#include "tst_property_search.moc"
+#include "tst_find_prop_procedure.moc"
