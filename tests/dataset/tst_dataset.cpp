@@ -183,7 +183,8 @@ private slots:
             m->post();
             QFAIL("post should be refused");
         } catch (const AppError& e) {
-            QVERIFY2(e.message().contains(QLatin1String("NAME")), qPrintable(e.message()));
+            // Named by its caption, as the screen shows it.
+            QCOMPARE(e.message(), QStringLiteral("Field 'Name' must have a value"));
         }
         QVERIFY(log.isEmpty()); // BeforePost did not run
         QCOMPARE(m->state(), Dataset::Insert);

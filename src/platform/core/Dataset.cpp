@@ -1902,7 +1902,7 @@ void Dataset::post()
             continue;
         const int i = columnIndex(c.name);
         if (i >= 0 && isBlank(rows_[size_t(cur_)][i]))
-            throw AppError(QStringLiteral("Field '%1' must have a value").arg(columns_[size_t(i)].name));
+            throw AppError(QStringLiteral("Field '%1' must have a value").arg(caption(c.name).trimmed()));
     }
     beforePost(*this);
     if (!isEditing())
