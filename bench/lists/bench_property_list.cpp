@@ -10,13 +10,13 @@
 //     screenshot  also saves the screen with the list open (run under Xvfb at
 //                 1020 x 750 with QT_QPA_PLATFORM=xcb) and the print beside it
 //                 (the same name followed by ".pdf")
+#include "BenchScreens.h"
 #include "Connection.h"
 #include "CreateDatabase.h"
 #include "DM1.h"
 #include "Dataset.h"
 #include "Errors.h"
 #include "Firebird.h"
-#include "MdiHost.h"
 #include "Program.h"
 #include "ReportSetupDialog.h"
 #include "ReportSystem.h"
@@ -101,42 +101,6 @@ END)");
         fb::executeImmediate(db, block.arg(from).arg(std::min(from + 1000, properties)));
 }
 
-class BenchHost : public QMainWindow, public MdiHost {
-public:
-    BenchHost()
-    {
-        area_ = new QMdiArea(this);
-        setCentralWidget(area_);
-        resize(1020, 750);
-        setMdiHost(this);
-    }
-    ~BenchHost() override { setMdiHost(nullptr); }
-    QWidget* hostWindow() override { return this; }
-    QMdiArea* mdiArea() override { return area_; }
-    void ShowWelcomePanel() override {}
-    void HideWelcomePanel() override {}
-    void setStatusLine(const QString&) override {}
-
-private:
-    QMdiArea* area_;
-};
-
-class QuietUi : public UiService {
-public:
-    int ask(const QString& text, const QString&, MsgIcon, int) override
-    {
-        std::fprintf(stderr, "asked: %s\n", qPrintable(text));
-        return Btn::Ok;
-    }
-    void errorBox(const QString& text) override { std::fprintf(stderr, "error: %s\n", qPrintable(text)); }
-    QString chooseOpenFile(const QString&, const QString&, const QString&) override { return {}; }
-    QString chooseSaveFile(const QString&, const QString&, const QString&, const QString&) override { return {}; }
-    QString chooseFolder(const QString&, const QString&) override { return {}; }
-    bool openUrl(const QUrl&) override { return true; }
-    bool startDetached(const QString&, const QStringList&, const QString&) override { return true; }
-};
-
-void paint() { QApplication::processEvents(); }
 
 // Runs a statement with named values and reads every value of every row.
 long runRaw(QSqlDatabase& db, const QString& sql, const QVariantMap& params)
@@ -221,7 +185,7 @@ int main(int argc, char** argv)
     dm->dbMain->location = where;
     dm->dbMain->connect();
     TListScreen::userAreaProvider() = [] { return ListUserArea{1, QStringLiteral("ALL")}; };
-    auto* host = new BenchHost;
+    auto* host = new BenchHost(1020, 750);
     host->show();
     QSqlDatabase& db = dm->dbMain->db();
     const QString pdf = tmp.filePath(QStringLiteral("list.pdf"));

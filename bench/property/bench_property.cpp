@@ -11,6 +11,7 @@
 //                 (default: one in a temporary folder); each property has 3 addresses,
 //                 2 phones per address, 4 people (manager, management company,
 //                 owner, other), 12 statistics lines and 10 notes
+#include "BenchScreens.h"
 #include "Connection.h"
 #include "CreateDatabase.h"
 #include "DM1.h"
@@ -19,7 +20,6 @@
 #include "DbBars.h"
 #include "Errors.h"
 #include "Firebird.h"
-#include "MdiHost.h"
 #include "Program.h"
 #include "PropertyHost.h"
 #include "TPropertyFrm.h"
@@ -129,46 +129,6 @@ END)");
         fb::executeImmediate(db, block.arg(from).arg(std::min(from + 1000, properties)));
 }
 
-class BenchHost : public QMainWindow, public MdiHost {
-public:
-    BenchHost()
-    {
-        area_ = new QMdiArea(this);
-        setCentralWidget(area_);
-        resize(1280, 960);
-        setMdiHost(this);
-    }
-    ~BenchHost() override { setMdiHost(nullptr); }
-    QWidget* hostWindow() override { return this; }
-    QMdiArea* mdiArea() override { return area_; }
-    void ShowWelcomePanel() override {}
-    void HideWelcomePanel() override {}
-    void setStatusLine(const QString&) override {}
-
-private:
-    QMdiArea* area_;
-};
-
-// Answers nothing is asked in this run; any error is printed.
-class QuietUi : public UiService {
-public:
-    int ask(const QString& text, const QString&, MsgIcon, int) override
-    {
-        std::fprintf(stderr, "asked: %s\n", qPrintable(text));
-        return Btn::Ok;
-    }
-    void errorBox(const QString& text) override { std::fprintf(stderr, "error: %s\n", qPrintable(text)); }
-    QString chooseOpenFile(const QString&, const QString&, const QString&) override { return {}; }
-    QString chooseSaveFile(const QString&, const QString&, const QString&, const QString&) override
-    {
-        return {};
-    }
-    QString chooseFolder(const QString&, const QString&) override { return {}; }
-    bool openUrl(const QUrl&) override { return true; }
-    bool startDetached(const QString&, const QStringList&, const QString&) override { return true; }
-};
-
-void paint() { QApplication::processEvents(); }
 
 struct PageRun {
     const char* page;
@@ -356,7 +316,7 @@ int main(int argc, char** argv)
     h.userName = [] { return QStringLiteral("admin"); };
     h.agencyCountry = [] { return QStringLiteral("USA"); };
     h.mainUserAreaName = [] { return QStringLiteral("ALL"); };
-    auto* host = new BenchHost;
+    auto* host = new BenchHost(1280, 960);
     host->show();
 
     std::vector<double> opens;
