@@ -105,6 +105,14 @@ struct FindRun {
     int searches = 0;
 };
 
+// With WM_SCREENSHOT_DIR set, a dialog is saved there as <name>.png for a look.
+void screenshot(QWidget* w, const QString& name)
+{
+    const QString dir = qEnvironmentVariable("WM_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        w->grab().save(dir + "/" + name + ".png");
+}
+
 FindRun runFind(TPropertyFrm* screen, const SearchChoice& choice, const QString& pickColumn = {},
                 const QString& pick = {}, int pickProperty = 0)
 {
@@ -113,12 +121,14 @@ FindRun runFind(TPropertyFrm* screen, const SearchChoice& choice, const QString&
         if (auto* s = qobject_cast<TSearchPropByDlg*>(&d)) {
             ++run.searches;
             fillSearch(*s, choice);
+            screenshot(s, QStringLiteral("search"));
             return s->result();
         }
         auto* f = qobject_cast<TFindDlg*>(&d);
         if (!f)
             return int(QDialog::Rejected);
         run.caption = f->windowTitle();
+        screenshot(f, QStringLiteral("find-") + QString::number(run.searches));
         run.okCaption = f->btnOK->text();
         run.hintShown = !f->Label1->isHidden();
         Dataset* q = f->IB_Grid1->dataset();
@@ -287,6 +297,7 @@ private slots:
                     QCOMPARE(p->lblAllOrPartialPropertyListMessage->text(),
                              QString("  ALL Properties are Displayed Below  "));
                     p->show();
+                    screenshot(p, QStringLiteral("picker"));
                     QWidget* panel = p->findChild<QWidget*>("Panel1");
                     QCOMPARE(panel->width() - (p->btnClose->x() + p->btnClose->width()), 50);
                     DbGrid* g = p->IB_Grid1;
