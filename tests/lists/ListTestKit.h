@@ -4,6 +4,7 @@
 // reading the words of a PDF back.
 #include "ReportSetupDialog.h"
 #include "ReportSystem.h"
+#include "RunTool.h"
 #include "TLcComboBox.h"
 #include "TListScreen.h"
 
@@ -37,14 +38,6 @@ inline void typeSearch(QWidget* s, const char* edit, const QString& value)
         QTest::keyClick(e, Qt::Key_Delete);
     else
         QTest::keyClicks(e, value);
-}
-
-inline QString runTool(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 // Answers the report setup dialog with a PDF file.

@@ -9,6 +9,7 @@
 #include "RecordingUi.h"
 #include "ReportSetupDialog.h"
 #include "ReportSystem.h"
+#include "RunTool.h"
 #include "TDocumentsPage.h"
 #include "TImageFrm.h"
 #include "TNotesDlg.h"
@@ -65,15 +66,6 @@ QSize blobSize(const QByteArray& b)
     return {int(qFromLittleEndian<quint32>(b.constData() + 18)), int(qFromLittleEndian<quint32>(b.constData() + 22))};
 }
 
-QString runTool(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return QStringLiteral("<%1 failed>").arg(program);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 int addNote(PropertyFixture& f, int propertyId, const QDateTime& when, const QString& title,
             const QString& body = {}, const QString& done = "N")
 {
@@ -83,7 +75,6 @@ int addNote(PropertyFixture& f, int propertyId, const QDateTime& when, const QSt
            {{"ID", id}, {"P", propertyId}, {"D", when}, {"T", title}, {"B", body}, {"DONE", done}});
     return id;
 }
-
 
 } // namespace
 

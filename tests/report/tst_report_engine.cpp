@@ -7,6 +7,7 @@
 #include "ReportShell.h"
 #include "ReportStatusWindow.h"
 #include "ReportSystem.h"
+#include "RunTool.h"
 
 #include "Errors.h"
 
@@ -26,15 +27,6 @@
 
 namespace {
 constexpr double kTol = 1e-6;
-
-QString runTool(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return QStringLiteral("<%1 failed: %2>").arg(program, QString::fromLocal8Bit(p.readAllStandardError()));
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 // Installs a dialog runner for the lifetime of the object.
 struct DialogAnswer {

@@ -8,8 +8,9 @@
 #include "ReportFonts.h"
 #include "ReportSetupDialog.h"
 #include "ReportSystem.h"
-#include "TPropMiniProfileRpt.h"
 #include "rptTools.h"
+#include "RunTool.h"
+#include "TPropMiniProfileRpt.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -20,14 +21,6 @@
 #include <QTest>
 
 namespace {
-
-QString runTool(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 // Answers the setup dialog with an output file.
 struct FileAnswer {
