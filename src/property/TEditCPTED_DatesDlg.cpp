@@ -1,8 +1,8 @@
 #include "TEditCPTED_DatesDlg.h"
 
-#include "CptedInspectionBox.h"
-#include "DM1.h"
 #include "Dataset.h"
+#include "DM1.h"
+#include "InspectionFields.h"
 #include "ModalRunner.h"
 #include "PageKit.h"
 

@@ -42,9 +42,23 @@ void answerLogin(const QString& name, const QString& password, bool ok = true)
         auto* dlg = qobject_cast<TLoginDlg*>(&d);
         if (!dlg)
             return int(QDialog::Rejected);
-        dlg->edUserName->setText(name);
-        dlg->edPassword->setText(password);
-        return int(ok ? QDialog::Accepted : QDialog::Rejected);
+        // Typed as a person would: replace what each box holds, then Enter or Escape.
+        dlg->show();
+        for (QLineEdit* e : {dlg->edUserName, dlg->edPassword}) {
+            e->selectAll();
+            QTest::keyClick(e, Qt::Key_Delete);
+        }
+        // Very long names arrive as a paste would.
+        const auto type = [](QLineEdit* e, const QString& text) {
+            if (text.size() > 200)
+                e->insert(text);
+            else
+                QTest::keyClicks(e, text);
+        };
+        type(dlg->edUserName, name);
+        type(dlg->edPassword, password);
+        QTest::keyClick(dlg->edPassword, ok ? Qt::Key_Return : Qt::Key_Escape);
+        return dlg->result();
     });
 }
 

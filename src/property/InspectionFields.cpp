@@ -1,4 +1,4 @@
-#include "CptedInspectionBox.h"
+#include "InspectionFields.h"
 
 #include "Dataset.h"
 #include "DbControls.h"
