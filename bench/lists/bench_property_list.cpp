@@ -160,22 +160,8 @@ int main(int argc, char** argv)
     QTemporaryDir tmp;
     fb::Location where;
     where.path = tmp.filePath(QStringLiteral("bench.gdb"));
-    try {
-        QElapsedTimer t;
-        t.start();
-        schema::createDatabase(where, QStringLiteral("admin"), QStringLiteral("bench-pass"));
-        fb::setForcedWrites(where, false);
-        {
-            QSqlDatabase db = fb::open(QStringLiteral("bench_build"), where);
-            build(db, properties);
-            db.close();
-        }
-        fb::close(QStringLiteral("bench_build"));
-        std::printf("built %d properties in %.1f s\n", properties, ms(t) / 1000.0);
-    } catch (...) {
-        std::fprintf(stderr, "build failed: %s\n", qPrintable(currentExceptionText()));
+    if (!buildBenchDatabase(where, properties, build))
         return 1;
-    }
 
     setProgramFolder(tmp.path() + QLatin1Char('/'));
     auto* dm = new TDM1;

@@ -284,25 +284,9 @@ int main(int argc, char** argv)
 
     QTemporaryDir tmp;
     fb::Location where;
-    try {
-        where.path = argc > 3 ? QString::fromLocal8Bit(argv[3]) : tmp.filePath(QStringLiteral("bench.gdb"));
-        if (!QFile::exists(where.path)) {
-            QElapsedTimer t;
-            t.start();
-            schema::createDatabase(where, QStringLiteral("admin"), QStringLiteral("bench-pass"));
-            fb::setForcedWrites(where, false);
-            {
-                QSqlDatabase db = fb::open(QStringLiteral("bench_build"), where);
-                build(db, properties);
-                db.close();
-            }
-            fb::close(QStringLiteral("bench_build"));
-            std::printf("built %d properties in %.1f s\n", properties, ms(t) / 1000.0);
-        }
-    } catch (...) {
-        std::fprintf(stderr, "build failed: %s\n", qPrintable(currentExceptionText()));
+    where.path = argc > 3 ? QString::fromLocal8Bit(argv[3]) : tmp.filePath(QStringLiteral("bench.gdb"));
+    if (!QFile::exists(where.path) && !buildBenchDatabase(where, properties, build))
         return 1;
-    }
 
     setProgramFolder(tmp.path() + QLatin1Char('/'));
     auto* dm = new TDM1;

@@ -1,10 +1,14 @@
 #pragma once
-// What a benchmark needs to show screens without a person: a main window that
-// hosts the MDI children, and a UI service that answers nothing and prints errors.
+// What a benchmark needs: its database built, and screens shown without a person
+// (a main window that hosts the MDI children, a UI service that answers nothing).
+#include "CreateDatabase.h"
+#include "Errors.h"
+#include "Firebird.h"
 #include "MdiHost.h"
 #include "UiService.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QUrl>
@@ -50,3 +54,27 @@ public:
 };
 
 inline void paint() { QApplication::processEvents(); }
+
+// A fresh database at `where` filled by `build`, with forced writes off while it
+// is filled; false (and the reason printed) when that fails.
+template <class Build>
+bool buildBenchDatabase(const fb::Location& where, int properties, Build build)
+{
+    try {
+        QElapsedTimer t;
+        t.start();
+        schema::createDatabase(where, QStringLiteral("admin"), QStringLiteral("bench-pass"));
+        fb::setForcedWrites(where, false);
+        {
+            QSqlDatabase db = fb::open(QStringLiteral("bench_build"), where);
+            build(db, properties);
+            db.close();
+        }
+        fb::close(QStringLiteral("bench_build"));
+        std::printf("built %d properties in %.1f s\n", properties, double(t.nsecsElapsed()) / 1e9);
+        return true;
+    } catch (...) {
+        std::fprintf(stderr, "build failed: %s\n", qPrintable(currentExceptionText()));
+        return false;
+    }
+}
