@@ -3,8 +3,27 @@
 #include "MainForm.h"
 #include "PropertyHost.h"
 #include "TEmailListFrm.h"
+#include "DM1.h"
+#include "Dataset.h"
+#include "ExcelExport.h"
 #include "TNewListOfAllPropertiesFrm.h"
+#include "TNewListOfNotesFrm.h"
 #include "TNewListOfPeopleFrm.h"
+#include "TNewListOfViolationsFrm.h"
+#include "TViolationCalculatorDlg.h"
+
+namespace {
+
+// The calculator over every property; the current property goes along unused
+// (none while the property list is closed).
+void showAllViolators()
+{
+    Dataset* p = DM1 ? DM1->qProperty : nullptr;
+    const int id = p && p->isOpen() && !p->isEmpty() ? p->asInt(QStringLiteral("PROPERTY_ID")) : 0;
+    TViolationCalculatorDlg::ShowFor(QStringLiteral("All Properties"), true, id);
+}
+
+} // namespace
 
 QList<MenuRow> listsMenuRows()
 {
@@ -21,8 +40,16 @@ QList<MenuRow> listsMenuRows()
         {K::Item, QStringLiteral("ListofPeopleCompanies1"), QStringLiteral("Lists1"),
          QStringLiteral("List of All People / Companies"), {}, MenuShown::Yes, MenuEnabled::Yes, {},
          [](TMainForm&) { TNewListOfPeopleFrm::ShowList(); }},
+        {K::Item, QStringLiteral("ListofAllNotes1"), QStringLiteral("Lists1"), QStringLiteral("List of All Notes"), {},
+         MenuShown::Yes, MenuEnabled::Yes, {}, [](TMainForm&) { TNewListOfNotesFrm::ShowList(); }},
         {K::Item, QStringLiteral("EmailLists1"), QStringLiteral("Lists1"), QStringLiteral("E-mail Lists"), {},
          MenuShown::Hidden, MenuEnabled::Yes, {}, [](TMainForm&) { TEmailListFrm::launch(); }},
+        {K::Item, QStringLiteral("ListofAllViolations1"), QStringLiteral("Lists1"),
+         QStringLiteral("List of All Violations"), {}, MenuShown::WhenStreetsFile, MenuEnabled::Yes, {},
+         [](TMainForm&) { TNewListOfViolationsFrm::ShowList(); }},
+        {K::Item, QStringLiteral("ListofAllViolators1"), QStringLiteral("Lists1"),
+         QStringLiteral("List of All Violators"), {}, MenuShown::WhenStreetsFile, MenuEnabled::Yes, {},
+         [](TMainForm&) { showAllViolators(); }},
     };
 }
 
@@ -37,6 +64,7 @@ void connectListScreens()
         }
         return a;
     };
+    TViolationCalculatorDlg::queryExporter() = [](Dataset& q) { ExportQueryToExcel(q); };
     // The property screen's "Go To Another Property" and "Go To Another Person".
     PropertyHost& h = propertyHost();
     h.showPropertyList = [] { TNewListOfAllPropertiesFrm::GoToList(); };

@@ -27,6 +27,8 @@ namespace {
 
 const QString kAll = QStringLiteral("ALL");
 
+bool isAreaRole(ListFilterDef::Role r) { return r == ListFilterDef::UserArea || r == ListFilterDef::AnyArea; }
+
 QPushButton* button(QWidget* parent, const QString& name, const QString& text)
 {
     auto* b = new QPushButton(text, parent);
@@ -92,6 +94,10 @@ void TListScreen::build()
         cd.name = c.field;
         cd.caption = c.title;
         cd.width = c.width;
+        if (cfg_.checkColumns.contains(c.field)) {
+            cd.boolTrue = cfg_.checkColumns.value(c.field);
+            cd.boolFalse = QStringLiteral("N");
+        }
         def.columns << cd;
         def.orderings << OrderingDef{c.field, c.field, c.field + QStringLiteral(" DESC")};
     }
@@ -209,6 +215,8 @@ QWidget* TListScreen::buildSelections()
     connect(labels, &QPushButton::clicked, this, guard([this] { printLabels(); }));
     for (QPushButton* b : {print, excel, all, labels})
         buttonRow_->addWidget(b);
+    if (cfg_.labelsButton.isEmpty())
+        labels->hide(); // a list without labels
     buttonRow_->addStretch();
     v->addLayout(buttonRow_);
     return box;
@@ -293,6 +301,14 @@ void TListScreen::loadCombo(int index)
     const QSignalBlocker block(c);
     c->clear();
     Connection* conn = list_->connection();
+    if (!fd.items.isEmpty()) {
+        for (const auto& item : fd.items)
+            c->AddItem(item.first, item.second);
+        c->setCurrentIndex(0);
+        return;
+    }
+    if (fd.role == ListFilterDef::AnyArea)
+        areaRestricted_ = userArea().name != kAll;
     if (fd.role == ListFilterDef::UserArea) {
         const ListUserArea area = userArea();
         areaRestricted_ = area.name != kAll;
@@ -304,7 +320,7 @@ void TListScreen::loadCombo(int index)
     }
     Dataset q(conn);
     QString sql = fd.sql;
-    if (fd.role == ListFilterDef::Beats) {
+    if (fd.role == ListFilterDef::Beats && !fd.beatsOfAreaSql.isEmpty()) {
         const int area = areaKey();
         if (area != 0) {
             sql = fd.beatsOfAreaSql;
@@ -325,7 +341,7 @@ void TListScreen::loadCombo(int index)
 int TListScreen::areaKey() const
 {
     for (int i = 0; i < cfg_.filters.size(); ++i)
-        if (cfg_.filters[i].role == ListFilterDef::UserArea)
+        if (isAreaRole(cfg_.filters[i].role))
             return combos_[i]->Key();
     return 0;
 }
@@ -336,7 +352,7 @@ void TListScreen::comboChanged(int index)
         return;
     // A new area offers its own beats: the beat goes back to all first, so that
     // the list, the scope label, the print and the export describe one filter.
-    if (cfg_.filters[index].role == ListFilterDef::UserArea)
+    if (isAreaRole(cfg_.filters[index].role))
         for (int i = 0; i < cfg_.filters.size(); ++i)
             if (cfg_.filters[i].role == ListFilterDef::Beats)
                 loadCombo(i);
@@ -352,11 +368,16 @@ QString TListScreen::buildFilterText(QVariantMap* params) const
         const int key = combos_[i]->Key();
         if (key == cfg_.filters[i].allKey)
             continue;
+        if (!cfg_.filters[i].keyTerms.isEmpty()) {
+            terms << cfg_.filters[i].keyTerms.value(key, QStringLiteral("1 = 1"));
+            continue;
+        }
         const QString name = QStringLiteral("F%1").arg(i);
         terms << QStringLiteral("%1 = :%2").arg(cfg_.filters[i].column, name);
         if (params)
             params->insert(name, key);
     }
+    addFilterTerms(terms, params);
     for (int i = 0; i < cfg_.searches.size(); ++i) {
         const ListSearchDef& sd = cfg_.searches[i];
         const QString text = searches_[i]->text();
@@ -448,7 +469,9 @@ void TListScreen::refreshList(QObject* sender)
 bool TListScreen::partialSelection() const
 {
     for (int i = 0; i < cfg_.filters.size(); ++i) {
-        if (cfg_.filters[i].role == ListFilterDef::UserArea && areaRestricted_)
+        if (isAreaRole(cfg_.filters[i].role) && areaRestricted_)
+            continue;
+        if (!cfg_.filters[i].inScope)
             continue;
         if (combos_[i]->Key() != cfg_.filters[i].allKey)
             return true;
@@ -504,7 +527,7 @@ bool TListScreen::showAll()
             const int all = cfg_.filters[i].allKey;
             if (c->Key() != all && c->Item(0, &first) && first.Key == all) {
                 c->SetKey(all);
-                if (cfg_.filters[i].role == ListFilterDef::UserArea)
+                if (isAreaRole(cfg_.filters[i].role))
                     for (int b = 0; b < cfg_.filters.size(); ++b)
                         if (cfg_.filters[b].role == ListFilterDef::Beats)
                             loadCombo(b);

@@ -8,6 +8,8 @@
 // counts come from one count statement over every row of the same filter, so
 // they never depend on how many rows the grid has fetched.
 #include <QList>
+#include <QMap>
+#include <QPair>
 #include <QPointer>
 #include <QSize>
 #include <QString>
@@ -40,6 +42,8 @@ struct ListFilterDef {
         Plain,    // the statement as given
         UserArea, // one item (the user's area) unless the area is "ALL"
         Beats,    // the beats of the chosen area (":AREA" bound), or all of them
+        AnyArea,  // every area for every user; a choice counts as a selection
+                  // only for a user of the area "ALL"
     };
     QString combo;        // object name
     QString box;          // group box caption
@@ -53,6 +57,9 @@ struct ListFilterDef {
     double printLabelWidth = 0.375; // the print's filter line: label cell, value cell
     double printValueWidth = 1.5;
     Role role = Plain;
+    QList<QPair<int, QString>> items; // fixed items in place of `sql` (the first is selected)
+    QMap<int, QString> keyTerms;      // the filter term of a key in place of `column` = key
+    bool inScope = true;              // a choice other than "all" makes the selection partial
 };
 
 struct ListSearchDef {
@@ -99,6 +106,7 @@ struct ListScreenConfig {
     QStringList selectColumns;     // the list's columns in order (the statement may carry
                                    // more for the filters); empty: all
     QList<ListColumnDef> columns;  // shown columns, grid order
+    QMap<QString, QString> checkColumns; // columns shown as a check box: the ticked value
     QList<ListFilterDef> filters;  // layout order
     QList<ListSearchDef> searches;
     QList<ListCountDef> counts;
@@ -153,7 +161,7 @@ public:
     // Re-runs the list with its filter (counts and labels as they were).
     void rereadList();
     void showListScopeLabel();
-    bool partialSelection() const;
+    virtual bool partialSelection() const;
     // The WHERE text (bound names) and its values.
     QString buildFilterText(QVariantMap* params) const;
     void applyCounts();
@@ -163,10 +171,10 @@ public:
     // ---- buttons ----
     // Every search and combo back to "all"; true when that refreshed the list.
     virtual bool showAll();
-    void printReport();
-    void exportList();
+    virtual void printReport();
+    virtual void exportList();
     void printLabels();
-    void gridDoubleClick();
+    virtual void gridDoubleClick();
 
     // The criteria lines of the export and the filter cells of the print.
     QStringList exportCriteria() const;
@@ -183,6 +191,12 @@ protected:
     // filters, counts and prints name), and the one the counts run over.
     virtual QString listStatement() const = 0;
     virtual QString countStatement() const { return listStatement(); }
+    // Terms of the list's own beyond its combos and searches (bound values into `params`).
+    virtual void addFilterTerms(QStringList& terms, QVariantMap* params) const
+    {
+        Q_UNUSED(terms);
+        Q_UNUSED(params);
+    }
     // Re-runs the list with a new statement (keeps filter and ordering).
     void reopenList();
 
