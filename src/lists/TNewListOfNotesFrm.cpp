@@ -8,6 +8,7 @@
 #include "ReportSystem.h"
 #include "TLcComboBox.h"
 #include "TNotesDlg.h"
+#include "TViolationNoteDlg.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -60,12 +61,6 @@ ListFilterDef filter(const char* combo, const char* box, const char* all, const 
 }
 
 } // namespace
-
-std::function<void(QWidget*, int)>& TNewListOfNotesFrm::violationNoteOpener()
-{
-    static std::function<void(QWidget*, int)> f;
-    return f;
-}
 
 ListScreenConfig TNewListOfNotesFrm::makeConfig()
 {
@@ -230,31 +225,48 @@ void TNewListOfNotesFrm::gridDoubleClick()
     }
 }
 
-void TNewListOfNotesFrm::OpenPropertyNote()
+namespace {
+
+// Runs a note dialog and lets it go afterwards, also on a failure.
+template <class Dlg, class Prepare>
+void runNoteDialog(Dlg* d, Prepare prepare)
 {
-    Dataset* rows = listDataset();
-    auto* d = new TNotesDlg(this);
-    d->setWindowTitle(QStringLiteral("Change/Delete Notes"));
-    d->lbPropName->setText(rows->asString(QStringLiteral("PROP_NAME")));
     try {
-        d->OpenNote(rows->asInt(QStringLiteral("NOTES_ID")), rows->asInt(QStringLiteral("SOURCE_KEY")));
-        execModal(*d);
-        if (d->qPropNotes->isEditing())
-            d->qPropNotes->post();
+        prepare(*d);
     } catch (...) {
         d->deleteLater();
         throw;
     }
     d->deleteLater();
+}
+
+} // namespace
+
+void TNewListOfNotesFrm::OpenPropertyNote()
+{
+    Dataset* rows = listDataset();
+    const int note = rows->asInt(QStringLiteral("NOTES_ID"));
+    const int property = rows->asInt(QStringLiteral("SOURCE_KEY"));
+    const QString name = rows->asString(QStringLiteral("PROP_NAME"));
+    runNoteDialog(new TNotesDlg(this), [&](TNotesDlg& d) {
+        d.setWindowTitle(QStringLiteral("Change/Delete Notes"));
+        d.lbPropName->setText(name);
+        d.OpenNote(note, property);
+        execModal(d);
+        // A change the dialog left unsaved is saved here.
+        if (d.qPropNotes->isEditing())
+            d.qPropNotes->post();
+    });
     rereadList();
 }
 
 void TNewListOfNotesFrm::OpenViolationNote()
 {
-    const auto& open = violationNoteOpener();
-    if (!open)
-        return;
-    open(this, listDataset()->asInt(QStringLiteral("NOTES_ID")));
+    const int note = listDataset()->asInt(QStringLiteral("NOTES_ID"));
+    runNoteDialog(new TViolationNoteDlg(this), [&](TViolationNoteDlg& d) {
+        d.OpenNote(note);
+        execModal(d);
+    });
     rereadList();
 }
 

@@ -5,8 +5,6 @@
 // exports, and opens a note in its own dialog on a double-click.
 #include "TListScreen.h"
 
-#include <functional>
-
 class DbMemo;
 
 class TNewListOfNotesFrm : public TListScreen {
@@ -20,9 +18,6 @@ public:
     static TNewListOfNotesFrm* ShowList();
 
     static ListScreenConfig makeConfig();
-
-    // Opens a note of a violation modally (the violations module installs it).
-    static std::function<void(QWidget* owner, int notesId)>& violationNoteOpener();
 
     void OpenPropertyNote();
     void OpenViolationNote();

@@ -4,10 +4,15 @@
 #include "RecordingUi.h"
 #include "TLcComboBox.h"
 #include "TNewListOfAllPropertiesFrm.h"
+#include "ModalScope.h"
+#include "TNewListOfNotesFrm.h"
 #include "TNewListOfPeopleFrm.h"
+#include "TNewListOfViolationsFrm.h"
+#include "TViolationCalculatorDlg.h"
 #include "TestProgramFolder.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
@@ -61,6 +66,67 @@ private slots:
         delete NewListOfPeopleFrm;
         QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
         TListScreen::userAreaProvider() = {};
+        form.reset();
+    }
+
+    // Notes for everybody; the two violation lists only with "Streets.txt".
+    void notesAndViolations()
+    {
+        RecordingUi ui;
+        TestProgramFolder folder;
+        folder.writeLogo();
+        DbFixture f(folder.path());
+        f.addLookups();
+        {
+            TMainForm bare;
+            QVERIFY(bare.menuAction("ListofAllNotes1")->isVisible());
+            QVERIFY(!bare.menuAction("ListofAllViolations1")->isVisible());
+            QVERIFY(!bare.menuAction("ListofAllViolators1")->isVisible());
+        }
+        folder.write("Streets.txt");
+        auto form = std::make_unique<TMainForm>();
+        connectListScreens();
+        form->show();
+        form->AppUser->SignedOn = true;
+        form->AppUser->UserName = "admin";
+        form->UpdateMenusForSignOn();
+
+        QAction* notes = form->menuAction("ListofAllNotes1");
+        QCOMPARE(notes->text(), QString("List of All Notes"));
+        notes->trigger();
+        QVERIFY(NewListOfNotesFrm && NewListOfNotesFrm->isVisible());
+        delete NewListOfNotesFrm;
+
+        QAction* violations = form->menuAction("ListofAllViolations1");
+        QVERIFY(violations->isVisible() && violations->isEnabled());
+        QCOMPARE(violations->text(), QString("List of All Violations"));
+        violations->trigger();
+        auto* list = qobject_cast<TNewListOfViolationsFrm*>(QApplication::activeModalWidget());
+        QVERIFY(list && list->isVisible());
+        delete list;
+
+        QAction* violators = form->menuAction("ListofAllViolators1");
+        QCOMPARE(violators->text(), QString("List of All Violators"));
+        QString panel, name;
+        bool all = false;
+        {
+            ModalScope modal([&](QDialog& d) {
+                if (auto* c = qobject_cast<TViolationCalculatorDlg*>(&d)) {
+                    panel = c->Panel1->text();
+                    name = c->edPropertyName->text();
+                    all = c->AllProperties && c->IB_Query1->isOpen();
+                }
+                return int(QDialog::Rejected);
+            });
+            violators->trigger();
+        }
+        QCOMPARE(panel, QString("Violations Calculator for All Properties"));
+        QCOMPARE(name, QString("All Properties"));
+        QVERIFY(all);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
+        TListScreen::userAreaProvider() = {};
+        TViolationCalculatorDlg::queryExporter() = {};
         form.reset();
     }
 };
