@@ -46,6 +46,50 @@ QGroupBox* groupBox(QWidget* parent, const QString& title)
 
 } // namespace
 
+ListFilterDef listFilter(const QString& combo, const QString& box, const QString& allText, const QString& sql,
+                         const QString& column, const QString& exportLabel)
+{
+    ListFilterDef f;
+    f.combo = combo;
+    f.box = box;
+    f.allText = allText;
+    f.sql = sql;
+    f.column = column;
+    f.exportLabel = exportLabel;
+    return f;
+}
+
+ListFilterDef areaFilter(const QString& column)
+{
+    ListFilterDef f = listFilter(QStringLiteral("cxArea"), QStringLiteral("Area"), QStringLiteral("All Areas"),
+                                 QStringLiteral("SELECT AREA_ID, AREA_NAME FROM AREA\n   ORDER BY AREA_NAME"), column,
+                                 QStringLiteral("Area   : "));
+    f.role = ListFilterDef::AnyArea;
+    return f;
+}
+
+ListFilterDef beatFilter(const QString& column)
+{
+    return listFilter(QStringLiteral("cxBeat"), QStringLiteral("Beat"), QStringLiteral("All Beats"),
+                      QStringLiteral("SELECT BEAT_ID, BEAT_NAME FROM BEAT\n   ORDER BY BEAT_NAME"), column,
+                      QStringLiteral("Beat   : "));
+}
+
+ListFilterDef typeFilter(const QString& column)
+{
+    return listFilter(QStringLiteral("cxType"), QStringLiteral("Property Type"), QStringLiteral("All Types"),
+                      QStringLiteral("SELECT TYPE_ID, TYPE_NAME FROM PROP_TYPE\n   ORDER BY TYPE_NAME"), column,
+                      QStringLiteral("Type   : "));
+}
+
+ListFilterDef statusFilter(const QString& column)
+{
+    return listFilter(QStringLiteral("cxActivity"), QStringLiteral("Activity Status"), QStringLiteral("All Statuses"),
+                      QStringLiteral("SELECT ACTIVITY_STATUS_ID, ACTIVITY_STATUS_NAME FROM ACTIVITY_STATUS\n"
+                                     "   ORDER BY ACTIVITY_STATUS_NAME"),
+                      column, QStringLiteral("Status : "));
+}
+
 std::function<ListUserArea()>& TListScreen::userAreaProvider()
 {
     static std::function<ListUserArea()> p;
@@ -418,6 +462,23 @@ void TListScreen::reopenList()
 {
     Dataset::ControlsGuard g(list_);
     applyFilter();
+}
+
+void TListScreen::keepingRow(const std::function<void()>& fn)
+{
+    Dataset::ControlsGuard g(list_);
+    const QVariant key = list_->isEmpty() ? QVariant() : list_->value(cfg_.keyColumn);
+    auto back = [&] {
+        if (key.isValid() && list_->isOpen())
+            list_->locate(cfg_.keyColumn, key);
+    };
+    try {
+        fn();
+    } catch (...) {
+        back();
+        throw;
+    }
+    back();
 }
 
 void TListScreen::rereadList()

@@ -133,6 +133,16 @@ struct ListScreenConfig {
     bool peopleLabels = false;
 };
 
+// A filter combo over an output column of the list.
+ListFilterDef listFilter(const QString& combo, const QString& box, const QString& allText, const QString& sql,
+                         const QString& column, const QString& exportLabel = {});
+// The property's area, beat, type and status filters as most lists offer them
+// (every area and every beat), over the given output columns.
+ListFilterDef areaFilter(const QString& column);
+ListFilterDef beatFilter(const QString& column);
+ListFilterDef typeFilter(const QString& column);
+ListFilterDef statusFilter(const QString& column);
+
 class TListScreen : public QWidget {
     Q_OBJECT
 public:
@@ -199,6 +209,9 @@ protected:
     }
     // Re-runs the list with a new statement (keeps filter and ordering).
     void reopenList();
+    // Runs `fn` with the list's controls held, then goes back to the row of the
+    // property it started on (also when `fn` fails).
+    void keepingRow(const std::function<void()>& fn);
 
     // Report events the subclass may extend.
     virtual void printPageHeader(ReportPage& page);

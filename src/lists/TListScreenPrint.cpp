@@ -112,14 +112,8 @@ void TListScreen::wireRowEvents(ReportShell& shell)
 
 void TListScreen::printReport()
 {
-    Dataset::ControlsGuard g(list_);
-    const QVariant key = list_->isEmpty() ? QVariant() : list_->value(cfg_.keyColumn);
-    auto back = [&] {
-        if (key.isValid() && list_->isOpen())
-            list_->locate(cfg_.keyColumn, key);
-    };
     Dataset* agency = DM2 ? DM2->qRptAgency : nullptr;
-    try {
+    keepingRow([&] {
         if (agency && !agency->isOpen())
             agency->open();
         list_->first();
@@ -150,9 +144,5 @@ void TListScreen::printReport()
         rs.parent = this;
         rs.execute(shell);
         list_->first();
-    } catch (...) {
-        back();
-        throw;
-    }
-    back();
+    });
 }

@@ -47,19 +47,6 @@ constexpr int kViolationNote = 6;
 const QString kArial = QStringLiteral("Arial");
 const QString kCheckBack = QStringLiteral("NOTES_FOLLOW_UP_DATE > DATE '1990-01-01'");
 
-ListFilterDef filter(const char* combo, const char* box, const char* all, const char* sql, const char* column,
-                     const char* exported)
-{
-    ListFilterDef f;
-    f.combo = QString::fromLatin1(combo);
-    f.box = QString::fromLatin1(box);
-    f.allText = QString::fromLatin1(all);
-    f.sql = QString::fromLatin1(sql);
-    f.column = QString::fromLatin1(column);
-    f.exportLabel = QString::fromLatin1(exported);
-    return f;
-}
-
 } // namespace
 
 ListScreenConfig TNewListOfNotesFrm::makeConfig()
@@ -92,20 +79,10 @@ ListScreenConfig TNewListOfNotesFrm::makeConfig()
     };
     c.checkColumns = {{QStringLiteral("NOTES_ITEM_DONE"), QStringLiteral("Y")}};
     // Every area and every beat for every user; a new area offers all beats again.
-    c.filters = {
-        filter("cxArea", "Area", "All Areas", "SELECT AREA_ID, AREA_NAME FROM AREA\n   ORDER BY AREA_NAME",
-               "PROP_AREA_ID", "Area   : "),
-        filter("cxBeat", "Beat", "All Beats", "SELECT BEAT_ID, BEAT_NAME FROM BEAT\n   ORDER BY BEAT_NAME",
-               "PROP_BEAT_ID", "Beat   : "),
-        filter("cxType", "Property Type", "All Types", "SELECT TYPE_ID, TYPE_NAME FROM PROP_TYPE\n   ORDER BY TYPE_NAME",
-               "PROP_TYPE_ID", "Type   : "),
-        filter("cxActivity", "Activity Status", "All Statuses",
-               "SELECT ACTIVITY_STATUS_ID, ACTIVITY_STATUS_NAME FROM ACTIVITY_STATUS\n"
-               "   ORDER BY ACTIVITY_STATUS_NAME",
-               "PROP_ACTIVITY_STATUS_ID", "Status : "),
-        filter("cxReportType", "Type of Notes List", "", "", "", "Report : "),
-    };
-    c.filters[0].role = ListFilterDef::AnyArea;
+    c.filters = {areaFilter(QStringLiteral("PROP_AREA_ID")), beatFilter(QStringLiteral("PROP_BEAT_ID")),
+                 typeFilter(QStringLiteral("PROP_TYPE_ID")), statusFilter(QStringLiteral("PROP_ACTIVITY_STATUS_ID")),
+                 listFilter(QStringLiteral("cxReportType"), QStringLiteral("Type of Notes List"), {}, {}, {},
+                            QStringLiteral("Report : "))};
     c.filters[1].role = ListFilterDef::Beats;
     ListFilterDef& kind = c.filters[4];
     const QString done = QStringLiteral("\"Done\"");
@@ -275,14 +252,8 @@ void TNewListOfNotesFrm::OpenViolationNote()
 void TNewListOfNotesFrm::printReport()
 {
     Dataset* rows = listDataset();
-    Dataset::ControlsGuard g(rows);
-    const QVariant key = rows->isEmpty() ? QVariant() : rows->value(config().keyColumn);
-    auto back = [&] {
-        if (key.isValid() && rows->isOpen())
-            rows->locate(config().keyColumn, key);
-    };
     Dataset* agency = DM2 ? DM2->qRptAgency : nullptr;
-    try {
+    keepingRow([&] {
         if (agency && !agency->isOpen())
             agency->open();
         ReportShell shell;
@@ -330,9 +301,5 @@ void TNewListOfNotesFrm::printReport()
         rs.orientation = ReportOrientation::Portrait;
         rs.parent = this;
         rs.execute(shell);
-    } catch (...) {
-        back();
-        throw;
-    }
-    back();
+    });
 }

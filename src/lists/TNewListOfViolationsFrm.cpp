@@ -1,11 +1,13 @@
 #include "TNewListOfViolationsFrm.h"
 
 #include "Dataset.h"
+#include "DatePicker.h"
 #include "ExcelExport.h"
 #include "Guard.h"
 #include "MdiHost.h"
 #include "ReportShell.h"
 #include "TPropertyFrm.h"
+#include "rptTools.h"
 
 #include <QDateEdit>
 #include <QGroupBox>
@@ -33,28 +35,6 @@ const QString kViolationRows = QStringLiteral(
 
 const QString kArial = QStringLiteral("Arial");
 
-ListFilterDef filter(const char* combo, const char* box, const char* all, const char* sql, const char* column,
-                     int allKey = 0)
-{
-    ListFilterDef f;
-    f.combo = QString::fromLatin1(combo);
-    f.box = QString::fromLatin1(box);
-    f.allText = QString::fromLatin1(all);
-    f.sql = QString::fromLatin1(sql);
-    f.column = QString::fromLatin1(column);
-    f.allKey = allKey;
-    return f;
-}
-
-QDateEdit* datePicker(QWidget* parent, const char* name)
-{
-    auto* d = new QDateEdit(parent);
-    d->setObjectName(QString::fromLatin1(name));
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
-    return d;
-}
-
 } // namespace
 
 ListScreenConfig TNewListOfViolationsFrm::makeConfig()
@@ -79,26 +59,23 @@ ListScreenConfig TNewListOfViolationsFrm::makeConfig()
         {"APT_NUM", "Apartment #", 100},
         {"VIOL_DESCR", "Violation Description", 150},
     };
-    // Every area and every beat for every user.
+    // Every area and every beat for every user; key 0 is a stored violation type
+    // and action ("Unknown"), so their "all" is -1.
     c.filters = {
-        filter("cxArea", "Area", "All Areas", "SELECT AREA_ID, AREA_NAME FROM AREA\n   ORDER BY AREA_NAME", "AREA_ID"),
-        filter("cxType", "Property Type", "All Types", "SELECT TYPE_ID, TYPE_NAME FROM PROP_TYPE\n   ORDER BY TYPE_NAME",
-               "TYPE_ID"),
-        filter("cxBeat", "Beat", "All Beats", "SELECT BEAT_ID, BEAT_NAME FROM BEAT\n   ORDER BY BEAT_NAME", "BEAT_ID"),
-        filter("cxActivity", "Activity Status", "All Statuses",
-               "SELECT ACTIVITY_STATUS_ID, ACTIVITY_STATUS_NAME FROM ACTIVITY_STATUS\n"
-               "   ORDER BY ACTIVITY_STATUS_NAME",
-               "ACTIVITY_STATUS_ID"),
-        // Key 0 is a stored type and action ("Unknown"): "all" is -1.
-        filter("cbTypes", "Violation Description", "All Types",
-               "SELECT VIOLATION_TYPE_ID, DESCRIPTION FROM VIOLATION_TYPES\n  ORDER BY DESCRIPTION", "VIOLATION_TYPE",
-               -1),
-        filter("cbActions", "Planned Action", "All Actions",
-               "SELECT VIOLATION_ACTION_ID, VIOLATION_ACTION_DESC FROM VIOLATION_ACTIONS\n"
-               "  ORDER BY VIOLATION_ACTION_DESC ",
-               "PLANNED_ACTION", -1),
+        areaFilter(QStringLiteral("AREA_ID")),
+        typeFilter(QStringLiteral("TYPE_ID")),
+        beatFilter(QStringLiteral("BEAT_ID")),
+        statusFilter(QStringLiteral("ACTIVITY_STATUS_ID")),
+        listFilter(QStringLiteral("cbTypes"), QStringLiteral("Violation Description"), QStringLiteral("All Types"),
+                   QStringLiteral("SELECT VIOLATION_TYPE_ID, DESCRIPTION FROM VIOLATION_TYPES\n  ORDER BY DESCRIPTION"),
+                   QStringLiteral("VIOLATION_TYPE")),
+        listFilter(QStringLiteral("cbActions"), QStringLiteral("Planned Action"), QStringLiteral("All Actions"),
+                   QStringLiteral("SELECT VIOLATION_ACTION_ID, VIOLATION_ACTION_DESC FROM VIOLATION_ACTIONS\n"
+                                  "  ORDER BY VIOLATION_ACTION_DESC "),
+                   QStringLiteral("PLANNED_ACTION")),
     };
-    c.filters[0].role = ListFilterDef::AnyArea;
+    c.filters[4].allKey = -1;
+    c.filters[5].allKey = -1;
     c.counts = {{"edNumPropsListed", "Total Violations Selected", "COUNT(*)"}};
     c.printButton = QStringLiteral("BitBtn11");
     c.printCaption = QStringLiteral("Print This Report");
@@ -124,8 +101,8 @@ TNewListOfViolationsFrm::TNewListOfViolationsFrm(QWidget* parent) : TListScreen(
     range->setObjectName(QStringLiteral("Violation Date Range"));
     auto* rl = new QHBoxLayout(range);
     rl->setContentsMargins(4, 0, 4, 2);
-    dtFrom = datePicker(range, "dtFrom");
-    dtTo = datePicker(range, "dtTo");
+    dtFrom = newDatePicker(range, QStringLiteral("dtFrom"));
+    dtTo = newDatePicker(range, QStringLiteral("dtTo"));
     rl->addWidget(new QLabel(QStringLiteral("From"), range));
     rl->addWidget(dtFrom);
     rl->addWidget(new QLabel(QStringLiteral("To"), range));
@@ -208,30 +185,8 @@ void TNewListOfViolationsFrm::printReport()
 
 void TNewListOfViolationsFrm::printPageHeader(ReportPage& page)
 {
-    if (page.linesLeft() < 10)
-        page.newPage();
-    page.clearTabs();
-    page.setFont(kArial, 10);
-    page.addTab(0.5, Justify::Center, 7.5, 5, Border::All, 10);
-    page.moveTo(0.5, 1.6);
-    page.setBold(true);
-    page.printTab(QStringLiteral("List of All Violations   (Page #%1)").arg(page.pageNumber()));
-    page.setBold(false);
-    page.newLine();
-    page.setFont(kArial, 8);
-    page.clearTabs();
-    double x = 0.5;
-    for (double w : {1.0, 1.0, 2.0, 1.0, 2.5}) {
-        page.addTab(x, Justify::Left, w, 1, Border::All, 5);
-        x += w;
-    }
-    page.setBold(true);
-    for (const char* head : {" Violation Date", " Case Number", " Property Name", " Apt #", " Violation Description"})
-        page.printTab(QString::fromLatin1(head));
-    page.setBold(false);
-    page.newLine();
-    page.setFont(kArial, 8);
-    page.newLine();
+    PrintListPageHeader(page, config().printTitle, 1.6, {1.0, 1.0, 2.0, 1.0, 2.5},
+                        {" Violation Date", " Case Number", " Property Name", " Apt #", " Violation Description"});
 }
 
 void TNewListOfViolationsFrm::wireRowEvents(ReportShell& shell)

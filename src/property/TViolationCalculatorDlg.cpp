@@ -3,6 +3,7 @@
 #include "DM1.h"
 #include "DM2.h"
 #include "Dataset.h"
+#include "DatePicker.h"
 #include "DbBars.h"
 #include "DbGrid.h"
 #include "Errors.h"
@@ -26,7 +27,6 @@
 
 namespace {
 
-const QString kArial = QStringLiteral("Arial");
 
 DatasetDef listDef()
 {
@@ -78,15 +78,6 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text)
     b->setObjectName(QString::fromLatin1(name));
     b->setAutoDefault(false);
     return b;
-}
-
-QDateEdit* datePicker(QWidget* parent, const char* name)
-{
-    auto* d = new QDateEdit(parent);
-    d->setObjectName(QString::fromLatin1(name));
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
-    return d;
 }
 
 } // namespace
@@ -175,8 +166,8 @@ QWidget* TViolationCalculatorDlg::buildSearchBox()
     auto* box = new QGroupBox(QStringLiteral("Search for Violators by ..."), this);
     box->setObjectName(QStringLiteral("GroupBox1"));
     auto* g = new QGridLayout(box);
-    dtpStartDate = datePicker(box, "dtpStartDate");
-    dtpEndDate = datePicker(box, "dtpEndDate");
+    dtpStartDate = newDatePicker(box, QStringLiteral("dtpStartDate"));
+    dtpEndDate = newDatePicker(box, QStringLiteral("dtpEndDate"));
     edLast = edit(box, "edLast");
     edFirst = edit(box, "edFirst");
     edMiddle = edit(box, "edMiddle");
@@ -364,31 +355,9 @@ void TViolationCalculatorDlg::PrintReport()
     ReportShell shell;
     shell.onReportHeader = [](ReportPage& page) { PrintAgencyHeaderPortrait(page); };
     shell.onPageHeader = [](ReportPage& page) {
-        if (page.linesLeft() < 10)
-            page.newPage();
-        page.clearTabs();
-        page.setFont(kArial, 10);
-        page.addTab(0.5, Justify::Center, 7.5, 5, Border::All, 10);
-        page.moveTo(0.5, 1.6);
-        page.setBold(true);
-        page.printTab(QStringLiteral("List of Violators   (Page #%1)").arg(page.pageNumber()));
-        page.setBold(false);
-        page.newPara();
-        page.setFont(kArial, 8);
-        page.clearTabs();
-        double x = 0.5;
-        for (double w : {1.5, 1.0, 1.0, 1.25, 2.0, 0.75}) {
-            page.addTab(x, Justify::Left, w, 1, Border::All, 5);
-            x += w;
-        }
-        page.setBold(true);
-        for (const char* head :
-             {" Last Name", " First Name", " Middle Name", " # of Violations", " Property Name", " Apt #"})
-            page.printTab(QString::fromLatin1(head));
-        page.setBold(false);
-        page.newPara();
-        page.setFont(kArial, 8);
-        page.newPara();
+        PrintListPageHeader(page, QStringLiteral("List of Violators"), 1.6, {1.5, 1.0, 1.0, 1.25, 2.0, 0.75},
+                            {" Last Name", " First Name", " Middle Name", " # of Violations", " Property Name",
+                             " Apt #"});
     };
     shell.onRowPrint = [this](ReportPage& page, bool& valid) {
         Dataset* q = IB_Query1;

@@ -149,3 +149,33 @@ QString RoundedIntText(const QString& text)
         return QStringLiteral("0");
     return QString::number(static_cast<int>(rounded));
 }
+
+void PrintListPageHeader(ReportPage& page, const QString& title, double y, const QList<double>& widths,
+                         const QStringList& heads)
+{
+    const QString arial = QStringLiteral("Arial");
+    if (page.linesLeft() < 10)
+        page.newPage();
+    page.clearTabs();
+    page.setFont(arial, 10);
+    page.addTab(0.5, Justify::Center, 7.5, 5, Border::All, 10);
+    page.moveTo(0.5, y);
+    page.setBold(true);
+    page.printTab(QStringLiteral("%1   (Page #%2)").arg(title).arg(page.pageNumber()));
+    page.setBold(false);
+    page.newLine();
+    page.setFont(arial, 8);
+    page.clearTabs();
+    double x = 0.5;
+    for (double w : widths) {
+        page.addTab(x, Justify::Left, w, 1, Border::All, 5);
+        x += w;
+    }
+    page.setBold(true);
+    for (const QString& head : heads)
+        page.printTab(head);
+    page.setBold(false);
+    page.newLine();
+    page.setFont(arial, 8);
+    page.newLine();
+}

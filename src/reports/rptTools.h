@@ -4,7 +4,9 @@
 // rounding of a percentage text. All positions in inches on the engine's page.
 #include "ReportPage.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 // What the agency header prints: the agency row (key 1) and the signed-on user's area.
@@ -31,6 +33,13 @@ void PrintFooterPortrait(ReportPage& page);
 void PrintFooterLandscape(ReportPage& page);
 void DrawShadowBox(ReportPage& page, double x, double y, double width, double height);
 void PrintPicture(ReportPage& page, const QString& fileName, double top, double left, double box);
+
+// The page header of a portrait list: a new page when fewer than 10 lines are
+// left, then at (0.5, y) the title with "   (Page #n)" in a shaded box across the
+// page (Arial 10 bold), and under it boxed column heads (Arial 8 bold) of the
+// given widths from x 0.5; Arial 8 and a blank line follow.
+void PrintListPageHeader(ReportPage& page, const QString& title, double y, const QList<double>& widths,
+                         const QStringList& heads);
 
 // A percentage text rounded to a whole number, halves to the even one; "0" outside
 // -999..999. A text that is not a number (an empty one too) throws AppError: callers
