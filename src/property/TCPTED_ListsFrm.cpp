@@ -44,6 +44,35 @@ void settle(Dataset* ds)
         ds->cancel();
 }
 
+// A category or item level: its grid over its bars and its add button, the
+// controls named after the level ("nbNewSimpleCpted" + level ...).
+struct Level {
+    QGroupBox* box;
+    DbNavigationBar* nb;
+    DbUpdateBar* ub;
+    QPushButton* add;
+};
+
+Level level(QWidget* page, const QString& name, DbGrid* grid, const QString& addCaption)
+{
+    Dataset* ds = grid->dataset();
+    auto* box = new QGroupBox(page);
+    box->setObjectName(QStringLiteral("gbCpted") + name);
+    auto* l = new QVBoxLayout(box);
+    grid->setRowHeight(kRowHeight);
+    l->addWidget(grid, 1);
+    auto* bars = new QHBoxLayout;
+    Level out{box, propbars::navigationBar(box, QStringLiteral("nbNewSimpleCpted") + name, ds),
+              propbars::updateBar(box, QStringLiteral("ubNewSimpleCpted") + name, ds),
+              pagekit::button(box, QStringLiteral("btnNewSimpleCpted") + name, addCaption)};
+    bars->addWidget(out.nb);
+    bars->addWidget(out.ub);
+    bars->addStretch(1);
+    l->addLayout(bars);
+    l->addWidget(out.add);
+    return out;
+}
+
 } // namespace
 
 // The rules reach the bars and add buttons by name while the screen exists.
@@ -156,53 +185,31 @@ QWidget* TCPTED_ListsFrm::buildListPage()
     // Its categories beside the items of the current category.
     auto* lower = new QHBoxLayout;
     Dataset* c = catgs();
-    auto* catgBox = new QGroupBox(page);
-    catgBox->setObjectName(QStringLiteral("gbCptedCatgs"));
-    auto* cl = new QVBoxLayout(catgBox);
-    grNewCptedCatgs = propbars::grid(catgBox, QStringLiteral("grNewCptedCatgs"), c,
+    grNewCptedCatgs = propbars::grid(page, QStringLiteral("grNewCptedCatgs"), c,
                                      {{QStringLiteral("CATG_DISPL_ORDER"), c->caption(QStringLiteral("CATG_DISPL_ORDER")), 74, {}},
                                       {QStringLiteral("CATG_NAME"), c->caption(QStringLiteral("CATG_NAME")), 279, {}}});
     // Rows come only from the add button, which checks for a list first.
     grNewCptedCatgs->setEditableColumns({QStringLiteral("CATG_DISPL_ORDER"), QStringLiteral("CATG_NAME")});
-    grNewCptedCatgs->setRowHeight(kRowHeight);
     grNewCptedCatgs->setFixedWidth(74 + 279 + 40);
-    cl->addWidget(grNewCptedCatgs, 1);
-    auto* catgBars = new QHBoxLayout;
-    nbNewSimpleCptedCatg = propbars::navigationBar(catgBox, QStringLiteral("nbNewSimpleCptedCatg"), c);
-    ubNewSimpleCptedCatg = propbars::updateBar(catgBox, QStringLiteral("ubNewSimpleCptedCatg"), c);
-    catgBars->addWidget(nbNewSimpleCptedCatg);
-    catgBars->addWidget(ubNewSimpleCptedCatg);
-    catgBars->addStretch(1);
-    cl->addLayout(catgBars);
-    btnNewSimpleCptedCatg =
-        pagekit::button(catgBox, QStringLiteral("btnNewSimpleCptedCatg"), QStringLiteral("Add a Category to this List"));
-    cl->addWidget(btnNewSimpleCptedCatg);
-    lower->addWidget(catgBox);
+    const Level catg = level(page, QStringLiteral("Catg"), grNewCptedCatgs, QStringLiteral("Add a Category to this List"));
+    nbNewSimpleCptedCatg = catg.nb;
+    ubNewSimpleCptedCatg = catg.ub;
+    btnNewSimpleCptedCatg = catg.add;
+    lower->addWidget(catg.box);
 
     Dataset* it = listItems();
-    auto* itemBox = new QGroupBox(page);
-    itemBox->setObjectName(QStringLiteral("gbCptedItems"));
-    auto* il = new QVBoxLayout(itemBox);
-    grNewCptedItems = propbars::grid(itemBox, QStringLiteral("grNewCptedItems"), it,
+    grNewCptedItems = propbars::grid(page, QStringLiteral("grNewCptedItems"), it,
                                      {{QStringLiteral("ITEM_DISPL_ORDER"), it->caption(QStringLiteral("ITEM_DISPL_ORDER")), 77, {}},
                                       {QStringLiteral("ITEM"), it->caption(QStringLiteral("ITEM")), 380, {}},
                                       {QStringLiteral("IS_MANDATORY"), it->caption(QStringLiteral("IS_MANDATORY")), 108, {}}});
     grNewCptedItems->setEditableColumns(
         {QStringLiteral("ITEM_DISPL_ORDER"), QStringLiteral("ITEM"), QStringLiteral("IS_MANDATORY")});
     grNewCptedItems->delegate()->setUpperCase(QStringLiteral("IS_MANDATORY"));
-    grNewCptedItems->setRowHeight(kRowHeight);
-    il->addWidget(grNewCptedItems, 1);
-    auto* itemBars = new QHBoxLayout;
-    nbNewSimpleCptedItem = propbars::navigationBar(itemBox, QStringLiteral("nbNewSimpleCptedItem"), it);
-    ubNewSimpleCptedItem = propbars::updateBar(itemBox, QStringLiteral("ubNewSimpleCptedItem"), it);
-    itemBars->addWidget(nbNewSimpleCptedItem);
-    itemBars->addWidget(ubNewSimpleCptedItem);
-    itemBars->addStretch(1);
-    il->addLayout(itemBars);
-    btnNewSimpleCptedItem = pagekit::button(itemBox, QStringLiteral("btnNewSimpleCptedItem"),
-                                            QStringLiteral("Add CPTED Item to this Category"));
-    il->addWidget(btnNewSimpleCptedItem);
-    lower->addWidget(itemBox, 1);
+    const Level item = level(page, QStringLiteral("Item"), grNewCptedItems, QStringLiteral("Add CPTED Item to this Category"));
+    nbNewSimpleCptedItem = item.nb;
+    ubNewSimpleCptedItem = item.ub;
+    btnNewSimpleCptedItem = item.add;
+    lower->addWidget(item.box, 1);
     lay->addLayout(lower, 1);
 
     connect(btnNewSimpleCptedList, &QPushButton::clicked, this, guard([this] { btnNewSimpleCptedListClick(); }));
