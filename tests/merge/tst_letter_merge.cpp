@@ -235,32 +235,37 @@ private slots:
     void lettersThatAreRefused_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<QByteArray>("content");  // empty: a zip with `bigParts` parts of `bigSize`
-        QTest::addColumn<int>("bigParts");
-        QTest::addColumn<int>("bigMiB");
+        QTest::addColumn<QByteArray>("content");  // a file as it is, or empty for `parts` zipped
+        QTest::addColumn<Parts>("parts");
         QTest::addColumn<QString>("message");
         const QByteArray ole = QByteArray::fromHex("d0cf11e0a1b11ae1") + QByteArray(504, '\0');
-        QTest::newRow(".doc") << "old.doc" << ole << 0 << 0 << "(.doc)";
-        QTest::newRow(".doc named .docx") << "renamed.docx" << ole << 0 << 0 << "save it as a Word Document (.docx)";
-        QTest::newRow("text file") << "notes.docx" << QByteArray("Dear owner") << 0 << 0 << "is not a Word document (.docx)";
-        QTest::newRow("zip without document") << "other.docx" << QByteArray() << 0 << 0 << "is not a Word document (.docx)";
-        QTest::newRow("one part too large") << "bomb.docx" << QByteArray() << 1 << 65 << "too large";
-        QTest::newRow("all parts too large") << "bombs.docx" << QByteArray() << 5 << 60 << "too large";
+        QTest::newRow(".doc") << "old.doc" << ole << Parts() << "(.doc)";
+        QTest::newRow(".doc named .docx") << "renamed.docx" << ole << Parts() << "save it as a Word Document (.docx)";
+        QTest::newRow("text file") << "notes.docx" << QByteArray("Dear owner") << Parts()
+                                   << "is not a Word document (.docx)";
+        QTest::newRow("zip without document") << "other.docx" << QByteArray() << Parts{{"readme.txt", "hello"}}
+                                              << "is not a Word document (.docx)";
+        Parts dtd = letterParts();
+        dtd["word/document.xml"].replace("<w:document ", "<!DOCTYPE w:document [<!ENTITY a \"aaaa\">]><w:document ");
+        QTest::newRow("document type declaration") << "dtd.docx" << QByteArray() << dtd << "is damaged";
+        Parts oneBig = letterParts();
+        oneBig["word/media/image1.png"] = QByteArray(65 << 20, '\0');
+        QTest::newRow("one part too large") << "bomb.docx" << QByteArray() << oneBig << "too large";
+        Parts manyBig = letterParts();
+        const QByteArray big(60 << 20, '\0');
+        for (int i = 0; i < 5; ++i)
+            manyBig[QStringLiteral("word/media/image%1.png").arg(i)] = big;
+        QTest::newRow("all parts too large") << "bombs.docx" << QByteArray() << manyBig << "too large";
     }
     void lettersThatAreRefused()
     {
         QFETCH(QString, name);
         QFETCH(QByteArray, content);
-        QFETCH(int, bigParts);
-        QFETCH(int, bigMiB);
+        QFETCH(Parts, parts);
         QFETCH(QString, message);
         const QString path = tmp.filePath(name);
         if (content.isEmpty()) {
-            Parts p = bigParts ? letterParts() : Parts{{"readme.txt", "hello"}};
-            const QByteArray zeros(qsizetype(bigMiB) << 20, '\0');
-            for (int i = 0; i < bigParts; ++i)
-                p[QStringLiteral("word/media/image%1.png").arg(i)] = zeros;
-            writeZip(path, p);
+            writeZip(path, parts);
         } else {
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly));

@@ -104,6 +104,12 @@ int DocxPackage::indexOf(const QString& part) const
 
 bool DocxPackage::has(const QString& part) const { return indexOf(part) >= 0; }
 
+qint64 DocxPackage::sizeOf(const QString& part) const
+{
+    const int i = indexOf(part);
+    return i < 0 ? 0 : parts_[i].data.size();
+}
+
 XmlNode& DocxPackage::xml(const QString& part)
 {
     const int i = indexOf(part);

@@ -23,6 +23,7 @@ public:
 
     const QString& mainPart() const { return main_; }
     bool has(const QString& part) const;
+    qint64 sizeOf(const QString& part) const;
     // The part as an XML tree, parsed on first use; edits are written out.
     XmlNode& xml(const QString& part);
     // Internal parts `source` refers to with a relationship whose type ends in "/<type>".

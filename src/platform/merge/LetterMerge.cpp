@@ -13,6 +13,9 @@
 
 namespace {
 
+// The merged text is held in memory: one letter's text times the rows.
+constexpr qint64 kMaxMergedBytes = 512ll << 20;
+
 const QString kW14Ns = QStringLiteral("http://schemas.microsoft.com/office/word/2010/wordml");
 
 // Header and footer parts of the main part.
@@ -79,12 +82,15 @@ XmlNode* firstSectPr(XmlNode& root)
     return found;
 }
 
-// Later records drop what must be unique in a document: bookmarks and paragraph ids.
+// Later records drop what must be unique in a document: bookmarks, comment
+// anchors and paragraph ids.
 void dropUniqueMarks(XmlNode& root)
 {
     forEachElement(root, [&](XmlNode& e) {
         std::erase_if(e.children, [](const std::unique_ptr<XmlNode>& c) {
-            return c->isW(QStringLiteral("bookmarkStart")) || c->isW(QStringLiteral("bookmarkEnd"));
+            return c->isW(QStringLiteral("bookmarkStart")) || c->isW(QStringLiteral("bookmarkEnd"))
+                || c->isW(QStringLiteral("commentRangeStart")) || c->isW(QStringLiteral("commentRangeEnd"))
+                || (c->isW(QStringLiteral("r")) && c->childW(QStringLiteral("commentReference")));
         });
         e.removeAttrs([](const XmlAttr& a) {
             return a.ns == kW14Ns && (a.local == QLatin1String("paraId") || a.local == QLatin1String("textId"));
@@ -172,6 +178,9 @@ void mergeLetters(const QString& letterPath, const MergeTable& data, const QStri
         throw AppError(QStringLiteral("The merged letters cannot be written over the letter itself."));
 
     DocxPackage pkg(letterPath);
+    if (pkg.sizeOf(pkg.mainPart()) * data.rows.size() > kMaxMergedBytes)
+        throw AppError(QStringLiteral("The letter is too long to merge %1 records into one document.")
+                           .arg(data.rows.size()));
     pkg.removeMacros();
     pkg.removeMailMergeSource();
 
@@ -187,11 +196,16 @@ void mergeLetters(const QString& letterPath, const MergeTable& data, const QStri
             auto filled = original->clone();
             fillMergeFields(*filled, [&](const QString& f) { return valueFor(data, data.rows[k], f); });
             if (k == 0) {
-                pkg.xml(l.part).children.swap(filled->children);
+                XmlNode& part = pkg.xml(l.part);
+                part.children.clear();
+                for (auto& child : filled->children)
+                    part.append(std::move(child));
                 continue;
             }
-            const QString copy = l.part.left(l.part.size() - name.fileName().size()) + name.completeBaseName()
-                + QStringLiteral("_%1.").arg(k + 1) + name.suffix();
+            QString copy;
+            for (int n = int(k) + 1; copy.isEmpty() || pkg.has(copy); n += int(rowCount))
+                copy = l.part.left(l.part.size() - name.fileName().size()) + name.completeBaseName()
+                    + QStringLiteral("_%1.").arg(n) + name.suffix();
             headerIds[static_cast<size_t>(k)].insert(l.id, pkg.addCopy(pkg.mainPart(), l.part, copy, *filled));
         }
     }

@@ -99,7 +99,7 @@ void splitRuns(XmlNode& container)
             r->append(c.children[k]->clone());
             pieces.push_back(std::move(r));
         }
-        auto whole = c.detach();
+        c.detach();  // its pieces take its place
         for (size_t k = 0; k < pieces.size(); ++k)
             container.insert(i + k, std::move(pieces[k]));
         i += pieces.size() - 1;

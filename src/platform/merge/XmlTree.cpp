@@ -149,18 +149,13 @@ std::unique_ptr<XmlNode> parseXml(const QByteArray& data, const QString& partNam
             cur->append(std::move(n));
             break;
         }
-        case QXmlStreamReader::Comment: {
-            auto n = std::make_unique<XmlNode>();
-            n->kind = XmlNode::Comment;
-            n->text = r.text().toString();
-            cur->append(std::move(n));
-            break;
-        }
+        case QXmlStreamReader::Comment:
         case QXmlStreamReader::ProcessingInstruction: {
             auto n = std::make_unique<XmlNode>();
-            n->kind = XmlNode::Instruction;
+            const bool comment = r.tokenType() == QXmlStreamReader::Comment;
+            n->kind = comment ? XmlNode::Comment : XmlNode::Instruction;
             n->qname = r.processingInstructionTarget().toString();
-            n->text = r.processingInstructionData().toString();
+            n->text = comment ? r.text().toString() : r.processingInstructionData().toString();
             cur->append(std::move(n));
             break;
         }
