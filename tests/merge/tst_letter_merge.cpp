@@ -197,6 +197,28 @@ private slots:
                                 "Dear Carol,\nProperty: 2 Low Rd.\n[]\nPage \n"));
     }
 
+    void letterEndingInTableWithContinuousSection()
+    {
+        Parts p = letterParts();
+        p["word/document.xml"].replace(
+            R"(<w:p><w:r><w:t xml:space="preserve">Page </w:t></w:r><w:fldSimple w:instr=" PAGE "><w:r><w:t>1</w:t></w:r></w:fldSimple></w:p>)",
+            R"(<w:tbl><w:tr><w:tc><w:p><w:hyperlink r:id="rId7"><w:r><w:fldChar w:fldCharType="begin"/></w:r>)"
+            R"(<w:r><w:instrText> MERGEFIELD street_address </w:instrText></w:r><w:r><w:fldChar w:fldCharType="separate"/></w:r>)"
+            R"(<w:r><w:t>x</w:t></w:r></w:hyperlink><w:r><w:fldChar w:fldCharType="end"/></w:r></w:p></w:tc></w:tr></w:tbl>)");
+        p["word/document.xml"].replace("<w:sectPr>", "<w:sectPr><w:type w:val=\"continuous\"/>");
+        const QString path = letter(QStringLiteral("table.docx"), p);
+        const QString out = tmp.filePath(QStringLiteral("table-merged.docx"));
+        mergeLetters(path, {{"Street_Address"}, {{"1 High St"}, {"2 Low Rd"}}}, out);
+        const QString doc = QString::fromUtf8(readZip(out).value("word/document.xml"));
+        // A section break cannot sit in a table: it gets a paragraph of its own.
+        QVERIFY(doc.contains(QStringLiteral("</w:tbl><w:p><w:pPr><w:sectPr><w:type w:val=\"nextPage\"/>")));
+        QVERIFY(!doc.contains(QStringLiteral("continuous")));
+        // The field's runs straddled the hyperlink's end: the value takes the field's place.
+        QVERIFY(doc.contains(QStringLiteral("<w:hyperlink r:id=\"rId7\"><w:r><w:t xml:space=\"preserve\">2 Low Rd</w:t></w:r></w:hyperlink>")));
+        QVERIFY(!doc.contains(QStringLiteral("fldChar")));
+        QVERIFY(readWithDocxLibrary(out).startsWith(QStringLiteral("SECTION 2 Re: \nSECTION 2 Re: \n")));
+    }
+
     void valuesWithLineBreaksAndUnusableCharacters()
     {
         const QString path = letter(QStringLiteral("lines.docx"), letterParts());
