@@ -27,7 +27,6 @@
 
 namespace {
 
-
 DatasetDef listDef()
 {
     DatasetDef def;
