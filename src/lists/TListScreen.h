@@ -204,6 +204,9 @@ protected:
     virtual void printPageHeader(ReportPage& page);
     virtual void printRow(ReportPage& page);
     virtual void printTotals(ReportPage& page);
+    // The landscape filter line: " Area:", " Beat:", " Type:", " Status:" (the first
+    // four filters), each followed by its combo's text, font Arial 8.
+    void printLandscapeFilterLine(ReportPage& page);
     // The row events: by default one row per call, the totals after the last.
     virtual void wireRowEvents(ReportShell& shell);
 

@@ -16,8 +16,6 @@ TNewCPTED_Renewals_ReportFrm* NewCPTED_Renewals_ReportFrm = nullptr;
 namespace {
 
 const QString kArial = QStringLiteral("Arial");
-constexpr int kOpenRight = Border::Left | Border::Top | Border::Bottom;
-constexpr int kOpenLeft = Border::Right | Border::Top | Border::Bottom;
 const double kColumnWidths[] = {1.75, 1.45, 1.1, 1.1, 0.65, 0.95, 0.6, 0.6, 0.6, 0.6, 0.6};
 const char* const kInspectionDates[] = {"SP_FP_INSP_START_DATE", "SP_FP_INSP_CK_BACK_DATE", "SP_FP_INSP_FINISH_DATE",
                                         "SP_FP_INSP_MEETING_DATE", "SP_FP_INSP_RENEWAL_DATE"};
@@ -249,20 +247,7 @@ void TNewCPTED_Renewals_ReportFrm::printPageHeader(ReportPage& page)
     page.setBold(false);
     page.newLine();
 
-    page.setFont(kArial, 8);
-    page.clearTabs();
-    const double valueWidths[] = {2.0, 2.0, 2.0, 1.98};
-    for (int i = 0; i < 4; ++i) {
-        page.addTab(i == 0 ? 0.5 : TabCell::AfterPrevious, Justify::Left, 0.5, 1, kOpenRight, 5);
-        page.addTab(TabCell::AfterPrevious, Justify::Left, valueWidths[i], 1, kOpenLeft, 5);
-    }
-    page.setBold(true);
-    for (int i = 0; i < 4; ++i) {
-        page.printTab(config().filters[i].printLabel);
-        page.printTab(combo(config().filters[i].combo)->currentText());
-    }
-    page.setBold(false);
-    page.newLine();
+    printLandscapeFilterLine(page);
 
     setColumnTabs(page, Justify::Center);
     page.setFont(kArial, 6);

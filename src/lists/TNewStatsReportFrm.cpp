@@ -19,8 +19,6 @@ TNewStatsReportFrm* NewStatsReportFrm = nullptr;
 namespace {
 
 const QString kArial = QStringLiteral("Arial");
-constexpr int kOpenRight = Border::Left | Border::Top | Border::Bottom;
-constexpr int kOpenLeft = Border::Right | Border::Top | Border::Bottom;
 const double kColumnWidths[] = {2.28, 2.0, 0.75, 0.55, 0.55, 0.55, 0.55, 0.55, 0.55, 0.55, 0.55, 0.55};
 const QString kPercent = QStringLiteral("#0. %     ");
 
@@ -278,20 +276,7 @@ void TNewStatsReportFrm::printPageHeader(ReportPage& page)
     page.setBold(false);
     page.newLine();
 
-    page.setFont(kArial, 8);
-    page.clearTabs();
-    const double valueWidths[] = {2.0, 2.0, 2.0, 1.98};
-    for (int i = 0; i < 4; ++i) {
-        page.addTab(i == 0 ? 0.5 : TabCell::AfterPrevious, Justify::Left, 0.5, 1, kOpenRight, 5);
-        page.addTab(TabCell::AfterPrevious, Justify::Left, valueWidths[i], 1, kOpenLeft, 5);
-    }
-    page.setBold(true);
-    for (int i = 0; i < 4; ++i) {
-        page.printTab(config().filters[i].printLabel);
-        page.printTab(combo(config().filters[i].combo)->currentText());
-    }
-    page.setBold(false);
-    page.newLine();
+    printLandscapeFilterLine(page);
 
     page.setFont(kArial, 6);
     page.setBold(true);

@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QFile>
 #include <QLabel>
 #include <QTabWidget>
 
@@ -123,6 +124,16 @@ void screenshot(QWidget* w, const QString& name)
     const QString dir = qEnvironmentVariable("WM_SCREENSHOT_DIR");
     if (!dir.isEmpty())
         w->grab().save(dir + "/" + name + ".png");
+}
+
+// With WM_SCREENSHOT_DIR set, a printed report is kept there too.
+void keepPdf(const QString& pdf, const QString& name)
+{
+    const QString dir = qEnvironmentVariable("WM_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) {
+        QFile::remove(dir + "/" + name + ".pdf");
+        QFile::copy(pdf, dir + "/" + name + ".pdf");
+    }
 }
 
 void doubleClickRow(DbGrid* g, int row)
@@ -249,6 +260,7 @@ private slots:
             btn(s, "BitBtn11")->click();
         }
         QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
+        keepPdf(pdf, "cpted_dates_report");
         QCOMPARE(s->listDataset()->asInt("SP_FP_PROPERTY_ID"), current);
         QVERIFY(runTool("pdfinfo", {pdf}).contains("792 x 612"));
         const QString plain = runTool("pdftotext", {"-layout", pdf, "-"});
@@ -416,6 +428,7 @@ private slots:
             btn(s, "BitBtn11")->click();
         }
         QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
+        keepPdf(pdf, QString("stats_report_%1").arg(QTest::currentDataTag()).replace(' ', '_'));
         const QString plain = runTool("pdftotext", {"-layout", pdf, "-"});
         const QString flat = plain.simplified();
         QVERIFY2(flat.contains("Stats Report: Calls-for-Service (Page #1)"), qPrintable(flat));
