@@ -548,10 +548,10 @@ bool TListScreen::showAll()
         throw;
     }
     resetting_ = false;
-    if (due)
+    if (due || cfg_.showAllRereads)
         refreshList(nullptr);
     showListScopeLabel();
-    return due;
+    return due || cfg_.showAllRereads;
 }
 
 void TListScreen::exportList()

@@ -114,6 +114,7 @@ struct ListScreenConfig {
     QString labelsButton, labelsCaption; // empty: no labels button
     QString doubleClickLabel, doubleClickText;
     QString scopeLabel, scopePartial, scopeAll;
+    bool showAllRereads = false;  // "Show ALL" reads the list again even when every filter stood on all
     bool searchesInScope = false; // a search text other than its placeholder is a selection
     QString propertyPage; // page to show after a double-click; empty: none
     // Print

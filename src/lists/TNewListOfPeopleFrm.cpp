@@ -156,6 +156,7 @@ ListScreenConfig TNewListOfPeopleFrm::makeConfig()
                        "Name   : "};
     c.searches = {name};
     c.searchesInScope = true;
+    c.showAllRereads = true;
     c.counts = {{"edNumPropsListed", "Total People / Companies ", "COUNT(*)"}};
     c.printButton = QStringLiteral("BitBtn11");
     c.printCaption = QStringLiteral("Print This Report");
@@ -220,15 +221,6 @@ TNewListOfPeopleFrm* TNewListOfPeopleFrm::ShowList()
 }
 
 QString TNewListOfPeopleFrm::listStatement() const { return kPeopleRows; }
-
-bool TNewListOfPeopleFrm::showAll()
-{
-    // The list is read again even when every filter already stood on "all".
-    const bool done = TListScreen::showAll();
-    if (!done)
-        refreshList(nullptr);
-    return true;
-}
 
 // ============================ e-mail list ============================
 

@@ -136,6 +136,7 @@ ListScreenConfig TNewStatsReportFrm::makeConfig()
     c.exportCaption = QStringLiteral("Send to Excel");
     c.showAllButton = QStringLiteral("btnShowAll");
     c.showAllCaption = QStringLiteral("Show ALL Properties");
+    c.showAllRereads = true;
     c.doubleClickLabel = QStringLiteral("Label3");
     c.doubleClickText = QStringLiteral("     Double-Click on a Property Name below to go to that Property   ");
     c.scopeLabel = QStringLiteral("lblAllOrPartialListMessage");

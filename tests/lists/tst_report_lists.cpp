@@ -389,6 +389,13 @@ private slots:
         btn(s, "btnShowAll")->click();
         QCOMPARE(text(s, "edNumPropsListed"), QString("6"));
         QCOMPARE(s->scopeLabelWidget()->text(), kAllProps);
+        // Every filter on all already: "Show ALL" still reads the list again.
+        const int added = fixture->addProperty("Gum Tree", 902);
+        btn(s, "btnShowAll")->click();
+        QCOMPARE(text(s, "edNumPropsListed"), QString("7"));
+        QCOMPARE(s->listDataset()->recordCount(), 7);
+        fixture->exec("DELETE FROM PROPERTY WHERE PROPERTY_ID = :P", {{"P", added}});
+        btn(s, "btnShowAll")->click();
         QVERIFY(s->width() <= 1020 && s->height() <= 750);
         const QStringList outside = screenfit::controlsOutside(s);
         QVERIFY2(outside.isEmpty(), qPrintable(outside.join('\n')));
@@ -401,9 +408,11 @@ private slots:
         QTest::addColumn<int>("userArea");
         QTest::addColumn<QString>("area");
         QTest::addColumn<double>("offset");
-        QTest::newRow("ALL") << 1 << "All Areas" << 1.0;
-        QTest::newRow("one area") << 901 << "AAB South" << 0.5;
-        QTest::newRow("nothing listed") << 1 << "AA Hotel" << 1.0; // a type, with an area that has none
+        QTest::addColumn<int>("extra"); // more properties, for more pages
+        QTest::newRow("ALL") << 1 << "All Areas" << 1.0 << 0;
+        QTest::newRow("one area") << 901 << "AAB South" << 0.5 << 0;
+        QTest::newRow("nothing listed") << 1 << "AA Hotel" << 1.0 << 0; // a type, with an area that has none
+        QTest::newRow("pages") << 1 << "All Areas" << 1.0 << 90;
     }
 
     void statsPrint()
@@ -411,9 +420,12 @@ private slots:
         QFETCH(int, userArea);
         QFETCH(QString, area);
         QFETCH(double, offset);
+        QFETCH(int, extra);
         RecordingUi ui;
         ReportFixture& f = *fixture;
         f.setUserArea(userArea);
+        for (int i = 0; i < extra; ++i)
+            f.addProperty(QString("Zed %1").arg(i, 3, 10, QChar('0')), 902);
         TNewStatsReportFrm* s = TNewStatsReportFrm::ShowList();
         const bool empty = area == "AA Hotel";
         if (empty) {
@@ -447,9 +459,28 @@ private slots:
             QCOMPARE(line("Elm Lofts"), QString("Elm Lofts No Stats 0 0 0% 0 0 0% 0 0 0%"));
             QCOMPARE(line("Totals :"), QString("Totals : 40 36 -10% 4 3 -25% 2 1 -50%"));
         }
-        const Word* title = find(words(pdf), "(Page");
+        const QList<Word> ws = words(pdf);
+        const Word* title = find(ws, "(Page");
         QVERIFY(title);
         QVERIFY2(qAbs(title->y - (0.6 + offset)) < 0.08, qPrintable(QString::number(title->y)));
+        if (extra) {
+            // Every row printed once; the rows of page 2 start at 1.25 inches, the
+            // totals follow the last.
+            QVERIFY(flat.contains("(Page #2)"));
+            QVERIFY(flat.indexOf("Zed 089") < flat.indexOf("Totals :"));
+            int zed = 0;
+            for (const Word& w : ws)
+                zed += w.text == "Zed";
+            QCOMPARE(zed, extra);
+            const QString page2 = runTool("pdftotext", {"-f", "2", "-l", "2", "-bbox", pdf, "-"});
+            QVERIFY(page2.contains("Page"));
+            double top = 99;
+            static const QRegularExpression zedRe(R"re(yMin="([\d.]+)"[^>]*>Zed<)re");
+            for (auto it = zedRe.globalMatch(page2); it.hasNext();)
+                top = qMin(top, it.next().captured(1).toDouble() / 72.0);
+            QVERIFY2(qAbs(top - 1.25) < 0.1, qPrintable(QString::number(top)));
+            f.exec("DELETE FROM PROPERTY WHERE PROPERTY_NAME STARTING WITH 'Zed'");
+        }
     }
 
     void statsExport()
