@@ -142,6 +142,7 @@ void TListScreen::build()
             cd.boolTrue = cfg_.checkColumns.value(c.field);
             cd.boolFalse = QStringLiteral("N");
         }
+        cd.displayFormat = cfg_.displayFormats.value(c.field);
         def.columns << cd;
         def.orderings << OrderingDef{c.field, c.field, c.field + QStringLiteral(" DESC")};
     }
@@ -252,15 +253,16 @@ QWidget* TListScreen::buildSelections()
     QPushButton* print = button(box, cfg_.printButton, cfg_.printCaption);
     QPushButton* excel = button(box, cfg_.exportButton, cfg_.exportCaption);
     QPushButton* all = button(box, cfg_.showAllButton, cfg_.showAllCaption);
-    QPushButton* labels = button(box, cfg_.labelsButton, cfg_.labelsCaption);
     connect(print, &QPushButton::clicked, this, guard([this] { printReport(); }));
     connect(excel, &QPushButton::clicked, this, guard([this] { exportList(); }));
     connect(all, &QPushButton::clicked, this, guard([this] { showAll(); }));
-    connect(labels, &QPushButton::clicked, this, guard([this] { printLabels(); }));
-    for (QPushButton* b : {print, excel, all, labels})
+    for (QPushButton* b : {print, excel, all})
         buttonRow_->addWidget(b);
-    if (cfg_.labelsButton.isEmpty())
-        labels->hide(); // a list without labels
+    if (!cfg_.labelsButton.isEmpty()) {
+        QPushButton* labels = button(box, cfg_.labelsButton, cfg_.labelsCaption);
+        connect(labels, &QPushButton::clicked, this, guard([this] { printLabels(); }));
+        buttonRow_->addWidget(labels);
+    }
     buttonRow_->addStretch();
     v->addLayout(buttonRow_);
     return box;
@@ -288,9 +290,10 @@ QWidget* TListScreen::buildGridBox()
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
     grid_->setDataset(list_);
-    QStringList shown;
-    for (const ListColumnDef& c : cfg_.columns)
-        shown << c.field;
+    QStringList shown = cfg_.gridColumns;
+    if (shown.isEmpty())
+        for (const ListColumnDef& c : cfg_.columns)
+            shown << c.field;
     grid_->datasetModel()->setVisibleColumns(shown);
     grid_->verticalHeader()->setDefaultSectionSize(18);
     connect(grid_, &DbGrid::rowDoubleClicked, this, guard([this] { gridDoubleClick(); }));
@@ -362,6 +365,12 @@ void TListScreen::loadCombo(int index)
             return;
         }
     }
+    if (fd.column.isEmpty()) {
+        for (const auto& [key, text] : fd.items)
+            c->AddItem(key, text);
+        c->setCurrentIndex(0);
+        return;
+    }
     Dataset q(conn);
     QString sql = fd.sql;
     if (fd.role == ListFilterDef::Beats && !fd.beatsOfAreaSql.isEmpty()) {
@@ -410,7 +419,7 @@ QString TListScreen::buildFilterText(QVariantMap* params) const
     QStringList terms;
     for (int i = 0; i < cfg_.filters.size(); ++i) {
         const int key = combos_[i]->Key();
-        if (key == cfg_.filters[i].allKey)
+        if (key == cfg_.filters[i].allKey || cfg_.filters[i].column.isEmpty())
             continue;
         if (!cfg_.filters[i].keyTerms.isEmpty()) {
             terms << cfg_.filters[i].keyTerms.value(key, QStringLiteral("1 = 1"));
@@ -421,7 +430,6 @@ QString TListScreen::buildFilterText(QVariantMap* params) const
         if (params)
             params->insert(name, key);
     }
-    addFilterTerms(terms, params);
     for (int i = 0; i < cfg_.searches.size(); ++i) {
         const ListSearchDef& sd = cfg_.searches[i];
         const QString text = searches_[i]->text();
@@ -434,6 +442,7 @@ QString TListScreen::buildFilterText(QVariantMap* params) const
         if (params)
             params->insert(name, text.toUpper());
     }
+    extraFilterTerms(terms, params);
     return terms.join(QStringLiteral(" AND "));
 }
 
@@ -490,29 +499,49 @@ void TListScreen::rereadList()
         applyFilter();
 }
 
-QString TListScreen::countSql(QVariantMap* params) const
+QString TListScreen::aggregateSql(const QStringList& exprs, QVariantMap* params) const
 {
     const QString where = buildFilterText(params);
-    QStringList exprs;
-    for (int i = 0; i < cfg_.counts.size(); ++i)
-        exprs << QStringLiteral("COALESCE(%1, 0) AS C%2").arg(cfg_.counts[i].expr).arg(i);
-    QString sql = wrapped(countStatement(), exprs.join(QStringLiteral(", ")));
+    QStringList columns;
+    for (int i = 0; i < exprs.size(); ++i)
+        columns << QStringLiteral("COALESCE(%1, 0) AS C%2").arg(exprs[i]).arg(i);
+    QString sql = wrapped(countStatement(), columns.join(QStringLiteral(", ")));
     if (!where.isEmpty())
         sql += QStringLiteral("\nWHERE ") + where;
     return sql;
 }
 
-void TListScreen::applyCounts()
+QString TListScreen::countSql(QVariantMap* params) const
+{
+    QStringList exprs;
+    for (const ListCountDef& c : cfg_.counts)
+        exprs << c.expr;
+    return aggregateSql(exprs, params);
+}
+
+QVariantList TListScreen::aggregate(const QStringList& exprs) const
 {
     QVariantMap params;
     Dataset q(list_->connection());
-    q.setSqlText(countSql(&params));
+    q.setSqlText(aggregateSql(exprs, &params));
     for (auto it = params.cbegin(); it != params.cend(); ++it)
         q.setParam(it.key(), it.value());
     q.open();
-    for (int i = 0; i < counts_.size(); ++i)
-        counts_[i]->setText(QString::number(q.value(i).toLongLong()));
+    QVariantList values;
+    for (int i = 0; i < exprs.size(); ++i)
+        values << q.value(i);
     q.close();
+    return values;
+}
+
+void TListScreen::applyCounts()
+{
+    QStringList exprs;
+    for (const ListCountDef& c : cfg_.counts)
+        exprs << c.expr;
+    const QVariantList values = aggregate(exprs);
+    for (int i = 0; i < counts_.size(); ++i)
+        counts_[i]->setText(QString::number(values.value(i).toLongLong()));
 }
 
 void TListScreen::refreshList(QObject* sender)
@@ -530,9 +559,8 @@ void TListScreen::refreshList(QObject* sender)
 bool TListScreen::partialSelection() const
 {
     for (int i = 0; i < cfg_.filters.size(); ++i) {
-        if (isAreaRole(cfg_.filters[i].role) && areaRestricted_)
-            continue;
-        if (!cfg_.filters[i].inScope)
+        if ((isAreaRole(cfg_.filters[i].role) && areaRestricted_) || cfg_.filters[i].column.isEmpty() ||
+            !cfg_.filters[i].inScope)
             continue;
         if (combos_[i]->Key() != cfg_.filters[i].allKey)
             return true;
@@ -586,7 +614,7 @@ bool TListScreen::showAll()
             TLcComboBox* c = combos_[i];
             TLcLookupItem first;
             const int all = cfg_.filters[i].allKey;
-            if (c->Key() != all && c->Item(0, &first) && first.Key == all) {
+            if (c->Key() != all && !cfg_.filters[i].column.isEmpty() && c->Item(0, &first) && first.Key == all) {
                 c->SetKey(all);
                 if (isAreaRole(cfg_.filters[i].role))
                     for (int b = 0; b < cfg_.filters.size(); ++b)
@@ -600,10 +628,10 @@ bool TListScreen::showAll()
         throw;
     }
     resetting_ = false;
-    if (due)
+    if (due || cfg_.showAllRereads)
         refreshList(nullptr);
     showListScopeLabel();
-    return due;
+    return due || cfg_.showAllRereads;
 }
 
 void TListScreen::exportList()
@@ -617,7 +645,8 @@ QStringList TListScreen::exportCriteria() const
 {
     QStringList lines;
     for (int i = 0; i < cfg_.filters.size(); ++i)
-        lines << cfg_.filters[i].exportLabel + combos_[i]->currentText();
+        if (!cfg_.filters[i].exportLabel.isEmpty())
+            lines << cfg_.filters[i].exportLabel + combos_[i]->currentText();
     for (int i = 0; i < cfg_.searches.size(); ++i)
         if (!cfg_.searches[i].exportLabel.isEmpty())
             lines << cfg_.searches[i].exportLabel + searches_[i]->text();

@@ -81,8 +81,8 @@ ListScreenConfig TNewListOfNotesFrm::makeConfig()
     // Every area and every beat for every user; a new area offers all beats again.
     c.filters = {areaFilter(QStringLiteral("PROP_AREA_ID")), beatFilter(QStringLiteral("PROP_BEAT_ID")),
                  typeFilter(QStringLiteral("PROP_TYPE_ID")), statusFilter(QStringLiteral("PROP_ACTIVITY_STATUS_ID")),
-                 listFilter(QStringLiteral("cxReportType"), QStringLiteral("Type of Notes List"), {}, {}, {},
-                            QStringLiteral("Report : "))};
+                 listFilter(QStringLiteral("cxReportType"), QStringLiteral("Type of Notes List"), {}, {},
+                            QStringLiteral("NOTES_FOLLOW_UP_DATE"), QStringLiteral("Report : "))};
     c.filters[1].role = ListFilterDef::Beats;
     ListFilterDef& kind = c.filters[4];
     const QString done = QStringLiteral("\"Done\"");
@@ -90,6 +90,7 @@ ListScreenConfig TNewListOfNotesFrm::makeConfig()
                   {1, QStringLiteral("Show ALL Notes that have a Check Back Date")},
                   {2, QStringLiteral("Show Notes with a Check Back Date and are NOT ") + done},
                   {3, QStringLiteral("Show Notes with a Check Back Date and are ARE ") + done}};
+    // The kinds are terms of their own over the follow-up date.
     kind.keyTerms = {{1, kCheckBack},
                      {2, kCheckBack + QStringLiteral(" AND UPPER(NOTES_ITEM_DONE) = 'N'")},
                      {3, kCheckBack + QStringLiteral(" AND UPPER(NOTES_ITEM_DONE) = 'Y'")}};

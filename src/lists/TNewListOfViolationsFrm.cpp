@@ -140,7 +140,7 @@ TNewListOfViolationsFrm* TNewListOfViolationsFrm::ShowList()
 
 QString TNewListOfViolationsFrm::listStatement() const { return kViolationRows; }
 
-void TNewListOfViolationsFrm::addFilterTerms(QStringList& terms, QVariantMap* params) const
+void TNewListOfViolationsFrm::extraFilterTerms(QStringList& terms, QVariantMap* params) const
 {
     if (!dtFrom || !dtTo)
         return;

@@ -36,7 +36,7 @@ public:
 
 protected:
     QString listStatement() const override;
-    void addFilterTerms(QStringList& terms, QVariantMap* params) const override;
+    void extraFilterTerms(QStringList& terms, QVariantMap* params) const override;
     void printPageHeader(ReportPage& page) override;
     void wireRowEvents(ReportShell& shell) override;
 
