@@ -3,6 +3,7 @@
 #include "MdiHost.h"
 #include "TNewCPTED_Renewals_ReportFrm.h"
 #include "TNewStatsReportFrm.h"
+#include "TNewListOfNotesFrm.h"
 #include "TNewStatusReportFrm.h"
 
 namespace {
@@ -45,5 +46,7 @@ QList<MenuRow> reportsMenuRows()
          MenuShown::Yes, MenuEnabled::Yes, {}, [](TMainForm&) { TNewStatsReportFrm::ShowList(); }},
         {K::Item, QStringLiteral("NewCPTEDReport1"), QStringLiteral("Reports1"), QStringLiteral("CPTED Report"), {},
          MenuShown::Yes, MenuEnabled::Yes, {}, [](TMainForm&) { TNewCPTED_Renewals_ReportFrm::ShowList(); }},
+        {K::Item, QStringLiteral("NotesReport1"), QStringLiteral("Reports1"), QStringLiteral("Notes Report"), {},
+         MenuShown::Hidden, MenuEnabled::No, {}, [](TMainForm&) { TNewListOfNotesFrm::ShowList(); }},
     };
 }

@@ -96,6 +96,10 @@ private slots:
         notes->trigger();
         QVERIFY(NewListOfNotesFrm && NewListOfNotesFrm->isVisible());
         delete NewListOfNotesFrm;
+        // "Notes Report" (the same command) is hidden and disabled.
+        QAction* report = form->menuAction("NotesReport1");
+        QVERIFY(report && !report->isVisible() && !report->isEnabled());
+        QCOMPARE(report->text(), QString("Notes Report"));
 
         QAction* violations = form->menuAction("ListofAllViolations1");
         QVERIFY(violations->isVisible() && violations->isEnabled());
