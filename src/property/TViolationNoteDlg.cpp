@@ -146,6 +146,7 @@ void TViolationNoteDlg::OpenNote(int noteId) { openOn(noteId); }
 void TViolationNoteDlg::btnExitClick()
 {
     // A failed post keeps the dialog open with the typed note.
+    qNote->flushEditors();
     if (qNote->isEditing())
         qNote->post();
     accept();

@@ -1,0 +1,62 @@
+#include "ViolationCombos.h"
+
+#include "DM1.h"
+#include "Dataset.h"
+#include "TLcComboBox.h"
+
+#include <QCoreApplication>
+
+namespace violations {
+
+namespace {
+
+struct LoadingFlag {
+    bool& flag;
+    bool was;
+    explicit LoadingFlag(bool& f) : flag(f), was(f) { flag = true; }
+    ~LoadingFlag() { flag = was; }
+};
+
+} // namespace
+
+void refillCombo(TLcComboBox* combo, const QString& sql, bool& loading)
+{
+    {
+        LoadingFlag on(loading);
+        const bool had = combo->count() > 0 && combo->currentIndex() >= 0;
+        const qint32 key = had ? combo->Key() : 0;
+        Dataset q(DM1->dbMain);
+        q.setSqlText(sql);
+        q.open();
+        combo->clear();
+        for (int r = 0, n = q.recordCount(); r < n; ++r)
+            combo->AddItem(q.rowValue(r, 0).toInt(), q.rowValue(r, 1).toString());
+        q.close();
+        if (had)
+            combo->SetKey(key);
+    }
+    QCoreApplication::processEvents();
+}
+
+void rowToCombo(TLcComboBox* combo, Dataset* ds, const QString& column, bool& loading)
+{
+    LoadingFlag on(loading);
+    if (!ds->isOpen() || ds->row() < 0 || ds->isNull(column))
+        combo->setCurrentIndex(-1);
+    else
+        combo->SetKey(ds->asInt(column));
+}
+
+void comboToRow(TLcComboBox* combo, Dataset* ds, const QString& column, bool loading)
+{
+    if (loading || !ds->isOpen() || combo->currentIndex() < 0)
+        return;
+    const qint32 key = combo->Key();
+    if (!ds->isNull(column) && ds->asInt(column) == key)
+        return;
+    if (!ds->isEditing())
+        ds->edit();
+    ds->setValue(column, key);
+}
+
+} // namespace violations

@@ -1,0 +1,21 @@
+#pragma once
+// The key/description combos of the violation screens stand in for data-aware
+// lookups: they are filled from a two-column statement and copy the chosen key
+// into a column of the screen's row.
+#include <QString>
+
+class Dataset;
+class TLcComboBox;
+
+namespace violations {
+
+// Refills `combo` from `sql` (key = first column, text = second), selecting the
+// earlier choice again. `loading` is set meanwhile (also on failure).
+void refillCombo(TLcComboBox* combo, const QString& sql, bool& loading);
+// Selects the key held in `column` (a null clears the selection) with `loading` set.
+void rowToCombo(TLcComboBox* combo, Dataset* ds, const QString& column, bool& loading);
+// A choice: writes the combo's key into `column`, putting the row into edit.
+// Nothing happens while loading, on a closed dataset, or when the row holds it.
+void comboToRow(TLcComboBox* combo, Dataset* ds, const QString& column, bool loading);
+
+} // namespace violations
