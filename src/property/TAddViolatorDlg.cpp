@@ -12,7 +12,7 @@
 #include "TLcComboBox.h"
 #include "TViolationLookupEditor.h"
 #include "TViolatorLookupDlg.h"
-#include "ViolationCombos.h"
+#include "ViolationKit.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -36,11 +36,7 @@ DatasetDef violatorDef()
     def.generator = QStringLiteral("GEN_VIOLATION_ID");
     def.live = true;
     def.fetchAll = true;
-    ColumnDef living;
-    living.name = QStringLiteral("VIOLATOR_LIVINGTHERENOW");
-    living.boolTrue = QStringLiteral("1");
-    living.boolFalse = QStringLiteral("0");
-    def.columns = {living};
+    def.columns = {violations::flagColumn(QStringLiteral("VIOLATOR_LIVINGTHERENOW"))};
     return def;
 }
 

@@ -17,7 +17,7 @@
 #include "TViolationLookupEditor.h"
 #include "TViolationNoteDlg.h"
 #include "UiService.h"
-#include "ViolationCombos.h"
+#include "ViolationKit.h"
 
 #include <QDateTime>
 #include <QGridLayout>
@@ -32,15 +32,6 @@ namespace {
 
 const QString kId = QStringLiteral("VIOLATION_ID");
 
-ColumnDef flag(const QString& column, const QString& on, const QString& off)
-{
-    ColumnDef c;
-    c.name = column;
-    c.boolTrue = on;
-    c.boolFalse = off;
-    return c;
-}
-
 DatasetDef violationDef()
 {
     DatasetDef def;
@@ -51,7 +42,7 @@ DatasetDef violationDef()
     def.updateTable = QStringLiteral("VIOLATIONS");
     def.live = true;
     def.fetchAll = true;
-    def.columns = {flag(QStringLiteral("EVICTABLE"), QStringLiteral("1"), QStringLiteral("0"))};
+    def.columns = {violations::flagColumn(QStringLiteral("EVICTABLE"))};
     return def;
 }
 
@@ -67,7 +58,8 @@ DatasetDef violatorsDef()
     def.updateTable = QStringLiteral("VIOLATORS");
     def.live = true;
     def.fetchAll = true;
-    def.columns = {flag(QStringLiteral("VIOLATOR_LIVINGTHERENOW"), QStringLiteral("1"), QStringLiteral("0"))};
+    def.columns = {violations::flagColumn(QStringLiteral("VIOLATOR_LIVINGTHERENOW")),
+                   violations::dateColumn(QStringLiteral("VIOLATOR_DOB"))};
     def.deletePrompt = {QStringLiteral("Delete this Violator?")};
     return def;
 }
@@ -83,7 +75,12 @@ DatasetDef notesDef()
     def.updateTable = QStringLiteral("GEN_NOTES");
     def.live = true;
     def.fetchAll = true;
-    def.columns = {flag(QStringLiteral("NOTES_ITEM_DONE"), QStringLiteral("Y"), QStringLiteral("N"))};
+    ColumnDef done;
+    done.name = QStringLiteral("NOTES_ITEM_DONE");
+    done.boolTrue = QStringLiteral("Y");
+    done.boolFalse = QStringLiteral("N");
+    def.columns = {done, violations::dateColumn(QStringLiteral("ENTERED_DATE")),
+                   violations::dateColumn(QStringLiteral("NOTES_FOLLOW_UP_DATE"))};
     def.deletePrompt = {QStringLiteral("Delete this Note?")};
     return def;
 }

@@ -9,6 +9,7 @@
 #include "PageKit.h"
 #include "PropertyBars.h"
 #include "TViolationsFrm.h"
+#include "ViolationKit.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -34,11 +35,8 @@ DatasetDef violationsDef()
     def.updateTable = QStringLiteral("VIOLATIONS");
     def.live = true; // for the delete button only: the grid is read-only
     def.fetchAll = true;
-    ColumnDef evictable;
-    evictable.name = QStringLiteral("EVICTABLE");
-    evictable.boolTrue = QStringLiteral("1");
-    evictable.boolFalse = QStringLiteral("0");
-    def.columns = {evictable};
+    def.columns = {violations::flagColumn(QStringLiteral("EVICTABLE")),
+                   violations::dateColumn(QStringLiteral("VIOLATION_DATE"))};
     def.deletePrompt = {QStringLiteral(
         "Delete this Violation?  (This will delete all Violators, Notes, Document Paths, etc. for this "
         "Violation!  Once deleted, it cannot be retreived.)")};

@@ -8,6 +8,7 @@
 #include "MdiHost.h"
 #include "PageKit.h"
 #include "PropertyBars.h"
+#include "ViolationKit.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -28,6 +29,7 @@ TViolatorLookupDlg::TViolatorLookupDlg(QWidget* parent)
         throw AppError(QStringLiteral("The data module does not exist"));
     qLookup = new Dataset(DM1->dbMain, this);
     qLookup->setObjectName(QStringLiteral("qLookup"));
+    qLookup->setColumnDefs({violations::dateColumn(QStringLiteral("VIOLATOR_DOB"))});
 
     auto* lay = new QVBoxLayout(this);
     auto* scope = new QGroupBox(QStringLiteral("Search Previous Violators"), this);
@@ -105,8 +107,10 @@ void TViolatorLookupDlg::RefreshList()
         {"VIOLATOR_LAST_NAME", "Violator Last Name"},   {"VIOLATOR_FIRST_NAME", "Violator First Name"},
         {"VIOLATOR_MIDDLE_NAME", "Violator Middle Name"}, {"VIOLATOR_ID1", "Violator ID #1"},
         {"VIOLATOR_ID2", "Violator ID #2"},             {"VIOLATOR_DOB", "Violator Date of Birth"}};
-    for (const auto& [column, caption] : kCaptions)
+    for (const auto& [column, caption] : kCaptions) {
         m->setCaption(QLatin1String(column), QLatin1String(caption));
+        IB_Grid1->setColumnWidthFor(QLatin1String(column), 122);
+    }
 }
 
 bool TViolatorLookupDlg::searchKey(int key, const QString& text)

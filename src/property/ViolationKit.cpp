@@ -1,4 +1,4 @@
-#include "ViolationCombos.h"
+#include "ViolationKit.h"
 
 #include "DM1.h"
 #include "Dataset.h"
@@ -57,6 +57,23 @@ void comboToRow(TLcComboBox* combo, Dataset* ds, const QString& column, bool loa
     if (!ds->isEditing())
         ds->edit();
     ds->setValue(column, key);
+}
+
+ColumnDef flagColumn(const QString& column)
+{
+    ColumnDef c;
+    c.name = column;
+    c.boolTrue = QStringLiteral("1");
+    c.boolFalse = QStringLiteral("0");
+    return c;
+}
+
+ColumnDef dateColumn(const QString& column)
+{
+    ColumnDef c;
+    c.name = column;
+    c.displayFormat = QStringLiteral("mm/dd/yyyy");
+    return c;
 }
 
 } // namespace violations

@@ -1,7 +1,9 @@
 #pragma once
-// The key/description combos of the violation screens stand in for data-aware
-// lookups: they are filled from a two-column statement and copy the chosen key
-// into a column of the screen's row.
+// Small pieces shared by the violation screens. Their key/description combos
+// stand in for data-aware lookups: they are filled from a two-column statement
+// and copy the chosen key into a column of the screen's row.
+#include "DatasetDef.h"
+
 #include <QString>
 
 class Dataset;
@@ -17,5 +19,10 @@ void rowToCombo(TLcComboBox* combo, Dataset* ds, const QString& column, bool& lo
 // A choice: writes the combo's key into `column`, putting the row into edit.
 // Nothing happens while loading, on a closed dataset, or when the row holds it.
 void comboToRow(TLcComboBox* combo, Dataset* ds, const QString& column, bool loading);
+
+// A 1/0 column shown as a check box.
+ColumnDef flagColumn(const QString& column);
+// A date or timestamp column shown as a date.
+ColumnDef dateColumn(const QString& column);
 
 } // namespace violations
