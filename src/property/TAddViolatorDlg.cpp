@@ -54,11 +54,7 @@ TAddViolatorDlg::TAddViolatorDlg(QWidget* parent)
     qViolator = new Dataset(violatorDef(), DM1->dbMain, this);
 
     auto* lay = new QVBoxLayout(this);
-    auto* panel = pagekit::boldLabel(this, QStringLiteral("Violator Information"), QStringLiteral("Panel1"));
-    panel->setAlignment(Qt::AlignCenter);
-    panel->setFrameShape(QFrame::Panel);
-    panel->setFrameShadow(QFrame::Raised);
-    lay->addWidget(panel);
+    lay->addWidget(violations::headingPanel(this, QStringLiteral("Violator Information")));
 
     auto* box = new QGroupBox(QStringLiteral("Violator for this Violation"), this);
     box->setObjectName(QStringLiteral("GroupBox1"));
@@ -149,20 +145,8 @@ void TAddViolatorDlg::NewViolator(int violationId)
 
 void TAddViolatorDlg::OpenViolator(int violatorId) { openOn(violatorId); }
 
-void TAddViolatorDlg::btnExitClick()
-{
-    qViolator->flushEditors();
-    if (qViolator->isEditing())
-        qViolator->post();
-    accept();
-}
-
-void TAddViolatorDlg::btnCancelClick()
-{
-    if (qViolator->isEditing())
-        qViolator->cancel();
-    QDialog::reject();
-}
+void TAddViolatorDlg::btnExitClick() { violations::saveAndAccept(this, qViolator); }
+void TAddViolatorDlg::btnCancelClick() { violations::dropAndReject(this, qViolator); }
 
 void TAddViolatorDlg::reject()
 {

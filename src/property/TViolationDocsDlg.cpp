@@ -9,6 +9,7 @@
 #include "PageKit.h"
 #include "PropertyBars.h"
 #include "PropertyHost.h"
+#include "ViolationKit.h"
 
 #include <QDateTime>
 #include <QGridLayout>
@@ -49,11 +50,7 @@ TViolationDocsDlg::TViolationDocsDlg(QWidget* parent)
     qDocuments = new Dataset(documentDef(), DM1->dbMain, this);
 
     auto* lay = new QVBoxLayout(this);
-    auto* panel = pagekit::boldLabel(this, QStringLiteral("Violation Document"), QStringLiteral("Panel1"));
-    panel->setAlignment(Qt::AlignCenter);
-    panel->setFrameShape(QFrame::Panel);
-    panel->setFrameShadow(QFrame::Raised);
-    lay->addWidget(panel);
+    lay->addWidget(violations::headingPanel(this, QStringLiteral("Violation Document")));
 
     auto* box = new QGroupBox(QStringLiteral("Document Associated with This Violation"), this);
     auto* g = new QGridLayout(box);
@@ -102,20 +99,8 @@ void TViolationDocsDlg::NewDocument(int violationId)
     qDocuments->setValue(QStringLiteral("DOCUMENT_SOURCE_KEY"), violationId);
 }
 
-void TViolationDocsDlg::btnExitClick()
-{
-    qDocuments->flushEditors();
-    if (qDocuments->isEditing())
-        qDocuments->post();
-    accept();
-}
-
-void TViolationDocsDlg::btnCancelClick()
-{
-    if (qDocuments->isEditing())
-        qDocuments->cancel();
-    QDialog::reject();
-}
+void TViolationDocsDlg::btnExitClick() { violations::saveAndAccept(this, qDocuments); }
+void TViolationDocsDlg::btnCancelClick() { violations::dropAndReject(this, qDocuments); }
 
 void TViolationDocsDlg::reject()
 {

@@ -75,11 +75,7 @@ DatasetDef notesDef()
     def.updateTable = QStringLiteral("GEN_NOTES");
     def.live = true;
     def.fetchAll = true;
-    ColumnDef done;
-    done.name = QStringLiteral("NOTES_ITEM_DONE");
-    done.boolTrue = QStringLiteral("Y");
-    done.boolFalse = QStringLiteral("N");
-    def.columns = {done, violations::dateColumn(QStringLiteral("ENTERED_DATE")),
+    def.columns = {pagekit::noteDoneColumn(), violations::dateColumn(QStringLiteral("ENTERED_DATE")),
                    violations::dateColumn(QStringLiteral("NOTES_FOLLOW_UP_DATE"))};
     def.deletePrompt = {QStringLiteral("Delete this Note?")};
     return def;
@@ -128,6 +124,24 @@ DetailPage detailPage(QWidget* parent, const QString& hint, const QString& name,
     return {page, lay, bottom};
 }
 
+void reopenDetail(Dataset* list, int violationId)
+{
+    list->close();
+    list->setParam(QStringLiteral("VID"), violationId);
+    list->open();
+}
+
+// A violator, note or document dialog over the saved violation; its list is
+// read again afterwards.
+template <class Dialog, class Start>
+void showDetail(TViolationsFrm* frm, Dataset* list, Start start)
+{
+    Dialog dlg(frm);
+    start(dlg);
+    execModal(dlg);
+    reopenDetail(list, frm->qViolation->asInt(kId));
+}
+
 } // namespace
 
 TViolationsFrm::TViolationsFrm(QWidget* parent)
@@ -145,12 +159,7 @@ TViolationsFrm::TViolationsFrm(QWidget* parent)
     qDocuments = new Dataset(documentsDef(), DM1->dbMain, this);
 
     auto* lay = new QVBoxLayout(this);
-    auto* top = pagekit::boldLabel(this, QStringLiteral("Violation Information for this Property"),
-                                   QStringLiteral("Panel1"));
-    top->setAlignment(Qt::AlignCenter);
-    top->setFrameShape(QFrame::Panel);
-    top->setFrameShadow(QFrame::Raised);
-    lay->addWidget(top);
+    lay->addWidget(violations::headingPanel(this, QStringLiteral("Violation Information for this Property")));
 
     auto* fields = new QWidget(this);
     buildFields(fields);
@@ -377,11 +386,8 @@ void TViolationsFrm::OpenViolation(int id)
 
 void TViolationsFrm::openDetails()
 {
-    for (Dataset* d : {qViolators, qActions, qDocuments}) {
-        d->close();
-        d->setParam(QStringLiteral("VID"), violationId());
-        d->open();
-    }
+    for (Dataset* d : {qViolators, qActions, qDocuments})
+        reopenDetail(d, violationId());
 }
 
 void TViolationsFrm::LoadViolationTypes()
@@ -496,54 +502,43 @@ void TViolationsFrm::btnAddViolatorClick()
 {
     if (!postViolation())
         return;
-    TAddViolatorDlg dlg(this);
-    dlg.PropertyID = qViolation->asInt(QStringLiteral("PROPERTY_ID"));
-    dlg.NewViolator(violationId());
-    execModal(dlg);
-    openDetails();
+    showDetail<TAddViolatorDlg>(this, qViolators, [this](TAddViolatorDlg& d) {
+        d.PropertyID = qViolation->asInt(QStringLiteral("PROPERTY_ID"));
+        d.NewViolator(violationId());
+    });
 }
 
 void TViolationsFrm::IB_Grid1CellDblClick()
 {
-    if (!pagekit::hasRow(qViolators))
+    if (!pagekit::hasRow(qViolators) || !postViolation())
         return;
-    postViolation();
-    TAddViolatorDlg dlg(this);
-    dlg.PropertyID = qViolation->asInt(QStringLiteral("PROPERTY_ID"));
-    dlg.OpenViolator(qViolators->asInt(QStringLiteral("VIOLATOR_ID")));
-    execModal(dlg);
-    qViolators->refresh();
+    const int violator = qViolators->asInt(QStringLiteral("VIOLATOR_ID"));
+    showDetail<TAddViolatorDlg>(this, qViolators, [this, violator](TAddViolatorDlg& d) {
+        d.PropertyID = qViolation->asInt(QStringLiteral("PROPERTY_ID"));
+        d.OpenViolator(violator);
+    });
 }
 
 void TViolationsFrm::btnAddActionClick()
 {
     if (!postViolation())
         return;
-    TViolationNoteDlg dlg(this);
-    dlg.NewNote(violationId());
-    execModal(dlg);
-    openDetails();
+    showDetail<TViolationNoteDlg>(this, qActions, [this](TViolationNoteDlg& d) { d.NewNote(violationId()); });
 }
 
 void TViolationsFrm::IB_Grid2CellDblClick()
 {
-    if (!pagekit::hasRow(qActions))
+    if (!pagekit::hasRow(qActions) || !postViolation())
         return;
-    postViolation();
-    TViolationNoteDlg dlg(this);
-    dlg.OpenNote(qActions->asInt(QStringLiteral("NOTES_ID")));
-    execModal(dlg);
-    qActions->refresh();
+    const int note = qActions->asInt(QStringLiteral("NOTES_ID"));
+    showDetail<TViolationNoteDlg>(this, qActions, [note](TViolationNoteDlg& d) { d.OpenNote(note); });
 }
 
 void TViolationsFrm::btnNewViolationClick()
 {
     if (!postViolation())
         return;
-    TViolationDocsDlg dlg(this);
-    dlg.NewDocument(violationId());
-    execModal(dlg);
-    openDetails();
+    showDetail<TViolationDocsDlg>(this, qDocuments, [this](TViolationDocsDlg& d) { d.NewDocument(violationId()); });
 }
 
 void TViolationsFrm::IB_Grid9DblClick() { pagekit::openDocumentOf(qDocuments, QStringLiteral("DOCUMENT_PATH")); }

@@ -2,9 +2,12 @@
 
 #include "DM1.h"
 #include "Dataset.h"
+#include "PageKit.h"
 #include "TLcComboBox.h"
 
 #include <QCoreApplication>
+#include <QDialog>
+#include <QLabel>
 
 namespace violations {
 
@@ -57,6 +60,33 @@ void comboToRow(TLcComboBox* combo, Dataset* ds, const QString& column, bool loa
     if (!ds->isEditing())
         ds->edit();
     ds->setValue(column, key);
+}
+
+QLabel* headingPanel(QWidget* parent, const QString& text)
+{
+    QLabel* l = pagekit::boldLabel(parent, text, QStringLiteral("Panel1"));
+    l->setAlignment(Qt::AlignCenter);
+    l->setFrameShape(QFrame::Panel);
+    l->setFrameShadow(QFrame::Raised);
+    QFont f = l->font();
+    f.setPointSize(f.pointSize() + 2);
+    l->setFont(f);
+    return l;
+}
+
+void saveAndAccept(QDialog* dlg, Dataset* row)
+{
+    row->flushEditors();
+    if (row->isEditing())
+        row->post();
+    dlg->accept();
+}
+
+void dropAndReject(QDialog* dlg, Dataset* row)
+{
+    if (row->isEditing())
+        row->cancel();
+    dlg->QDialog::reject();
 }
 
 ColumnDef flagColumn(const QString& column)

@@ -7,6 +7,9 @@
 #include <QString>
 
 class Dataset;
+class QDialog;
+class QLabel;
+class QWidget;
 class TLcComboBox;
 
 namespace violations {
@@ -19,6 +22,14 @@ void rowToCombo(TLcComboBox* combo, Dataset* ds, const QString& column, bool& lo
 // A choice: writes the combo's key into `column`, putting the row into edit.
 // Nothing happens while loading, on a closed dataset, or when the row holds it.
 void comboToRow(TLcComboBox* combo, Dataset* ds, const QString& column, bool loading);
+
+// The raised heading panel of the violation screens.
+QLabel* headingPanel(QWidget* parent, const QString& text);
+// "Exit": saves a pending change of `row` and accepts (a refused post keeps
+// the dialog open).
+void saveAndAccept(QDialog* dlg, Dataset* row);
+// "Cancel, Do NOT Save" and Escape: drops a pending change and rejects.
+void dropAndReject(QDialog* dlg, Dataset* row);
 
 // A 1/0 column shown as a check box.
 ColumnDef flagColumn(const QString& column);
