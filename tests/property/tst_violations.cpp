@@ -29,6 +29,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+#include <zip.h>
 
 namespace {
 
@@ -53,6 +54,61 @@ QByteArray readFile(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A letter with one simple merge field and one complex field whose
+// instruction is split over runs, saved as .docx.
+void writeLetter(const QString& path)
+{
+    const QByteArray decl = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)";
+    const QList<QPair<const char*, QByteArray>> parts = {
+        {"[Content_Types].xml",
+         decl + R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
+                R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
+                R"(<Default Extension="xml" ContentType="application/xml"/>)"
+                R"(<Override PartName="/word/document.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/>)"
+                R"(</Types>)"},
+        {"_rels/.rels",
+         decl + R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+                R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="word/document.xml"/>)"
+                R"(</Relationships>)"},
+        {"word/document.xml",
+         decl + R"(<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"><w:body>)"
+                R"(<w:p><w:r><w:t xml:space="preserve">To </w:t></w:r>)"
+                R"(<w:fldSimple w:instr=" MERGEFIELD Violators "><w:r><w:t>«Violators»</w:t></w:r></w:fldSimple></w:p>)"
+                R"(<w:p><w:r><w:fldChar w:fldCharType="begin"/></w:r>)"
+                R"(<w:r><w:instrText xml:space="preserve"> MERGE</w:instrText></w:r>)"
+                R"(<w:r><w:instrText xml:space="preserve">FIELD PROP_ADDRESS1 </w:instrText></w:r>)"
+                R"(<w:r><w:fldChar w:fldCharType="separate"/></w:r><w:r><w:t>«PROP_ADDRESS1»</w:t></w:r>)"
+                R"(<w:r><w:fldChar w:fldCharType="end"/></w:r></w:p>)"
+                R"(<w:sectPr/></w:body></w:document>)"}};
+    int err = 0;
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    QVERIFY(z);
+    for (const auto& [name, data] : parts) {
+        zip_source_t* src = zip_source_buffer(z, data.constData(), zip_uint64_t(data.size()), 0);
+        QVERIFY(zip_file_add(z, name, src, ZIP_FL_ENC_UTF_8) >= 0);
+    }
+    QVERIFY(zip_close(z) == 0);
+}
+
+// The main document part of a .docx.
+QByteArray documentPart(const QString& path)
+{
+    int err = 0;
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
+    if (!z)
+        return {};
+    QByteArray data;
+    zip_stat_t st;
+    if (zip_stat(z, "word/document.xml", 0, &st) == 0) {
+        data.resize(qsizetype(st.size));
+        zip_file_t* f = zip_fopen(z, "word/document.xml", 0);
+        zip_fread(f, data.data(), st.size);
+        zip_fclose(f);
+    }
+    zip_discard(z);
+    return data;
 }
 
 void typeInto(QWidget* w, const QString& text)
@@ -542,6 +598,7 @@ private slots:
         ui.files = {letter};
         QTest::mouseClick(frm.SpeedButton4, Qt::LeftButton);
         QCOMPARE(ui.errors.size(), 1); // the merge's refusal, shown; nothing opened
+        QVERIFY2(ui.errors[0].contains(".docx"), qPrintable(ui.errors[0]));
         QVERIFY(ui.opened.isEmpty());
         QVERIFY(frm.isVisible());
         QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
@@ -570,6 +627,22 @@ private slots:
         QCOMPARE(table.rows[0][9], QString("3/5/2026"));
         QCOMPARE(table.rows[0][32], QString("Ann Lee"));
         QCOMPARE(readFile(letter), QByteArray("not a real letter"));
+
+        // A real letter: one record per address, opened for the person; the
+        // letter itself is left as it was.
+        const QString docx = f.dir.filePath("notice.docx");
+        writeLetter(docx);
+        const QByteArray before = readFile(docx);
+        ui.clear();
+        ui.files = {docx};
+        QTest::mouseClick(frm.SpeedButton4, Qt::LeftButton);
+        QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('\n')));
+        QCOMPARE(ui.opened.size(), 1);
+        const QByteArray merged = documentPart(ui.opened[0].toLocalFile());
+        QCOMPARE(merged.count("Ann Lee, Bob Q Ray"), 2);
+        QVERIFY(merged.indexOf("1 Birch Way") < merged.indexOf("3 Birch Way"));
+        QVERIFY(!merged.contains("MERGEFIELD"));
+        QCOMPARE(readFile(docx), before);
 
         // No address: the workbook has its headings only and no letters are made.
         ui.clear();
