@@ -6,7 +6,9 @@
 #include "Errors.h"
 #include "Guard.h"
 #include "MdiHost.h"
+#include "PageKit.h"
 #include "PropertyHost.h"
+#include "ViolationKit.h"
 
 #include <QDateTime>
 #include <QGridLayout>
@@ -19,32 +21,6 @@ namespace {
 
 constexpr int kViolationNoteSource = 6;
 
-DatasetDef noteDef()
-{
-    DatasetDef def;
-    def.name = QStringLiteral("qNote");
-    def.select = QStringLiteral("SELECT * FROM GEN_NOTES");
-    def.where = QStringLiteral("NOTES_ID = :NID");
-    def.keyColumns = {QStringLiteral("NOTES_ID")};
-    def.generatorColumn = QStringLiteral("NOTES_ID");
-    def.generator = QStringLiteral("GEN_NOTES_ID");
-    def.live = true;
-    def.fetchAll = true;
-    ColumnDef done;
-    done.name = QStringLiteral("NOTES_ITEM_DONE");
-    done.boolTrue = QStringLiteral("Y");
-    done.boolFalse = QStringLiteral("N");
-    def.columns = {done};
-    return def;
-}
-
-QLabel* caption(QWidget* parent, const QString& text)
-{
-    auto* l = new QLabel(text, parent);
-    l->setStyleSheet(QStringLiteral("font-weight: bold;"));
-    return l;
-}
-
 } // namespace
 
 TViolationNoteDlg::TViolationNoteDlg(QWidget* parent)
@@ -56,19 +32,10 @@ TViolationNoteDlg::TViolationNoteDlg(QWidget* parent)
     setModal(true);
     if (!DM1)
         throw AppError(QStringLiteral("The data module does not exist"));
-    qNote = new Dataset(noteDef(), DM1->dbMain, this, DM1->datasets);
+    qNote = new Dataset(pagekit::oneNoteDef(QStringLiteral("qNote")), DM1->dbMain, this, DM1->datasets);
 
     auto* lay = new QVBoxLayout(this);
-    auto* panel = new QLabel(QStringLiteral("Violation Note"), this);
-    panel->setObjectName(QStringLiteral("Panel1"));
-    panel->setAlignment(Qt::AlignCenter);
-    panel->setFrameShape(QFrame::Panel);
-    panel->setFrameShadow(QFrame::Raised);
-    QFont f = panel->font();
-    f.setBold(true);
-    f.setPointSize(f.pointSize() + 2);
-    panel->setFont(f);
-    lay->addWidget(panel);
+    lay->addWidget(violations::headingPanel(this, QStringLiteral("Violation Note")));
 
     auto* entered = new DbLineEdit(this);
     entered->setObjectName(QStringLiteral("edEnteredDate"));
@@ -93,16 +60,16 @@ TViolationNoteDlg::TViolationNoteDlg(QWidget* parent)
     memo->bind(qNote, QStringLiteral("NOTE"));
 
     auto* g = new QGridLayout;
-    g->addWidget(caption(this, QStringLiteral("Note Entered Date")), 0, 0);
-    g->addWidget(caption(this, QStringLiteral("Note Entered By")), 0, 1);
-    g->addWidget(caption(this, QStringLiteral("Follow-up Date")), 0, 2);
+    g->addWidget(pagekit::boldLabel(this, QStringLiteral("Note Entered Date")), 0, 0);
+    g->addWidget(pagekit::boldLabel(this, QStringLiteral("Note Entered By")), 0, 1);
+    g->addWidget(pagekit::boldLabel(this, QStringLiteral("Follow-up Date")), 0, 2);
     g->addWidget(entered, 1, 0);
     g->addWidget(by, 1, 1);
     g->addWidget(followUp, 1, 2);
     g->addWidget(done, 1, 3);
-    g->addWidget(caption(this, QStringLiteral("Note Title")), 2, 0, 1, 4);
+    g->addWidget(pagekit::boldLabel(this, QStringLiteral("Note Title")), 2, 0, 1, 4);
     g->addWidget(title, 3, 0, 1, 4);
-    g->addWidget(caption(this, QStringLiteral("Note")), 4, 0, 1, 4);
+    g->addWidget(pagekit::boldLabel(this, QStringLiteral("Note")), 4, 0, 1, 4);
     g->addWidget(memo, 5, 0, 1, 4);
     g->setRowStretch(5, 1);
     lay->addLayout(g, 1);
@@ -143,20 +110,8 @@ void TViolationNoteDlg::NewNote(int violationId)
 
 void TViolationNoteDlg::OpenNote(int noteId) { openOn(noteId); }
 
-void TViolationNoteDlg::btnExitClick()
-{
-    // A failed post keeps the dialog open with the typed note.
-    if (qNote->isEditing())
-        qNote->post();
-    accept();
-}
-
-void TViolationNoteDlg::btnCancelClick()
-{
-    if (qNote->isEditing())
-        qNote->cancel();
-    QDialog::reject();
-}
+void TViolationNoteDlg::btnExitClick() { violations::saveAndAccept(this, qNote); }
+void TViolationNoteDlg::btnCancelClick() { violations::dropAndReject(this, qNote); }
 
 void TViolationNoteDlg::reject()
 {
