@@ -5,7 +5,6 @@
 #include "TEmailListFrm.h"
 #include "DM1.h"
 #include "Dataset.h"
-#include "ExcelExport.h"
 #include "TNewListOfAllPropertiesFrm.h"
 #include "TNewListOfNotesFrm.h"
 #include "TNewListOfPeopleFrm.h"
@@ -64,7 +63,6 @@ void connectListScreens()
         }
         return a;
     };
-    TViolationCalculatorDlg::queryExporter() = [](Dataset& q) { ExportQueryToExcel(q); };
     // The property screen's "Go To Another Property" and "Go To Another Person".
     PropertyHost& h = propertyHost();
     h.showPropertyList = [] { TNewListOfAllPropertiesFrm::GoToList(); };

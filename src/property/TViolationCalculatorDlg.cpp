@@ -7,6 +7,7 @@
 #include "DbBars.h"
 #include "DbGrid.h"
 #include "Errors.h"
+#include "ExcelExport.h"
 #include "Guard.h"
 #include "MdiHost.h"
 #include "ModalRunner.h"
@@ -80,12 +81,6 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text)
 }
 
 } // namespace
-
-std::function<void(Dataset&)>& TViolationCalculatorDlg::queryExporter()
-{
-    static std::function<void(Dataset&)> f;
-    return f;
-}
 
 TViolationCalculatorDlg::TViolationCalculatorDlg(QWidget* parent)
     : QDialog(parent ? parent : mainWindowWidget(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -340,8 +335,7 @@ void TViolationCalculatorDlg::stepMinCount(int delta)
 void TViolationCalculatorDlg::SendToExcel()
 {
     Dataset::ControlsGuard g(IB_Query1);
-    if (const auto& exporter = queryExporter())
-        exporter(*IB_Query1);
+    ExportQueryToExcel(*IB_Query1);
 }
 
 void TViolationCalculatorDlg::PrintReport()

@@ -6,7 +6,6 @@
 // server's (CHECK_PROP_VIOLATOR_COUNT / CHECK_ALL_VIOLATOR_COUNT); the dialog
 // only reads.
 #include <QDialog>
-#include <functional>
 
 class Dataset;
 class DbGrid;
@@ -25,8 +24,6 @@ public:
     // What each caller does: the property-name box, the mode and the property,
     // then the dialog modally; it frees itself when closed.
     static void ShowFor(const QString& propertyName, bool allProperties, int propertyId, QWidget* parent = nullptr);
-    // "Send to Excel" hands the list here (the program installs the plain export).
-    static std::function<void(Dataset&)>& queryExporter();
 
     void SetAllProperties(bool all);
     void SetPropertyID(int id);

@@ -130,7 +130,6 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
         TListScreen::userAreaProvider() = {};
-        TViolationCalculatorDlg::queryExporter() = {};
         form.reset();
     }
 };

@@ -1,5 +1,4 @@
 #include "DbGrid.h"
-#include "ExcelExport.h"
 #include "ListTestKit.h"
 #include "ModalScope.h"
 #include "PropertyFixture.h"
@@ -49,13 +48,8 @@ struct ViolationsFixture : PropertyFixture {
             propertyHost().lookupUserArea();
             return ListUserArea{mainAreaId, mainAreaName};
         };
-        TViolationCalculatorDlg::queryExporter() = [](Dataset& q) { ExportQueryToExcel(q); };
     }
-    ~ViolationsFixture()
-    {
-        TListScreen::userAreaProvider() = {};
-        TViolationCalculatorDlg::queryExporter() = {};
-    }
+    ~ViolationsFixture() { TListScreen::userAreaProvider() = {}; }
 
     int addViolation(int property, const char* apt, const char* caseNum, int type, int action, const QDateTime& when)
     {
