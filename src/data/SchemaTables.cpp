@@ -382,7 +382,8 @@ void business(Builder& b)
                  {"PROPERTY_ID INTEGER NOT NULL", "CONTACT_DATE TIMESTAMP", "CONTACT_NAME VARCHAR(100)"});
 }
 
-// Foreign keys: what hangs on a property (or an inspection, item, entity) goes with it.
+// Foreign keys: what hangs on a property (or an inspection, item, entity, check
+// list or its category) goes with it.
 void foreignKeys(Builder& b)
 {
     struct Fk {
@@ -404,6 +405,10 @@ void foreignKeys(Builder& b)
         {"FK_CPTED_ITEMS_INSPECTION", "CPTED_ITEMS", "INSPECTION_ID", "CPTED_INSPECS", "CPTED_INSPECS_ID", true},
         {"FK_NEW_CPTED_ITEMS_INSPECTION", "NEW_CPTED_ITEMS", "INSPECTION_ID", "CPTED_INSPECS", "CPTED_INSPECS_ID", true},
         {"FK_A_PHOTO_CPTED_ITEM", "A_PHOTO_CPTED", "A_PHOTO_CPTED_ITEM_ID", "CPTED_ITEMS", "CPTED_ITEMS_ID", true},
+        {"FK_SIMPLE_CPTED_CATGS_GROUP", "SIMPLE_CPTED_CATGS", "SIMPLE_CPTED_GROUPS_ID", "SIMPLE_CPTED_GROUPS",
+         "SIMPLE_CPTED_GROUPS_ID", true},
+        {"FK_SIMPLE_CPTED_ITEMS_CATG", "SIMPLE_CPTED_ITEMS", "SIMPLE_CPTED_CATGS_ID", "SIMPLE_CPTED_CATGS",
+         "SIMPLE_CPTED_CATGS_ID", true},
         {"FK_A_PHOTO_PROP_PROPERTY", "A_PHOTO_PROP", "A_PHOTO_PROP_PROP_ID", "PROPERTY", "PROPERTY_ID", true},
         {"FK_A_PHOTO_LARGE_PROPERTY", "A_PHOTO_LARGE", "A_PHOTO_LARGE_PROP_ID", "PROPERTY", "PROPERTY_ID", true},
         {"FK_PROP_PHOTOS_PROPERTY", "PROP_PHOTOS", "PROP_PHOTOS_PROP_ID", "PROPERTY", "PROPERTY_ID", true},

@@ -1352,6 +1352,17 @@ QList<Step> buildSteps()
     });
     table(940, "WMB_BUS_SCREENING_CONTACTS");
     table(941, "WMB_CALL_TRACKING_SHEET");
+    add(942, "pre-defined lists take their categories and items along", {}, [](Upgrader& u) {
+        // Categories and items of lists deleted before were left behind, out of
+        // reach of every screen; the keys cannot be added while they are there.
+        u.dml(s("DELETE FROM SIMPLE_CPTED_ITEMS I WHERE NOT EXISTS (SELECT 1 FROM SIMPLE_CPTED_CATGS C\n"
+                "  WHERE C.SIMPLE_CPTED_CATGS_ID = I.SIMPLE_CPTED_CATGS_ID AND EXISTS (SELECT 1 FROM\n"
+                "  SIMPLE_CPTED_GROUPS G WHERE G.SIMPLE_CPTED_GROUPS_ID = C.SIMPLE_CPTED_GROUPS_ID))"));
+        u.dml(s("DELETE FROM SIMPLE_CPTED_CATGS C WHERE NOT EXISTS (SELECT 1 FROM SIMPLE_CPTED_GROUPS G\n"
+                "  WHERE G.SIMPLE_CPTED_GROUPS_ID = C.SIMPLE_CPTED_GROUPS_ID)"));
+        u.createFreshConstraint(s("FK_SIMPLE_CPTED_CATGS_GROUP"));
+        u.createFreshConstraint(s("FK_SIMPLE_CPTED_ITEMS_CATG"));
+    });
     return all;
 }
 

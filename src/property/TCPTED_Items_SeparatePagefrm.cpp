@@ -12,7 +12,9 @@
 #include "PageKit.h"
 #include "PropertyBars.h"
 #include "TEditCPTED_DatesDlg.h"
+#include "TCPTED_ListsFrm.h"
 #include "TMarkAllDoneDateDlg.h"
+#include "TSelectPreDefinedCptedListfrm.h"
 #include "TToDoIndividualItemDlg.h"
 #include "UiService.h"
 
@@ -184,8 +186,8 @@ QWidget* TCPTED_Items_SeparatePagefrm::buildItemsPage()
     connect(btnDisplayItemsDoneOrNotDone, &QPushButton::clicked, this,
             guard([this] { btnDisplayItemsDoneOrNotDoneClick(); }));
     connect(IB_Grid6, &DbGrid::rowDoubleClicked, this, guard([this] { IB_Grid6DblClick(); }));
-    // "Insert a CPTED List" and "CPTED List Setup" open the pre-defined lists screens
-    // once those exist.
+    connect(BitBtn1, &QPushButton::clicked, this, guard([this] { BitBtn1Click(); }));
+    connect(BitBtn13, &QPushButton::clicked, this, guard([this] { BitBtn13Click(); }));
     return page;
 }
 
@@ -271,6 +273,18 @@ QString TCPTED_Items_SeparatePagefrm::clearQuestion()
 {
     return QStringLiteral("Are you SURE you want to completely remove ALL Inspections Items \r\nbelow?  (Removing "
                           "these items also removes their Comments, Dates \r\nDone, etc.).");
+}
+
+void TCPTED_Items_SeparatePagefrm::BitBtn1Click()
+{
+    TSelectPreDefinedCptedListfrm dlg(this);
+    execModal(dlg);
+}
+
+void TCPTED_Items_SeparatePagefrm::BitBtn13Click()
+{
+    TCPTED_ListsFrm frm(this);
+    execModal(frm);
 }
 
 void TCPTED_Items_SeparatePagefrm::BitBtn55Click()

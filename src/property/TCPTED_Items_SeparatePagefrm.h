@@ -38,6 +38,8 @@ public:
     QPushButton* BitBtn5 = nullptr;
 
     void BitBtn4Click();
+    void BitBtn1Click();
+    void BitBtn13Click();
     void BitBtn55Click();
     void BitBtn62Click();
     void BitBtn69Click();

@@ -68,6 +68,7 @@ private slots:
     void freelyNamedViewTriggerIsNotDoubled();
     void seedRowsOnlyInTablesMadeNow();
     void database941GetsOnlyWhatItLacks();
+    void checkListsLoseTheirLeftoversAndCascade();
     void narrowPasswordColumnIsWidened();
     void stepsAloneMatchFreshButForTheEndPass();
     void backupFailureLeavesDatabaseAsItWas();
@@ -211,7 +212,7 @@ void TestUpgradeLegacy::seedRowsOnlyInTablesMadeNow()
     QCOMPARE(count(f, QStringLiteral("SELECT COUNT(*) FROM WMB_REC1_CRIME")), 0);
 }
 
-// A database at 941 runs no step of its own; the end pass makes what it lacks
+// A database at 941 runs only the last steps; the end pass makes what it lacks
 // (here the call-tracking sheet and a lost lookup table, with its seed row) and
 // leaves alone what it has.
 void TestUpgradeLegacy::database941GetsOnlyWhatItLacks()
@@ -236,6 +237,43 @@ void TestUpgradeLegacy::database941GetsOnlyWhatItLacks()
     createFresh(fresh);
     const QStringList left = unexplained(schema::compareCatalogues(fresh.catalogue(), f.catalogue()));
     QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char('\n'))));
+}
+
+// Categories and items left behind by lists deleted before go, so that the keys
+// that take them along from now on are added without a message; the lists that
+// exist keep everything.
+void TestUpgradeLegacy::checkListsLoseTheirLeftoversAndCascade()
+{
+    RecordingUi ui;
+    DbFile f;
+    upgradeTo(f, 941);
+    const QStringList rowsBefore = {
+        "INSERT INTO SIMPLE_CPTED_GROUPS (SIMPLE_CPTED_GROUPS_ID, GROUP_NAME) VALUES (1, 'Apartments')",
+        "INSERT INTO SIMPLE_CPTED_CATGS (SIMPLE_CPTED_CATGS_ID, SIMPLE_CPTED_GROUPS_ID, CATG_NAME) VALUES (10, 1, 'Doors')",
+        "INSERT INTO SIMPLE_CPTED_ITEMS (SIMPLE_CPTED_ITEMS_ID, SIMPLE_CPTED_CATGS_ID, ITEM) VALUES (100, 10, 'Locks')",
+        // A category of a deleted list, with its item, and an item of a deleted category.
+        "INSERT INTO SIMPLE_CPTED_CATGS (SIMPLE_CPTED_CATGS_ID, SIMPLE_CPTED_GROUPS_ID, CATG_NAME) VALUES (11, 99, 'Gone')",
+        "INSERT INTO SIMPLE_CPTED_ITEMS (SIMPLE_CPTED_ITEMS_ID, SIMPLE_CPTED_CATGS_ID, ITEM) VALUES (101, 11, 'Gone')",
+        "INSERT INTO SIMPLE_CPTED_ITEMS (SIMPLE_CPTED_ITEMS_ID, SIMPLE_CPTED_CATGS_ID, ITEM) VALUES (102, 77, 'Gone')",
+    };
+    for (const QString& sql : rowsBefore)
+        f.exec(sql);
+    f.closeScratch();
+
+    Program program(f.loc);
+    QVERIFY2(program.signOn(), qPrintable(ui.errors.join(QLatin1Char('\n'))));
+    program.conn.disconnect();
+    QVERIFY2(ui.prompts.isEmpty(), qPrintable(ui.promptTexts().join(QLatin1Char('\n'))));
+    QCOMPARE(rows(f, QStringLiteral("SELECT SIMPLE_CPTED_CATGS_ID FROM SIMPLE_CPTED_CATGS")), (QList<QVariantList>{{10}}));
+    QCOMPARE(rows(f, QStringLiteral("SELECT SIMPLE_CPTED_ITEMS_ID FROM SIMPLE_CPTED_ITEMS")), (QList<QVariantList>{{100}}));
+    DbFile fresh(false);
+    createFresh(fresh);
+    const QStringList left = unexplained(schema::compareCatalogues(fresh.catalogue(), f.catalogue()));
+    QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char('\n'))));
+
+    f.exec(QStringLiteral("DELETE FROM SIMPLE_CPTED_GROUPS WHERE SIMPLE_CPTED_GROUPS_ID = 1"));
+    QCOMPARE(count(f, QStringLiteral("SELECT COUNT(*) FROM SIMPLE_CPTED_CATGS")), 0);
+    QCOMPARE(count(f, QStringLiteral("SELECT COUNT(*) FROM SIMPLE_CPTED_ITEMS")), 0);
 }
 
 // A clear password column narrower than a hash is widened, so the hash that

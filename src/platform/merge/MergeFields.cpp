@@ -1,0 +1,297 @@
+#include "MergeFields.h"
+
+#include <vector>
+
+namespace {
+
+const QString kXmlNs = QStringLiteral("http://www.w3.org/XML/1998/namespace");
+
+QString prefixOf(const XmlNode& n)
+{
+    const qsizetype colon = n.qname.indexOf(QLatin1Char(':'));
+    return colon < 0 ? QString() : n.qname.left(colon);
+}
+
+// Characters XML 1.0 cannot carry are dropped; line ends become \n.
+QString cleanValue(const QString& value)
+{
+    QString s = value;
+    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    s.removeIf([](QChar c) { return c.unicode() < 0x20 && c != QLatin1Char('\n') && c != QLatin1Char('\t'); });
+    return s;
+}
+
+std::unique_ptr<XmlNode> textElement(const QString& prefix, const QString& name, const QString& text)
+{
+    auto t = XmlNode::wordElement(prefix, name);
+    t->attrs.append({QStringLiteral("xml:space"), kXmlNs, QStringLiteral("space"), QStringLiteral("preserve")});
+    if (!text.isEmpty())
+        t->append(XmlNode::textNode(text));
+    return t;
+}
+
+// Fills `run` (an empty w:r) with the value: text, with line breaks and tabs as
+// their own elements. Inside another field's instruction the value is
+// instruction text, as a word processor passes a nested field's result on.
+void fillRun(XmlNode& run, const XmlNode* rPr, const QString& value, bool asInstruction)
+{
+    const QString prefix = prefixOf(run);
+    if (rPr)
+        run.append(rPr->clone());
+    const QString v = cleanValue(value);
+    if (asInstruction) {
+        QString flat = v;
+        flat.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        run.append(textElement(prefix, QStringLiteral("instrText"), flat));
+        return;
+    }
+    QString chunk;
+    const auto flush = [&] {
+        if (!chunk.isEmpty())
+            run.append(textElement(prefix, QStringLiteral("t"), chunk));
+        chunk.clear();
+    };
+    for (QChar c : v) {
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\t')) {
+            flush();
+            run.append(XmlNode::wordElement(prefix, c == QLatin1Char('\n') ? QStringLiteral("br") : QStringLiteral("tab")));
+        } else {
+            chunk += c;
+        }
+    }
+    flush();
+    if (v.isEmpty())
+        run.append(textElement(prefix, QStringLiteral("t"), QString()));
+}
+
+std::unique_ptr<XmlNode> newRun(const XmlNode& like)
+{
+    return XmlNode::wordElement(prefixOf(like), QStringLiteral("r"));
+}
+
+// A run with more than one piece of content becomes one run per piece, so that
+// field characters, instruction text and result text each sit in a run of their own.
+void splitRuns(XmlNode& container)
+{
+    for (size_t i = 0; i < container.children.size(); ++i) {
+        XmlNode& c = *container.children[i];
+        if (c.kind != XmlNode::Element)
+            continue;
+        if (!c.isW(QStringLiteral("r"))) {
+            if (!c.isW(QStringLiteral("fldSimple")))
+                splitRuns(c);
+            continue;
+        }
+        const XmlNode* rPr = c.childW(QStringLiteral("rPr"));
+        std::vector<size_t> content;
+        for (size_t k = 0; k < c.children.size(); ++k)
+            if (c.children[k]->kind == XmlNode::Element && c.children[k].get() != rPr)
+                content.push_back(k);
+        if (content.size() < 2)
+            continue;
+        std::vector<std::unique_ptr<XmlNode>> pieces;
+        for (size_t k : content) {
+            auto r = c.clone();
+            r->children.clear();
+            if (rPr)
+                r->append(rPr->clone());
+            r->append(c.children[k]->clone());
+            pieces.push_back(std::move(r));
+        }
+        c.detach();  // its pieces take its place
+        for (size_t k = 0; k < pieces.size(); ++k)
+            container.insert(i + k, std::move(pieces[k]));
+        i += pieces.size() - 1;
+    }
+}
+
+// Runs and simple fields of a paragraph (or of a simple field's result), in
+// document order, looking through hyperlinks, content controls, tracked
+// insertions and the like.
+void gatherItems(XmlNode& container, std::vector<XmlNode*>& items)
+{
+    for (const auto& c : container.children) {
+        if (c->kind != XmlNode::Element)
+            continue;
+        if (c->isW(QStringLiteral("r")) || c->isW(QStringLiteral("fldSimple")))
+            items.push_back(c.get());
+        else if (!c->isW(QStringLiteral("p")))
+            gatherItems(*c, items);
+    }
+}
+
+const XmlNode* contentOf(const XmlNode& run)
+{
+    for (const auto& c : run.children)
+        if (c->kind == XmlNode::Element && !c->isW(QStringLiteral("rPr")))
+            return c.get();
+    return nullptr;
+}
+
+const XmlNode* firstRunProps(const XmlNode& n)
+{
+    for (const auto& c : n.children) {
+        if (c->kind != XmlNode::Element)
+            continue;
+        if (c->isW(QStringLiteral("r")))
+            return c->childW(QStringLiteral("rPr"));
+        if (const XmlNode* r = firstRunProps(*c))
+            return r;
+    }
+    return nullptr;
+}
+
+class FieldFiller {
+public:
+    explicit FieldFiller(const std::function<QString(const QString&)>& valueOf) : valueOf_(valueOf) {}
+
+    void paragraph(XmlNode& p)
+    {
+        bool complex = false;
+        forEachElement(p, [&](XmlNode& e) {
+            complex = complex || e.isW(QStringLiteral("fldChar"));
+            return !complex;
+        });
+        if (complex)
+            splitRuns(p);
+        std::vector<XmlNode*> items;
+        gatherItems(p, items);
+        sequence(items);
+    }
+
+private:
+    struct Open {
+        XmlNode* begin = nullptr;
+        QString instruction;
+        bool inResult = false;
+        XmlNode* firstResult = nullptr;  // its properties are the value's
+        std::vector<XmlNode*> runs;      // begin to end, for removal
+    };
+
+    void sequence(const std::vector<XmlNode*>& items)
+    {
+        std::vector<Open> open;
+        for (XmlNode* item : items) {
+            if (item->isW(QStringLiteral("fldSimple"))) {
+                if (open.empty())
+                    simple(*item);
+                else
+                    open.back().runs.push_back(item);
+                continue;
+            }
+            const XmlNode* c = contentOf(*item);
+            const QString type = c && c->isW(QStringLiteral("fldChar")) ? c->attr(QStringLiteral("fldCharType")) : QString();
+            if (type == QLatin1String("begin")) {
+                open.push_back({item, {}, false, nullptr, {item}});
+                continue;
+            }
+            if (open.empty())
+                continue;  // the rest of a field begun in an earlier paragraph
+            Open& top = open.back();
+            top.runs.push_back(item);
+            if (type == QLatin1String("separate")) {
+                top.inResult = true;
+            } else if (type == QLatin1String("end")) {
+                Open done = std::move(open.back());
+                open.pop_back();
+                const bool inInstruction = !open.empty() && !open.back().inResult;
+                XmlNode* replacement = close(done, inInstruction);
+                if (!open.empty()) {
+                    auto& runs = open.back().runs;
+                    if (replacement)
+                        runs.push_back(replacement);
+                    else
+                        runs.insert(runs.end(), done.runs.begin(), done.runs.end());
+                }
+            } else if (!top.inResult) {
+                if (c && c->isW(QStringLiteral("instrText")))
+                    top.instruction += c->innerText();
+            } else if (!top.firstResult && c) {
+                top.firstResult = item;
+            }
+        }
+    }
+
+    // A closed complex field: replaced when it is a merge field. Returns the new run.
+    XmlNode* close(const Open& f, bool inInstruction)
+    {
+        const auto name = mergeFieldName(f.instruction);
+        if (!name)
+            return nullptr;
+        const XmlNode* props = (f.firstResult ? f.firstResult : f.begin)->childW(QStringLiteral("rPr"));
+        auto run = newRun(*f.begin);
+        fillRun(*run, props, valueOf_(*name), inInstruction);
+        XmlNode* raw = f.begin->parent->insert(f.begin->indexInParent(), std::move(run));
+        for (XmlNode* r : f.runs)
+            r->detach();
+        return raw;
+    }
+
+    // A simple field becomes a run in place when it is a merge field; other
+    // simple fields keep their result, which may hold merge fields of its own.
+    void simple(XmlNode& field)
+    {
+        const auto name = mergeFieldName(field.attr(QStringLiteral("instr")));
+        if (!name) {
+            std::vector<XmlNode*> items;
+            gatherItems(field, items);
+            sequence(items);
+            return;
+        }
+        std::unique_ptr<XmlNode> props;
+        if (const XmlNode* p = firstRunProps(field))
+            props = p->clone();
+        const QString value = valueOf_(*name);
+        field.children.clear();
+        field.attrs.clear();
+        field.local = QStringLiteral("r");
+        const QString prefix = prefixOf(field);
+        field.qname = prefix.isEmpty() ? field.local : prefix + QStringLiteral(":r");
+        fillRun(field, props.get(), value, false);
+    }
+
+    const std::function<QString(const QString&)>& valueOf_;
+};
+
+} // namespace
+
+std::optional<QString> mergeFieldName(QStringView instruction)
+{
+    qsizetype i = 0;
+    const qsizetype n = instruction.size();
+    const auto skipSpace = [&] {
+        while (i < n && instruction[i].isSpace())
+            ++i;
+    };
+    skipSpace();
+    const qsizetype start = i;
+    while (i < n && !instruction[i].isSpace())
+        ++i;
+    if (instruction.mid(start, i - start).compare(QLatin1String("MERGEFIELD"), Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    skipSpace();
+    QString name;
+    if (i < n && instruction[i] == QLatin1Char('"')) {
+        for (++i; i < n && instruction[i] != QLatin1Char('"'); ++i) {
+            if (instruction[i] == QLatin1Char('\\') && i + 1 < n)
+                ++i;
+            name += instruction[i];
+        }
+    } else {
+        while (i < n && !instruction[i].isSpace())
+            name += instruction[i++];
+    }
+    return name.trimmed();
+}
+
+void fillMergeFields(XmlNode& root, const std::function<QString(const QString&)>& valueOf)
+{
+    FieldFiller filler(valueOf);
+    forEachElement(root, [&](XmlNode& e) {
+        if (e.isW(QStringLiteral("p")))
+            filler.paragraph(e);
+        // Paragraphs in text boxes sit inside runs: keep walking.
+        return true;
+    });
+}

@@ -1,0 +1,24 @@
+#pragma once
+// The parts of a zip package held in memory, read and written with libzip.
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+struct ZipPart {
+    QString name;     // path inside the package, as stored
+    QByteArray data;
+    bool isDir = false;
+};
+
+struct ZipLimits {
+    qint64 maxPartBytes = 64ll << 20;   // uncompressed size of one part
+    qint64 maxTotalBytes = 256ll << 20; // of all parts together
+};
+
+// Reads every part. Refuses (AppError, naming `what` for the user) a file that
+// is not a zip package or whose parts unpack beyond the limits; the actual
+// unpacked bytes are counted, not the sizes the package claims.
+QList<ZipPart> readZipPackage(const QString& path, const QString& what, const ZipLimits& limits = {});
+
+// Writes the parts, in order, into `path` (replaced only once complete). Throws AppError.
+void writeZipPackage(const QString& path, const QList<ZipPart>& parts);
