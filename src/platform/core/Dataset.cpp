@@ -880,7 +880,10 @@ void Dataset::fetchRows(int count, bool notify) const
         }
     } tell{self, before, notify};
     try {
-        // A read cut by a lost connection goes on once on a new attachment.
+        // A read cut by a lost connection goes on, on the new attachment: the
+        // statement runs again with the same values and passes the rows in memory
+        // (by key; without one, by how many the first read brought). Rows others
+        // added meanwhile before that point come at the end, until a refresh.
         for (bool retried = false;; retried = true) {
             try {
                 fetchOn(count);
