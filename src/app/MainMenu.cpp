@@ -5,6 +5,7 @@
 #include "MenuLists.h"
 #include "MenuLookups.h"
 #include "MenuProperty.h"
+#include "MenuReports.h"
 #include "SetupDlg.h"
 #include "SignOn.h"
 
@@ -25,8 +26,10 @@ QList<MenuRow> mainMenuRows()
          {}, MenuShown::MultiUserOnly, MenuEnabled::Yes, {}, [](TMainForm& f) { f.SystemSettingsClick(); }},
     };
     rows += setupLookupMenuRows();
+    rows += statusReportMenuRows();
     rows += propertyMenuRows();
     rows += listsMenuRows();
+    rows += reportsMenuRows();
     rows += labelsMenuRows();
     rows += contactsLookupMenuRows();
     return rows;

@@ -92,6 +92,7 @@ void TListScreen::build()
         cd.name = c.field;
         cd.caption = c.title;
         cd.width = c.width;
+        cd.displayFormat = cfg_.displayFormats.value(c.field);
         def.columns << cd;
         def.orderings << OrderingDef{c.field, c.field, c.field + QStringLiteral(" DESC")};
     }
@@ -202,13 +203,16 @@ QWidget* TListScreen::buildSelections()
     QPushButton* print = button(box, cfg_.printButton, cfg_.printCaption);
     QPushButton* excel = button(box, cfg_.exportButton, cfg_.exportCaption);
     QPushButton* all = button(box, cfg_.showAllButton, cfg_.showAllCaption);
-    QPushButton* labels = button(box, cfg_.labelsButton, cfg_.labelsCaption);
     connect(print, &QPushButton::clicked, this, guard([this] { printReport(); }));
     connect(excel, &QPushButton::clicked, this, guard([this] { exportList(); }));
     connect(all, &QPushButton::clicked, this, guard([this] { showAll(); }));
-    connect(labels, &QPushButton::clicked, this, guard([this] { printLabels(); }));
-    for (QPushButton* b : {print, excel, all, labels})
+    for (QPushButton* b : {print, excel, all})
         buttonRow_->addWidget(b);
+    if (!cfg_.labelsButton.isEmpty()) {
+        QPushButton* labels = button(box, cfg_.labelsButton, cfg_.labelsCaption);
+        connect(labels, &QPushButton::clicked, this, guard([this] { printLabels(); }));
+        buttonRow_->addWidget(labels);
+    }
     buttonRow_->addStretch();
     v->addLayout(buttonRow_);
     return box;
@@ -236,9 +240,10 @@ QWidget* TListScreen::buildGridBox()
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
     grid_->setDataset(list_);
-    QStringList shown;
-    for (const ListColumnDef& c : cfg_.columns)
-        shown << c.field;
+    QStringList shown = cfg_.gridColumns;
+    if (shown.isEmpty())
+        for (const ListColumnDef& c : cfg_.columns)
+            shown << c.field;
     grid_->datasetModel()->setVisibleColumns(shown);
     grid_->verticalHeader()->setDefaultSectionSize(18);
     connect(grid_, &DbGrid::rowDoubleClicked, this, guard([this] { gridDoubleClick(); }));
@@ -302,6 +307,12 @@ void TListScreen::loadCombo(int index)
             return;
         }
     }
+    if (fd.column.isEmpty()) {
+        for (const auto& [key, text] : fd.items)
+            c->AddItem(key, text);
+        c->setCurrentIndex(0);
+        return;
+    }
     Dataset q(conn);
     QString sql = fd.sql;
     if (fd.role == ListFilterDef::Beats) {
@@ -350,7 +361,7 @@ QString TListScreen::buildFilterText(QVariantMap* params) const
     QStringList terms;
     for (int i = 0; i < cfg_.filters.size(); ++i) {
         const int key = combos_[i]->Key();
-        if (key == cfg_.filters[i].allKey)
+        if (key == cfg_.filters[i].allKey || cfg_.filters[i].column.isEmpty())
             continue;
         const QString name = QStringLiteral("F%1").arg(i);
         terms << QStringLiteral("%1 = :%2").arg(cfg_.filters[i].column, name);
@@ -369,6 +380,7 @@ QString TListScreen::buildFilterText(QVariantMap* params) const
         if (params)
             params->insert(name, text.toUpper());
     }
+    extraFilterTerms(terms, params);
     return terms.join(QStringLiteral(" AND "));
 }
 
@@ -408,29 +420,49 @@ void TListScreen::rereadList()
         applyFilter();
 }
 
-QString TListScreen::countSql(QVariantMap* params) const
+QString TListScreen::aggregateSql(const QStringList& exprs, QVariantMap* params) const
 {
     const QString where = buildFilterText(params);
-    QStringList exprs;
-    for (int i = 0; i < cfg_.counts.size(); ++i)
-        exprs << QStringLiteral("COALESCE(%1, 0) AS C%2").arg(cfg_.counts[i].expr).arg(i);
-    QString sql = wrapped(countStatement(), exprs.join(QStringLiteral(", ")));
+    QStringList columns;
+    for (int i = 0; i < exprs.size(); ++i)
+        columns << QStringLiteral("COALESCE(%1, 0) AS C%2").arg(exprs[i]).arg(i);
+    QString sql = wrapped(countStatement(), columns.join(QStringLiteral(", ")));
     if (!where.isEmpty())
         sql += QStringLiteral("\nWHERE ") + where;
     return sql;
 }
 
-void TListScreen::applyCounts()
+QString TListScreen::countSql(QVariantMap* params) const
+{
+    QStringList exprs;
+    for (const ListCountDef& c : cfg_.counts)
+        exprs << c.expr;
+    return aggregateSql(exprs, params);
+}
+
+QVariantList TListScreen::aggregate(const QStringList& exprs) const
 {
     QVariantMap params;
     Dataset q(list_->connection());
-    q.setSqlText(countSql(&params));
+    q.setSqlText(aggregateSql(exprs, &params));
     for (auto it = params.cbegin(); it != params.cend(); ++it)
         q.setParam(it.key(), it.value());
     q.open();
-    for (int i = 0; i < counts_.size(); ++i)
-        counts_[i]->setText(QString::number(q.value(i).toLongLong()));
+    QVariantList values;
+    for (int i = 0; i < exprs.size(); ++i)
+        values << q.value(i);
     q.close();
+    return values;
+}
+
+void TListScreen::applyCounts()
+{
+    QStringList exprs;
+    for (const ListCountDef& c : cfg_.counts)
+        exprs << c.expr;
+    const QVariantList values = aggregate(exprs);
+    for (int i = 0; i < counts_.size(); ++i)
+        counts_[i]->setText(QString::number(values.value(i).toLongLong()));
 }
 
 void TListScreen::refreshList(QObject* sender)
@@ -448,7 +480,7 @@ void TListScreen::refreshList(QObject* sender)
 bool TListScreen::partialSelection() const
 {
     for (int i = 0; i < cfg_.filters.size(); ++i) {
-        if (cfg_.filters[i].role == ListFilterDef::UserArea && areaRestricted_)
+        if ((cfg_.filters[i].role == ListFilterDef::UserArea && areaRestricted_) || cfg_.filters[i].column.isEmpty())
             continue;
         if (combos_[i]->Key() != cfg_.filters[i].allKey)
             return true;
@@ -502,7 +534,7 @@ bool TListScreen::showAll()
             TLcComboBox* c = combos_[i];
             TLcLookupItem first;
             const int all = cfg_.filters[i].allKey;
-            if (c->Key() != all && c->Item(0, &first) && first.Key == all) {
+            if (c->Key() != all && !cfg_.filters[i].column.isEmpty() && c->Item(0, &first) && first.Key == all) {
                 c->SetKey(all);
                 if (cfg_.filters[i].role == ListFilterDef::UserArea)
                     for (int b = 0; b < cfg_.filters.size(); ++b)
@@ -516,10 +548,10 @@ bool TListScreen::showAll()
         throw;
     }
     resetting_ = false;
-    if (due)
+    if (due || cfg_.showAllRereads)
         refreshList(nullptr);
     showListScopeLabel();
-    return due;
+    return due || cfg_.showAllRereads;
 }
 
 void TListScreen::exportList()
@@ -533,7 +565,8 @@ QStringList TListScreen::exportCriteria() const
 {
     QStringList lines;
     for (int i = 0; i < cfg_.filters.size(); ++i)
-        lines << cfg_.filters[i].exportLabel + combos_[i]->currentText();
+        if (!cfg_.filters[i].exportLabel.isEmpty())
+            lines << cfg_.filters[i].exportLabel + combos_[i]->currentText();
     for (int i = 0; i < cfg_.searches.size(); ++i)
         if (!cfg_.searches[i].exportLabel.isEmpty())
             lines << cfg_.searches[i].exportLabel + searches_[i]->text();

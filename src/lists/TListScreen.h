@@ -7,6 +7,7 @@
 // Filters reach the server as bound parameters over the list's output columns;
 // counts come from one count statement over every row of the same filter, so
 // they never depend on how many rows the grid has fetched.
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QSize>
@@ -46,7 +47,9 @@ struct ListFilterDef {
     QString allText;      // the item for all values, key 0
     QString sql;          // key, text
     QString beatsOfAreaSql; // Beats: the statement for one area
-    QString column;       // output column filtered on
+    QString column;       // output column filtered on; empty: a choice the screen reads
+                          // itself (no filter term, no selection, kept by "Show ALL")
+    QList<QPair<int, QString>> items; // fixed items in place of `sql` (none for all values)
     int allKey = 0;       // the key of the item for all values
     QString printLabel;   // " Area:"
     QString exportLabel;  // "Area   : "
@@ -99,15 +102,19 @@ struct ListScreenConfig {
     QStringList selectColumns;     // the list's columns in order (the statement may carry
                                    // more for the filters); empty: all
     QList<ListColumnDef> columns;  // shown columns, grid order
+    QHash<QString, QString> displayFormats; // column -> the grid's display format
+    QStringList gridColumns;       // the columns of the list's grid when a screen shows
+                                   // the others in grids of its own; empty: all
     QList<ListFilterDef> filters;  // layout order
     QList<ListSearchDef> searches;
     QList<ListCountDef> counts;
     QString printButton, printCaption;
     QString exportButton, exportCaption;
     QString showAllButton, showAllCaption;
-    QString labelsButton, labelsCaption;
+    QString labelsButton, labelsCaption; // empty: no labels button
     QString doubleClickLabel, doubleClickText;
     QString scopeLabel, scopePartial, scopeAll;
+    bool showAllRereads = false;  // "Show ALL" reads the list again even when every filter stood on all
     bool searchesInScope = false; // a search text other than its placeholder is a selection
     QString propertyPage; // page to show after a double-click; empty: none
     // Print
@@ -156,7 +163,7 @@ public:
     bool partialSelection() const;
     // The WHERE text (bound names) and its values.
     QString buildFilterText(QVariantMap* params) const;
-    void applyCounts();
+    virtual void applyCounts();
     // The count statement of the current filter (values into `params`).
     QString countSql(QVariantMap* params) const;
 
@@ -170,7 +177,7 @@ public:
 
     // The criteria lines of the export and the filter cells of the print.
     QStringList exportCriteria() const;
-    QStringList exportTotals() const;
+    virtual QStringList exportTotals() const;
 
 protected:
     explicit TListScreen(ListScreenConfig config, QWidget* parent = nullptr);
@@ -183,6 +190,14 @@ protected:
     // filters, counts and prints name), and the one the counts run over.
     virtual QString listStatement() const = 0;
     virtual QString countStatement() const { return listStatement(); }
+    // Terms a screen adds to the filter (joined with " AND "), their values into `params`.
+    virtual void extraFilterTerms(QStringList& terms, QVariantMap* params) const
+    {
+        Q_UNUSED(terms);
+        Q_UNUSED(params);
+    }
+    // Aggregates (NULL read as 0) over every row of the current filter.
+    QVariantList aggregate(const QStringList& exprs) const;
     // Re-runs the list with a new statement (keeps filter and ordering).
     void reopenList();
 
@@ -190,6 +205,9 @@ protected:
     virtual void printPageHeader(ReportPage& page);
     virtual void printRow(ReportPage& page);
     virtual void printTotals(ReportPage& page);
+    // The landscape filter line: " Area:", " Beat:", " Type:", " Status:" (the first
+    // four filters), each followed by its combo's text, font Arial 8.
+    void printLandscapeFilterLine(ReportPage& page);
     // The row events: by default one row per call, the totals after the last.
     virtual void wireRowEvents(ReportShell& shell);
 
@@ -221,6 +239,7 @@ private:
     int areaKey() const;
     void applyFilter();
     QString wrapped(const QString& inner, const QString& columns) const;
+    QString aggregateSql(const QStringList& exprs, QVariantMap* params) const;
 };
 
 // Shows an open window in the normal state, or creates it.

@@ -70,6 +70,24 @@ void TListScreen::printPageHeader(ReportPage& page)
     page.newLine();
 }
 
+void TListScreen::printLandscapeFilterLine(ReportPage& page)
+{
+    page.setFont(kArial, 8);
+    page.clearTabs();
+    const double valueWidths[] = {2.0, 2.0, 2.0, 1.98};
+    for (int i = 0; i < 4; ++i) {
+        page.addTab(i == 0 ? 0.5 : TabCell::AfterPrevious, Justify::Left, 0.5, 1, kOpenRight, 5);
+        page.addTab(TabCell::AfterPrevious, Justify::Left, valueWidths[i], 1, kOpenLeft, 5);
+    }
+    page.setBold(true);
+    for (int i = 0; i < 4 && i < cfg_.filters.size(); ++i) {
+        page.printTab(cfg_.filters[i].printLabel);
+        page.printTab(combos_[i]->currentText());
+    }
+    page.setBold(false);
+    page.newLine();
+}
+
 void TListScreen::printRow(ReportPage& page)
 {
     setColumnTabs(page, cfg_.printColumns);

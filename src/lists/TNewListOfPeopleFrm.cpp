@@ -54,8 +54,6 @@ const QString kPeopleRows = QStringLiteral(
     "  LEFT JOIN GEN_PHONES GP1 ON GP1.PHONE_ID = E.PRIMARY_PHONE_ID");
 
 const QString kArial = QStringLiteral("Arial");
-constexpr int kOpenRight = Border::Left | Border::Top | Border::Bottom;
-constexpr int kOpenLeft = Border::Right | Border::Top | Border::Bottom;
 const double kColumnWidths[] = {0.5, 1.0, 0.75, 0.4, 0.85, 0.75, 1.25, 1.0, 0.5, 0.5, 1.5, 0.98};
 
 void setColumnTabs(ReportPage& page, Justify justify)
@@ -158,6 +156,7 @@ ListScreenConfig TNewListOfPeopleFrm::makeConfig()
                        "Name   : "};
     c.searches = {name};
     c.searchesInScope = true;
+    c.showAllRereads = true;
     c.counts = {{"edNumPropsListed", "Total People / Companies ", "COUNT(*)"}};
     c.printButton = QStringLiteral("BitBtn11");
     c.printCaption = QStringLiteral("Print This Report");
@@ -223,15 +222,6 @@ TNewListOfPeopleFrm* TNewListOfPeopleFrm::ShowList()
 
 QString TNewListOfPeopleFrm::listStatement() const { return kPeopleRows; }
 
-bool TNewListOfPeopleFrm::showAll()
-{
-    // The list is read again even when every filter already stood on "all".
-    const bool done = TListScreen::showAll();
-    if (!done)
-        refreshList(nullptr);
-    return true;
-}
-
 // ============================ e-mail list ============================
 
 void TNewListOfPeopleFrm::BitBtn4Click()
@@ -281,20 +271,7 @@ void TNewListOfPeopleFrm::printPageHeader(ReportPage& page)
     page.setBold(false);
     page.newLine();
 
-    page.setFont(kArial, 8);
-    page.clearTabs();
-    const double valueWidths[] = {2.0, 2.0, 2.0, 1.98};
-    for (int i = 0; i < 4; ++i) {
-        page.addTab(i == 0 ? 0.5 : TabCell::AfterPrevious, Justify::Left, 0.5, 1, kOpenRight, 5);
-        page.addTab(TabCell::AfterPrevious, Justify::Left, valueWidths[i], 1, kOpenLeft, 5);
-    }
-    page.setBold(true);
-    for (int i = 0; i < 4; ++i) {
-        page.printTab(config().filters[i].printLabel);
-        page.printTab(combo(config().filters[i].combo)->currentText());
-    }
-    page.setBold(false);
-    page.newLine();
+    printLandscapeFilterLine(page);
 
     page.setFont(kArial, 6);
     setColumnTabs(page, Justify::Center);

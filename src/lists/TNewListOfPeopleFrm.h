@@ -24,8 +24,6 @@ public:
     // blank ones left out and repeats kept, joined by ", ", in the e-mail list dialog.
     void BitBtn4Click();
 
-    bool showAll() override;
-
     QPushButton* BitBtn4 = nullptr; // "Create E-mail List"
     QPushButton* BitBtn6 = nullptr; // "Create Fax List" (no action)
     QPushButton* BitBtn8 = nullptr; // "Mail Merge Letter" (no action)

@@ -36,6 +36,30 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& text)
     return b;
 }
 
+DatasetDef oneNoteDef(const QString& name)
+{
+    DatasetDef def;
+    def.name = name;
+    def.select = QStringLiteral("SELECT * FROM GEN_NOTES");
+    def.where = QStringLiteral("NOTES_ID = :NID");
+    def.keyColumns = {QStringLiteral("NOTES_ID")};
+    def.generatorColumn = QStringLiteral("NOTES_ID");
+    def.generator = QStringLiteral("GEN_NOTES_ID");
+    def.live = true;
+    def.fetchAll = true;
+    def.columns = {noteDoneColumn()};
+    return def;
+}
+
+ColumnDef noteDoneColumn()
+{
+    ColumnDef done;
+    done.name = QStringLiteral("NOTES_ITEM_DONE");
+    done.boolTrue = QStringLiteral("Y");
+    done.boolFalse = QStringLiteral("N");
+    return done;
+}
+
 bool hasRow(const Dataset* ds) { return ds && ds->isOpen() && ds->row() >= 0 && !ds->isEmpty(); }
 
 void appendStreet(QWidget* parent, Dataset* ds, const QString& column, const QString& separator)

@@ -1,5 +1,7 @@
 #pragma once
 // Small builders shared by the property screen's attachment pages.
+#include "DatasetDef.h"
+
 #include <QString>
 
 class Dataset;
@@ -12,6 +14,12 @@ namespace pagekit {
 QLabel* label(QWidget* parent, const QString& text, const QString& name = {});
 QLabel* boldLabel(QWidget* parent, const QString& text, const QString& name = {});
 QPushButton* button(QWidget* parent, const QString& name, const QString& text);
+// The query of one note (GEN_NOTES) by its key :NID: editable, new keys from
+// the notes generator, the done flag as a Y/N check box.
+DatasetDef oneNoteDef(const QString& name);
+// NOTES_ITEM_DONE as a Y/N check box.
+ColumnDef noteDoneColumn();
+
 // The current row of an open, non-empty dataset exists.
 bool hasRow(const Dataset* ds);
 

@@ -6,6 +6,7 @@
 #include "Errors.h"
 #include "Guard.h"
 #include "MdiHost.h"
+#include "PageKit.h"
 #include "PropertyHost.h"
 
 #include <QDateTime>
@@ -16,25 +17,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-DatasetDef notesDef()
-{
-    DatasetDef def;
-    def.name = QStringLiteral("qPropNotes");
-    def.select = QStringLiteral("SELECT * FROM GEN_NOTES");
-    def.where = QStringLiteral("NOTES_ID = :NID");
-    def.keyColumns = {QStringLiteral("NOTES_ID")};
-    def.generatorColumn = QStringLiteral("NOTES_ID");
-    def.generator = QStringLiteral("GEN_NOTES_ID");
-    def.live = true;
-    def.fetchAll = true;
-    ColumnDef done;
-    done.name = QStringLiteral("NOTES_ITEM_DONE");
-    done.boolTrue = QStringLiteral("Y");
-    done.boolFalse = QStringLiteral("N");
-    def.columns = {done};
-    return def;
-}
 
 QLabel* caption(QWidget* parent, const QString& text)
 {
@@ -54,7 +36,7 @@ TNotesDlg::TNotesDlg(QWidget* parent)
     setModal(true);
     if (!DM1)
         throw AppError(QStringLiteral("The data module does not exist"));
-    qPropNotes = new Dataset(notesDef(), DM1->dbMain, this, DM1->datasets);
+    qPropNotes = new Dataset(pagekit::oneNoteDef(QStringLiteral("qPropNotes")), DM1->dbMain, this, DM1->datasets);
 
     auto* lay = new QVBoxLayout(this);
     lbPropName = new QLabel(this);

@@ -23,6 +23,7 @@
 #include "TPropMiniProfileRpt.h"
 #include "TStatsPage.h"
 #include "TStreetNameDlg.h"
+#include "TViolationsPage.h"
 #include "UiService.h"
 #include "WebLinks.h"
 #include "WidgetPropertyView.h"
@@ -431,8 +432,10 @@ void TPropertyFrm::PageControl1Change(QObject*)
         openIfClosed(d.qPropertyDoc);
     } else if (name == QLatin1String("AuthorizationsTab")) {
         openIfClosed(d.qAuthorizations);
+    } else if (auto* violations = qobject_cast<TViolationsPage*>(page)) {
+        violations->pageEntered();
     }
-    // The violations, business and transactions pages open queries of their own
+    // The business and transactions pages open queries of their own
     // once their contents exist.
 }
 
@@ -693,6 +696,8 @@ void TPropertyFrm::buildPages()
             PageControl1->addTab(new TAllCptedsPage(PageControl1), QString::fromLatin1(p.caption));
         } else if (QLatin1String(p.name) == QLatin1String("StatsTab")) {
             PageControl1->addTab(new TStatsPage(PageControl1), QString::fromLatin1(p.caption));
+        } else if (QLatin1String(p.name) == QLatin1String("ViolationsTab")) {
+            PageControl1->addTab(new TViolationsPage(PageControl1), QString::fromLatin1(p.caption));
         } else if (QWidget* own = attachmentPage(QLatin1String(p.name), PageControl1)) {
             PageControl1->addTab(own, QString::fromLatin1(p.caption));
         } else {

@@ -133,6 +133,14 @@ void PrintPicture(ReportPage& page, const QString& fileName, double top, double 
     page.stretchDraw(cx - dw / 2, cy - dh / 2, cx + dw / 2, cy + dh / 2, image);
 }
 
+QString WholeNumberText(double value, int width)
+{
+    double rounded = std::isfinite(value) ? std::round(value) : 0.0;
+    if (rounded == 0.0)
+        rounded = 0.0; // -0 prints as 0
+    return QString::number(rounded, 'f', 0).rightJustified(width, QLatin1Char(' '));
+}
+
 QString RoundedIntText(const QString& text)
 {
     // Only sign, digits, the decimal separator and an exponent make a number:

@@ -37,6 +37,11 @@ void PrintPicture(ReportPage& page, const QString& fileName, double top, double 
 // guard where a value may be empty.
 QString RoundedIntText(const QString& text);
 
+// A number as a whole number right-aligned in `width` places, as the totals of
+// the statistics screens show it ("%5.0f"): halves away from zero (as the grids'
+// display formats round), never "-0"; a value that is not finite shows as 0.
+QString WholeNumberText(double value, int width);
+
 // The footer's one credit line.
 QString creditLine();
 // The header's date and time texts (system short date, system time).

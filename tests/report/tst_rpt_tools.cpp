@@ -361,6 +361,19 @@ private slots:
         QCOMPARE(RoundedIntText(text), result);
     }
 
+    void wholeNumberText()
+    {
+        const struct {
+            double value;
+            int width;
+            const char* text;
+        } cases[] = {{40, 5, "   40"},   {-10, 3, "-10"},     {0, 3, "  0"},     {-0.4, 3, "  0"},
+                     {-0.0, 4, "   0"},   {2.5, 3, "  3"},     {-2.5, 3, " -3"},  {16.666, 4, "  17"},
+                     {123456, 3, "123456"}, {qQNaN(), 5, "    0"}, {qInf(), 3, "  0"}};
+        for (const auto& c : cases)
+            QCOMPARE(WholeNumberText(c.value, c.width), QString(c.text));
+    }
+
     void headerAndFooterOnEveryPageOfARun()
     {
         ProviderScope scope(agency(QStringLiteral("ALL")));

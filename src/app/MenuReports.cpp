@@ -1,0 +1,49 @@
+#include "MenuReports.h"
+
+#include "MdiHost.h"
+#include "TNewCPTED_Renewals_ReportFrm.h"
+#include "TNewStatsReportFrm.h"
+#include "TNewStatusReportFrm.h"
+
+namespace {
+
+// The please-wait text stays only while the summary counts.
+struct StatusLineWhile {
+    explicit StatusLineWhile(const QString& text) { set(text); }
+    ~StatusLineWhile() { set({}); }
+    static void set(const QString& text)
+    {
+        if (MdiHost* h = mdiHost())
+            h->setStatusLine(text);
+    }
+};
+
+} // namespace
+
+QList<MenuRow> statusReportMenuRows()
+{
+    using K = MenuRow::Kind;
+    return {
+        {K::Spacer, QStringLiteral("StatusReportSpacer"), {}, {}, {}, MenuShown::Yes, MenuEnabled::No, {}, {}},
+        {K::Item, QStringLiteral("StatusReport1"), {}, QStringLiteral("Status Report"), {}, MenuShown::Hidden,
+         MenuEnabled::SignedOn, {}, [](TMainForm&) {
+             StatusLineWhile wait(QStringLiteral("Please wait while the Status Report Information is being read in ... "));
+             if (MdiHost* h = mdiHost())
+                 h->HideWelcomePanel();
+             TNewStatusReportFrm::launch();
+         }},
+    };
+}
+
+QList<MenuRow> reportsMenuRows()
+{
+    using K = MenuRow::Kind;
+    return {
+        {K::Menu, QStringLiteral("Reports1"), {}, QStringLiteral("Reports"), {}, MenuShown::Yes,
+         MenuEnabled::SignedOn, {}, {}},
+        {K::Item, QStringLiteral("NewStatsReport1"), QStringLiteral("Reports1"), QStringLiteral("Stats Report"), {},
+         MenuShown::Yes, MenuEnabled::Yes, {}, [](TMainForm&) { TNewStatsReportFrm::ShowList(); }},
+        {K::Item, QStringLiteral("NewCPTEDReport1"), QStringLiteral("Reports1"), QStringLiteral("CPTED Report"), {},
+         MenuShown::Yes, MenuEnabled::Yes, {}, [](TMainForm&) { TNewCPTED_Renewals_ReportFrm::ShowList(); }},
+    };
+}

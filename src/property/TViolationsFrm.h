@@ -1,0 +1,88 @@
+#pragma once
+// One violation of a property with its violators, notes and documents. Every
+// query here is the screen's own; every post is committed at once. "Close" and
+// "Save Changes, Stay" insist on the required fields; other posts only warn.
+#include <QDialog>
+
+class Dataset;
+class DbGrid;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class TLcComboBox;
+struct MergeTable;
+
+class TViolationsFrm : public QDialog {
+    Q_OBJECT
+public:
+    // Centred on the main window unless another parent is given.
+    explicit TViolationsFrm(QWidget* parent = nullptr);
+
+    // Starts a new violation of the property (type and planned action 0, not
+    // evictable); its violators, notes and documents stay closed until added.
+    void NewViolation(int propertyId, const QString& propertyName);
+    // Opens the violation `violationId` with its violators, notes and documents.
+    void OpenViolation(int violationId);
+    void setPropertyName(const QString& name);
+
+    static int NextViolationID();
+    void LoadViolationTypes();
+    void LoadPlannedActions();
+    void LoadPoliceActions();
+    // Warns about empty required fields; true when none is empty.
+    bool CheckRequiredFields();
+    // The names of the violators of the current violation, joined by ", "
+    // (only those living there now when `residentsOnly`).
+    QString GetViolatorNames(bool residentsOnly) const;
+    // Writes the mail-merge workbook at `path` and returns the same rows.
+    MergeTable WriteMergeData(const QString& path);
+    // The mail-merge workbook beside the program.
+    static QString mergeDataPath();
+
+    bool Loading = false;
+    bool RequiredFieldsOK = false;
+
+    Dataset* qViolation = nullptr;
+    Dataset* qViolators = nullptr;
+    Dataset* qActions = nullptr;
+    Dataset* qDocuments = nullptr;
+    QLabel* lbPropertyName = nullptr;
+    TLcComboBox* cbTypes = nullptr;
+    TLcComboBox* cbActions = nullptr;
+    TLcComboBox* cbPoliceActions = nullptr;
+    QTabWidget* PageControl1 = nullptr;
+    DbGrid* IB_Grid1 = nullptr;
+    DbGrid* IB_Grid2 = nullptr;
+    DbGrid* IB_Grid9 = nullptr;
+    QPushButton* btnOK = nullptr;
+    QPushButton* BitBtn1 = nullptr;
+    QPushButton* btnCancel = nullptr;
+    QPushButton* SpeedButton4 = nullptr;
+    QPushButton* SpeedButton6 = nullptr;
+
+    void btnOKClick();
+    void BitBtn1Click();
+    void btnCancelClick();
+    void SpeedButton1Click();
+    void SpeedButton2Click();
+    void SpeedButton8Click();
+    void SpeedButton4Click();
+    void SpeedButton6Click();
+    void btnAddViolatorClick();
+    void IB_Grid1CellDblClick();
+    void btnAddActionClick();
+    void IB_Grid2CellDblClick();
+    void btnNewViolationClick();
+    void IB_Grid9DblClick();
+
+protected:
+    // Escape acts as "Close".
+    void reject() override;
+
+private:
+    void buildFields(QWidget* box);
+    QWidget* buildPages();
+    void openDetails();
+    int violationId() const;
+    bool postViolation();
+};
