@@ -1006,6 +1006,7 @@ void Dataset::forEachRow(const std::function<void(const QVariantList&)>& fn) con
     std::unique_ptr<fbx::Transaction> tr;
     QSet<QString> inMemory;
     const bool more = withReconnect(conn_, [&] {
+        tr.reset(); // a second try: the first one's read went with the old attachment
         QSqlDatabase& db = conn_->db();
         QStringList names;
         st.prepare(db, fbx::positional(d->selectSql, &names));
