@@ -110,13 +110,21 @@ int main(int argc, char** argv)
 
     t.restart();
     ds.open();
-    std::printf("dataset open (all rows read): %.2f s\n", seconds(t));
+    std::printf("dataset open (%d rows read, more unread: %s): %.2f s\n", ds.fetchedCount(),
+                ds.hasMoreRows() ? "yes" : "no", seconds(t));
 
+    // The raw read: every row through the export's pass, nothing written.
     double mark = memoryMark();
     t.restart();
+    long long cells = 0;
+    ds.forEachRow([&](const QVariantList& values) { cells += values.size(); });
+    std::printf("rows read alone: %.2f s, +%.1f MiB peak, %lld cells\n", seconds(t), peakSince(mark), cells);
+
+    mark = memoryMark();
+    t.restart();
     QString path = ExportQueryToExcel(ds);
-    std::printf("ExportQueryToExcel: %.2f s, +%.1f MiB peak, %lld bytes\n", seconds(t), peakSince(mark),
-                QFileInfo(path).size());
+    std::printf("ExportQueryToExcel: %.2f s, +%.1f MiB peak, %lld bytes; dataset still holds %d rows\n",
+                seconds(t), peakSince(mark), QFileInfo(path).size(), ds.fetchedCount());
 
     mark = memoryMark();
     t.restart();

@@ -48,7 +48,8 @@ void restoreDataset(Dataset& ds, bool wasOpen)
 }
 
 // Opens the dataset when closed and runs `fill` on its first row; afterwards,
-// also on failure, the dataset is back on its first row or closed again.
+// also on failure, the dataset is back on its first row or closed again. Rows
+// are walked with forEachRow, so a long list is not held in memory for it.
 template <class Fn>
 void withDataset(Dataset& ds, Fn fill)
 {
@@ -152,11 +153,12 @@ QString ExportReportToExcel(Dataset& ds, int firstField, const QString& title, c
             book.write(row, i + 1, headings[i]);
         row += 2;  // the row after the headings stays empty
 
-        for (int r = 0, n = ds.recordCount(); r < n; ++r, ++row) {
+        ds.forEachRow([&](const QVariantList& values) {
             book.write(row, 0, kBlank);
             for (int f = firstField; f < fields; ++f)
-                book.write(row, f - firstField + 1, ds.rowValue(r, f));
-        }
+                book.write(row, f - firstField + 1, values[f]);
+            ++row;
+        });
         for (int i = 0; i < 2; ++i, ++row)
             for (int c = 0; c < width; ++c)
                 book.write(row, c, kBlank);
@@ -175,9 +177,12 @@ QString ExportQueryToExcel(Dataset& ds)
         XlsxWriter book(path);
         for (int f = 0; f < fields; ++f)
             book.write(0, f, columnName(ds, f));
-        for (int r = 0, n = ds.recordCount(); r < n; ++r)
+        int row = 1;
+        ds.forEachRow([&](const QVariantList& values) {
             for (int f = 0; f < fields; ++f)
-                book.write(r + 1, f, ds.rowValue(r, f));
+                book.write(row, f, values[f]);
+            ++row;
+        });
         book.save();
     });
     handToSpreadsheet(path);
@@ -201,12 +206,14 @@ void ExportViolationMergeData(Dataset& ds, const QString& path, const QString& v
             book.write(0, f, columnName(ds, f));
         book.write(0, fields, QStringLiteral("VIOLATORS"));
         book.write(0, fields + 1, QStringLiteral("RESIDENTS"));
-        for (int r = 0, n = ds.recordCount(); r < n; ++r) {
+        int row = 1;
+        ds.forEachRow([&](const QVariantList& values) {
             for (int f = 0; f < fields; ++f)
-                book.write(r + 1, f, ds.rowValue(r, f));
-            book.write(r + 1, fields, violators);
-            book.write(r + 1, fields + 1, residents);
-        }
+                book.write(row, f, values[f]);
+            book.write(row, fields, violators);
+            book.write(row, fields + 1, residents);
+            ++row;
+        });
         book.save();
     });
 }

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSet>
 #include <QTest>
 #include <memory>
 
@@ -131,6 +132,30 @@ QVariant valueInDb(const fb::Location& where, const QString& column, int id)
     Connection c(QStringLiteral("check"));
     c.location = where;
     return Dataset::scalar(c, QStringLiteral("SELECT %1 FROM ROWS_T WHERE ID = :ID").arg(column), {{"ID", id}});
+}
+
+// Thousands of wide rows, so that the client holds only a few of them ahead and
+// a read cut by a restart really has rows left on the server. IDs are even.
+void addWideRows(const fb::Location& where, int rows)
+{
+    const QString name = QStringLiteral("setup_wide");
+    {
+        QSqlDatabase db = fb::open(name, where);
+        fb::executeImmediate(db, QStringLiteral("CREATE TABLE WIDE_T (ID INTEGER NOT NULL PRIMARY KEY, W VARCHAR(2000))"));
+        fb::executeImmediate(db, QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO "
+                                                "BEGIN INSERT INTO WIDE_T VALUES (:I * 2, RPAD(:I, 2000, 'w')); "
+                                                "I = I + 1; END END")
+                                     .arg(rows));
+    }
+    fb::close(name);
+}
+
+DatasetDef wideDef()
+{
+    DatasetDef d = rowsDef();
+    d.name = QStringLiteral("qWide");
+    d.select = QStringLiteral("SELECT * FROM WIDE_T");
+    return d;
 }
 
 } // namespace
@@ -256,6 +281,49 @@ private slots:
             one.ds.setValue(QStringLiteral("B"), QStringLiteral("third"));
             one.ds.post();
             QCOMPARE(valueInDb(where, QStringLiteral("B"), 1).toString(), QStringLiteral("third"));
+        }
+        QFile::remove(where.path);
+    }
+
+    // A list read on demand while the server stops and starts again: the rows not
+    // read yet still come, once each, whether the reconnect came from a post (with
+    // its row, which the read brings again) or from the read itself.
+    void readOnDemandGoesOnAfterARestart()
+    {
+        PrivateServer server;
+        if (!server.start())
+            QSKIP("cannot start a private Firebird server");
+        const fb::Location where = makeDatabase(server.host, server.password, QStringLiteral("cut"));
+        const int rows = 3000;
+        addWideRows(where, rows);
+        {
+            Connection conn(QStringLiteral("reader"));
+            conn.location = where;
+            Dataset ds(wideDef(), &conn);
+            ds.open();
+            QVERIFY(ds.hasMoreRows());
+            QVERIFY(ds.fetchedCount() < 200);
+
+            server.stop();
+            QVERIFY(server.restart());
+            ds.moveTo(5);
+            ds.insert();
+            ds.setValue(QStringLiteral("ID"), 3001);
+            ds.setValue(QStringLiteral("W"), QStringLiteral("posted"));
+            ds.post(); // reattaches
+            QVERIFY(ds.hasMoreRows());
+            ds.fetchMore(500);
+            QVERIFY(ds.fetchedCount() > 500);
+
+            server.stop();
+            QVERIFY(server.restart());
+            QCOMPARE(ds.recordCount(), rows + 1);
+            QVERIFY(!ds.hasMoreRows());
+            QSet<int> ids;
+            for (int r = 0; r < ds.recordCount(); ++r)
+                ids << ds.rowValue(r, QStringLiteral("ID")).toInt();
+            QCOMPARE(int(ids.size()), rows + 1);
+            QCOMPARE(ds.rowValue(rows, QStringLiteral("ID")).toInt(), rows * 2);
         }
         QFile::remove(where.path);
     }

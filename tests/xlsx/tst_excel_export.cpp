@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -170,6 +171,73 @@ private slots:
         QCOMPARE(wb.row(1), (QVariantList{"ID", "NAME"}));
         QCOMPARE(wb.maxRow.value(wb.sheets[0]), 1);
         QCOMPARE(rec.opened.size(), 2);
+    }
+
+    // A list longer than the rows a dataset reads on open: every row once, in
+    // order, with the cells a fully read list gives, and the dataset keeps only
+    // what it had read (its open read goes on afterwards as before).
+    void plainExportOfALongListLeavesTheRestUnread()
+    {
+        RecordingUi rec;
+        {
+            QSqlQuery ins(db_->db());
+            QVERIFY(db_->db().transaction());
+            ins.prepare(QStringLiteral("INSERT INTO T (ID, NAME, AMOUNT, SEEN) VALUES (?, ?, ?, ?)"));
+            for (int id = 10; id < 1010; id += 2) {
+                ins.addBindValue(id);
+                ins.addBindValue(QStringLiteral("Row %1").arg(id));
+                ins.addBindValue(id * 0.25);
+                ins.addBindValue(QDate(2020, 1, 1).addDays(id));
+                QVERIFY(ins.exec());
+            }
+            QVERIFY(db_->db().commit());
+        }
+        DatasetDef def;
+        def.name = QStringLiteral("qLong");
+        def.select = QString::fromLatin1(kSelect);
+        def.keyColumns = {QStringLiteral("ID")};
+        def.live = true;
+        for (const bool keyed : {true, false}) {
+            if (!keyed)
+                def.keyColumns.clear();
+            Dataset ds(def, conn_.get());
+            ds.open();
+            if (keyed) {
+                // A row posted meanwhile, which the open read brings again.
+                ds.moveTo(3);
+                ds.insert();
+                ds.setValue(QStringLiteral("ID"), 501);
+                ds.setValue(QStringLiteral("NAME"), QStringLiteral("posted"));
+                ds.post();
+            }
+            const int held = ds.fetchedCount();
+            QVERIFY(held < 200 && ds.hasMoreRows());
+            QSet<int> ids;
+            const ReadWorkbook wb = readWorkbook(ExportQueryToExcel(ds));
+            QCOMPARE(ds.fetchedCount(), held);
+            QVERIFY(ds.hasMoreRows());
+            QCOMPARE(ds.row(), 0);
+
+            def.fetchAll = true;
+            Dataset all(def, conn_.get());
+            def.fetchAll = false;
+            all.open();
+            const int n = ds.recordCount();
+            QCOMPARE(n, all.recordCount());
+            QCOMPARE(wb.maxRow.value(wb.sheets[0]), n + 1);
+            for (int r = 0; r < n; ++r) {
+                QVariantList expected;
+                for (int c = 0; c < ds.columnCount(); ++c)
+                    expected << ds.rowValue(r, c);
+                const QVariantList got = wb.row(r + 2);
+                QCOMPARE(got.value(0).toInt(), expected[0].toInt());
+                QCOMPARE(got.value(1), expected[1]);
+                ids << got.value(0).toInt();
+            }
+            // Every row of the table once (the posted one where it was posted).
+            QCOMPARE(int(ids.size()), n);
+            QCOMPARE(n, 503);
+        }
     }
 
     void mailMergeDataReplacesTheFile()

@@ -226,6 +226,9 @@ struct Dataset::Impl {
     std::unique_ptr<fbx::Transaction> fetchTr;
     QSet<QString> postedKeys;  // rows posted meanwhile, which the read may bring again
     int unread = -1;           // rows the read has still to bring; -1 = not counted yet
+    QVariantList readValues;   // the values the read runs with
+    int readRows = 0;          // rows the read has brought (skipped ones included)
+    bool cut = false;          // the attachment went with the read: the next fetch reads on anew
     fbx::Statement count;
     QString countSql;
     bool posting = false;      // inside post(): its rules may move the master
@@ -265,13 +268,14 @@ void Dataset::watchConnection()
         if (!on)
             releaseStatements();
     });
-    // An open read would keep the old attachment from detaching cleanly.
-    detachWatch_ = connect(conn_, &Connection::aboutToDetach, this, [this] { endFetch(); });
+    // An open read would keep the old attachment from detaching cleanly; the
+    // rows it had still to bring are read at the next fetch on the new one.
+    detachWatch_ = connect(conn_, &Connection::aboutToDetach, this, [this] { cutFetch(); });
 }
 
 void Dataset::releaseStatements()
 {
-    endFetch();
+    cutFetch();
     d->count.release();
     d->select.release();
     d->refetch.release();
@@ -771,6 +775,8 @@ void Dataset::readRowsOnce()
     const bool lazy = !def_.fetchAll && !filter_ && !d->selectWrites;
     if (lazy) {
         try {
+            d->readValues = values;
+            d->readRows = 0;
             d->fetchTr = std::make_unique<fbx::Transaction>(db, fbx::Transaction::Read);
             d->select.execute(*d->fetchTr, values);
             fetchRows(kFirstRows, false);
@@ -855,7 +861,7 @@ QString keyText(const QVariantList& key)
 
 void Dataset::fetchRows(int count, bool notify) const
 {
-    if (!d->fetchTr)
+    if (!d->fetchTr && !d->cut)
         return;
     auto* self = const_cast<Dataset*>(this);
     const int before = int(rows_.size());
@@ -873,37 +879,162 @@ void Dataset::fetchRows(int count, bool notify) const
                 emit ds->rowsFetched(before, int(ds->rows_.size()) - 1);
         }
     } tell{self, before, notify};
-    QList<int> keyCols;
-    if (!d->postedKeys.isEmpty())
-        for (const QString& k : effectiveKeys())
-            keyCols << columnIndex(k);
     try {
-        Row r;
-        while (count < 0 || int(rows_.size()) < count) {
-            if (!d->select.fetch(*d->fetchTr, r)) {
-                endFetch();
+        // A read cut by a lost connection goes on, on the new attachment: the
+        // statement runs again with the same values and passes the rows in memory
+        // (by key; without one, by how many the first read brought). Rows others
+        // added meanwhile before that point come at the end, until a refresh.
+        for (bool retried = false;; retried = true) {
+            try {
+                fetchOn(count);
                 return;
+            } catch (const DbError& e) {
+                if (e.kind() != DbError::ConnectionLost || !conn_)
+                    throw;
+                cutFetch();
+                if (retried || conn_->lost())
+                    throw;
+                conn_->markLost();
+                g_read = nullptr;
             }
-            if (!keyCols.isEmpty() && !keyCols.contains(-1)) {
-                QVariantList key;
-                for (int c : keyCols)
-                    key << r.value(c);
-                if (d->postedKeys.contains(keyText(key)))
-                    continue; // posted here since the read began: in memory already
-            }
-            self->rows_.push_back(r);
-            if (d->unread > 0)
-                --d->unread;
         }
+    } catch (const DbError& e) {
+        if (e.kind() != DbError::ConnectionLost || !d->cut)
+            endFetch();
+        throw;
     } catch (...) {
         endFetch();
         throw;
     }
 }
 
+// Reads rows into memory until `count` (all with -1) or the end of the read.
+void Dataset::fetchOn(int count) const
+{
+    if (!d->fetchTr)
+        readAgain();
+    if (!d->fetchTr)
+        return;
+    auto* self = const_cast<Dataset*>(this);
+    QList<int> keyCols;
+    if (!d->postedKeys.isEmpty())
+        keyCols = keyColumnIndexes();
+    Row r;
+    while (count < 0 || int(rows_.size()) < count) {
+        if (!d->select.fetch(*d->fetchTr, r)) {
+            endFetch();
+            return;
+        }
+        ++d->readRows;
+        if (!keyCols.isEmpty() && d->postedKeys.contains(rowKeyText(r, keyCols)))
+            continue; // in memory already (posted here since the read began)
+        self->rows_.push_back(r);
+        if (d->unread > 0)
+            --d->unread;
+    }
+}
+
+// The columns of the key, or none when a key column is not among the columns.
+QList<int> Dataset::keyColumnIndexes() const
+{
+    QList<int> cols;
+    for (const QString& k : effectiveKeys()) {
+        const int c = columnIndex(k);
+        if (c < 0)
+            return {};
+        cols << c;
+    }
+    return cols;
+}
+
+QString Dataset::rowKeyText(const Row& row, const QList<int>& keyCols)
+{
+    QVariantList key;
+    for (int c : keyCols)
+        key << row.value(c);
+    return keyText(key);
+}
+
+// Runs the read's statement again with the same values in `st` and passes the
+// rows the dataset holds already: by key, or without one by how many the first
+// read brought. Returns false when nothing remains after them.
+bool Dataset::startReadPast(fbx::Statement& st, fbx::Transaction& tr, QSet<QString>* inMemory) const
+{
+    st.execute(tr, d->readValues);
+    const QList<int> keyCols = keyColumnIndexes();
+    if (!keyCols.isEmpty()) {
+        for (const Row& r : rows_)
+            inMemory->insert(rowKeyText(r, keyCols));
+        return true;
+    }
+    Row r;
+    for (int i = 0; i < d->readRows; ++i)
+        if (!st.fetch(tr, r))
+            return false;
+    return true;
+}
+
+void Dataset::readAgain() const
+{
+    QSqlDatabase& db = conn_->db();
+    if (!d->select.validFor(db)) {
+        QStringList names;
+        d->select.prepare(db, fbx::positional(d->selectSql, &names));
+    }
+    auto tr = std::make_unique<fbx::Transaction>(db, fbx::Transaction::Read);
+    const bool more = startReadPast(d->select, *tr, &d->postedKeys);
+    d->cut = false;
+    d->fetchTr = std::move(tr);
+    if (!more)
+        endFetch();
+}
+
+void Dataset::forEachRow(const std::function<void(const QVariantList&)>& fn) const
+{
+    checkOpen();
+    const int held = int(rows_.size()), cols = columnCount();
+    Row values(cols);
+    for (int i = 0; i < held; ++i) {
+        for (int c = 0; c < cols; ++c)
+            values[c] = cell(i, c);
+        fn(values);
+    }
+    if (!hasMoreRows())
+        return;
+    // The rest through a read of its own: the dataset's rows and read stay as they are.
+    fbx::Statement st; // pictures arrive with their row
+    std::unique_ptr<fbx::Transaction> tr;
+    QSet<QString> inMemory;
+    const bool more = withReconnect(conn_, [&] {
+        tr.reset(); // a second try: the first one's read went with the old attachment
+        QSqlDatabase& db = conn_->db();
+        QStringList names;
+        st.prepare(db, fbx::positional(d->selectSql, &names));
+        tr = std::make_unique<fbx::Transaction>(db, fbx::Transaction::Read);
+        inMemory.clear();
+        return startReadPast(st, *tr, &inMemory);
+    });
+    if (more) {
+        const QList<int> keyCols = inMemory.isEmpty() ? QList<int>() : keyColumnIndexes();
+        while (st.fetch(*tr, values))
+            if (keyCols.isEmpty() || !inMemory.contains(rowKeyText(values, keyCols)))
+                fn(values);
+    }
+    tr->commit();
+}
+
+void Dataset::cutFetch() const
+{
+    if (!d->fetchTr)
+        return;
+    endFetch();
+    d->cut = true;
+}
+
 void Dataset::endFetch() const
 {
     d->postedKeys.clear();
+    d->cut = false;
     if (!d->fetchTr)
         return;
     std::unique_ptr<fbx::Transaction> tr = std::move(d->fetchTr);
@@ -914,7 +1045,7 @@ void Dataset::endFetch() const
     }
 }
 
-bool Dataset::hasMoreRows() const { return d->fetchTr != nullptr; }
+bool Dataset::hasMoreRows() const { return d->fetchTr || d->cut; }
 
 int Dataset::recordCount() const
 {
@@ -2027,11 +2158,10 @@ void Dataset::rereadBeforeWrite()
 void Dataset::refetchRow(int row)
 {
     // While the read goes on it may bring the posted row a second time.
-    if (d->fetchTr && row >= 0) {
-        QVariantList key;
-        for (const QString& k : effectiveKeys())
-            key << rows_[size_t(row)].value(columnIndex(k));
-        d->postedKeys.insert(keyText(key));
+    if (hasMoreRows() && row >= 0) {
+        const QList<int> keyCols = keyColumnIndexes();
+        if (!keyCols.isEmpty())
+            d->postedKeys.insert(rowKeyText(rows_[size_t(row)], keyCols));
     }
     try {
         Row r;

@@ -28,6 +28,7 @@
 #include <QMetaType>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -38,6 +39,10 @@
 
 class Connection;
 class Dataset;
+namespace fbx {
+class Statement;
+class Transaction;
+}
 class DatasetRegistry;
 
 // A list of handlers of one dataset event, run in the order they were bound.
@@ -175,6 +180,10 @@ public:
     // The number of rows as recordCount() gives it, without reading them: while
     // rows remain unread, a count statement once per read tells how many.
     int exactCount();
+    // Hands every row's values to `fn` in order without keeping the rows not read
+    // yet (exports): those in memory first, then the rest through a read of its
+    // own, so that the rows, the open read and the position stay as they are.
+    void forEachRow(const std::function<void(const QVariantList&)>& fn) const;
     bool isEmpty() const { return rows_.empty(); }
     int row() const { return cur_; }                  // -1 when empty
     int recNo() const { return cur_ + 1; }
@@ -413,6 +422,13 @@ private:
     // `notify` sends rowsFetched for them.
     void fetchRows(int count, bool notify = true) const;
     void endFetch() const;
+    // Ends the read as a lost connection does: the next fetch reads on anew.
+    void cutFetch() const;
+    void fetchOn(int count) const;
+    void readAgain() const;
+    bool startReadPast(fbx::Statement& st, fbx::Transaction& tr, QSet<QString>* inMemory) const;
+    QList<int> keyColumnIndexes() const;
+    static QString rowKeyText(const Row& row, const QList<int>& keyCols);
     int countRows();
     void readRowsOnce();
     static int executeOnce(Connection& c, const QString& sql, const QVariantMap& params);
