@@ -12,6 +12,7 @@
 #include "PageKit.h"
 #include "PropertyBars.h"
 #include "TAddViolatorDlg.h"
+#include "TViolationCalculatorDlg.h"
 #include "TLcComboBox.h"
 #include "TViolationDocsDlg.h"
 #include "TViolationLookupEditor.h"
@@ -495,7 +496,8 @@ void TViolationsFrm::SpeedButton8Click()
 
 void TViolationsFrm::SpeedButton6Click()
 {
-    // The violations calculator for this property is connected here.
+    TViolationCalculatorDlg::ShowFor(lbPropertyName->text(), false,
+                                     qViolation->asInt(QStringLiteral("PROPERTY_ID")));
 }
 
 void TViolationsFrm::btnAddViolatorClick()

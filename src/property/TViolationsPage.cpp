@@ -8,6 +8,7 @@
 #include "ModalRunner.h"
 #include "PageKit.h"
 #include "PropertyBars.h"
+#include "TViolationCalculatorDlg.h"
 #include "TViolationsFrm.h"
 #include "ViolationKit.h"
 
@@ -128,5 +129,9 @@ void TViolationsPage::IB_Grid13DblClick()
 
 void TViolationsPage::SpeedButton6Click()
 {
-    // The violations calculator for this property is connected here.
+    Dataset* p = DM1->qProperty;
+    if (!pagekit::hasRow(p))
+        return;
+    TViolationCalculatorDlg::ShowFor(p->asString(QStringLiteral("PROPERTY_NAME")), false,
+                                     p->asInt(QStringLiteral("PROPERTY_ID")));
 }

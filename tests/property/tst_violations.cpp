@@ -14,6 +14,7 @@
 #include "TViolationDocsDlg.h"
 #include "TViolationLookupEditor.h"
 #include "TViolationNoteDlg.h"
+#include "TViolationCalculatorDlg.h"
 #include "TViolationsFrm.h"
 #include "TViolationsPage.h"
 #include "TViolatorLookupDlg.h"
@@ -143,12 +144,13 @@ struct Dialogs {
     std::function<void(TViolationNoteDlg&)> note;
     std::function<void(TViolationDocsDlg&)> document;
     std::function<void(TViolationLookupEditor&)> editor;
+    std::function<void(TViolationCalculatorDlg&)> calculator;
     ModalScope scope{[this](QDialog& d) {
         d.show();
         d.activateWindow();
         (void)QTest::qWaitForWindowActive(&d);
         if (!(run(d, violation) || run(d, violator) || run(d, lookup) || run(d, note) || run(d, document) ||
-              run(d, editor)))
+              run(d, editor) || run(d, calculator)))
             qFatal("no script for %s", qPrintable(d.objectName()));
         if (d.isVisible())
             d.hide(); // a script that leaves the dialog open fails its own checks
@@ -302,6 +304,32 @@ private slots:
                          {{"P", f.prop}, {"B", before}}),
                  1);
         QCOMPARE(page->qViolations->recordCount(), 1);
+        QVERIFY(ui.errors.isEmpty());
+    }
+
+    // "Violations Calculator" on the page and on the violation screen: this
+    // property's calculator, with its name.
+    void calculatorForThisProperty()
+    {
+        RecordingUi ui;
+        ViolationFixture f;
+        f.addViolation(f.prop, "K-1");
+        TViolationsPage* page = f.showViolationsPage();
+        Dialogs d;
+        QStringList seen;
+        d.calculator = [&](TViolationCalculatorDlg& c) {
+            seen << c.Panel1->text() + "|" + c.edPropertyName->text() + "|" +
+                        QString::number(c.AllProperties) + "|" + QString::number(c.CalcPropertyID);
+            QTest::mouseClick(c.btnClose, Qt::LeftButton);
+        };
+        d.violation = [&](TViolationsFrm& v) {
+            QTest::mouseClick(child<QAbstractButton>(&v, "SpeedButton6"), Qt::LeftButton);
+            QTest::mouseClick(v.btnOK, Qt::LeftButton);
+        };
+        QTest::mouseClick(page->SpeedButton6, Qt::LeftButton);
+        doubleClickRow(page->IB_Grid13, 0);
+        const QString one = "Violations Calculator for This Property|Birch Court|0|" + QString::number(f.prop);
+        QCOMPARE(seen, QStringList({one, one}));
         QVERIFY(ui.errors.isEmpty());
     }
 
