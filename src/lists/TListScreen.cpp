@@ -685,3 +685,17 @@ void TListScreen::gridDoubleClick()
     showMinimized();
     QApplication::processEvents();
 }
+
+void setPropertyListControls(ListScreenConfig& c)
+{
+    c.printButton = QStringLiteral("BitBtn11");
+    c.printCaption = QStringLiteral("Print This Report");
+    c.exportButton = QStringLiteral("BitBtn1");
+    c.exportCaption = QStringLiteral("Send to Excel");
+    c.showAllButton = QStringLiteral("btnShowAll");
+    c.showAllCaption = QStringLiteral("Show ALL Properties");
+    c.doubleClickLabel = QStringLiteral("Label3");
+    c.doubleClickText = QStringLiteral("     Double-Click on a Property Name below to go to that Property   ");
+    c.scopePartial = QStringLiteral("  Only the Selected Properties are Displayed Below ");
+    c.scopeAll = QStringLiteral("  ALL Properties are Displayed Below  ");
+}

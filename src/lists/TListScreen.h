@@ -100,6 +100,7 @@ struct ListScreenConfig {
     QString selectionsCaption;
     QString gridBoxCaption;
     QSize clientSize{858, 646};
+
     int closeRightInset = 6; // "Close" this far inside the panel's right edge
     QString datasetName;
     QString dataSourceName;
@@ -139,6 +140,10 @@ struct ListScreenConfig {
     QString labelsTitle;
     bool peopleLabels = false;
 };
+
+// The buttons, double-click hint and scope texts every list of properties shares;
+// the scope label's name is the screen's own.
+void setPropertyListControls(ListScreenConfig& c);
 
 // A filter combo over an output column of the list.
 ListFilterDef listFilter(const QString& combo, const QString& box, const QString& allText, const QString& sql,

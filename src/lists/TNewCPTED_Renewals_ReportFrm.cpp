@@ -102,18 +102,9 @@ ListScreenConfig TNewCPTED_Renewals_ReportFrm::makeConfig()
         {"edNumPropsListed", "Total Properties", "COUNT(*)"},
         {"edNumUnitsListed", "Total Units ", "SUM(COALESCE(SP_FP_NUM_UNITS, 0))"},
     };
-    c.printButton = QStringLiteral("BitBtn11");
-    c.printCaption = QStringLiteral("Print This Report");
-    c.exportButton = QStringLiteral("BitBtn1");
-    c.exportCaption = QStringLiteral("Send to Excel");
-    c.showAllButton = QStringLiteral("btnShowAll");
-    c.showAllCaption = QStringLiteral("Show ALL Properties");
+    setPropertyListControls(c);
     c.showAllRereads = true;
-    c.doubleClickLabel = QStringLiteral("Label3");
-    c.doubleClickText = QStringLiteral("     Double-Click on a Property Name below to go to that Property   ");
     c.scopeLabel = QStringLiteral("lblAllOrPartialListMessage");
-    c.scopePartial = QStringLiteral("  Only the Selected Properties are Displayed Below ");
-    c.scopeAll = QStringLiteral("  ALL Properties are Displayed Below  ");
     c.propertyPage = QStringLiteral("AllCPTEDs");
     c.landscape = true;
     c.printTitle = QStringLiteral("CPTED Report");

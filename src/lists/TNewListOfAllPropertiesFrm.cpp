@@ -120,19 +120,10 @@ ListScreenConfig TNewListOfAllPropertiesFrm::makeConfig()
         {"edNumPropsListed", "Total Properties ", "COUNT(*)"},
         {"edNumUnitsListed", "Total Units ", "SUM(COALESCE(SP_FP_NUM_UNITS, 0))"},
     };
-    c.printButton = QStringLiteral("BitBtn11");
-    c.printCaption = QStringLiteral("Print This Report");
-    c.exportButton = QStringLiteral("BitBtn1");
-    c.exportCaption = QStringLiteral("Send to Excel");
-    c.showAllButton = QStringLiteral("btnShowAll");
-    c.showAllCaption = QStringLiteral("Show ALL Properties");
+    setPropertyListControls(c);
     c.labelsButton = QStringLiteral("BitBtn3");
     c.labelsCaption = QStringLiteral("Print Labels");
-    c.doubleClickLabel = QStringLiteral("Label3");
-    c.doubleClickText = QStringLiteral("     Double-Click on a Property Name below to go to that Property   ");
     c.scopeLabel = QStringLiteral("lblAllOrPartialPropertyListMessage");
-    c.scopePartial = QStringLiteral("  Only the Selected Properties are Displayed Below ");
-    c.scopeAll = QStringLiteral("  ALL Properties are Displayed Below  ");
     c.printTitle = QStringLiteral("List of All Properties");
     c.printColumns = {
         {"SP_FP_PROPERTY_NAME", " Property Name", 1.85},
