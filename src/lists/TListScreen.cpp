@@ -295,6 +295,9 @@ QWidget* TListScreen::buildGridBox()
         for (const ListColumnDef& c : cfg_.columns)
             shown << c.field;
     grid_->datasetModel()->setVisibleColumns(shown);
+    for (const ListColumnDef& c : cfg_.columns)
+        if (c.stretch)
+            grid_->setStretchColumn(c.field);
     grid_->verticalHeader()->setDefaultSectionSize(18);
     connect(grid_, &DbGrid::rowDoubleClicked, this, guard([this] { gridDoubleClick(); }));
     v->addWidget(grid_, 1);

@@ -79,6 +79,7 @@ struct ListColumnDef {
     QString field;
     QString title;
     int width = 80;
+    bool stretch = false; // takes the width the other columns leave
 };
 
 struct ListPrintColumn {

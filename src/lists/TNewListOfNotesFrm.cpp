@@ -73,7 +73,7 @@ ListScreenConfig TNewListOfNotesFrm::makeConfig()
         {"ENTERED_BY", "Entered By", 75},
         {"PROP_NAME", "Property Name", 156},
         {"NOTE_TYPE", "Note Type", 69},
-        {"NOTE_TITLE", "Note Title", 240},
+        {"NOTE_TITLE", "Note Title", 240, true},
         {"NOTES_FOLLOW_UP_DATE", "Follow-up by", 83},
         {"NOTES_ITEM_DONE", "Done?", 62},
     };

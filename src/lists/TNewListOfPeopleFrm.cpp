@@ -125,7 +125,7 @@ ListScreenConfig TNewListOfPeopleFrm::makeConfig()
         {"ENTITY_STATE", "State/Prov", 61},
         {"ENTITY_ZIPCODE", "Zip/PC", 50},
         {"ENTITY_EMAIL1", "E-Mail Address #1", 125},
-        {"ENTITY_EMAIL2", "E-Mail Address #2", 125},
+        {"ENTITY_EMAIL2", "E-Mail Address #2", 125, true},
         {"ENTITY_ADDR2", "Street Address (part 2)", 125},
     };
     c.filters = {

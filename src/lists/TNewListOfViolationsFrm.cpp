@@ -57,7 +57,7 @@ ListScreenConfig TNewListOfViolationsFrm::makeConfig()
         {"CASE_NUM", "Case Number", 100},
         {"PROPERTY_NAME", "Property Name", 248},
         {"APT_NUM", "Apartment #", 100},
-        {"VIOL_DESCR", "Violation Description", 150},
+        {"VIOL_DESCR", "Violation Description", 150, true},
     };
     // Every area and every beat for every user; key 0 is a stored violation type
     // and action ("Unknown"), so their "all" is -1.

@@ -9,6 +9,8 @@
 #include "TViolationNoteDlg.h"
 #include "WorkbookReader.h"
 
+#include <QHeaderView>
+
 #include <QLabel>
 #include <QPlainTextEdit>
 
@@ -138,6 +140,11 @@ private slots:
         QWidget* panel = s->findChild<QWidget*>("Panel1");
         QPushButton* ok = btn(s, "btnClose");
         QCOMPARE(panel->width() - (ok->x() + ok->width()), 50);
+        // "Note Title" takes the width the other columns leave, never less than its own.
+        DbGrid* g = s->grid();
+        const int titleColumn = g->datasetModel()->modelColumn("NOTE_TITLE");
+        QVERIFY(g->columnWidth(titleColumn) > 240);
+        QCOMPARE(g->horizontalHeader()->length(), g->viewport()->width());
         screenshot(s, "notes_list");
         QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
     }

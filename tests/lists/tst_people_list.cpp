@@ -135,6 +135,8 @@ private slots:
         QCOMPARE(s->grid()->model()->headerData(6, Qt::Horizontal).toString(), QString("Training Date"));
         QCOMPARE(s->grid()->model()->headerData(13, Qt::Horizontal).toString(), QString("Street Address (part 2)"));
         QCOMPARE(s->grid()->columnWidth(1), 125);
+        // The columns already overfill the grid: the stretched e-mail column keeps its own width.
+        QCOMPARE(s->grid()->columnWidth(s->grid()->datasetModel()->modelColumn("ENTITY_EMAIL2")), 125);
         // Ordered by last name, then first name.
         QCOMPARE(s->listDataset()->rowValue(0, "LAST_OR_COMPANY_NAME").toString(), QString("Acme Management"));
         QCOMPARE(s->listDataset()->rowValue(6, "LAST_OR_COMPANY_NAME").toString(), QString("Stone"));

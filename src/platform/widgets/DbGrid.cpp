@@ -519,6 +519,37 @@ void DbGrid::setColumnWidthFor(const QString& column, int width)
         setColumnWidth(mc, width);
 }
 
+void DbGrid::setStretchColumn(const QString& column)
+{
+    stretch_ = column.toUpper();
+    applyColumnSettings();
+}
+
+// The stretched column never gets narrower than its own width: when the others
+// already fill the grid, it keeps that width and the grid scrolls.
+void DbGrid::fitStretchColumn()
+{
+    Dataset* ds = model_->dataset();
+    const int sc = stretch_.isEmpty() ? -1 : model_->modelColumn(stretch_);
+    if (!ds || sc < 0 || isColumnHidden(sc))
+        return;
+    int others = 0;
+    for (int mc = 0; mc < model_->columnCount(); ++mc)
+        if (mc != sc && !isColumnHidden(mc))
+            others += columnWidth(mc);
+    int own = widths_.value(stretch_, 0);
+    if (own <= 0)
+        if (const ColumnDef* cd = ds->columnDef(stretch_))
+            own = cd->width;
+    setColumnWidth(sc, qMax(own, viewport()->width() - others));
+}
+
+void DbGrid::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    fitStretchColumn();
+}
+
 void DbGrid::setRowHeight(int h) { verticalHeader()->setDefaultSectionSize(h); }
 
 void DbGrid::setEditable(bool on)
@@ -550,6 +581,7 @@ void DbGrid::applyColumnSettings()
             setColumnWidth(mc, cd->width);
         }
     }
+    fitStretchColumn();
     if (ds->currentOrder() > 0) {
         const QString col = ds->orderings().value(ds->currentOrder() - 1).column;
         const int mc = model_->modelColumn(col);

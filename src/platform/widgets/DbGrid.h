@@ -113,6 +113,8 @@ public:
     // A column edited by choosing a row of `lookup` (its key source is the grid's dataset).
     void setLookupColumn(const QString& column, Dataset* lookup) { delegate_->setLookup(column, lookup); }
     void setColumnWidthFor(const QString& column, int width);
+    // The column that takes the width the others leave.
+    void setStretchColumn(const QString& column);
     void setRowHeight(int h);
     // Read-only grids never open an editor.
     void setEditable(bool on);
@@ -130,6 +132,7 @@ signals:
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
 
@@ -137,6 +140,8 @@ private:
     DatasetModel* model_;
     DatasetDelegate* delegate_;
     QHash<QString, int> widths_;
+    QString stretch_;
+    void fitStretchColumn();
     bool syncing_ = false;
     bool editable_ = true;
     bool columnsOnly_ = false;
