@@ -2,9 +2,9 @@
 
 #include "Dataset.h"
 #include "DM1.h"
-#include "InspectionFields.h"
 #include "ModalRunner.h"
 #include "PageKit.h"
+#include "TAllCptedsPage.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -30,7 +30,7 @@ TEditCPTED_DatesDlg::TEditCPTED_DatesDlg(QWidget* parent)
     auto* g = new QGridLayout(box);
     g->addWidget(pagekit::boldLabel(box, QStringLiteral("  This is where you can Edit / Update your CPTED Inspection Dates  ")),
                  0, 0, 1, 4);
-    cpted::addInspectionFields(box, g, 1, DM1->qCptedInspecs, DM1->qDBUsers);
+    TAllCptedsPage::addInspectionFields(box, g, 1, DM1->qCptedInspecs, DM1->qDBUsers);
     lay->addWidget(box);
 
     auto* buttons = new QHBoxLayout;
