@@ -137,13 +137,23 @@ private slots:
         QFETCH(QString, memo);
         QFETCH(QString, url);
         RecordingUi ui;
-        TEmailListDlg d;
-        d.Label1->setText(TEmailListDlg::copyHint());
-        d.Memo1->setPlainText(TEmailListDlg::joinAddresses({}));
-        d.show();
         // The user may edit the text before the export; what it holds then is sent.
-        d.Memo1->setPlainText(memo);
-        QTest::mouseClick(d.BitBtn4, Qt::LeftButton);
+        ModalScope modal([&](QDialog& d) {
+            auto* dlg = qobject_cast<TEmailListDlg*>(&d);
+            d.show();
+            QTest::mouseClick(dlg->Memo1->viewport(), Qt::LeftButton);
+            QTest::keyClick(dlg->Memo1, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(dlg->Memo1, Qt::Key_Delete);
+            for (const QString& line : memo.split('\n')) {
+                if (!dlg->Memo1->toPlainText().isEmpty())
+                    QTest::keyClick(dlg->Memo1, Qt::Key_Return);
+                QTest::keyClicks(dlg->Memo1, line);
+            }
+            QTest::mouseClick(dlg->BitBtn4, Qt::LeftButton);
+            return d.result();
+        });
+        TEmailListDlg::Show(TEmailListDlg::joinAddresses({}));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(ui.opened.size(), 1);
         const QUrl sent = ui.opened[0];
         QCOMPARE(QString::fromUtf8(sent.toEncoded()), url);
