@@ -247,10 +247,7 @@ void TNewListOfPeopleFrm::BitBtn4Click()
             rows->locate(config().keyColumn, key);
     }
     // What was gathered before a failure is still shown; the error follows.
-    TEmailListDlg d(this);
-    d.Label1->setText(TEmailListDlg::copyHint());
-    d.Memo1->setPlainText(TEmailListDlg::joinAddresses(addresses));
-    d.ShowModal();
+    TEmailListDlg::Show(TEmailListDlg::joinAddresses(addresses));
     if (failure)
         std::rethrow_exception(failure);
 }
