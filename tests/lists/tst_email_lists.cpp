@@ -111,7 +111,7 @@ private slots:
         QVERIFY(rptPropertyLabels);
         QVERIFY(form->mdiArea()->subWindowList().contains(rptPropertyLabels));
         QVERIFY(rptPropertyLabels->isMaximized());
-        rptPropertyLabels->btnClose->click();
+        QTest::mouseClick(rptPropertyLabels->btnClose, Qt::LeftButton);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!rptPropertyLabels);
         form.reset();

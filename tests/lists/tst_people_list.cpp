@@ -164,8 +164,8 @@ private slots:
                 ++dialogs;
                 return int(QDialog::Rejected);
             });
-            btn(s, "BitBtn6")->click();
-            btn(s, "BitBtn8")->click();
+            QTest::mouseClick(btn(s, "BitBtn6"), Qt::LeftButton);
+            QTest::mouseClick(btn(s, "BitBtn8"), Qt::LeftButton);
         }
         QCOMPARE(dialogs, 0);
         QCOMPARE(text(s, "edNumPropsListed"), QString::number(f.expected({})));
@@ -181,7 +181,7 @@ private slots:
                 }
                 return int(QDialog::Rejected);
             });
-            btn(s, "BitBtn3")->click();
+            QTest::mouseClick(btn(s, "BitBtn3"), Qt::LeftButton);
         }
         PropertyFixture::processDeletes();
         QCOMPARE(shownTitle, QString("List of People / Companies Labels"));
@@ -234,7 +234,7 @@ private slots:
             choose(cx(s, qPrintable(combo)), choice);
         if (!name.isNull()) {
             typeSearch(s, "edSearchPeopleByStartingWith", name);
-            btn(s, "BitBtn2")->click();
+            QTest::mouseClick(btn(s, "BitBtn2"), Qt::LeftButton);
         }
         QCOMPARE(f.expected(where), rows); // the case shows what it means to
         QCOMPARE(text(s, "edNumPropsListed"), QString::number(rows));
@@ -244,7 +244,7 @@ private slots:
         QCOMPARE(s->scopeLabelWidget()->palette().color(QPalette::Window), QColor(Qt::yellow));
         QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
 
-        btn(s, "btnShowAll")->click();
+        QTest::mouseClick(btn(s, "btnShowAll"), Qt::LeftButton);
         QCOMPARE(text(s, "edNumPropsListed"), QString::number(f.expected({})));
         QCOMPARE(text(s, "edSearchPeopleByStartingWith"), QString("All Names"));
         QCOMPARE(cx(s, "cxTitle")->Key(), -1);
@@ -258,7 +258,7 @@ private slots:
         TNewListOfPeopleFrm* s = openList();
         const int before = f.expected({});
         f.link("Aspen Villas", 6004, 950); // added elsewhere meanwhile
-        btn(s, "btnShowAll")->click();     // every filter already on "all"
+        QTest::mouseClick(btn(s, "btnShowAll"), Qt::LeftButton);     // every filter already on "all"
         QCOMPARE(text(s, "edNumPropsListed"), QString::number(before + 1));
         QCOMPARE(s->listDataset()->recordCount(), before + 1);
         f.exec("DELETE FROM E_LINK WHERE ENTITY_ID = 6004 AND E_TYPE_ID = 950 AND PROPERTY_ID = :P",
@@ -278,7 +278,7 @@ private slots:
         QCOMPARE(s->scopeLabelWidget()->text(), kAllPeople); // the area alone is no selection
         choose(cx(s, "cxTitle"), "Owner");
         QCOMPARE(text(s, "edNumPropsListed"), QString("0")); // the owner is of the other area
-        btn(s, "btnShowAll")->click();
+        QTest::mouseClick(btn(s, "btnShowAll"), Qt::LeftButton);
         QCOMPARE(text(s, "edNumPropsListed"), QString::number(f.expected("P.AREA_ID = 901")));
         QCOMPARE(cx(s, "cxArea")->currentText(), QString("AAB South"));
         QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
@@ -301,7 +301,7 @@ private slots:
         Dataset* q = s->listDataset();
         q->moveTo(4); // an Oneida row
         const int property = q->asInt("PROPERTY_ID");
-        btn(s, "BitBtn4")->click();
+        QTest::mouseClick(btn(s, "BitBtn4"), Qt::LeftButton);
         QCOMPARE(memos.size(), 1);
         QCOMPARE(labels[0], QString("  You can highlight/copy/paste these below into your E-Mail program  "));
         // First then second address of each row; the blank one left out, repeats kept.
@@ -310,7 +310,7 @@ private slots:
         QCOMPARE(q->asInt("PROPERTY_ID"), property); // back on that property's first row
         QCOMPARE(q->row(), q->findRow("PROPERTY_ID", property));
         choose(cx(s, "cxTitle"), "Owner");
-        btn(s, "BitBtn4")->click();
+        QTest::mouseClick(btn(s, "BitBtn4"), Qt::LeftButton);
         QCOMPARE(memos.value(1), QString("No E-Mails Available in Selected List."));
         QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
     }
@@ -344,7 +344,7 @@ private slots:
         const QString pdf = f.dir.filePath("people.pdf");
         {
             PdfAnswer answer(pdf);
-            btn(s, "BitBtn11")->click();
+            QTest::mouseClick(btn(s, "BitBtn11"), Qt::LeftButton);
         }
         QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
         QCOMPARE(q->asInt("PROPERTY_ID"), property);
@@ -392,7 +392,7 @@ private slots:
         Q_UNUSED(f);
         TNewListOfPeopleFrm* s = openList();
         choose(cx(s, "cxArea"), "AAB South");
-        btn(s, "BitBtn1")->click();
+        QTest::mouseClick(btn(s, "BitBtn1"), Qt::LeftButton);
         QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
         QCOMPARE(ui.opened.size(), 1);
         const ReadWorkbook wb = readWorkbook(ui.opened[0].toLocalFile());
