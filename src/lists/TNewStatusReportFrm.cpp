@@ -1,5 +1,6 @@
 #include "TNewStatusReportFrm.h"
 
+#include "DatePicker.h"
 #include "DM1.h"
 #include "Dataset.h"
 #include "LabelControls.h"
@@ -83,14 +84,8 @@ TNewStatusReportFrm::TNewStatusReportFrm()
     cbDateRanges->setChecked(true);
     lblFrom = new QLabel(QStringLiteral("From"), selections);
     lblTo = new QLabel(QStringLiteral("To"), selections);
-    dtFrom = new QDateEdit(selections);
-    dtFrom->setObjectName(QStringLiteral("dtFrom"));
-    dtTo = new QDateEdit(selections);
-    dtTo->setObjectName(QStringLiteral("dtTo"));
-    for (QDateEdit* d : {dtFrom, dtTo}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
-    }
+    dtFrom = newDatePicker(selections, QStringLiteral("dtFrom"));
+    dtTo = newDatePicker(selections, QStringLiteral("dtTo"));
     sl->addWidget(cbDateRanges, 0, 0);
     sl->addWidget(lblFrom, 0, 1);
     sl->addWidget(dtFrom, 0, 2);

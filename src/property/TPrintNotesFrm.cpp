@@ -1,5 +1,6 @@
 #include "TPrintNotesFrm.h"
 
+#include "DatePicker.h"
 #include "DM1.h"
 #include "DM2.h"
 #include "Dataset.h"
@@ -25,15 +26,6 @@ namespace {
 
 const QString kEntered = QStringLiteral("ENTERED_DATE");
 
-QDateEdit* picker(QWidget* parent, const QString& name)
-{
-    auto* d = new QDateEdit(parent);
-    d->setObjectName(name);
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
-    return d;
-}
-
 } // namespace
 
 TPrintNotesFrm::TPrintNotesFrm(QWidget* parent)
@@ -52,8 +44,8 @@ TPrintNotesFrm::TPrintNotesFrm(QWidget* parent)
     auto* range = new QGroupBox(QStringLiteral("Select the Range of Dates of the Notes to be Printed"), this);
     range->setObjectName(QStringLiteral("gbDateRange"));
     auto* rl = new QHBoxLayout(range);
-    dtpFromDate = picker(range, QStringLiteral("dtpFromDate"));
-    dtpToDate = picker(range, QStringLiteral("dtpToDate"));
+    dtpFromDate = newDatePicker(range, QStringLiteral("dtpFromDate"));
+    dtpToDate = newDatePicker(range, QStringLiteral("dtpToDate"));
     btnShowAllDates = new QPushButton(QStringLiteral("Reset Dates / Show All Notes"), range);
     btnShowAllDates->setObjectName(QStringLiteral("btnShowAllDates"));
     rl->addWidget(new QLabel(QStringLiteral("from"), range));
