@@ -5,14 +5,9 @@ namespace {
 ListFilterDef filterDef(const char* combo, const char* box, const char* all, const char* sql, const QString& column,
                         const char* print, const char* exported, ListFilterDef::Role role = ListFilterDef::Plain)
 {
-    ListFilterDef f;
-    f.combo = QString::fromLatin1(combo);
-    f.box = QString::fromLatin1(box);
-    f.allText = QString::fromLatin1(all);
-    f.sql = QString::fromLatin1(sql);
-    f.column = column;
+    ListFilterDef f = listFilter(QString::fromLatin1(combo), QString::fromLatin1(box), QString::fromLatin1(all),
+                                 QString::fromLatin1(sql), column, QString::fromLatin1(exported));
     f.printLabel = QString::fromLatin1(print);
-    f.exportLabel = QString::fromLatin1(exported);
     f.role = role;
     return f;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The four property filters of the report lists: area (the user's area unless
+// The four property filters of the property lists and reports: area (the user's area unless
 // it is "ALL"), beat (of the chosen area), property type and activity status,
 // in that order, over the output columns `prefix` + AREA_ID, BEAT_ID, TYPE_ID
 // and ACTIVITY_STATUS_ID.

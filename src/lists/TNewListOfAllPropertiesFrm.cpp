@@ -2,6 +2,7 @@
 
 #include "Dataset.h"
 #include "Guard.h"
+#include "ListFilters.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -45,23 +46,6 @@ const QString kOnePerProperty = propertyRows(QStringLiteral("IIF(PA.PROP_ADDRESS
 const QString kOnePerAddress =
     propertyRows(QStringLiteral("A.PROP_ADDRESS1"), QStringLiteral("\nJOIN PROP_ADDRESS A ON (A.PROPERTY_ID = P.PROPERTY_ID)"));
 
-ListFilterDef filter(const char* combo, const char* box, const char* all, const QString& sql, const char* column,
-                     const char* print, const char* exported, double valueWidth,
-                     ListFilterDef::Role role = ListFilterDef::Plain)
-{
-    ListFilterDef f;
-    f.combo = QString::fromLatin1(combo);
-    f.box = QString::fromLatin1(box);
-    f.allText = QString::fromLatin1(all);
-    f.sql = sql;
-    f.column = QString::fromLatin1(column);
-    f.printLabel = QString::fromLatin1(print);
-    f.exportLabel = QString::fromLatin1(exported);
-    f.printValueWidth = valueWidth;
-    f.role = role;
-    return f;
-}
-
 } // namespace
 
 ListScreenConfig TNewListOfAllPropertiesFrm::makeConfig()
@@ -93,22 +77,9 @@ ListScreenConfig TNewListOfAllPropertiesFrm::makeConfig()
         {"SP_FP_STATE", "State", 43},
         {"SP_FP_ZIP", "Zip/PC", 42},
     };
-    c.filters = {
-        filter("cxArea", "Area", "All Areas", QStringLiteral("SELECT AREA_ID, AREA_NAME FROM AREA\n   ORDER BY AREA_NAME"),
-               "SP_FP_AREA_ID", " Area:", "Area   : ", 1.5, ListFilterDef::UserArea),
-        filter("cxBeat", "Beat", "All Beats", QStringLiteral("SELECT BEAT_ID, BEAT_NAME FROM BEAT\n   ORDER BY BEAT_NAME"),
-               "SP_FP_BEAT_ID", " Beat:", "Beat   : ", 1.5, ListFilterDef::Beats),
-        filter("cxType", "Property Type", "All Types",
-               QStringLiteral("SELECT TYPE_ID, TYPE_NAME FROM PROP_TYPE\n   ORDER BY TYPE_NAME"), "SP_FP_TYPE_ID",
-               " Type:", "Type   : ", 1.5),
-        filter("cxActivity", "Activity Status", "All Statuses",
-               QStringLiteral("SELECT ACTIVITY_STATUS_ID, ACTIVITY_STATUS_NAME FROM ACTIVITY_STATUS\n"
-                              "   ORDER BY ACTIVITY_STATUS_NAME"),
-               "SP_FP_ACTIVITY_STATUS_ID", " Status:", "Status : ", 1.375),
-    };
+    c.filters = propertyReportFilters(QStringLiteral("SP_FP_"));
+    c.filters[3].printValueWidth = 1.375;
     c.filters[3].printLabelWidth = 0.5;
-    c.filters[1].beatsOfAreaSql =
-        QStringLiteral("SELECT BEAT_ID, BEAT_NAME FROM BEAT WHERE AREA_ID = :AREA\n   ORDER BY BEAT_NAME");
     c.searches = {
         {"edSearchPropertyNameStartingWith", "Property Name   (Starting with... )", "All Property Names",
          "SP_FP_PROPERTY_NAME", false, "btnClearPropName", "btnShowAllPropNames", "btnPropNameRefreshList", {}},

@@ -2,6 +2,7 @@
 
 #include "Dataset.h"
 #include "Guard.h"
+#include "ListFilters.h"
 #include "ReportShell.h"
 #include "TEmailListDlg.h"
 #include "TLcComboBox.h"
@@ -75,21 +76,6 @@ void printHeadings(ReportPage& page, const QStringList& heads)
     page.newLine();
 }
 
-ListFilterDef filter(const char* combo, const char* box, const char* all, const char* sql, const char* column,
-                     const char* print, const char* exported, ListFilterDef::Role role = ListFilterDef::Plain)
-{
-    ListFilterDef f;
-    f.combo = QString::fromLatin1(combo);
-    f.box = QString::fromLatin1(box);
-    f.allText = QString::fromLatin1(all);
-    f.sql = QString::fromLatin1(sql);
-    f.column = QString::fromLatin1(column);
-    f.printLabel = QString::fromLatin1(print);
-    f.exportLabel = QString::fromLatin1(exported);
-    f.role = role;
-    return f;
-}
-
 } // namespace
 
 ListScreenConfig TNewListOfPeopleFrm::makeConfig()
@@ -128,21 +114,12 @@ ListScreenConfig TNewListOfPeopleFrm::makeConfig()
         {"ENTITY_EMAIL2", "E-Mail Address #2", 125, true},
         {"ENTITY_ADDR2", "Street Address (part 2)", 125},
     };
-    c.filters = {
-        filter("cxArea", "Area", "All Areas", "SELECT AREA_ID, AREA_NAME FROM AREA\n   ORDER BY AREA_NAME", "AREA_ID",
-               " Area:", "Area   : ", ListFilterDef::UserArea),
-        filter("cxBeat", "Beat", "All Beats", "SELECT BEAT_ID, BEAT_NAME FROM BEAT\n   ORDER BY BEAT_NAME", "BEAT_ID",
-               " Beat:", "Beat   : ", ListFilterDef::Beats),
-        filter("cxType", "Property Type", "All Types", "SELECT TYPE_ID, TYPE_NAME FROM PROP_TYPE\n   ORDER BY TYPE_NAME",
-               "TYPE_ID", " Type:", "Type   : "),
-        filter("cxActivity", "Activity Status", "All Statuses",
-               "SELECT ACTIVITY_STATUS_ID, ACTIVITY_STATUS_NAME FROM ACTIVITY_STATUS\n"
-               "   ORDER BY ACTIVITY_STATUS_NAME",
-               "ACTIVITY_STATUS_ID", " Status:", "Status : "),
-        // Key 0 is a stored title ("new other name"): "All Titles" is -1.
-        filter("cxTitle", "Title of Person / Company", "All Titles",
-               "SELECT E_TYPE_ID, DESCRIPTION FROM E_TYPE\n   ORDER BY DESCRIPTION", "LINK_E_TYPE_ID", "", "Title  : "),
-    };
+    c.filters = propertyReportFilters(QString());
+    // Key 0 is a stored title ("new other name"): "All Titles" is -1.
+    c.filters << listFilter(QStringLiteral("cxTitle"), QStringLiteral("Title of Person / Company"),
+                            QStringLiteral("All Titles"),
+                            QStringLiteral("SELECT E_TYPE_ID, DESCRIPTION FROM E_TYPE\n   ORDER BY DESCRIPTION"),
+                            QStringLiteral("LINK_E_TYPE_ID"), QStringLiteral("Title  : "));
     c.filters[1].beatsOfAreaSql = QStringLiteral("SELECT BEAT_ID, BEAT_NAME FROM BEAT WHERE AREA_ID = :AREA");
     c.filters[4].allKey = -1;
     ListSearchDef name{"edSearchPeopleByStartingWith",
