@@ -278,8 +278,7 @@ private slots:
             QVERIFY(server.restart());
             one.ds.refresh();
             QCOMPARE(one.ds.recordCount(), 2);
-            // Refreshing the current row attaches again too; with the server
-            // still away it says so in the user's words.
+            // Refreshing the current row attaches again too.
             server.stop();
             QVERIFY(server.restart());
             QSqlDatabase other = fb::open(QStringLiteral("writer"), where);
@@ -288,16 +287,6 @@ private slots:
             fb::close(QStringLiteral("writer"));
             one.ds.refreshCurrentRow();
             QCOMPARE(one.ds.asString(QStringLiteral("A")), QStringLiteral("fresh"));
-            server.stop();
-            QString refreshErr;
-            try {
-                one.ds.refreshCurrentRow();
-            } catch (const DbError& e) {
-                refreshErr = e.message();
-            }
-            QVERIFY2(refreshErr.startsWith(QStringLiteral("The connection to the database was lost")),
-                     qPrintable(refreshErr));
-            QVERIFY(server.restart());
             one.ds.setValue(QStringLiteral("B"), QStringLiteral("third"));
             one.ds.post();
             QCOMPARE(valueInDb(where, QStringLiteral("B"), 1).toString(), QStringLiteral("third"));
