@@ -1,4 +1,5 @@
 #include "LetterFixture.h"
+#include "XmlTree.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -109,10 +110,29 @@ private slots:
     {
         const QString path = letter(QStringLiteral("lines.docx"), letterParts());
         const QString out = tmp.filePath(QStringLiteral("lines-merged.docx"));
-        mergeLetters(path, {{"Owner_Name"}, {{QStringLiteral("Ann\r\nFlat 2\x01")}}}, out);
+        // Half a surrogate pair cannot be written as XML: it shows as U+FFFD; a whole pair is kept.
+        const QString value = QStringLiteral("Ann\r\nFlat 2\x01 ") + QChar(0xd800) + QStringLiteral("x ")
+            + QChar(0xdc00) + QChar(0xffff) + QStringLiteral(" \U0001F3E0");
+        mergeLetters(path, {{"Owner_Name"}, {{value}}}, out);
         const QString doc = QString::fromUtf8(readZip(out).value("word/document.xml"));
-        QVERIFY(doc.contains(QStringLiteral(">Ann</w:t><w:br/><w:t xml:space=\"preserve\">Flat 2</w:t></w:r>")));
+        QVERIFY(doc.contains(QStringLiteral(">Ann</w:t><w:br/><w:t xml:space=\"preserve\">Flat 2 \uFFFDx \uFFFD\uFFFD \U0001F3E0</w:t></w:r>")));
         QCOMPARE(doc.count(QStringLiteral("<w:sectPr")), 1);
+        QVERIFY(readWithDocxLibrary(out).contains(QStringLiteral("Dear Ann\nFlat 2 \uFFFDx \uFFFD\uFFFD \U0001F3E0,")));
+    }
+
+    // What the writer cannot write is an error, never a part with a piece missing.
+    void writerErrorIsAnError()
+    {
+        qint64 nodes = 100;
+        auto tree = parseXml("<a>text</a>", QStringLiteral("part.xml"), nodes);
+        QCOMPARE(writeXml(*tree), QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><a>text</a>\n"));
+        tree->children[0]->children[0]->text = QStringLiteral("bad ") + QChar(0xdc00);
+        try {
+            writeXml(*tree);
+            QFAIL("an unwritable text was written");
+        } catch (const AppError& e) {
+            QCOMPARE(e.message(), QStringLiteral("The merged letters could not be written."));
+        }
     }
 
     void macrosAreNotCarried()
@@ -220,9 +240,31 @@ private slots:
         QCOMPARE(folder.permissions() & others, QFile::Permissions());
         QCOMPARE(folder.permissions() & QFile::ReadOwner, QFile::ReadOwner);
         QVERIFY(readWithDocxLibrary(out).contains("Dear Carol,"));
-        QDir(folder.absoluteFilePath()).removeRecursively();
+        removeMergedLetterFolders();
+        QVERIFY(!QFileInfo::exists(folder.absoluteFilePath()));
+
+        // A program that merged letters leaves no folder behind when it ends.
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--merge-to-temp"), path});
+        QVERIFY(child.waitForFinished(60000));
+        QCOMPARE(child.exitCode(), 0);
+        const QString childOut = QString::fromUtf8(child.readAllStandardOutput()).trimmed();
+        QVERIFY2(childOut.endsWith(QStringLiteral("/Notice - letters.docx")), qPrintable(childOut));
+        QVERIFY(!QFileInfo::exists(QFileInfo(childOut).absolutePath()));
     }
 };
 
-QTEST_GUILESS_MAIN(TestLetterMerge)
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    // The child of mergesIntoPrivateTemporaryFolder: merges, says where, and ends.
+    if (argc == 3 && qstrcmp(argv[1], "--merge-to-temp") == 0) {
+        const QString out = mergeLettersToTemp(QString::fromLocal8Bit(argv[2]), kTwoOwners);
+        QTextStream(stdout) << (QFileInfo::exists(out) ? out : QString()) << Qt::endl;
+        return 0;
+    }
+    TestLetterMerge test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_letter_merge.moc"

@@ -12,13 +12,22 @@ QString prefixOf(const XmlNode& n)
     return colon < 0 ? QString() : n.qname.left(colon);
 }
 
-// Characters XML 1.0 cannot carry are dropped; line ends become \n.
+// Control characters XML 1.0 cannot carry are dropped, and a character it
+// cannot carry otherwise (half a surrogate pair, U+FFFE, U+FFFF) becomes
+// U+FFFD; line ends become \n.
 QString cleanValue(const QString& value)
 {
     QString s = value;
     s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     s.removeIf([](QChar c) { return c.unicode() < 0x20 && c != QLatin1Char('\n') && c != QLatin1Char('\t'); });
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s[i];
+        if (c.isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate() || c.unicode() >= 0xfffe)
+            s[i] = QChar::ReplacementCharacter;
+    }
     return s;
 }
 
