@@ -135,6 +135,97 @@ private slots:
         }
     }
 
+    // The switches of a merge field shape its value as the word processor's
+    // own merge does; one paragraph per case, read back by the library.
+    void fieldSwitches()
+    {
+        struct Case {
+            const char* instruction;  // after "MERGEFIELD F<n> "
+            QString value, shown;
+        };
+        const QList<Case> cases = {
+            {"\\@ \"MMMM d, yyyy\"", "3/5/2026", "March 5, 2026"},
+            {"\\@ \"dddd, d MMMM yyyy\"", "3/5/2026", "Thursday, 5 March 2026"},
+            {"\\@ \"MM/dd/yy\"", "3/5/2026", "03/05/26"},
+            {"\\@ d-MMM-yyyy", "3/5/2026", "5-Mar-2026"},
+            {"\\@ \"ddd h:mm am/pm\"", "3/5/2026 2:07 PM", "Thu 2:07 pm"},
+            {"\\@ \"HH:mm 'on' MMM d\"", "3/5/2026 2:07 PM", "14:07 on Mar 5"},
+            {"\\@ \"MMMM d, yyyy\"", "soon", "soon"},
+            {"\\# \"$#,##0.00\"", "1234.5", "$1,234.50"},
+            {"\\# \"$,0.00\"", "1234567", "$1,234,567.00"},
+            {"\\# \"$###\"", "15", "$ 15"},
+            {"\\# \"$###\"", "5", "$  5"},
+            {"\\# \"#,##0.00;(#,##0.00)\"", "-1234.567", "(1,234.57)"},
+            {"\\# \"0.00;(0.00);'nil'\"", "0", "nil"},
+            {"\\# 0.00", "-5", "-5.00"},
+            {"\\# 0.##", "5.1", "5.1 "},
+            {"\\# x##", "222492", "492"},
+            {"\\# 0.00x", "3.14159", "3.142"},
+            {"\\# +0", "12", "+12"},
+            {"\\# +0", "-12", "-12"},
+            {"\\# \"00%\"", "7", "07%"},
+            {"\\# 0", "1,234", "1234"},
+            {"\\# 0.00", "n/a", "n/a"},
+            {"\\* Upper \\* MERGEFORMAT", "mary ann smith", "MARY ANN SMITH"},
+            {"\\* Lower", "MARY Smith", "mary smith"},
+            {"\\* Caps", "mary ann smith", "Mary Ann Smith"},
+            {"\\* FirstCap", "mary ann smith", "Mary ann smith"},
+            {"\\b \", \" \\f \".\"", "Flat 2", ", Flat 2."},
+            {"\\b \", \" \\f \".\"", "", ""},
+            {"\\b \"Apt \\\"A\\\" \" \\* Upper", "3b", "Apt \"A\" 3B"},
+            {"\\@ \"MMMM d\" \\b \"on \"", "3/5/2026", "on March 5"},
+        };
+        QByteArray body;
+        MergeTable data;
+        data.rows.append(QStringList());
+        for (qsizetype i = 0; i < cases.size(); ++i) {
+            const QString name = QStringLiteral("F%1").arg(i);
+            const QString instr = QStringLiteral(" MERGEFIELD %1 %2 ").arg(name, QString::fromUtf8(cases[i].instruction));
+            body += "<w:p><w:fldSimple w:instr=\"" + instr.toHtmlEscaped().toUtf8() + "\"><w:r><w:t>x</w:t></w:r></w:fldSimple></w:p>";
+            data.columns.append(name);
+            data.rows[0].append(cases[i].value);
+        }
+        // A complex field with the picture split over runs.
+        body += "<w:p><w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText xml:space=\"preserve\"> MERGEFIELD F0 \\@ \"MMMM</w:instrText></w:r>"
+                "<w:r><w:instrText xml:space=\"preserve\"> d, yyyy\" \\* Upper </w:instrText></w:r><w:r><w:fldChar w:fldCharType=\"separate\"/></w:r>"
+                R"(<w:r><w:t>x</w:t></w:r><w:r><w:fldChar w:fldCharType="end"/></w:r></w:p>)";
+        Parts p = letterParts();
+        p["word/document.xml"] = kDecl + "<w:document " + kNs + "><w:body>" + body + "<w:sectPr/></w:body></w:document>";
+        const QString path = letter(QStringLiteral("switches.docx"), p);
+        const QString out = tmp.filePath(QStringLiteral("switches-merged.docx"));
+        mergeLetters(path, data, out);
+        const QStringList lines = readWithDocxLibrary(out).split(QLatin1Char('\n')).mid(1);
+        QCOMPARE(lines.size(), cases.size() + 2);
+        for (qsizetype i = 0; i < cases.size(); ++i)
+            QVERIFY2(lines[i] == cases[i].shown, qPrintable(QStringLiteral("%1 %2: \"%3\"").arg(
+                                                     QString::fromUtf8(cases[i].instruction), cases[i].value, lines[i])));
+        QCOMPARE(lines[cases.size()], QStringLiteral("MARCH 5, 2026"));
+    }
+
+    // A field that begins in one paragraph and ends in another is merged, and
+    // its paragraphs become one as the word processor's merge makes them.
+    void fieldAcrossParagraphs()
+    {
+        Parts p = letterParts();
+        p["word/document.xml"] = kDecl + "<w:document " + kNs + "><w:body>"
+            R"(<w:p><w:r><w:t xml:space="preserve">Dear </w:t></w:r><w:r><w:fldChar w:fldCharType="begin"/></w:r>)"
+            R"(<w:r><w:instrText xml:space="preserve"> MERGEFIELD Owner_Name </w:instrText></w:r><w:r><w:fldChar w:fldCharType="separate"/></w:r>)"
+            R"(<w:r><w:t>«Owner</w:t></w:r></w:p><w:p><w:r><w:t>_</w:t></w:r></w:p>)"
+            R"(<w:p><w:r><w:t>Name»</w:t></w:r><w:r><w:fldChar w:fldCharType="end"/></w:r><w:r><w:t xml:space="preserve">, welcome.</w:t></w:r></w:p>)"
+            R"(<w:p><w:r><w:t xml:space="preserve">At </w:t></w:r><w:r><w:fldChar w:fldCharType="begin"/></w:r>)"
+            R"(<w:r><w:instrText xml:space="preserve"> MERGEFIELD </w:instrText></w:r></w:p>)"
+            "<w:p><w:r><w:instrText xml:space=\"preserve\">\"Street Address\" \\* Upper </w:instrText></w:r><w:r><w:fldChar w:fldCharType=\"separate\"/></w:r>"
+            R"(<w:r><w:fldChar w:fldCharType="end"/></w:r><w:r><w:t>.</w:t></w:r></w:p>)"
+            R"(<w:p><w:r><w:t>Yours,</w:t></w:r></w:p><w:sectPr/></w:body></w:document>)";
+        const QString path = letter(QStringLiteral("across.docx"), p);
+        QCOMPARE(mergeFieldsOf(path), QStringList({"Owner_Name", "Street Address"}));
+        const QString out = tmp.filePath(QStringLiteral("across-merged.docx"));
+        mergeLetters(path, kTwoOwners, out);
+        QVERIFY(readWithDocxLibrary(out).endsWith(QStringLiteral(
+            "Dear Ann & <Bob> \"Q\", welcome.\nAt 1 HIGH ST.\nYours,\n"
+            "Dear Carol, welcome.\nAt 2 LOW RD.\nYours,\n")));
+    }
+
     void macrosAreNotCarried()
     {
         Parts p = letterParts();
