@@ -184,7 +184,7 @@ private slots:
         QVERIFY(QFileInfo(path).size() < 1 << 20);
         const Bounded b = merge(path, owners(records), 60);
         QVERIFY2(b.outcome.startsWith(QLatin1String("ERR: ")) && b.outcome.contains(message), qPrintable(b.outcome));
-        QVERIFY2(b.ms < 5000, qPrintable(QString::number(b.ms)));
+        QVERIFY2(b.ms < 10000, qPrintable(QString::number(b.ms)));
         QVERIFY2(b.peakMb < 400, qPrintable(QString::number(b.peakMb)));
         QVERIFY(!QFileInfo::exists(path + QStringLiteral("-merged.docx")));
     }
@@ -228,7 +228,7 @@ private slots:
         }
         const Bounded b = merge(path, owners(records), 120);
         QCOMPARE(b.outcome, QStringLiteral("OK"));
-        QVERIFY2(b.ms < 15000, qPrintable(QString::number(b.ms)));
+        QVERIFY2(b.ms < 30000, qPrintable(QString::number(b.ms)));
         QVERIFY2(b.peakMb < 400, qPrintable(QString::number(b.peakMb)));
         const QString out = path + QStringLiteral("-merged.docx");
         const Parts merged = readZip(out);

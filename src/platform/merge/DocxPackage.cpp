@@ -65,7 +65,7 @@ QString relsPartOf(const QString& part)
     return folderOf(part) + QStringLiteral("_rels/") + part.mid(folderOf(part).size()) + QStringLiteral(".rels");
 }
 
-DocxPackage::DocxPackage(const QString& path)
+DocxPackage::DocxPackage(const QString& path, const std::function<void(const DocxPackage&)>& beforeParse)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
@@ -87,6 +87,8 @@ DocxPackage::DocxPackage(const QString& path)
             main_ = l.part;
     if (main_.isEmpty())
         throw AppError(notDocx(path));
+    if (beforeParse)
+        beforeParse(*this);
     bool body = false;
     for (const auto& root : xml(main_).children)
         body = body || (root->isW(QStringLiteral("document")) && root->childW(QStringLiteral("body")));

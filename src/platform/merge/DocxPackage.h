@@ -9,6 +9,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -21,7 +22,9 @@ class DocxPackage {
 public:
     // Reads the letter; throws AppError for an old binary .doc, a file that is
     // no word-processing package, or one too large to unpack or to hold.
-    explicit DocxPackage(const QString& path);
+    // `beforeParse` sees the package once its parts are read and its main part
+    // is known, before any part of the letter text is parsed.
+    explicit DocxPackage(const QString& path, const std::function<void(const DocxPackage&)>& beforeParse = {});
 
     // Nodes all parsed parts together may hold: about 100 MB of trees, twice
     // that while a record is filled; a letter of some 10 MB of text.

@@ -188,7 +188,11 @@ QString tooLong(qsizetype records)
 
 } // namespace
 
-MergeLetter::MergeLetter(const QString& path) : path_(path), pkg_(std::make_unique<DocxPackage>(path))
+MergeLetter::MergeLetter(const QString& path, qsizetype records)
+    : path_(path), pkg_(std::make_unique<DocxPackage>(path, [records](const DocxPackage& pkg) {
+          if (pkg.sizeOf(pkg.mainPart()) * records > kMaxMergedBytes)
+              throw AppError(tooLong(records));
+      }))
 {
     // Reads the header and footer parts too: whatever is wrong shows now.
     fields();
@@ -339,12 +343,12 @@ QStringList mergeFieldsOf(const QString& letterPath) { return MergeLetter(letter
 
 void mergeLetters(const QString& letterPath, const MergeTable& data, const QString& outPath)
 {
-    MergeLetter(letterPath).merge(data, outPath);
+    MergeLetter(letterPath, data.rows.size()).merge(data, outPath);
 }
 
 QString mergeLettersToTemp(const QString& letterPath, const MergeTable& data)
 {
-    return MergeLetter(letterPath).mergeToTemp(data);
+    return MergeLetter(letterPath, data.rows.size()).mergeToTemp(data);
 }
 
 void removeMergedLetterFolders() { mergedFolders().removeAll(); }

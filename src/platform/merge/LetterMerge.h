@@ -22,7 +22,9 @@ class MergeLetter {
 public:
     // Throws AppError with a message for the user (a .doc letter, not a letter,
     // damaged, too large).
-    explicit MergeLetter(const QString& path);
+    // With `records`, a letter too large for that many is refused before its
+    // text is read.
+    explicit MergeLetter(const QString& path, qsizetype records = 0);
     ~MergeLetter();
     MergeLetter(const MergeLetter&) = delete;
     MergeLetter& operator=(const MergeLetter&) = delete;
