@@ -1,5 +1,6 @@
 #include "Errors.h"
 #include "LetterMerge.h"
+#include "WmTest.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -307,8 +308,17 @@ private slots:
 
     void docxContentNamedDocIsMerged()
     {
+        // A letter saved as Word 2007 content under the old ".doc" name merges like any other.
         const QString path = letter(QStringLiteral("really-docx.doc"), letterParts());
-        QVERIFY(mergeError(path, kTwoOwners, tmp.filePath(QStringLiteral("really-merged.docx"))).isEmpty());
+        const QString out = tmp.filePath(QStringLiteral("really-merged.docx"));
+        QCOMPARE(mergeError(path, kTwoOwners, out), QString());
+        const QString doc = QString::fromUtf8(readZip(out).value("word/document.xml"));
+        QCOMPARE(doc.count(QStringLiteral("<w:sectPr")), 2);
+        QVERIFY(!doc.contains(QStringLiteral("MERGEFIELD")));
+        const QString text = readWithDocxLibrary(out);
+        QVERIFY2(text.contains("Dear Ann & <Bob> \"Q\",\nProperty: 1 High St.") &&
+                     text.contains("Dear Carol,\nProperty: 2 Low Rd."),
+                 qPrintable(text));
     }
 
     void nothingToMergeOrNowhereToWrite()
@@ -338,5 +348,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestLetterMerge)
+WM_TEST_GUILESS_MAIN(TestLetterMerge)
 #include "tst_letter_merge.moc"

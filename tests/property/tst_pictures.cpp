@@ -3,6 +3,7 @@
 #include "Errors.h"
 #include "PictureTools.h"
 #include "RecordingUi.h"
+#include "WmTest.h"
 
 #include <QFile>
 #include <QImage>
@@ -163,5 +164,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPictures)
+WM_TEST_MAIN(TestPictures)
 #include "tst_pictures.moc"
