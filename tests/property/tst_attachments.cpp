@@ -219,7 +219,7 @@ private slots:
                  followUp);
 
         // Leaving the page with a pending change posts it.
-        typeIntoCell(page->grNotesAgain, "NOTE_TITLE", "Retitled", false);
+        notes.setValue("NOTE_TITLE", "Retitled");
         page->memNoteBox->setFocus();
         QApplication::processEvents();
         PropertyFrm->edPropName->setFocus();
