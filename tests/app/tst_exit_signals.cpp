@@ -4,6 +4,7 @@
 #include "Dataset.h"
 #include "ExitSignals.h"
 #include "TestDb.h"
+#include "WmTest.h"
 
 #include <QTest>
 #include <csignal>
@@ -36,5 +37,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestExitSignals)
+WM_TEST_MAIN(TestExitSignals)
 #include "tst_exit_signals.moc"

@@ -9,6 +9,7 @@
 #include "ModalRunner.h"
 #include "RecordingUi.h"
 #include "TestProgramFolder.h"
+#include "WmTest.h"
 
 #include "Connection.h"
 #include "Errors.h"
@@ -493,5 +494,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMainWindow)
+WM_TEST_MAIN(TestMainWindow)
 #include "tst_main_window.moc"

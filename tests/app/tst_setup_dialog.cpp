@@ -7,6 +7,8 @@
 #include "SetupDlg.h"
 #include "ScreenFit.h"
 #include "TestProgramFolder.h"
+#include "Typing.h"
+#include "WmTest.h"
 
 #include "Connection.h"
 #include "Firebird.h"
@@ -110,11 +112,13 @@ private slots:
         folder->write(QStringLiteral("Wardmere.ini"), before);
         startProgram();
         TSetupDlg dlg(MainForm);
-        dlg.edDBName->setText(QStringLiteral("PD1:h:\\Program Files\\wmmain.gdb"));
-        dlg.edUser->setText(QStringLiteral("SYSDBA"));
-        dlg.edPass->setText(QStringLiteral("newpw"));
-        dlg.edGBak->setText(QStringLiteral("/usr/bin/gbak"));
-        (save ? dlg.btnOK : dlg.btnCancel)->click();
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        retype(dlg.edDBName, QStringLiteral("PD1:h:\\Program Files\\wmmain.gdb"));
+        retype(dlg.edUser, QStringLiteral("SYSDBA"));
+        retype(dlg.edPass, QStringLiteral("newpw"));
+        retype(dlg.edGBak, QStringLiteral("/usr/bin/gbak"));
+        QTest::mouseClick(save ? dlg.btnOK : dlg.btnCancel, Qt::LeftButton);
         QCOMPARE(dlg.result(), save ? int(QDialog::Accepted) : int(QDialog::Rejected));
         if (!save) {
             QCOMPARE(folder->read(QStringLiteral("Wardmere.ini")), before);
@@ -231,9 +235,11 @@ private slots:
         startProgram();
         recordDialogs();
         TSetupDlg dlg(MainForm);
-        dlg.edDBName->setText(path);
-        dlg.edUser->setText(QStringLiteral("SYSDBA"));
-        dlg.btnTestConnection->click();
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        retype(dlg.edDBName, path);
+        retype(dlg.edUser, QStringLiteral("SYSDBA"));
+        QTest::mouseClick(dlg.btnTestConnection, Qt::LeftButton);
         if (exists) {
             QCOMPARE(dialogs, QStringList{"ConnectionSuccessMessageDlg"});
             QVERIFY(rec->prompts.isEmpty());
@@ -258,8 +264,7 @@ private slots:
     void testConnectionServer()
     {
         QFETCH(bool, rightPassword);
-        if (testServerHost().isEmpty())
-            QSKIP("no test database server (run ./test)");
+        WM_REQUIRE(!testServerHost().isEmpty(), "no test database server (run ./test)");
         fb::Location loc;
         loc.host = testServerHost();
         loc.path = folder->file(QStringLiteral("onserver.gdb"));
@@ -269,10 +274,12 @@ private slots:
         startProgram();
         recordDialogs();
         TSetupDlg dlg(MainForm);
-        dlg.edDBName->setText(loc.connectString());
-        dlg.edUser->setText(QStringLiteral("SYSDBA"));
-        dlg.edPass->setText(rightPassword ? testServerPassword() : QStringLiteral("wrong"));
-        dlg.btnTestConnection->click();
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        retype(dlg.edDBName, loc.connectString());
+        retype(dlg.edUser, QStringLiteral("SYSDBA"));
+        retype(dlg.edPass, rightPassword ? testServerPassword() : QStringLiteral("wrong"));
+        QTest::mouseClick(dlg.btnTestConnection, Qt::LeftButton);
         if (rightPassword) {
             QCOMPARE(dialogs, QStringList{"ConnectionSuccessMessageDlg"});
             QVERIFY(rec->prompts.isEmpty());
@@ -332,5 +339,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSetupDialog)
+WM_TEST_MAIN(TestSetupDialog)
 #include "tst_setup_dialog.moc"

@@ -5,8 +5,11 @@
 #include "LoginDialog.h"
 #include "ScreenFit.h"
 #include "ModalRunner.h"
+#include "ModalScope.h"
 #include "RecordingUi.h"
 #include "TestProgramFolder.h"
+#include "Typing.h"
+#include "WmTest.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -124,17 +127,19 @@ private slots:
         Connection c(QStringLiteral("logintest"));
         c.location.user = QStringLiteral("SYSDBA");
         QString shownUser;
-        setModalHandler([&](QDialog& d) {
+        ModalScope modal([&](QDialog& d) {
             auto& dlg = static_cast<TDatabaseLoginDlg&>(d);
             shownUser = dlg.edUserName->text();
             [&] { QCOMPARE(dlg.windowTitle(), QStringLiteral("Database Login")); }();
             [&] { QCOMPARE(dlg.edPassword->echoMode(), QLineEdit::Password); }();
-            dlg.show();
+            showModal(dlg);
             const QStringList outside = screenfit::controlsOutside(&dlg);
             [&] { QVERIFY2(outside.isEmpty(), qPrintable(outside.join('\n'))); }();
-            dlg.edUserName->setText(QStringLiteral("ADMIN"));
-            dlg.edPassword->setText(QStringLiteral("typed"));
-            return int(accept ? QDialog::Accepted : QDialog::Rejected);
+            retype(dlg.edUserName, QStringLiteral("ADMIN"));
+            retype(dlg.edPassword, QStringLiteral("typed"));
+            // Enter takes the default OK; Escape cancels.
+            QTest::keyClick(dlg.edPassword, accept ? Qt::Key_Return : Qt::Key_Escape);
+            return dlg.result();
         });
         QCOMPARE(databaseLoginDialog(c), accept);
         QCOMPARE(shownUser, QStringLiteral("SYSDBA"));
@@ -143,5 +148,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestWidgets)
+WM_TEST_MAIN(TestWidgets)
 #include "tst_widgets.moc"

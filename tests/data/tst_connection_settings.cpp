@@ -10,6 +10,7 @@
 #include "RecordingUi.h"
 #include "TestProgramFolder.h"
 #include "Transaction.h"
+#include "WmTest.h"
 
 #include <QFile>
 #include <QSettings>
@@ -332,8 +333,7 @@ private slots:
 
     void serverDatabaseByServerColonPath()
     {
-        if (testServerHost().isEmpty())
-            QSKIP("no test database server (run ./test)");
+        WM_REQUIRE(!testServerHost().isEmpty(), "no test database server (run ./test)");
         const QString path = folder->file(QStringLiteral("server.fdb"));
         fb::Location loc;
         loc.host = testServerHost();
@@ -352,5 +352,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestConnectionSettings)
+WM_TEST_GUILESS_MAIN(TestConnectionSettings)
 #include "tst_connection_settings.moc"

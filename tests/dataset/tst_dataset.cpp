@@ -1,6 +1,7 @@
 #include "DatasetFixture.h"
 #include "Errors.h"
 #include "RecordingUi.h"
+#include "WmTest.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -78,6 +79,7 @@ private slots:
             } else if (step == QLatin1String("delete")) {
                 m->last();
                 log.clear();
+                ui.answers = {Btn::Yes}; // the confirmation
                 m->remove();
             } else if (step == QLatin1String("next")) {
                 m->next();
@@ -216,7 +218,8 @@ private slots:
                 m->setValue(QStringLiteral("NAME"), QStringLiteral("Dup"));
                 m->post();
             } else {
-                m->remove(); // row 1 has details
+                ui.answers = {Btn::Yes}; // the confirmation
+                m->remove();             // row 1 has details
             }
             QFAIL("expected a server error");
         } catch (const DbError& e) {
@@ -785,5 +788,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDataset)
+WM_TEST_GUILESS_MAIN(TestDataset)
 #include "tst_dataset.moc"

@@ -7,6 +7,7 @@
 #include "DbGrid.h"
 #include "Errors.h"
 #include "Firebird.h"
+#include "WmTest.h"
 
 #include <QAbstractButton>
 #include <QScrollBar>
@@ -272,5 +273,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDatasetScale)
+WM_TEST_MAIN(TestDatasetScale)
 #include "tst_dataset_scale.moc"

@@ -6,6 +6,7 @@
 #include "DatasetFb.h"
 #include "Errors.h"
 #include "Firebird.h"
+#include "WmTest.h"
 
 #include <QDir>
 #include <QFile>
@@ -167,8 +168,7 @@ class TestTwoUsers : public QObject {
 private slots:
     void initTestCase()
     {
-        if (qEnvironmentVariable("WM_TEST_FB_HOST").isEmpty())
-            QSKIP("no Firebird server (WM_TEST_FB_HOST) for this run");
+        WM_REQUIRE(!qEnvironmentVariable("WM_TEST_FB_HOST").isEmpty(), "no Firebird server (WM_TEST_FB_HOST) for this run");
     }
     void init()
     {
@@ -257,8 +257,7 @@ private slots:
     void serverStopsAndComesBack()
     {
         PrivateServer server;
-        if (!server.start())
-            QSKIP("cannot start a private Firebird server");
+        QVERIFY2(server.start(), "cannot start a private Firebird server");
         const fb::Location where = makeDatabase(server.host, server.password, QStringLiteral("restart"));
         {
             User one(QStringLiteral("one"), where);
@@ -300,8 +299,7 @@ private slots:
     void readOnDemandGoesOnAfterARestart()
     {
         PrivateServer server;
-        if (!server.start())
-            QSKIP("cannot start a private Firebird server");
+        QVERIFY2(server.start(), "cannot start a private Firebird server");
         const fb::Location where = makeDatabase(server.host, server.password, QStringLiteral("cut"));
         const int rows = 3000;
         addWideRows(where, rows);
@@ -338,5 +336,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTwoUsers)
+WM_TEST_MAIN(TestTwoUsers)
 #include "tst_two_users.moc"

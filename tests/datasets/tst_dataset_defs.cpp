@@ -2,6 +2,7 @@
 // resolve, and handler events that must exist. No database needed.
 #include "DM1Datasets.h"
 #include "Dataset.h"
+#include "WmTest.h"
 
 #include <QSet>
 #include <QTest>
@@ -126,18 +127,23 @@ private slots:
     // The people datasets write through the view, keyed by property too.
     void peopleStatements()
     {
+        QStringList checked;
         for (const ModuleDatasetDef& m : dm1DatasetDefs()) {
             const DatasetDef& d = m.def;
             if (!d.select.contains(QLatin1String("ENTITY_ENH")) || !d.live)
                 continue;
+            checked << d.name;
             QVERIFY2(d.deleteSql.contains(QLatin1String("AND PROPERTY_ID = :PROPERTY_ID")),
                      qPrintable(d.name));
             QVERIFY2(d.updateSql.contains(QLatin1String("AND E_TYPE_ID = :OLD.E_TYPE_ID")),
                      qPrintable(d.name));
             QVERIFY2(d.insertSql.startsWith(QLatin1String("INSERT INTO ENTITY_ENH")), qPrintable(d.name));
         }
+        // The editable people datasets: the page's list, the simple list and the three roles.
+        checked.sort();
+        QCOMPARE(checked, (QStringList{"qEntity", "qEntity_Simple", "qNewMgmtCo", "qNewMgr", "qNewOwner"}));
     }
 };
 
-QTEST_MAIN(TestDatasetDefs)
+WM_TEST_MAIN(TestDatasetDefs)
 #include "tst_dataset_defs.moc"

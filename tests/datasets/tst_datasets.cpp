@@ -10,6 +10,7 @@
 #include "Errors.h"
 #include "Program.h"
 #include "RecordingUi.h"
+#include "WmTest.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -224,6 +225,8 @@ private slots:
         seed();
     }
 
+    // The recorder lives as long as the class: each test answers for what it left.
+    void cleanup() { ui_.finish(); }
     void cleanupTestCase()
     {
         delete dm2_;
@@ -481,5 +484,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDatasets)
+WM_TEST_MAIN(TestDatasets)
 #include "tst_datasets.moc"

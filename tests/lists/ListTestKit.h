@@ -2,7 +2,7 @@
 // What the list-screen tests share: reaching controls by name, choosing and
 // typing as a person does, answering the report setup with a PDF file, and
 // reading the words of a PDF back.
-#include "ReportSetupDialog.h"
+#include "ReportSetupAnswer.h"
 #include "ReportSystem.h"
 #include "RunTool.h"
 #include "TLcComboBox.h"
@@ -40,23 +40,9 @@ inline void typeSearch(QWidget* s, const char* edit, const QString& value)
         QTest::keyClicks(e, value);
 }
 
-// Answers the report setup dialog with a PDF file.
-struct PdfAnswer {
-    explicit PdfAnswer(const QString& file)
-        : previous(ReportSystem::setDialogRunner([file](QDialog& d) {
-              if (auto* setup = qobject_cast<ReportSetupDialog*>(&d)) {
-                  ReportSetupChoice c;
-                  c.destination = ReportDestination::File;
-                  c.format = ReportFileFormat::Pdf;
-                  c.fileName = file;
-                  setup->setChoice(c);
-              }
-              return int(QDialog::Accepted);
-          }))
-    {
-    }
-    ~PdfAnswer() { ReportSystem::setDialogRunner(std::move(previous)); }
-    ReportSystem::DialogRunner previous;
+// Answers the report setup dialog with a PDF file, typed and confirmed with OK.
+struct PdfAnswer : ReportFileAnswer {
+    explicit PdfAnswer(const QString& file) : ReportFileAnswer(file) {}
 };
 
 // The words of a pdftotext -bbox page with their top (inches).

@@ -8,6 +8,7 @@
 #include "TEmailListFrm.h"
 #include "TestProgramFolder.h"
 #include "TrptPropertyLabels.h"
+#include "WmTest.h"
 
 #include <QAction>
 #include <QFile>
@@ -140,7 +141,7 @@ private slots:
         // The user may edit the text before the export; what it holds then is sent.
         ModalScope modal([&](QDialog& d) {
             auto* dlg = qobject_cast<TEmailListDlg*>(&d);
-            d.show();
+            showModal(d);
             QTest::mouseClick(dlg->Memo1->viewport(), Qt::LeftButton);
             QTest::keyClick(dlg->Memo1, Qt::Key_A, Qt::ControlModifier);
             QTest::keyClick(dlg->Memo1, Qt::Key_Delete);
@@ -150,6 +151,8 @@ private slots:
                 QTest::keyClicks(dlg->Memo1, line);
             }
             QTest::mouseClick(dlg->BitBtn4, Qt::LeftButton);
+            [&] { QVERIFY(d.isVisible()); }(); // the export leaves the list open
+            QTest::mouseClick(dlg->BitBtn1, Qt::LeftButton);
             return d.result();
         });
         TEmailListDlg::Show(TEmailListDlg::joinAddresses({}));
@@ -196,5 +199,5 @@ private:
     }
 };
 
-QTEST_MAIN(TestEmailLists)
+WM_TEST_MAIN(TestEmailLists)
 #include "tst_email_lists.moc"

@@ -1,15 +1,16 @@
 #include "DbFixture.h"
 #include "MainForm.h"
 #include "MenuLists.h"
+#include "ModalScope.h"
 #include "RecordingUi.h"
 #include "TLcComboBox.h"
 #include "TNewListOfAllPropertiesFrm.h"
-#include "ModalScope.h"
 #include "TNewListOfNotesFrm.h"
 #include "TNewListOfPeopleFrm.h"
 #include "TNewListOfViolationsFrm.h"
 #include "TViolationCalculatorDlg.h"
 #include "TestProgramFolder.h"
+#include "WmTest.h"
 
 #include <QAction>
 #include <QLabel>
@@ -134,5 +135,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestListsMenu)
+WM_TEST_MAIN(TestListsMenu)
 #include "tst_lists_menu.moc"

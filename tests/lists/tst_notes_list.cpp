@@ -7,6 +7,7 @@
 #include "TNewListOfNotesFrm.h"
 #include "TNotesDlg.h"
 #include "TViolationNoteDlg.h"
+#include "WmTest.h"
 #include "WorkbookReader.h"
 
 #include <QHeaderView>
@@ -338,5 +339,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestNotesList)
+WM_TEST_MAIN(TestNotesList)
 #include "tst_notes_list.moc"

@@ -7,6 +7,7 @@
 #include "TEmailListDlg.h"
 #include "TListOfPeopleLabelFrm.h"
 #include "TNewListOfPeopleFrm.h"
+#include "WmTest.h"
 #include "WorkbookReader.h"
 #include "rptTools.h"
 
@@ -476,5 +477,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPeopleList)
+WM_TEST_MAIN(TestPeopleList)
 #include "tst_people_list.moc"

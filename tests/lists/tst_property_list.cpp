@@ -2,11 +2,14 @@
 #include "DbGrid.h"
 #include "ListTestKit.h"
 #include "ModalScope.h"
+#include "PdfWords.h"
 #include "PropertyFixture.h"
 #include "RecordingUi.h"
+#include "ReportFonts.h"
 #include "TLcComboBox.h"
 #include "TListOfPeopleLabelFrm.h"
 #include "TNewListOfAllPropertiesFrm.h"
+#include "WmTest.h"
 #include "WorkbookReader.h"
 
 #include <QCheckBox>
@@ -465,13 +468,35 @@ private slots:
         QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
         QCOMPARE(s->listDataset()->row(), current); // back on the row it was on
         const QList<Word> ws = words(pdf);
-        const Word* title = find(ws, "(Page");
-        QVERIFY(title);
-        QVERIFY2(qAbs(title->y - (0.6 + offset)) < 0.08, qPrintable(QString::number(title->y)));
-        const Word* head = find(ws, "Street");
-        QVERIFY(head);
-        QVERIFY2(qAbs(head->y - (1.0 + offset)) < 0.08, qPrintable(QString::number(head->y)));
-        QVERIFY2(qAbs(head->x - (0.5 + 1.85 + 0.01 + 0.03)) < 0.1, qPrintable(QString::number(head->x)));
+        // The title centred in its 7.5-inch tab; the criteria line below it; the
+        // column headings (a blank first) in their tabs from 0.5; the rows a line lower.
+        using pdfwords::Centre;
+        const double lh10 = ReportFonts::lineHeight(ReportFont{"Arial", 10});
+        const double lh8 = ReportFonts::lineHeight(ReportFont{"Arial", 8});
+        const double head = 1.0 + offset, crit = 0.6 + offset + lh10;
+        QVERIFY_PLACES(pdfwords::read(pdf),
+                       (QList<pdfwords::Place>{{1, "List of All Properties (Page #1)", 4.25, 0.6 + offset, Centre},
+                                               {1, "Area:", 0.54, crit},
+                                               {1, "Beat:", 2.41, crit},
+                                               {1, "Type:", 4.29, crit},
+                                               {1, "Status:", 6.16, crit},
+                                               {1, "Property Name", 0.53, head},
+                                               {1, "Street Address", 2.38, head},
+                                               {1, "# Units", 4.23, head},
+                                               {1, "Mgr First", 4.63, head},
+                                               {1, "Mgr Last Name", 5.28, head},
+                                               {1, "Mgr Ph Type", 6.18, head},
+                                               {1, "Manager Phone", 6.83, head}}));
+        if (name.isEmpty()) {
+            // The first row: a line of the headings' Arial 6, then one of Arial 8, lower.
+            double firstRow = 99;
+            for (const auto& w : pdfwords::read(pdf))
+                if (w.page == 1 && qAbs(w.x1 - 0.54) < pdfwords::kTolerance && w.y1 > head + 0.05)
+                    firstRow = qMin(firstRow, w.y1);
+            const double rowTop = head + ReportFonts::lineHeight(ReportFont{"Arial", 6}) + lh8;
+            QVERIFY2(firstRow >= rowTop - 0.01 && firstRow < rowTop + pdfwords::kTolerance,
+                     qPrintable(QString::number(firstRow)));
+        }
         const QString plain = runTool("pdftotext", {"-layout", pdf, "-"}).simplified();
         QVERIFY2(plain.contains("List of All Properties (Page #1)"), qPrintable(plain));
         QVERIFY2(plain.contains("Total # of Properties: " + totals), qPrintable(plain));
@@ -540,13 +565,12 @@ private slots:
         QCOMPARE(f.window->status, QString());
         QVERIFY(s->isMinimized());
         QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
-        ui.clear();
-        QVERIFY(ui.prompts.isEmpty());
+        QVERIFY2(ui.prompts.isEmpty(), qPrintable(ui.promptTexts().join('|')));
         // "Go To Another Property" brings the list back, read again.
         QCOMPARE(TNewListOfAllPropertiesFrm::GoToList(), s);
         QVERIFY(!s->isMinimized());
     }
 };
 
-QTEST_MAIN(TestPropertyList)
+WM_TEST_MAIN(TestPropertyList)
 #include "tst_property_list.moc"

@@ -1,11 +1,14 @@
 #include "DbGrid.h"
 #include "ListTestKit.h"
+#include "PdfWords.h"
 #include "PropertyFixture.h"
 #include "RecordingUi.h"
+#include "ReportFonts.h"
 #include "ScreenFit.h"
 #include "TNewCPTED_Renewals_ReportFrm.h"
 #include "TNewStatsReportFrm.h"
 #include "TNewStatusReportFrm.h"
+#include "WmTest.h"
 #include "WorkbookReader.h"
 
 #include <QCheckBox>
@@ -278,10 +281,40 @@ private slots:
                      alder.contains("01/10/2023") && alder.contains("05/20/2024"),
                  qPrintable(alder));
         QVERIFY(!flat.contains("Dogwood Inn") && !flat.contains("Elm Lofts"));
-        // The title sits at 0.5 inch below the offset of the user of "ALL".
-        const Word* title = find(words(pdf), "(Page");
-        QVERIFY(title);
-        QVERIFY2(qAbs(title->y - 1.5) < 0.08, qPrintable(QString::number(title->y)));
+        // Page 1 of the user of "ALL" (offset 1.0): the title centred in its 9.98-inch
+        // cell at 1.5; the criteria cells a line lower; the eleven centred headings
+        // at 2.0; the rows from 2.15, left in the same cells.
+        using pdfwords::Centre;
+        const double crit = 1.5 + ReportFonts::lineHeight(ReportFont{"Arial", 12});
+        const QList<pdfwords::Word> ws = pdfwords::read(pdf);
+        QVERIFY_PLACES(ws, (QList<pdfwords::Place>{
+                               {1,
+                                "CPTED Report : Show Properties with CPTEDs / Annual Renewals Completed "
+                                "(\"Certified\" Properties) (Page #1)",
+                                5.49, 1.5, Centre},
+                               {1, "Area:", 0.54, crit},
+                               {1, "All Areas", 1.01, crit},
+                               {1, "Beat:", 3.04, crit},
+                               {1, "Type:", 5.54, crit},
+                               {1, "Status:", 8.04, crit},
+                               {1, "Property Name", 1.375, 2.0, Centre},
+                               {1, "Street Address", 2.975, 2.0, Centre},
+                               {1, "Manager Name", 4.25, 2.0, Centre},
+                               {1, "Manager Phone", 5.35, 2.0, Centre},
+                               {1, "Latest Inspection", 7.025, 2.0, Centre},
+                               {1, "Ph2 Started", 7.8, 2.0, Centre},
+                               {1, "Ph2 Chk Back", 8.4, 2.0, Centre},
+                               {1, "Ph2 Finished", 9.0, 2.0, Centre},
+                               {1, "Ph3 Meeting", 9.6, 2.0, Centre},
+                               {1, "Next Renewal", 10.2, 2.0, Centre}}));
+        double firstRow = 99;
+        for (const auto& w : ws)
+            if (w.page == 1 && qAbs(w.x1 - 0.51) < pdfwords::kTolerance && w.y1 > 2.05)
+                firstRow = qMin(firstRow, w.y1);
+        QVERIFY2(qAbs(firstRow - 2.15) < pdfwords::kTolerance, qPrintable(QString::number(firstRow)));
+        const pdfwords::Word* alderRow = pdfwords::first(ws, "Alder", 1);
+        QVERIFY(alderRow && qAbs(alderRow->x1 - 0.51) < pdfwords::kTolerance);
+        QVERIFY_PLACES(ws, (QList<pdfwords::Place>{{1, "Pat Stone", 2.26 + 1.45, alderRow->y1}}));
     }
 
     void cptedExport()
@@ -580,5 +613,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestReportLists)
+WM_TEST_MAIN(TestReportLists)
 #include "tst_report_lists.moc"

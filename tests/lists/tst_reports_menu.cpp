@@ -6,6 +6,7 @@
 #include "TNewStatsReportFrm.h"
 #include "TNewStatusReportFrm.h"
 #include "TestProgramFolder.h"
+#include "WmTest.h"
 
 #include <QAction>
 #include <QLabel>
@@ -77,5 +78,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestReportsMenu)
+WM_TEST_MAIN(TestReportsMenu)
 #include "tst_reports_menu.moc"

@@ -1,10 +1,13 @@
 #include "DbGrid.h"
 #include "ListTestKit.h"
 #include "ModalScope.h"
+#include "PdfWords.h"
 #include "PropertyFixture.h"
 #include "RecordingUi.h"
+#include "ReportFonts.h"
 #include "TNewListOfViolationsFrm.h"
 #include "TViolationCalculatorDlg.h"
+#include "WmTest.h"
 #include "WorkbookReader.h"
 
 #include <QDateEdit>
@@ -359,6 +362,26 @@ private slots:
         QVERIFY2(flat.contains("Violation Date Case Number Property Name Apt # Violation Description"),
                  qPrintable(flat));
         QVERIFY2(flat.contains("C-3 Aspen Villas 12B Noise"), qPrintable(flat));
+        // Where they stand: the title centred in its 7.5-inch cell at y 1.6, the
+        // headings in their cells from 0.5, the rows at the columns' x values.
+        const QList<pdfwords::Word> ws = pdfwords::read(pdf);
+        const double head = 1.6 + ReportFonts::lineHeight(ReportFont{"Arial", 10});
+        const double row = head + 2 * ReportFonts::lineHeight(ReportFont{"Arial", 8});
+        using pdfwords::Centre;
+        QVERIFY_PLACES(ws, (QList<pdfwords::Place>{{1, "List of All Violations (Page #1)", 4.25, 1.6, Centre},
+                                                   {1, "Violation Date", 0.51, head},
+                                                   {1, "Case Number", 1.51, head},
+                                                   {1, "Property Name", 2.51, head},
+                                                   {1, "Apt #", 4.51, head},
+                                                   {1, "Violation Description", 5.51, head},
+                                                   {1, "C-1", 1.5, row},
+                                                   {1, "Unknown", 5.5, row}}));
+        const pdfwords::Word* date = pdfwords::first(ws, "C-1", 1);
+        QVERIFY(date);
+        bool dateAtLeft = false;
+        for (const auto& w : ws)
+            dateAtLeft |= w.page == 1 && qAbs(w.y1 - date->y1) < 0.01 && qAbs(w.x1 - 0.5) < pdfwords::kTolerance;
+        QVERIFY(dateAtLeft);
 
         // The plain workbook: every column, the property key too.
         btn(s, "BitBtn1")->click();
@@ -409,5 +432,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestViolationLists)
+WM_TEST_MAIN(TestViolationLists)
 #include "tst_violation_lists.moc"

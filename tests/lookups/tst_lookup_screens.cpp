@@ -16,6 +16,7 @@
 #include "ScreenFit.h"
 #include "Look.h"
 #include "Dataset.h"
+#include "WmTest.h"
 
 #include <QAction>
 #include <QApplication>
@@ -252,6 +253,7 @@ private slots:
         QCOMPARE(s.ui.promptTexts().last(), QString("Can't delete a property type"));
         QVERIFY(q->locate("TYPE_ID", 922));
         frm->IB_UpdateBar1->button(DbUpdateBar::Delete)->click();
+        QCOMPARE(s.ui.promptTexts().last(), QString("Delete this record?"));
         QCOMPARE(s.f->scalar("SELECT COUNT(*) FROM PROP_TYPE WHERE TYPE_ID = 922").toInt(), 0);
         QVERIFY(s.dbErrors().isEmpty());
 
@@ -315,8 +317,11 @@ private slots:
         DatasetModel* model = frm->IB_Grid1->datasetModel();
         const QModelIndex cell = model->index(q->row(), model->modelColumn("AREA_NAME"));
         QVERIFY(model->flags(cell) & Qt::ItemIsEditable);
-        frm->IB_Grid1->setCurrentIndex(cell);
-        frm->IB_Grid1->edit(cell);
+        DbGrid* grid = frm->IB_Grid1;
+        frm->activateWindow();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+        QCOMPARE(grid->currentIndex(), cell);
+        QTest::keyClick(grid, Qt::Key_F2);
         auto* box = frm->IB_Grid1->findChild<QComboBox*>("lookupEditor");
         QVERIFY(box);
         QCOMPARE(box->count(), frm->qArea->recordCount());
@@ -326,8 +331,12 @@ private slots:
         QCOMPARE(list->minimumWidth(), 250);
         QCOMPARE(box->model()->headerData(0, Qt::Horizontal).toString(), QString("Area Name"));
         QCOMPARE(box->itemData(0, Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
-        box->setCurrentIndex(box->findText("AAB South"));
-        frm->IB_Grid1->delegate()->setModelData(box, model, cell);
+        // Chosen with the keys and committed with Enter, as a person does.
+        for (int i = 0; box->currentText() != "AAB South" && i < box->count(); ++i)
+            QTest::keyClick(box, Qt::Key_Down);
+        QCOMPARE(box->currentText(), QString("AAB South"));
+        QTest::keyClick(box, Qt::Key_Return);
+        QCoreApplication::processEvents();
         QCOMPARE(q->asInt("AREA_ID"), 901);
         QCOMPARE(q->asString("AREA_NAME"), QString("AAB South"));
         q->post();
@@ -394,5 +403,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestLookupScreens)
+WM_TEST_MAIN(TestLookupScreens)
 #include "tst_lookup_screens.moc"

@@ -1,5 +1,6 @@
 #include "RecordingUi.h"
 #include "TStreetNameDlg.h"
+#include "WmTest.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -170,5 +171,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestStreetDialog)
+WM_TEST_MAIN(TestStreetDialog)
 #include "tst_street_dialog.moc"

@@ -1,6 +1,7 @@
 #include "PropertyView.h"
 #include "RuleLabels.h"
 #include "WidgetPropertyView.h"
+#include "WmTest.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -59,5 +60,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestWidgetPropertyView)
+WM_TEST_MAIN(TestWidgetPropertyView)
 #include "tst_widget_property_view.moc"

@@ -3,6 +3,7 @@
 // the case instead of the machine; the child's peak memory and the time taken
 // are checked against what a sound merge needs.
 #include "LetterFixture.h"
+#include "WmTest.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -247,5 +248,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestLetterBounds)
+WM_TEST_GUILESS_MAIN(TestLetterBounds)
 #include "tst_letter_bounds.moc"

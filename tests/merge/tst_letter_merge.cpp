@@ -1,4 +1,5 @@
 #include "LetterFixture.h"
+#include "WmTest.h"
 #include "XmlTree.h"
 
 #include <QCryptographicHash>
@@ -304,8 +305,17 @@ private slots:
 
     void docxContentNamedDocIsMerged()
     {
+        // A letter saved as Word 2007 content under the old ".doc" name merges like any other.
         const QString path = letter(QStringLiteral("really-docx.doc"), letterParts());
-        QVERIFY(mergeError(path, kTwoOwners, tmp.filePath(QStringLiteral("really-merged.docx"))).isEmpty());
+        const QString out = tmp.filePath(QStringLiteral("really-merged.docx"));
+        QCOMPARE(mergeError(path, kTwoOwners, out), QString());
+        const QString doc = QString::fromUtf8(readZip(out).value("word/document.xml"));
+        QCOMPARE(doc.count(QStringLiteral("<w:sectPr")), 2);
+        QVERIFY(!doc.contains(QStringLiteral("MERGEFIELD")));
+        const QString text = readWithDocxLibrary(out);
+        QVERIFY2(text.contains("Dear Ann & <Bob> \"Q\",\nProperty: 1 High St.") &&
+                     text.contains("Dear Carol,\nProperty: 2 Low Rd."),
+                 qPrintable(text));
     }
 
     void nothingToMergeOrNowhereToWrite()
@@ -356,6 +366,6 @@ int main(int argc, char** argv)
     }
     TestLetterMerge test;
     QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
+    return wmtest::exitCode(QTest::qExec(&test, argc, argv));
 }
 #include "tst_letter_merge.moc"

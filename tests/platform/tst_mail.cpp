@@ -2,6 +2,7 @@
 // and a relay that stops answering after DATA.
 #include "SmtpMail.h"
 #include "StallingRelay.h"
+#include "WmTest.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -60,8 +61,7 @@ private slots:
     {
         const QByteArray port = qgetenv("WM_TEST_SMTP_PORT");
         const QString box = qEnvironmentVariable("WM_TEST_SMTP_DIR");
-        if (port.isEmpty() || box.isEmpty())
-            QSKIP("no SMTP listener (run through ./test)");
+        WM_REQUIRE(!port.isEmpty() && !box.isEmpty(), "no SMTP listener (run through ./test)");
         MailServer server;
         server.host = QStringLiteral("127.0.0.1");
         server.port = port.toInt();
@@ -128,8 +128,7 @@ private slots:
     void stallingRelay()
     {
         StallingRelay relay;
-        if (relay.port() <= 0)
-            QSKIP("cannot start the loopback relay");
+        WM_REQUIRE(relay.port() > 0, "cannot start the loopback relay");
         MailServer server;
         server.host = QStringLiteral("127.0.0.1");
         server.port = relay.port();
@@ -154,5 +153,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMail)
+WM_TEST_GUILESS_MAIN(TestMail)
 #include "tst_mail.moc"

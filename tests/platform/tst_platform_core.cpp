@@ -1,6 +1,7 @@
 #include "Errors.h"
 #include "RecordingUi.h"
 #include "TestDb.h"
+#include "WmTest.h"
 
 #include <QSqlQuery>
 #include <QTest>
@@ -54,5 +55,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPlatformCore)
+WM_TEST_GUILESS_MAIN(TestPlatformCore)
 #include "tst_platform_core.moc"

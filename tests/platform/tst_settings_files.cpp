@@ -2,6 +2,7 @@
 #include "IniFile.h"
 #include "Program.h"
 #include "RecordingUi.h"
+#include "WmTest.h"
 
 #include <QDir>
 #include <QFile>
@@ -172,9 +173,11 @@ private slots:
                                 << ""
                                 << "/t3"
                                 << "/t3/";
+        // None set: the system's folder, /tmp here.
         QTest::newRow("system") << ""
                                 << ""
-                                << "" << QDir::tempPath() + "/";
+                                << ""
+                                << "/tmp/";
     }
     void tempFolder()
     {
@@ -264,5 +267,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSettingsFiles)
+WM_TEST_GUILESS_MAIN(TestSettingsFiles)
 #include "tst_settings_files.moc"

@@ -7,6 +7,7 @@
 #include "ModalScope.h"
 #include "PropertyFixture.h"
 #include "RecordingUi.h"
+#include "ReportSetupAnswer.h"
 #include "ReportSetupDialog.h"
 #include "ReportSystem.h"
 #include "RunTool.h"
@@ -16,6 +17,8 @@
 #include "TNotesPage.h"
 #include "TPhotosPage.h"
 #include "TPrintNotesFrm.h"
+#include "Typing.h"
+#include "WmTest.h"
 
 #include <QAbstractButton>
 #include <QDateEdit>
@@ -246,17 +249,8 @@ private slots:
         showPage<TNotesPage>("NotesTabAgain");
 
         const QString pdf = f.dir.filePath("notes.pdf");
-        const auto previous = ReportSystem::setDialogRunner([&](QDialog& d) {
-            auto* setup = qobject_cast<ReportSetupDialog*>(&d);
-            if (!setup)
-                return int(QDialog::Rejected);
-            ReportSetupChoice c;
-            c.destination = ReportDestination::File;
-            c.format = ReportFileFormat::Pdf;
-            c.fileName = pdf;
-            setup->setChoice(c);
-            return int(QDialog::Accepted);
-        });
+        const auto previous = ReportSystem::setDialogRunner(
+            [&](QDialog& d) { return answerReportSetupWithFile(d, pdf); });
         QDate from, to, movedFrom;
         int all = 0, narrowed = 0, reset = 0;
         bool existed = false;
@@ -438,5 +432,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAttachments)
+WM_TEST_MAIN(TestAttachments)
 #include "tst_attachments.moc"

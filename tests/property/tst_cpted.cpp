@@ -5,13 +5,17 @@
 #include "DbGrid.h"
 #include "ModalRunner.h"
 #include "ModalScope.h"
+#include "PdfWords.h"
 #include "PropertyFixture.h"
 #include "RecordingUi.h"
+#include "ReportFonts.h"
+#include "RunTool.h"
 #include "SmtpMail.h"
 #include "StallingRelay.h"
 #include "TAllCptedsPage.h"
 #include "TCPTED_Items_SeparatePagefrm.h"
 #include "TMarkAllDoneDateDlg.h"
+#include "WmTest.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -19,6 +23,7 @@
 #include <QCalendarWidget>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -337,8 +342,10 @@ private slots:
         ui.answers = {Btn::Cancel};
         frm.BitBtn55->click();
         QCOMPARE(f.count("SELECT COUNT(*) FROM CPTED_ITEMS"), 3);
-        QCOMPARE(ui.prompts.last().text, TCPTED_Items_SeparatePagefrm::clearQuestion());
-        QVERIFY(ui.prompts.last().text.contains("Items \r\nbelow?"));
+        QCOMPARE(ui.prompts.last().text,
+                 QString("Are you SURE you want to completely remove ALL Inspections Items \r\nbelow?  (Removing "
+                         "these items also removes their Comments, Dates \r\nDone, etc.)."));
+        QCOMPARE(ui.prompts.last().icon, MsgIcon::Warning);
         QCOMPARE(ui.prompts.last().buttons, Btn::Yes | Btn::Cancel);
         ui.answers = {Btn::Yes};
         frm.BitBtn55->click();
@@ -428,14 +435,148 @@ private slots:
         QVERIFY(!text.contains("Gate closer"));
     }
 
+    // Where the inspection report puts things: page 1 under the header and logos,
+    // page 2 from the top without them; a comment wrapped over four lines; the
+    // page-break rule (an item starts a new page when fewer than 7 lines would be
+    // left after it), found against a run of one-line items.
+    void reportPositions()
+    {
+        RecordingUi ui;
+        CptedFixture f;
+        for (const char* logo : {"pdlogo.jpg", "wm_logo_jpg.jpg"}) {
+            QImage img(40, 40, QImage::Format_RGB32);
+            img.fill(Qt::darkGreen);
+            QVERIFY(img.save(programFolder() + logo, "JPG"));
+        }
+        const int insp = f.addInspection("Spring", QDate(2024, 3, 1),
+                                         {{"CK", QDate(2024, 4, 2)}, {"FIN", QDate(2024, 5, 3)},
+                                          {"MEET", QDate(2024, 6, 4)}, {"REN", QDate(2025, 6, 4)}});
+        const int count = 60;
+        // A comment that wraps to four lines in the 3.5-inch comment column: 3.5
+        // lines' worth of one word.
+        int perLine = 1;
+        while (ReportFonts::textWidth(ReportFont{"Arial", 8}, QStringList(perLine + 1, "Replace").join(' ')) < 3.45)
+            ++perLine;
+        const QString longComment = QStringList(perLine * 7 / 2, "Replace").join(' ');
+        // The items; `wrapAt` gets the long comment.
+        const auto fill = [&](int wrapAt) {
+            f.exec("DELETE FROM CPTED_ITEMS WHERE INSPECTION_ID = :I", {{"I", insp}});
+            for (int i = 0; i < count; ++i) {
+                const int id = int(Dataset::nextGeneratorValue(*f.dm->dbMain, "GEN_CPTED_ITEMS_ID"));
+                f.exec("INSERT INTO CPTED_ITEMS (CPTED_ITEMS_ID, INSPECTION_ID, CATEGORY_ID, ITEM, ITEM_COMMENT,"
+                       " ITEM_DONE, DONE_DATE, ITEM_DISPL_ORDER, CATG_DISPL_ORDER, IS_MANDATORY, CATG_NAME)"
+                       " VALUES (:ID, :I, 1, :ITEM, :C, :D, :DD, :O, 1, :M, 'Lighting')",
+                       {{"ID", id}, {"I", insp}, {"ITEM", QString("Item%1").arg(i, 2, 10, QChar('0'))},
+                        {"C", i == wrapAt ? longComment : QString("Short")}, {"D", i == 0 ? "Y" : "N"},
+                        {"DD", i == 0 ? QVariant(QDate(2024, 3, 9)) : QVariant()}, {"O", i + 1},
+                        {"M", i == 1 ? "N" : "Y"}});
+            }
+        };
+        fill(-1);
+        f.open();
+        f.page();
+        QVERIFY(f.q("qCptedInspecs").locate("CPTED_INSPECS_ID", insp));
+        TCPTED_Items_SeparatePagefrm frm(PropertyFrm);
+        frm.show();
+        const QString pdf = TCPTED_Items_SeparatePagefrm::desktopFolder() + "CPTED_Report.pdf";
+        const auto print = [&](int wrapAt) {
+            fill(wrapAt);
+            f.q("qCptedItems").refresh();
+            QFile::remove(pdf);
+            frm.btnPDF->click();
+            return pdfwords::read(pdf);
+        };
+        QList<pdfwords::Word> ws = print(-1);
+        QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('\n')));
+
+        const double lh12 = ReportFonts::lineHeight(ReportFont{"Arial", 12});
+        const double lh8 = ReportFonts::lineHeight(ReportFont{"Arial", 8});
+        using pdfwords::Centre;
+        using P = pdfwords::Place;
+        for (int page : {1, 2}) {
+            const double top = page == 1 ? 1.0 : 0.0; // page 1 sits an inch lower
+            const double y = 1.2 + top;
+            // Heading: one 10-inch cell from 0.5, centred on 5.5; the block's seven
+            // centred cells from 0.5 (2.5, 1.0, 1.25 x 4, 1.5 wide).
+            QVERIFY_PLACES(ws, (QList<P>{
+                {page, QString("CPTED Inspection Report (Page #%1)").arg(page), 5.5, 0.5 + top, Centre},
+                {page, "Property Name : Birch Court", 5.5, 0.5 + top + 2 * lh12, Centre},
+                {page, "Inspection Title", 1.75, y, Centre},
+                {page, "Inspected By", 3.5, y, Centre},
+                {page, "Start Date", 4.625, y, Centre},
+                {page, "Check Back Date", 5.875, y, Centre},
+                {page, "Finish Date", 7.125, y, Centre},
+                {page, "Meeting Date", 8.375, y, Centre},
+                {page, "Next Renewal Date", 9.75, y, Centre},
+                {page, "Spring", 1.75, y + lh8, Centre},
+                {page, "admin", 3.5, y + lh8, Centre},
+                {page, "03/01/2024", 4.625, y + lh8, Centre},
+                {page, "04/02/2024", 5.875, y + lh8, Centre},
+                {page, "05/03/2024", 7.125, y + lh8, Centre},
+                {page, "06/04/2024", 8.375, y + lh8, Centre},
+                {page, "06/04/2025", 9.75, y + lh8, Centre}}));
+            // Item headings (Arial 6) and cells: left, 0.01 inside each cell.
+            QVERIFY_PLACES(ws, (QList<P>{{page, "Category", 0.51, 1.7 + top},
+                                         {page, "Inspection Item", 2.01, 1.7 + top},
+                                         {page, "Comments", 5.26, 1.7 + top},
+                                         {page, "Required", 8.76, 1.7 + top},
+                                         {page, "Done", 9.26, 1.7 + top},
+                                         {page, "Done Date", 9.76, 1.7 + top}}));
+        }
+        // Items from 2.85 on page 1, one line each.
+        QVERIFY_PLACES(ws, (QList<P>{{1, "Lighting", 0.51, 2.85}, {1, "Item00", 2.01, 2.85},
+                                     {1, "Short", 5.26, 2.85},    {1, "Yes", 8.76, 2.85},
+                                     {1, "Yes", 9.26, 2.85},      {1, "03/09/2024", 9.76, 2.85},
+                                     {1, "Item01", 2.01, 2.85 + lh8}, {1, "No", 8.76, 2.85 + lh8},
+                                     {1, "**NO**", 9.26, 2.85 + lh8}, {1, "Item02", 2.01, 2.85 + 2 * lh8}}));
+        // Page 2: no agency header above its heading, no logos; items from 1.85.
+        int onFirst = 0;
+        while (pdfwords::first(ws, QString("Item%1").arg(onFirst, 2, 10, QChar('0')), 1))
+            ++onFirst;
+        QVERIFY2(onFirst > 20 && onFirst < count, qPrintable(QString::number(onFirst)));
+        const QString firstOnTwo = QString("Item%1").arg(onFirst, 2, 10, QChar('0'));
+        QVERIFY_PLACES(ws, (QList<P>{{2, firstOnTwo, 2.01, 1.85}}));
+        for (const auto& w : ws)
+            QVERIFY2(w.page != 2 || w.y1 > 0.45, qPrintable(w.text));
+        const QString images = runTool("pdfimages", {"-list", pdf});
+        QCOMPARE(images.count(QRegularExpression("\\n +1 +\\d+ +image")), 2);
+        QCOMPARE(images.count(QRegularExpression("\\n +2 +\\d+ +image")), 0);
+
+        // The line step of the item rows, as printed.
+        const double step = (pdfwords::first(ws, "Item10", 1)->y1 - pdfwords::first(ws, "Item00", 1)->y1) / 10;
+        QVERIFY2(qAbs(step - lh8) < 0.02, qPrintable(QString::number(step)));
+        // A four-line comment where a one-line item was the last on the page starts
+        // the next page; well before that it stays, its lines one step apart.
+        const int breaks = onFirst - 1, stays = onFirst - 8;
+        const auto name = [](int i) { return QString("Item%1").arg(i, 2, 10, QChar('0')); };
+        ws = print(breaks);
+        QVERIFY_PLACES(ws, (QList<P>{{2, name(breaks), 2.01, 1.85}, {1, name(breaks - 1), 2.01,
+                                                                     2.85 + (breaks - 1) * step}}));
+        ws = print(stays);
+        const pdfwords::Word* stayed = pdfwords::first(ws, name(stays), 1);
+        QVERIFY(stayed); // still on page 1
+        const double y0 = stayed->y1;
+        QVERIFY_PLACES(ws, (QList<P>{{1, name(stays), 2.01, y0}, {1, "Replace", 5.26, y0}}));
+        // The comment's lines start at the comment cell, one step apart; the next
+        // item follows its last line.
+        QList<double> lineTops;
+        for (const auto& w : ws)
+            if (w.page == 1 && qAbs(w.x1 - 5.26) < pdfwords::kTolerance && w.y1 >= y0 - 0.01 && w.text == "Replace")
+                lineTops << w.y1;
+        QVERIFY2(lineTops.size() >= 3, qPrintable(QString::number(lineTops.size())));
+        for (int i = 1; i < lineTops.size(); ++i)
+            QVERIFY(qAbs(lineTops[i] - lineTops[i - 1] - step) < 0.02);
+        QVERIFY_PLACES(ws, (QList<P>{{1, name(stays + 1), 2.01, lineTops.last() + step}}));
+        QVERIFY(ui.opened.size() >= 3);
+    }
+
     // The report mailed to the loopback listener; a refused connection shows
     // the error after the clean-up; a missing sender sends nothing.
     void mailReport()
     {
         const QByteArray port = qgetenv("WM_TEST_SMTP_PORT");
         const QString box = qEnvironmentVariable("WM_TEST_SMTP_DIR");
-        if (port.isEmpty() || box.isEmpty())
-            QSKIP("no SMTP listener (run through ./test)");
+        WM_REQUIRE(!port.isEmpty() && !box.isEmpty(), "no SMTP listener (run through ./test)");
         RecordingUi ui;
         CptedFixture f;
         const int insp = f.addInspection("Spring", QDate(2024, 1, 1));
@@ -523,8 +664,7 @@ private slots:
     void mailCancelled()
     {
         StallingRelay relay;
-        if (relay.port() <= 0)
-            QSKIP("cannot start the loopback relay");
+        WM_REQUIRE(relay.port() > 0, "cannot start the loopback relay");
         RecordingUi ui;
         CptedFixture f;
         const int insp = f.addInspection("Spring", QDate(2024, 1, 1));
@@ -565,5 +705,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCpted)
+WM_TEST_MAIN(TestCpted)
 #include "tst_cpted.moc"

@@ -15,6 +15,7 @@
 #include "TCPTED_ListsFrm.h"
 #include "TCPTED_Items_SeparatePagefrm.h"
 #include "TSelectPreDefinedCptedListfrm.h"
+#include "WmTest.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -440,7 +441,8 @@ private slots:
         });
         QVERIFY(opened);
         QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('\n')));
-        QCOMPARE(ui.promptTexts(), (QStringList{TCPTED_ListsFrm::printListText(), TCPTED_ListsFrm::printAllText()}));
+        QCOMPARE(ui.promptTexts(), (QStringList{"Future Item:  Print This CPTED Inspection Checklist",
+                                                "Future Item:  Print List of All CPTED Inspections"}));
         const QString contents = "SELECT C.CATG_NAME, C.CATG_DISPL_ORDER, I.ITEM_DISPL_ORDER, I.ITEM, I.IS_MANDATORY,"
                                  " I.ITEM_DONE FROM SIMPLE_CPTED_GROUPS G JOIN SIMPLE_CPTED_CATGS C"
                                  " ON C.SIMPLE_CPTED_GROUPS_ID = G.SIMPLE_CPTED_GROUPS_ID LEFT JOIN SIMPLE_CPTED_ITEMS I"
@@ -519,5 +521,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCptedLists)
+WM_TEST_MAIN(TestCptedLists)
 #include "tst_cpted_lists.moc"

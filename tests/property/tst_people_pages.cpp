@@ -9,6 +9,8 @@
 #include "TLocEntityDlg.h"
 #include "TNamesPage.h"
 #include "TPeoplePage.h"
+#include "Typing.h"
+#include "WmTest.h"
 
 #include <QAbstractButton>
 #include <QImage>
@@ -378,7 +380,8 @@ private slots:
 
         showPage("NewMgrTab");
         click("BitBtn25"); // a new phone
-        p->phones()->setValue("PHONE_NUMBER", "555-0199");
+        typeIntoCell(w<DbGrid>("grdPhonesMgr"), "PHONE_NUMBER", "555-0199");
+        QCOMPARE(p->phones()->asString("PHONE_NUMBER"), QString("555-0199"));
         w<QLineEdit>("edFirstNameMgr")->setFocus();
         clickTab("NotesTabAgain");
         QTRY_VERIFY(!p->phones()->isEditing());
@@ -420,5 +423,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPeoplePages)
+WM_TEST_MAIN(TestPeoplePages)
 #include "tst_people_pages.moc"

@@ -3,6 +3,7 @@
 #include "Errors.h"
 #include "PictureTools.h"
 #include "RecordingUi.h"
+#include "WmTest.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -201,5 +202,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPictures)
+WM_TEST_MAIN(TestPictures)
 #include "tst_pictures.moc"

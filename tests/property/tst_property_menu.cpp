@@ -6,6 +6,7 @@
 #include "ScreenFit.h"
 #include "TPropertyFrm.h"
 #include "TestProgramFolder.h"
+#include "WmTest.h"
 
 #include <QAction>
 #include <QApplication>
@@ -212,5 +213,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPropertyMenu)
+WM_TEST_MAIN(TestPropertyMenu)
 #include "tst_property_menu.moc"

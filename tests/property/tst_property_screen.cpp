@@ -1,11 +1,15 @@
 #include "DbBars.h"
 #include "DbControls.h"
+#include "DbGrid.h"
 #include "ModalRunner.h"
 #include "PropertyFixture.h"
 #include "RecordingUi.h"
 #include "TStreetNameDlg.h"
+#include "Typing.h"
+#include "WmTest.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDate>
 #include <QFile>
 #include <QLabel>
@@ -32,6 +36,11 @@ void click(const char* button) { w<QAbstractButton>(button)->click(); }
 void post(const char* bar) { w<DbUpdateBar>(bar)->button(DbUpdateBar::Post)->click(); }
 void navigate(const char* bar, DbNavigationBar::Button b) { w<DbNavigationBar>(bar)->button(b)->click(); }
 bool enabled(const char* name) { return w(name)->isEnabled(); }
+
+void typeCell(const char* grid, const QString& column, const QString& keys)
+{
+    typeIntoCell(w<DbGrid>(grid), column, keys);
+}
 
 const QStringList kPropertyDeletePrompt = {
     "Are you ABSOLUTELY SURE you want to Delete this ENTIRE Property file?",
@@ -220,8 +229,9 @@ private slots:
         QCOMPARE(ph.state(), Dataset::Insert);
         for (const char* n : {"ubProperty", "nbProperty", "ubPropAddr", "btnAddPropAddr"})
             QVERIFY2(!enabled(n), n);
-        ph.setValue("PHONE_TYPE", "Office");
-        ph.setValue("PHONE_NUMBER", "555-0100");
+        typeCell("grdPropPhone", "PHONE_TYPE", "Office");
+        typeCell("grdPropPhone", "PHONE_NUMBER", "555-0100");
+        QCOMPARE(ph.asString("PHONE_NUMBER"), QString("555-0100"));
         post("ubPropAddrPhone");
         QVERIFY(ui.errors.isEmpty());
         const int phoneId =
@@ -240,8 +250,8 @@ private slots:
         s->PageControl4->setCurrentIndex(1);
         QVERIFY(f.q("qAccessCode").isOpen());
         click("BitBtn80");
-        f.q("qAccessCode").setValue("PHONE_TYPE", "Gate");
-        f.q("qAccessCode").setValue("PHONE_NUMBER", "#4411");
+        typeCell("grdAccessCode", "PHONE_TYPE", "Gate");
+        typeCell("grdAccessCode", "PHONE_NUMBER", "#4411");
         w<DbUpdateBar>("ubAccessCode")->button(DbUpdateBar::Post)->click();
         QCOMPARE(f.count("SELECT COUNT(*) FROM GEN_PHONES WHERE SOURCE_TABLE = 3 AND SOURCE_KEY = :A AND"
                          " PHONE_NUMBER = '#4411'",
@@ -271,8 +281,8 @@ private slots:
         QCOMPARE(ph.recordCount(), 1);
         QCOMPARE(ph.asInt("PHONE_ID"), office);
         click("btnAddPropAddrPhone");
-        ph.setValue("PHONE_TYPE", "Fax");
-        ph.setValue("PHONE_NUMBER", "555-0199");
+        typeCell("grdPropPhone", "PHONE_TYPE", "Fax");
+        typeCell("grdPropPhone", "PHONE_NUMBER", "555-0199");
         post("ubPropAddrPhone");
         QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
         QCOMPARE(f.count("SELECT COUNT(*) FROM GEN_PHONES WHERE SOURCE_TABLE = 1 AND SOURCE_KEY = :A", {{"A", aid}}), 2);
@@ -294,16 +304,15 @@ private slots:
         f.exec("UPDATE PROP_ADDRESS SET PRIMARY_PHONE_ID = :PH WHERE PROP_ADDRESS_ID = :A", {{"PH", phone}, {"A", a1}});
         f.exec("UPDATE PROPERTY SET PRIMARY_PROP_ADDRESS_ID = :A WHERE PROPERTY_ID = :P", {{"A", a1}, {"P", pid}});
         f.open();
-        f.q("qPropAddr").last(); // the second address: not the primary
-        const QString addrShown = text("lblPropAddrPrimaryStatus");
-        const QString phoneShown = text("lblPropPhonePrimaryStatus");
-        QVERIFY(!addrShown.trimmed().isEmpty());
+        f.q("qPropAddr").last(); // the second address: not the primary, no phones
+        QCOMPARE(text("lblPropAddrPrimaryStatus"), QString("Secondary Address"));
+        QCOMPARE(text("lblPropPhonePrimaryStatus"), QString("NO Primary Phone #"));
         click("btnPropertyClose");
         PropertyFixture::processDeletes();
         QVERIFY(!PropertyFrm);
         f.open();
-        QCOMPARE(text("lblPropAddrPrimaryStatus"), addrShown);
-        QCOMPARE(text("lblPropPhonePrimaryStatus"), phoneShown);
+        QCOMPARE(text("lblPropAddrPrimaryStatus"), QString("Secondary Address"));
+        QCOMPARE(text("lblPropPhonePrimaryStatus"), QString("NO Primary Phone #"));
         QVERIFY(ui.errors.isEmpty());
     }
 
@@ -622,5 +631,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPropertyScreen)
+WM_TEST_MAIN(TestPropertyScreen)
 #include "tst_property_screen.moc"

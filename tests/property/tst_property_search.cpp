@@ -7,6 +7,7 @@
 #include "TFindDlg.h"
 #include "TGoToAnotherPropertyFrm.h"
 #include "TSearchPropByDlg.h"
+#include "WmTest.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -399,5 +400,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPropertySearch)
+WM_TEST_MAIN(TestPropertySearch)
 #include "tst_property_search.moc"

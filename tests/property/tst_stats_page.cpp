@@ -2,11 +2,14 @@
 #include "DbControls.h"
 #include "DbGrid.h"
 #include "ModalRunner.h"
+#include "ModalScope.h"
 #include "PropertyFixture.h"
 #include "RecordingUi.h"
 #include "TCPTEDStatsDlg.h"
 #include "TEditStatsBaselinesDlg.h"
+#include "TPropertyFrm.h"
 #include "TStatsPage.h"
+#include "WmTest.h"
 
 #include <QApplication>
 #include <QDate>
@@ -66,14 +69,6 @@ struct StatsFixture : PropertyFixture {
     }
 };
 
-// Shows a dialog that the program runs modally, so focus and keys work on it.
-void showActive(QDialog& d)
-{
-    d.show();
-    d.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&d));
-}
-
 void typeInto(QWidget* w, const QString& text)
 {
     w->setFocus();
@@ -120,10 +115,10 @@ private slots:
         f.addLine(2024, 12, 30, 10, 4);
         f.showPage();
         int shown = 0;
-        setModalHandler([&](QDialog& d) {
+        ModalScope modal([&](QDialog& d) {
             ++shown;
             auto& dlg = static_cast<TCPTEDStatsDlg&>(d);
-            showActive(dlg);
+            showModal(dlg);
             [&] {
                 QCOMPARE(dlg.windowTitle(), QString("Add/Change/Delete Calls-for-Service Stats"));
                 QCOMPARE(dlg.size(), QSize(583, 248));
@@ -145,11 +140,9 @@ private slots:
                 typeInto(dlg.edCallsForService, "7");
                 QTest::mouseClick(dlg.BitBtn1, Qt::LeftButton);
             }();
-            dlg.hide();
             return dlg.result();
         });
         QTest::mouseClick(f.page->btnAddChangeDeleteStats, Qt::LeftButton);
-        setModalHandler({});
         QCOMPARE(shown, 1);
         QCOMPARE(f.q("qEvents").state(), Dataset::Browse);
         QCOMPARE(f.count("SELECT COUNT(*) FROM EVENTS WHERE PROPERTY_ID = :P", {{"P", f.pid}}), 2);
@@ -172,15 +165,14 @@ private slots:
         f.showPage();
         ui.answers = {Btn::No, Btn::Yes};
         int shown = 0;
-        setModalHandler([&](QDialog& d) {
+        ModalScope modal([&](QDialog& d) {
             ++shown;
             auto& dlg = static_cast<TCPTEDStatsDlg&>(d);
-            showActive(dlg);
+            showModal(dlg);
             QToolButton* del = dlg.ubStats->button(DbUpdateBar::Delete);
             QTest::mouseClick(del, Qt::LeftButton);
             QTest::mouseClick(del, Qt::LeftButton);
             QTest::mouseClick(dlg.BitBtn1, Qt::LeftButton);
-            dlg.hide();
             return dlg.result();
         });
         DbGrid* g = f.page->grStats;
@@ -188,7 +180,6 @@ private slots:
         // A person's double-click: the first click, then the double-click.
         QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, r.center());
         QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, r.center());
-        setModalHandler({});
         QCOMPARE(shown, 1);
         QCOMPARE(ui.promptTexts().size(), 2);
         QVERIFY(ui.promptTexts().first().contains("Delete this Calls-for-Service Stats line?"));
@@ -203,9 +194,9 @@ private slots:
         f.addLine(2024, 11, 40, 12, 4);
         f.addLine(2024, 12, 45, 8, 2);
         f.showPage();
-        setModalHandler([&](QDialog& d) {
+        ModalScope modal([&](QDialog& d) {
             auto& dlg = static_cast<TEditStatsBaselinesDlg&>(d);
-            showActive(dlg);
+            showModal(dlg);
             [&] {
                 QCOMPARE(dlg.windowTitle(), QString("Edit Stats for This Property"));
                 QCOMPARE(dlg.edBaselineCalls->text(), QString("50"));
@@ -213,11 +204,9 @@ private slots:
                 typeInto(dlg.edBaselineCalls, "40");
                 QTest::mouseClick(dlg.btnSaveChanges, Qt::LeftButton);
             }();
-            dlg.hide();
             return dlg.result();
         });
         QTest::mouseClick(f.page->BitBtn72, Qt::LeftButton);
-        setModalHandler({});
         QCOMPARE(f.q("qProperty").state(), Dataset::Browse);
         QCOMPARE(f.scalar("SELECT BASELINE_CALLS_FOR_SERVICE FROM PROPERTY WHERE PROPERTY_ID = :P", {{"P", f.pid}})
                      .toDouble(),
@@ -243,21 +232,24 @@ private slots:
         StatsFixture f;
         f.showPage();
         Dataset& p = f.q("qProperty");
-        if (otherChange)
-            p.setValue("PROPERTY_NAME", "Willow Gardens East");
-        setModalHandler([&](QDialog& d) {
+        if (otherChange) { // typed into the name box
+            f.page->window()->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(f.page->window()));
+            PropertyFrm->edPropName->setFocus();
+            QTest::keyClick(PropertyFrm->edPropName, Qt::Key_End);
+            QTest::keyClicks(PropertyFrm->edPropName, " East");
+        }
+        ModalScope modal([&](QDialog& d) {
             auto& dlg = static_cast<TEditStatsBaselinesDlg&>(d);
-            showActive(dlg);
+            showModal(dlg);
             dlg.edBaselineReports->selectAll();
             typeInto(dlg.edBaselineReports, "99");
             typeInto(dlg.edBaselineArrests, "7"); // leaves the reports field: written
             QTest::keyClick(dlg.edBaselineArrests, Qt::Key_Escape); // typed 7 dropped
             QTest::mouseClick(dlg.btnCancel, Qt::LeftButton);
-            dlg.hide();
             return dlg.result();
         });
         QTest::mouseClick(f.page->BitBtn72, Qt::LeftButton);
-        setModalHandler({});
         QCOMPARE(p.asDouble("BASELINE_REPORTS"), 10.0);
         QCOMPARE(p.asDouble("BASELINE_ARRESTS"), 4.0);
         QCOMPARE(f.page->edBaselineReports->text(), QString("10"));
@@ -276,20 +268,18 @@ private slots:
         RecordingUi ui;
         StatsFixture f(false);
         f.showPage();
-        setModalHandler([&](QDialog& d) {
+        ModalScope modal([&](QDialog& d) {
             auto& dlg = static_cast<TCPTEDStatsDlg&>(d);
-            showActive(dlg);
+            showModal(dlg);
             QTest::mouseClick(dlg.BitBtn2, Qt::LeftButton);
             typeInto(dlg.edCallsForService, "5");
             typeInto(dlg.edCriminalReports, "2");
             typeInto(dlg.edArrests, "1");
             QTest::mouseClick(dlg.ubStats->button(DbUpdateBar::Post), Qt::LeftButton);
             QTest::mouseClick(dlg.BitBtn1, Qt::LeftButton);
-            dlg.hide();
             return dlg.result();
         });
         QTest::mouseClick(f.page->btnAddChangeDeleteStats, Qt::LeftButton);
-        setModalHandler({});
         QCOMPARE(f.count("SELECT COUNT(*) FROM EVENTS WHERE PROPERTY_ID = :P", {{"P", f.pid}}), 1);
         for (const char* c : {"CFS_PCT_CHANGE", "CC_PCT_CHANGE", "ARR_PCT_CHANGE"})
             QCOMPARE(f.cell(0, c).left(3), QString("100"));
@@ -300,5 +290,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestStatsPage)
+WM_TEST_MAIN(TestStatsPage)
 #include "tst_stats_page.moc"

@@ -1,5 +1,6 @@
 #include "RecordingUi.h"
 #include "WebLinks.h"
+#include "WmTest.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -109,5 +110,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestWebLinks)
+WM_TEST_MAIN(TestWebLinks)
 #include "tst_web_links.moc"

@@ -8,6 +8,7 @@
 #include "ReportStatusWindow.h"
 #include "ReportSystem.h"
 #include "RunTool.h"
+#include "WmTest.h"
 
 #include "Errors.h"
 
@@ -570,5 +571,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestReportEngine)
+WM_TEST_MAIN(TestReportEngine)
 #include "tst_report_engine.moc"

@@ -1,4 +1,5 @@
 #include "rptTools.h"
+#include "WmTest.h"
 
 #include "Errors.h"
 #include "ReportShell.h"
@@ -402,5 +403,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRptTools)
+WM_TEST_MAIN(TestRptTools)
 #include "tst_rpt_tools.moc"

@@ -4,9 +4,11 @@
 #include "ModalScope.h"
 #include "RecordingUi.h"
 #include "ReportFonts.h"
+#include "ReportSetupAnswer.h"
 #include "ReportSetupDialog.h"
 #include "TListOfPeopleLabelFrm.h"
 #include "TrptPropertyLabels.h"
+#include "WmTest.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -69,8 +71,7 @@ SetupAnswer toPdf(const QString& file, int* runs = nullptr)
     return SetupAnswer([file, runs](ReportSetupDialog& d) {
         if (runs)
             ++*runs;
-        d.setChoice({ReportDestination::File, ReportFileFormat::Pdf, file});
-        return int(QDialog::Accepted);
+        return answerReportSetupWithFile(d, file);
     });
 }
 
@@ -324,7 +325,7 @@ private slots:
     void choosingAStock()
     {
         if (LabelTemplates::templateCount() == 0)
-            QSKIP("glabels-data is not installed (scripts/install-deps.sh installs it)");
+            WM_SKIP("glabels-data is not installed (scripts/install-deps.sh installs it)");
         RecordingUi ui;
         QWidget owner;
         auto f = std::unique_ptr<TListOfPeopleLabelFrm>(openLabels(&owner, nullptr, false));
@@ -479,5 +480,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestLabelScreens)
+WM_TEST_MAIN(TestLabelScreens)
 #include "tst_label_screens.moc"

@@ -3,6 +3,7 @@
 #include "LabelTemplates.h"
 #include "ReportShell.h"
 #include "ReportSystem.h"
+#include "WmTest.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -71,7 +72,7 @@ private slots:
     void installedPresetsFitTheirPages()
     {
         if (LabelTemplates::templateCount() == 0)
-            QSKIP("glabels-data is not installed (scripts/install-deps.sh installs it)");
+            WM_SKIP("glabels-data is not installed (scripts/install-deps.sh installs it)");
         QStringList withPreset;
         for (const QString& stock : LabelStockList()) {
             bool found = false;
@@ -178,7 +179,7 @@ private slots:
             QCOMPARE(g.numDown(), 10);
         }
         if (LabelTemplates::templateCount() == 0)
-            QSKIP("glabels-data is not installed");
+            WM_SKIP("glabels-data is not installed");
         const LabelGeometry equivalent = presetOf(QStringLiteral("Avery 8160"));
         QCOMPARE(equivalent.stock, QStringLiteral("Avery 8160"));
         QCOMPARE(equivalent.leftMargin, 0.188);
@@ -284,5 +285,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestLabelStock)
+WM_TEST_MAIN(TestLabelStock)
 #include "tst_label_stock.moc"

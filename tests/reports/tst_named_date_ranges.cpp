@@ -1,4 +1,5 @@
 #include "NamedDateRanges.h"
+#include "WmTest.h"
 
 #include <QTest>
 
@@ -68,5 +69,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestNamedDateRanges)
+WM_TEST_GUILESS_MAIN(TestNamedDateRanges)
 #include "tst_named_date_ranges.moc"

@@ -6,11 +6,12 @@
 #include "PropertyProfilePage.h"
 #include "RecordingUi.h"
 #include "ReportFonts.h"
-#include "ReportSetupDialog.h"
+#include "ReportSetupAnswer.h"
 #include "ReportSystem.h"
 #include "rptTools.h"
 #include "RunTool.h"
 #include "TPropMiniProfileRpt.h"
+#include "WmTest.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -22,15 +23,12 @@
 
 namespace {
 
-// Answers the setup dialog with an output file.
+// Answers the setup dialog with an output file, typed and confirmed with OK.
 struct FileAnswer {
     explicit FileAnswer(const QString& file, ReportFileFormat format = ReportFileFormat::Pdf)
         : previous(ReportSystem::setDialogRunner([file, format](QDialog& d) {
-              if (auto* setup = qobject_cast<ReportSetupDialog*>(&d)) {
-                  caption() = setup->windowTitle();
-                  setup->setChoice({ReportDestination::File, format, file});
-              }
-              return int(QDialog::Accepted);
+              caption() = d.windowTitle();
+              return answerReportSetupWithFile(d, file, format);
           }))
     {
     }
@@ -460,5 +458,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPropertyProfile)
+WM_TEST_MAIN(TestPropertyProfile)
 #include "tst_property_profile.moc"

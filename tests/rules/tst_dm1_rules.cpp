@@ -3,6 +3,7 @@
 #include "RecordingUi.h"
 #include "RecordingView.h"
 #include "RuleLabels.h"
+#include "WmTest.h"
 
 #include <QDate>
 #include <QTest>
@@ -48,6 +49,7 @@ private slots:
     void addressChain()
     {
         RecordingUi ui;
+        ui.expectPrompts(); // the deletes' confirmations, answered Yes; the rules are what is checked
         DbFixture f;
         f.addLookups();
         const int pid = f.addProperty("Maple Court");
@@ -187,6 +189,7 @@ private slots:
     void addressPhones()
     {
         RecordingUi ui;
+        ui.expectPrompts(); // the deletes' confirmations, answered Yes; the rules are what is checked
         DbFixture f;
         f.addLookups();
         const int pid = f.addProperty("Dove Lane");
@@ -248,6 +251,7 @@ private slots:
         QFETCH(int, role);
         const auto r = labels::Role(role);
         RecordingUi ui;
+        ui.expectPrompts(); // the deletes' confirmations, answered Yes; the rules are what is checked
         DbFixture f;
         f.addLookups();
         const int pid = f.addProperty("Elm Gardens");
@@ -294,6 +298,7 @@ private slots:
     void managerPhones()
     {
         RecordingUi ui;
+        ui.expectPrompts(); // the deletes' confirmations, answered Yes; the rules are what is checked
         DbFixture f;
         f.addLookups();
         const int pid = f.addProperty("Fir Park");
@@ -334,6 +339,7 @@ private slots:
     void otherNamePhones()
     {
         RecordingUi ui;
+        ui.expectPrompts(); // the deletes' confirmations, answered Yes; the rules are what is checked
         DbFixture f;
         f.addLookups();
         const int pid = f.addProperty("Gum Tree Villas");
@@ -470,6 +476,7 @@ private slots:
     void photoCounts()
     {
         RecordingUi ui;
+        ui.expectPrompts(); // the deletes' confirmations, answered Yes; the rules are what is checked
         DbFixture f;
         f.addLookups();
         const int pid = f.addProperty("Kauri Lodge");
@@ -505,5 +512,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDm1Rules)
+WM_TEST_GUILESS_MAIN(TestDm1Rules)
 #include "tst_dm1_rules.moc"

@@ -2,6 +2,7 @@
 #include "DbFixture.h"
 #include "ProgrammeViews.h"
 #include "RecordingUi.h"
+#include "WmTest.h"
 
 #include <QDate>
 #include <QTest>
@@ -414,5 +415,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestProgrammeRules)
+WM_TEST_GUILESS_MAIN(TestProgrammeRules)
 #include "tst_programme_rules.moc"

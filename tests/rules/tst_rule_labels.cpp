@@ -1,4 +1,5 @@
 #include "RuleLabels.h"
+#include "WmTest.h"
 
 #include <QTest>
 
@@ -90,5 +91,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestRuleLabels)
+WM_TEST_GUILESS_MAIN(TestRuleLabels)
 #include "tst_rule_labels.moc"

@@ -3,6 +3,7 @@
 // a prefix is found through the index rather than a walk of every property.
 #include "OldPropertySearch.h"
 #include "SchemaFixture.h"
+#include "WmTest.h"
 
 #include <QDate>
 #include <QTest>
@@ -145,5 +146,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPropertySearch)
+WM_TEST_GUILESS_MAIN(TestPropertySearch)
 #include "tst_find_prop_procedure.moc"

@@ -2,6 +2,7 @@
 // transaction and totals on the membership, in dollars (1) and points (2),
 // through inserts, updates and deletes; and the one-time reversal.
 #include "SchemaFixture.h"
+#include "WmTest.h"
 
 #include <QTest>
 #include <memory>
@@ -170,5 +171,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSchemaBalances)
+WM_TEST_GUILESS_MAIN(TestSchemaBalances)
 #include "tst_schema_balances.moc"

@@ -7,6 +7,7 @@
 #include "SchemaCatalogue.h"
 #include "SchemaDdl.h"
 #include "SchemaFixture.h"
+#include "WmTest.h"
 
 #include <QDir>
 #include <QFile>
@@ -396,5 +397,5 @@ private:
     static QString testProgramDirOrEnv() { return qEnvironmentVariable("WM_PROGRAM_DIR"); }
 };
 
-QTEST_GUILESS_MAIN(TestSchemaCreate)
+WM_TEST_GUILESS_MAIN(TestSchemaCreate)
 #include "tst_schema_create.moc"

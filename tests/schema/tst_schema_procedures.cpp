@@ -1,6 +1,7 @@
 // Stored procedures: which row "the last row walked" picks, defaults that must
 // not leak from one property to the next, searches, counts and the list copy.
 #include "SchemaFixture.h"
+#include "WmTest.h"
 
 #include <QDate>
 #include <QTest>
@@ -349,5 +350,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSchemaProcedures)
+WM_TEST_GUILESS_MAIN(TestSchemaProcedures)
 #include "tst_schema_procedures.moc"

@@ -4,6 +4,7 @@
 #include "Errors.h"
 #include "Firebird.h"
 #include "SchemaFixture.h"
+#include "WmTest.h"
 
 #include <QDateTime>
 #include <QSqlQuery>
@@ -467,5 +468,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSchemaRules)
+WM_TEST_GUILESS_MAIN(TestSchemaRules)
 #include "tst_schema_rules.moc"

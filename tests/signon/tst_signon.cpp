@@ -15,6 +15,7 @@
 #include "SignOn.h"
 #include "SignOnData.h"
 #include "TLoginDlg.h"
+#include "WmTest.h"
 
 #include <QAction>
 #include <QDir>
@@ -22,6 +23,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QImage>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QTemporaryDir>
@@ -105,6 +107,10 @@ private slots:
         QStandardPaths::setTestModeEnabled(true);
         QVERIFY(dir_.isValid());
         setProgramFolder(dir_.path() + QLatin1Char('/'));
+        // The welcome panel's logo, as an installed program folder has it.
+        QImage logo(20, 10, QImage::Format_RGB32);
+        logo.fill(Qt::blue);
+        QVERIFY(logo.save(dir_.filePath(QStringLiteral("wm_logo.bmp")), "BMP"));
         where_.path = dir_.filePath(QStringLiteral("signon.fdb"));
         schema::createDatabase(where_, kAdmin, kAdminPassword);
 
@@ -123,6 +129,8 @@ private slots:
         addUser(QStringLiteral("north"), hashPassword(QStringLiteral("pw")), mixed);
     }
 
+    // The recorder lives as long as the class: each test answers for what it left.
+    void cleanup() { ui_.finish(); }
     void cleanupTestCase()
     {
         setModalHandler({});
@@ -513,5 +521,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSignOn)
+WM_TEST_MAIN(TestSignOn)
 #include "tst_signon.moc"

@@ -10,6 +10,7 @@
 #include "Program.h"
 #include "RecordingUi.h"
 #include "SignOnData.h"
+#include "WmTest.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,8 +43,7 @@ private slots:
     {
         const QString server = qEnvironmentVariable("WM_TEST_FB_HOST");
         password_ = qEnvironmentVariable("WM_TEST_FB_PASSWORD");
-        if (server.isEmpty())
-            QSKIP("no Firebird server (WM_TEST_FB_HOST) for this run");
+        WM_REQUIRE(!server.isEmpty(), "no Firebird server (WM_TEST_FB_HOST) for this run");
         QVERIFY(programDir_.isValid());
         setProgramFolder(programDir_.path() + QLatin1Char('/'));
         setSingleUserMode(false);
@@ -57,6 +57,8 @@ private slots:
         schema::createDatabase(where_, QStringLiteral("admin"), QStringLiteral("s3cret"));
     }
 
+    // The recorder lives as long as the class: each test answers for what it left.
+    void cleanup() { ui_.finish(); }
     void cleanupTestCase()
     {
         if (!where_.path.isEmpty())
@@ -146,5 +148,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSignOnServer)
+WM_TEST_MAIN(TestSignOnServer)
 #include "tst_signon_server.moc"

@@ -1,14 +1,23 @@
 #include "RecordingUi.h"
 
+#include "WmTest.h"
+
 RecordingUi::RecordingUi() : previous_(setUi(this)) {}
 
-RecordingUi::~RecordingUi() { setUi(previous_); }
+RecordingUi::~RecordingUi()
+{
+    finish();
+    setUi(previous_);
+}
 
 int RecordingUi::ask(const QString& text, const QString& caption, MsgIcon icon, int buttons)
 {
-    prompts.append({text, caption, icon, buttons});
-    if (!answers.isEmpty())
+    const UiPrompt p{text, caption, icon, buttons};
+    if (!answers.isEmpty()) {
+        prompts.append(p, true);
         return answers.takeFirst();
+    }
+    prompts.append(p, defaultAnswer != 0);
     if (defaultAnswer)
         return defaultAnswer;
     if (buttons & Btn::Yes)
@@ -63,9 +72,32 @@ QStringList RecordingUi::promptTexts() const
 
 void RecordingUi::clear()
 {
+    QStringList faults;
+    if (!errorsExpected_)
+        for (const QString& e : errors.unread())
+            faults << QStringLiteral("unread error box: ") + e;
+    if (!promptsExpected_)
+        for (const UiPrompt& p : prompts.unread())
+            faults << QStringLiteral("unexpected prompt: ") + p.text;
     prompts.clear();
     errors.clear();
     opened.clear();
     started.clear();
     chooserCaptions.clear();
+    if (!faults.isEmpty())
+        wmtest::fail(faults.join(QLatin1Char('\n')));
+}
+
+void RecordingUi::finish()
+{
+    QStringList faults;
+    if (!answers.isEmpty())
+        faults << QStringLiteral("%1 queued answer(s) never used").arg(answers.size());
+    if (!files.isEmpty())
+        faults << QStringLiteral("queued file(s) never chosen: ") + files.join(QStringLiteral(", "));
+    answers.clear();
+    files.clear();
+    clear();
+    if (!faults.isEmpty())
+        wmtest::fail(faults.join(QLatin1Char('\n')));
 }

@@ -1,6 +1,7 @@
 #include "TestProgramFolder.h"
 
 #include "Program.h"
+#include "WmTest.h"
 
 #include <QFile>
 #include <QImage>
@@ -8,6 +9,8 @@
 
 TestProgramFolder::TestProgramFolder()
 {
+    if (!dir_.isValid())
+        wmtest::fail(QStringLiteral("cannot create the program folder: ") + dir_.errorString());
     setProgramFolder(dir_.path());
     setSingleUserMode(false);
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
@@ -26,8 +29,8 @@ QString TestProgramFolder::path() const { return programFolder(); }
 void TestProgramFolder::write(const QString& name, const QByteArray& text) const
 {
     QFile f(file(name));
-    if (f.open(QIODevice::WriteOnly))
-        f.write(text);
+    if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size() || !f.flush())
+        wmtest::fail(QStringLiteral("cannot write %1: %2").arg(f.fileName(), f.errorString()));
 }
 
 QByteArray TestProgramFolder::read(const QString& name) const
@@ -40,7 +43,8 @@ void TestProgramFolder::writeLogo(int width, int height) const
 {
     QImage img(width, height, QImage::Format_RGB32);
     img.fill(Qt::blue);
-    img.save(file(QStringLiteral("wm_logo.bmp")), "BMP");
+    if (!img.save(file(QStringLiteral("wm_logo.bmp")), "BMP"))
+        wmtest::fail(QStringLiteral("cannot write the logo ") + file(QStringLiteral("wm_logo.bmp")));
 }
 
 QString testServerHost() { return qEnvironmentVariable("WM_TEST_FB_HOST"); }

@@ -1,6 +1,7 @@
 #pragma once
 // A temporary program folder for one test, with the program's user settings
-// kept inside it too. Restores the default program folder when it goes.
+// kept inside it too. Restores the default program folder when it goes. A file
+// it cannot create fails the running test.
 #include <QString>
 #include <QTemporaryDir>
 

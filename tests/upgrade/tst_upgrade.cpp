@@ -13,6 +13,7 @@
 #include "UpgradeSteps.h"
 #include "UpgradeFixture.h"
 #include "Version100.h"
+#include "WmTest.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -359,5 +360,5 @@ void TestUpgrade::streetsFileErrorIsShownAndUpgradeGoesOn()
     QCOMPARE(shown, 0);
 }
 
-QTEST_GUILESS_MAIN(TestUpgrade)
+WM_TEST_GUILESS_MAIN(TestUpgrade)
 #include "tst_upgrade.moc"

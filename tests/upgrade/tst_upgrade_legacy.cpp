@@ -4,6 +4,7 @@
 // against a fresh database.
 #include "RecordingUi.h"
 #include "UpgradeFixture.h"
+#include "WmTest.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -363,8 +364,7 @@ void TestUpgradeLegacy::backupFailureLeavesDatabaseAsItWas()
 void TestUpgradeLegacy::backupOnServer()
 {
     const QString server = qEnvironmentVariable("WM_TEST_FB_HOST");
-    if (server.isEmpty())
-        QSKIP("no Firebird server (WM_TEST_FB_HOST) for this run");
+    WM_REQUIRE(!server.isEmpty(), "no Firebird server (WM_TEST_FB_HOST) for this run");
     QTemporaryDir dbDir;
     fb::Location where;
     where.host = server;
@@ -390,5 +390,5 @@ void TestUpgradeLegacy::backupOnServer()
     fb::dropDatabase(where);
 }
 
-QTEST_GUILESS_MAIN(TestUpgradeLegacy)
+WM_TEST_GUILESS_MAIN(TestUpgradeLegacy)
 #include "tst_upgrade_legacy.moc"

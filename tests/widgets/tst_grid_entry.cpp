@@ -6,6 +6,7 @@
 #include "DbGrid.h"
 #include "Errors.h"
 #include "RecordingUi.h"
+#include "WmTest.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -269,5 +270,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestGridEntry)
+WM_TEST_MAIN(TestGridEntry)
 #include "tst_grid_entry.moc"

@@ -6,6 +6,7 @@
 #include "Errors.h"
 #include "RecordingUi.h"
 #include "TLcComboBox.h"
+#include "WmTest.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -61,6 +62,7 @@ private slots:
         m->setValue(QStringLiteral("NAME"), QStringLiteral("Zulu"));
         QCOMPARE(mm.data(mm.index(3, mm.modelColumn(QStringLiteral("NAME")))).toString(), QStringLiteral("Zulu"));
         m->post();
+        ui.answers = {Btn::Yes}; // the confirmation
         m->remove();
         QCOMPARE(mm.rowCount(), 3);
         {
@@ -420,5 +422,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestWidgets)
+WM_TEST_MAIN(TestWidgets)
 #include "tst_widgets.moc"

@@ -4,6 +4,7 @@
 #include "ExcelExport.h"
 #include "RecordingUi.h"
 #include "TestDb.h"
+#include "WmTest.h"
 #include "WorkbookReader.h"
 
 #include <QDir>
@@ -311,5 +312,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestExcelExport)
+WM_TEST_MAIN(TestExcelExport)
 #include "tst_excel_export.moc"

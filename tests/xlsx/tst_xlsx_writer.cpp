@@ -1,4 +1,5 @@
 #include "Errors.h"
+#include "WmTest.h"
 #include "WorkbookReader.h"
 #include "XlsxWriter.h"
 
@@ -127,5 +128,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestXlsxWriter)
+WM_TEST_GUILESS_MAIN(TestXlsxWriter)
 #include "tst_xlsx_writer.moc"
