@@ -19,7 +19,10 @@ TNewListOfPeopleFrm* NewListOfPeopleFrm = nullptr;
 
 namespace {
 
-// One row per link of a name to a property. The property name stands twice: once
+// One row per link of a name to a property (links to a title or a property that
+// is gone drop out). The names lead, so that the server walks them in the list's
+// order through their index and the first rows come at once: the outer joins
+// keep that order, the last line makes them the inner joins they stand for. The property name stands twice: once
 // among the keys, once under "From the Property Name" of the export. The link's
 // own title is what the title filter reads.
 const QString kPeopleRows = QStringLiteral(
@@ -48,11 +51,12 @@ const QString kPeopleRows = QStringLiteral(
     "  E.ENTITY_EMAIL1,\n"
     "  E.ENTITY_EMAIL2,\n"
     "  EL.E_TYPE_ID AS LINK_E_TYPE_ID\n"
-    "FROM E_LINK EL\n"
-    "  JOIN ENTITY E ON EL.ENTITY_ID = E.ENTITY_ID\n"
-    "  JOIN E_TYPE ET ON ET.E_TYPE_ID = EL.E_TYPE_ID\n"
-    "  JOIN PROPERTY P ON EL.PROPERTY_ID = P.PROPERTY_ID\n"
-    "  LEFT JOIN GEN_PHONES GP1 ON GP1.PHONE_ID = E.PRIMARY_PHONE_ID");
+    "FROM ENTITY E\n"
+    "  LEFT JOIN E_LINK EL ON EL.ENTITY_ID = E.ENTITY_ID\n"
+    "  LEFT JOIN E_TYPE ET ON ET.E_TYPE_ID = EL.E_TYPE_ID\n"
+    "  LEFT JOIN PROPERTY P ON P.PROPERTY_ID = EL.PROPERTY_ID\n"
+    "  LEFT JOIN GEN_PHONES GP1 ON GP1.PHONE_ID = E.PRIMARY_PHONE_ID\n"
+    "WHERE EL.ENTITY_ID IS NOT NULL AND ET.E_TYPE_ID IS NOT NULL AND P.PROPERTY_ID IS NOT NULL");
 
 const QString kArial = QStringLiteral("Arial");
 const double kColumnWidths[] = {0.5, 1.0, 0.75, 0.4, 0.85, 0.75, 1.25, 1.0, 0.5, 0.5, 1.5, 0.98};
