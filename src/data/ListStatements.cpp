@@ -63,7 +63,8 @@ RowStatement allNotesRows()
         {"NOTE", "BLOB SUB_TYPE TEXT SEGMENT SIZE 80", "N.NOTE"},
         {"ENTERED_BY", "VARCHAR(50)", "N.ENTERED_BY"},
         {"NOTES_FOLLOW_UP_DATE", "TIMESTAMP", "N.NOTES_FOLLOW_UP_DATE"},
-        {"NOTES_ITEM_DONE", "VARCHAR(1)", "N.NOTES_ITEM_DONE"},
+        // Cast: the column is CHAR(1), which reads with blanks after it.
+        computed("NOTES_ITEM_DONE", "VARCHAR(1)", QStringLiteral("N.NOTES_ITEM_DONE")),
         {"NOTE_TITLE", "VARCHAR(100)", "N.NOTE_TITLE"},
         {"PROP_ID", "INTEGER", "P.PROPERTY_ID"},
         {"PROP_NAME", "VARCHAR(50)", "P.PROPERTY_NAME"},
@@ -178,6 +179,48 @@ RowStatement byStartDateRows()
                                "  (SELECT FIRST 1 I2.CPTED_INSPECS_ID FROM CPTED_INSPECS I2 WHERE I2.PROPERTY_ID = P.PROPERTY_ID\n"
                                "   ORDER BY I2.START_DATE DESC NULLS LAST, I2.CPTED_INSPECS_ID DESC)"),
                 QStringLiteral("SP_FP_PROPERTY_NAME, SP_FP_PROPERTY_ID"), QStringLiteral("P.PROPERTY_NAME, P.PROPERTY_ID"));
+}
+
+// Links to a title or a property that is gone drop out. The names lead, so that
+// the server walks them in the list's order through their index and the first
+// rows come at once: the outer joins keep that order, the last line makes them
+// the inner joins they stand for. The property name stands twice: once among the
+// keys, once under "From the Property Name" of the export. The link's own title
+// is what the title filter reads.
+QString peopleLinkRows()
+{
+    return QStringLiteral(
+        "SELECT\n"
+        "  EL.PROPERTY_ID,\n"
+        "  P.AREA_ID,\n"
+        "  P.BEAT_ID,\n"
+        "  P.TYPE_ID,\n"
+        "  E.E_TYPE_ID,\n"
+        "  P.ACTIVITY_STATUS_ID,\n"
+        "  E.ENTITY_ID,\n"
+        "  E.PRIMARY_PHONE_ID,\n"
+        "  P.PROPERTY_NAME,\n"
+        "  E.FIRST_NAME,\n"
+        "  E.LAST_OR_COMPANY_NAME,\n"
+        "  ET.DESCRIPTION,\n"
+        "  GP1.PHONE_TYPE AS ENTITY_PHONE_TYPE,\n"
+        "  GP1.PHONE_NUMBER AS ENTITY_PHONE_NUMBER,\n"
+        "  E.P1_DATE,\n"
+        "  E.ENTITY_ADDR1,\n"
+        "  E.ENTITY_ADDR2,\n"
+        "  E.ENTITY_CITY,\n"
+        "  E.ENTITY_STATE,\n"
+        "  E.ENTITY_ZIPCODE,\n"
+        "  P.PROPERTY_NAME AS FROM_PROPERTY_NAME,\n"
+        "  E.ENTITY_EMAIL1,\n"
+        "  E.ENTITY_EMAIL2,\n"
+        "  EL.E_TYPE_ID AS LINK_E_TYPE_ID\n"
+        "FROM ENTITY E\n"
+        "  LEFT JOIN E_LINK EL ON EL.ENTITY_ID = E.ENTITY_ID\n"
+        "  LEFT JOIN E_TYPE ET ON ET.E_TYPE_ID = EL.E_TYPE_ID\n"
+        "  LEFT JOIN PROPERTY P ON P.PROPERTY_ID = EL.PROPERTY_ID\n"
+        "  LEFT JOIN GEN_PHONES GP1 ON GP1.PHONE_ID = E.PRIMARY_PHONE_ID\n"
+        "WHERE EL.ENTITY_ID IS NOT NULL AND ET.E_TYPE_ID IS NOT NULL AND P.PROPERTY_ID IS NOT NULL");
 }
 
 } // namespace schema

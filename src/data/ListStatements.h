@@ -28,5 +28,9 @@ RowStatement statsRows();
 // SP_BY_START_DATE_ASC_4: one row per property by name with its primary address,
 // primary manager and phone, and its latest inspection by start date.
 RowStatement byStartDateRows();
+// The List of All People / Companies: one row per link of a name to a property,
+// by the name's index (no procedure behind it); ordered by LAST_OR_COMPANY_NAME,
+// FIRST_NAME.
+QString peopleLinkRows();
 
 } // namespace schema
