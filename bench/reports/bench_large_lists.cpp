@@ -6,10 +6,13 @@
 // counts), and the older procedures' rows read the same way. Last, the print of
 // every property to PDF with the peak memory of the process.
 //
-//   bench_large_lists [properties]
+//   bench_large_lists [properties] [screenshot-prefix]
 //     properties  how many to build (default 20000); each has 3 addresses, a
 //                 manager and 3 more people linked (4 links), 10 notes, 12
 //                 statistics lines and an inspection
+//     screenshot  also saves each screen with its counts shown as
+//                 <prefix>-<screen>.png (run under Xvfb at 1024 x 768 with
+//                 QT_QPA_PLATFORM=xcb)
 #include "BenchScreens.h"
 #include "Connection.h"
 #include "DM1.h"
@@ -28,11 +31,14 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <QThread>
 #include <cstdio>
 #include <functional>
 
@@ -195,7 +201,9 @@ void line(const char* screen, const char* what, double first, double counts, dou
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const bool shot = argc > 2;
+    if (!shot)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QuietUi quiet;
     setUi(&quiet);
@@ -261,6 +269,14 @@ int main(int argc, char** argv)
             const double counts = ms(t);
             const double old = sc.oldProcedure.isEmpty() ? -1 : rawOld(db, sc.oldProcedure, sc.oldWhere, sc.oldOrder);
             line(sc.name, "open", first, counts, rawCycle(*s, db), old);
+            if (shot) {
+                for (int i = 0; i < 10; ++i) {
+                    paint();
+                    QThread::msleep(50);
+                }
+                QGuiApplication::primaryScreen()->grabWindow(0).save(
+                    QStringLiteral("%1-%2.png").arg(QString::fromLocal8Bit(argv[2]), QString::fromLatin1(sc.name)));
+            }
             if (qEnvironmentVariableIsSet("BENCH_PLANS")) {
                 QVariantMap params;
                 std::printf("  list plan: %s\n  count plan: %s\n",
