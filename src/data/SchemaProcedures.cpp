@@ -2,6 +2,7 @@
 // person link, violator) with related values fetched by "the last row walked"
 // of an ordered lookup; the key is always the last sort column so the choice
 // is deterministic, and defaults are reset for every outer row.
+#include "ListStatements.h"
 #include "SchemaBuild.h"
 
 #include <QMap>
@@ -42,6 +43,12 @@ QString declare(const QList<Param>& vars)
     for (const Param& v : vars)
         s += QStringLiteral("DECLARE VARIABLE V_%1 %2;\n").arg(v.first, v.second);
     return s;
+}
+
+// The procedures behind the large lists run the lists' own statement.
+void setBasedProcedure(Builder& b, const QString& name, const RowStatement& rows)
+{
+    b.procedure(name, procText(name, {}, rows.outputs, {}, rows.procedureBody()));
 }
 
 // ---- property, primary address, primary manager and inspection ----
@@ -173,8 +180,6 @@ void pmiFamily(Builder& b)
     const QStringList byRenewal = head + codes + QStringList{"PROPERTY_P1_DT"} + mgr + insp;
     QStringList byStart2 = byRenewal;
     byStart2.insert(byStart2.indexOf(QStringLiteral("MGR_LAST_OR_COMPANY_NAME")) + 1, QStringLiteral("MGR_P1_DT"));
-    QStringList byStart4 = byStart2;
-    byStart4.insert(byStart4.indexOf(QStringLiteral("PRIM_MGR_ID")) + 1, QStringLiteral("NUM_UNITS"));
 
     pmiProcedure(b, QStringLiteral("SP_FIND_PROP_MGR7"), fp, head + mgr, Pick::None);
     pmiProcedure(b, QStringLiteral("SP_FIND_PROP_COMBO3"), QStringLiteral("SP_FPC_"),
@@ -194,7 +199,7 @@ void pmiFamily(Builder& b)
     pmiProcedure(b, QStringLiteral("SP_BY_START_DATE_ASC"), fp, byRenewal, Pick::LatestStartWithRenewal);
     pmiProcedure(b, QStringLiteral("SP_BY_START_DATE_ASC_2"), fp, byStart2, Pick::LatestStartWithRenewal);
     pmiProcedure(b, QStringLiteral("SP_BY_START_DATE_ASC_3"), fp, byStart2, Pick::LatestStart);
-    pmiProcedure(b, QStringLiteral("SP_BY_START_DATE_ASC_4"), fp, byStart4, Pick::LatestStart);
+    setBasedProcedure(b, QStringLiteral("SP_BY_START_DATE_ASC_4"), byStartDateRows());
 }
 
 // ---- statistics ----
@@ -278,12 +283,10 @@ void statsFamily(Builder& b)
     int at = s3.indexOf(QStringLiteral("BASELINE_ARRESTS")) + 1;
     for (const char* c : {"NUM_UNITS", "AREA_ID", "BEAT_ID", "TYPE_ID", "ACTIVITY_STATUS_ID"})
         s3.insert(at++, QString::fromLatin1(c));
-    QStringList s4 = s3;
-    s4.insert(s4.indexOf(QStringLiteral("STATS_YEAR")) + 1, QStringLiteral("BLANK_COL"));
     statsProcedure(b, QStringLiteral("SP_STATS_1"), s1);
     statsProcedure(b, QStringLiteral("SP_STATS_2"), s2);
     statsProcedure(b, QStringLiteral("SP_STATS_3"), s3);
-    statsProcedure(b, QStringLiteral("SP_STATS_4"), s4);
+    setBasedProcedure(b, QStringLiteral("SP_STATS_4"), statsRows());
 }
 
 // ---- people ----
@@ -347,7 +350,7 @@ END)")
 
 // ---- notes and documents ----
 
-enum class NotesForm { Plain, Letter, Word };
+enum class NotesForm { Plain, Letter };
 
 void notesProcedure(Builder& b, const QString& name, NotesForm form)
 {
@@ -361,8 +364,6 @@ void notesProcedure(Builder& b, const QString& name, NotesForm form)
                          {"PROP_ACTIVITY_STATUS_ID", "INTEGER"}};
     if (form == NotesForm::Letter)
         outs << Param{"NOTE_TYPE", "CHAR(1)"};
-    else if (form == NotesForm::Word)
-        outs << Param{"NOTE_TYPE", "VARCHAR(20)"};
 
     const QString byProperty = QStringLiteral(R"(
       SELECT FIRST 1 PROPERTY_ID, PROPERTY_NAME, AREA_ID, BEAT_ID, TYPE_ID, ACTIVITY_STATUS_ID
@@ -386,23 +387,6 @@ void notesProcedure(Builder& b, const QString& name, NotesForm form)
       SELECT FIRST 1 P.PROPERTY_NAME FROM VIOLATIONS V JOIN PROPERTY P ON P.PROPERTY_ID = V.PROPERTY_ID
         WHERE V.VIOLATION_ID = :SOURCE_KEY
         INTO :PROP_NAME;
-    END)")
-                      .arg(byProperty);
-        break;
-    case NotesForm::Word:
-        resolve = QStringLiteral(R"(
-    NOTE_TYPE = 'U';
-    IF (SOURCE_TABLE = 1) THEN
-    BEGIN
-      NOTE_TYPE = 'Property';%1
-    END
-    ELSE IF (SOURCE_TABLE = 6) THEN
-    BEGIN
-      NOTE_TYPE = 'Violation';
-      SELECT FIRST 1 P.PROPERTY_ID, P.PROPERTY_NAME, P.AREA_ID, P.BEAT_ID, P.TYPE_ID, P.ACTIVITY_STATUS_ID
-        FROM VIOLATIONS V JOIN PROPERTY P ON P.PROPERTY_ID = V.PROPERTY_ID
-        WHERE V.VIOLATION_ID = :SOURCE_KEY
-        INTO :PROP_ID, :PROP_NAME, :PROP_AREA_ID, :PROP_BEAT_ID, :PROP_TYPE_ID, :PROP_ACTIVITY_STATUS_ID;
     END)")
                       .arg(byProperty);
         break;
@@ -931,7 +915,7 @@ void addProcedures(Builder& b)
     peopleProcedure(b, QStringLiteral("SP_FIND_PERSON_NAME_3"), true);
     notesProcedure(b, QStringLiteral("SP_ALL_NOTES"), NotesForm::Plain);
     notesProcedure(b, QStringLiteral("SP2_ALL_NOTES"), NotesForm::Letter);
-    notesProcedure(b, QStringLiteral("SP3_ALL_NOTES"), NotesForm::Word);
+    setBasedProcedure(b, QStringLiteral("SP3_ALL_NOTES"), allNotesRows());
     documentsProcedure(b, QStringLiteral("SP_ALL_DOCUMENTS"), false);
     documentsProcedure(b, QStringLiteral("SP2_ALL_DOCUMENTS"), true);
     violationCounts(b);

@@ -38,6 +38,8 @@ void propertyFile(Builder& b)
     b.index(QStringLiteral("PROPERTY_IDX1"), QStringLiteral("PROPERTY"), QStringLiteral("APN"));
     b.index(QStringLiteral("PROPERTY_NAME_IDX"), QStringLiteral("PROPERTY"), QStringLiteral("PROPERTY_NAME"));
     b.index(QStringLiteral("PROPERTY_AREA_IDX"), QStringLiteral("PROPERTY"), QStringLiteral("AREA_ID"));
+    // Lists by name read their first rows through it (the key settles equal names).
+    b.index(QStringLiteral("PROPERTY_NAME_KEY_IDX"), QStringLiteral("PROPERTY"), QStringLiteral("PROPERTY_NAME, PROPERTY_ID"));
     // The property search matches a prefix of the upper-cased name.
     b.add(Kind::Index, QStringLiteral("PROPERTY_NAME_UPPER_IDX"), QStringLiteral("PROPERTY"),
           QStringLiteral("CREATE INDEX PROPERTY_NAME_UPPER_IDX ON PROPERTY COMPUTED BY (UPPER(PROPERTY_NAME))"));
@@ -60,6 +62,7 @@ void propertyFile(Builder& b)
                   "ENTITY_STATE VARCHAR(25)", "ENTITY_ZIPCODE VARCHAR(25)", "ENTITY_EMAIL1 VARCHAR(100)",
                   "ENTITY_EMAIL2 VARCHAR(100)", "DATE_LAST_MODIFIED DATE", "PRIMARY_PHONE_ID INTEGER"});
     b.index(QStringLiteral("ENTITY_LAST_NAME_IDX"), QStringLiteral("ENTITY"), QStringLiteral("LAST_OR_COMPANY_NAME"));
+    b.index(QStringLiteral("ENTITY_NAMES_IDX"), QStringLiteral("ENTITY"), QStringLiteral("LAST_OR_COMPANY_NAME, FIRST_NAME"));
 
     b.table(QStringLiteral("E_LINK"),
             {"PROPERTY_ID INTEGER NOT NULL", "ENTITY_ID INTEGER NOT NULL", "E_TYPE_ID INTEGER NOT NULL"}, {});
@@ -96,6 +99,9 @@ void propertyFile(Builder& b)
                  {"SOURCE_TABLE INTEGER", "SOURCE_KEY INTEGER", "ENTERED_DATE TIMESTAMP", "ENTERED_BY VARCHAR(50)",
                   col("NOTE", kText), "NOTES_FOLLOW_UP_DATE TIMESTAMP", "NOTES_ITEM_DONE CHAR(1)", "NOTE_TITLE VARCHAR(100)"});
     b.index(QStringLiteral("GEN_NOTES_SOURCE_IDX"), QStringLiteral("GEN_NOTES"), QStringLiteral("SOURCE_TABLE, SOURCE_KEY"));
+    // The notes list, newest first.
+    b.index(QStringLiteral("GEN_NOTES_ENTERED_IDX"), QStringLiteral("GEN_NOTES"), QStringLiteral("ENTERED_DATE, NOTES_ID"),
+            QStringLiteral("DESCENDING"));
 
     b.keyedTable(QStringLiteral("CPTED_DOCUMENT_PATHS"), QStringLiteral("CPTED_DOCUMENT_PATHS_ID"),
                  QStringLiteral("GEN_CPTED_DOCUMENT_PATHS_ID"),

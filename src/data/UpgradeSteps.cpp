@@ -679,9 +679,10 @@ void ensureFreshObjects(Upgrader& u)
     // Procedures put off by their step: every column they read is there now.
     for (const QString& name : u.deferredProcedures())
         u.exec(fresh(Kind::Procedure, name).sql);
-    // Base-layer procedures whose body this program replaces: the older body
-    // walks every property and takes no search values.
-    u.exec(fresh(Kind::Procedure, QStringLiteral("SP_FIND_PROP_INFO")).sql);
+    // Procedures whose body this program replaces with one statement: the older
+    // bodies walk every property or note with a look-up per row.
+    for (const char* name : {"SP_FIND_PROP_INFO", "SP3_ALL_NOTES", "SP_STATS_4", "SP_BY_START_DATE_ASC_4"})
+        u.exec(fresh(Kind::Procedure, QString::fromLatin1(name)).sql);
     // A clear password of an older database is hashed at its next sign-on; the
     // hash needs the current width.
     u.widenColumn(QStringLiteral("DB_USERS"), QStringLiteral("DB_USER_PASSWORD"));

@@ -1,11 +1,13 @@
 #include "TListScreen.h"
 
+#include "Connection.h"
 #include "DM1.h"
 #include "Dataset.h"
 #include "DbBars.h"
 #include "DbGrid.h"
 #include "ExcelExport.h"
 #include "Guard.h"
+#include "ListCounter.h"
 #include "MdiHost.h"
 #include "TLcComboBox.h"
 #include "TListOfPeopleLabelFrm.h"
@@ -257,8 +259,15 @@ QWidget* TListScreen::buildSelections()
     QPushButton* print = button(box, cfg_.printButton, cfg_.printCaption);
     QPushButton* excel = button(box, cfg_.exportButton, cfg_.exportCaption);
     QPushButton* all = button(box, cfg_.showAllButton, cfg_.showAllCaption);
-    connect(print, &QPushButton::clicked, this, guard([this] { printReport(); }));
-    connect(excel, &QPushButton::clicked, this, guard([this] { exportList(); }));
+    // Both carry the counts of the rows they hold.
+    connect(print, &QPushButton::clicked, this, guard([this] {
+                waitForCounts();
+                printReport();
+            }));
+    connect(excel, &QPushButton::clicked, this, guard([this] {
+                waitForCounts();
+                exportList();
+            }));
     connect(all, &QPushButton::clicked, this, guard([this] { showAll(); }));
     for (QPushButton* b : {print, excel, all})
         buttonRow_->addWidget(b);
@@ -548,9 +557,39 @@ void TListScreen::applyCounts()
     QStringList exprs;
     for (const ListCountDef& c : cfg_.counts)
         exprs << c.expr;
-    const QVariantList values = aggregate(exprs);
+    exprs << moreAggregates();
+    for (QLineEdit* e : counts_)
+        e->clear();
+    showMoreAggregates({});
+    // On a large file the sums take longer than the first rows: they run on an
+    // attachment of their own while the list is shown.
+    Connection* conn = list_->connection();
+    if (conn && !conn->location.path.isEmpty()) {
+        if (!counter_) {
+            counter_ = std::make_unique<ListCounter>(conn->location, this);
+            counter_->onValues = [this](const QVariantList& values) { showCounts(values); };
+            // One that could not be read there is read here, with its error shown.
+            counter_->onFailure = [this, exprs](const QString&) { runGuarded([&] { showCounts(aggregate(exprs)); }); };
+        }
+        QVariantMap params;
+        const QString sql = aggregateSql(exprs, &params);
+        counter_->start(sql, params);
+        return;
+    }
+    showCounts(aggregate(exprs));
+}
+
+void TListScreen::showCounts(const QVariantList& values)
+{
     for (int i = 0; i < counts_.size(); ++i)
         counts_[i]->setText(QString::number(values.value(i).toLongLong()));
+    showMoreAggregates(values.mid(counts_.size()));
+}
+
+void TListScreen::waitForCounts()
+{
+    if (counter_)
+        counter_->finish();
 }
 
 void TListScreen::refreshList(QObject* sender)

@@ -18,9 +18,11 @@
 #include <QVariantMap>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class Dataset;
 class DbGrid;
+class ListCounter;
 class DbNavigationBar;
 class QCheckBox;
 class QGroupBox;
@@ -187,7 +189,11 @@ public:
     virtual bool partialSelection() const;
     // The WHERE text (bound names) and its values.
     QString buildFilterText(QVariantMap* params) const;
-    virtual void applyCounts();
+    // Starts the counts (and a screen's totals) of the current filter; they show
+    // when summed, the edits stay empty meanwhile.
+    void applyCounts();
+    // Waits for counts under way and shows them (print and export use them).
+    void waitForCounts();
     // The count statement of the current filter (values into `params`).
     QString countSql(QVariantMap* params) const;
 
@@ -222,6 +228,10 @@ protected:
     }
     // Aggregates (NULL read as 0) over every row of the current filter.
     QVariantList aggregate(const QStringList& exprs) const;
+    // Totals a screen shows beside its counts, summed in the same statement, and
+    // how it shows them (an empty list: not summed yet).
+    virtual QStringList moreAggregates() const { return {}; }
+    virtual void showMoreAggregates(const QVariantList& values) { Q_UNUSED(values); }
     // Re-runs the list with a new statement (keeps filter and ordering).
     void reopenList();
     // Runs `fn` with the list's controls held, then goes back to the row of the
@@ -257,6 +267,8 @@ private:
     QList<QLineEdit*> counts_;
     QHBoxLayout* buttonRow_ = nullptr;
     bool resetting_ = false;
+    std::unique_ptr<ListCounter> counter_;
+    void showCounts(const QVariantList& values);
     bool areaRestricted_ = false; // the user's area is not "ALL"
 
     QWidget* buildSelections();

@@ -4,6 +4,7 @@
 #include "DbGrid.h"
 #include "Guard.h"
 #include "ListFilters.h"
+#include "ListStatements.h"
 #include "NamedDateRanges.h"
 #include "ReportShell.h"
 #include "TLcComboBox.h"
@@ -180,7 +181,8 @@ TNewCPTED_Renewals_ReportFrm* TNewCPTED_Renewals_ReportFrm::ShowList()
 
 QString TNewCPTED_Renewals_ReportFrm::listStatement() const
 {
-    return QStringLiteral("SELECT * FROM SP_BY_START_DATE_ASC_4");
+    // The rows of SP_BY_START_DATE_ASC_4, read as one statement.
+    return schema::byStartDateRows().select;
 }
 
 void TNewCPTED_Renewals_ReportFrm::extraFilterTerms(QStringList& terms, QVariantMap* params) const

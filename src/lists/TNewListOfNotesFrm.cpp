@@ -3,6 +3,7 @@
 #include "DM2.h"
 #include "Dataset.h"
 #include "DbControls.h"
+#include "ListStatements.h"
 #include "ModalRunner.h"
 #include "ReportShell.h"
 #include "ReportSystem.h"
@@ -20,27 +21,6 @@
 TNewListOfNotesFrm* NewListOfNotesFrm = nullptr;
 
 namespace {
-
-const QString kNoteRows = QStringLiteral(
-    "SELECT\n"
-    "    NOTES_ID,\n"
-    "    PROP_ID,\n"
-    "    PROP_AREA_ID,\n"
-    "    PROP_BEAT_ID,\n"
-    "    PROP_TYPE_ID,\n"
-    "    PROP_ACTIVITY_STATUS_ID,\n"
-    "    SOURCE_TABLE,\n"
-    "    SOURCE_KEY,\n"
-    "    ENTERED_DATE,\n"
-    "    ENTERED_BY,\n"
-    "    PROP_NAME,\n"
-    "    NOTE_TITLE,\n"
-    "    NOTES_FOLLOW_UP_DATE,\n"
-    "    NOTES_ITEM_DONE,\n"
-    "    NOTE,\n"
-    "    NOTE_TYPE\n"
-    "FROM SP3_ALL_NOTES\n"
-    "WHERE (PROP_ID > 0)");
 
 constexpr int kPropertyNote = 1;
 constexpr int kViolationNote = 6;
@@ -172,7 +152,12 @@ TNewListOfNotesFrm* TNewListOfNotesFrm::ShowList()
     return showListWindow(NewListOfNotesFrm);
 }
 
-QString TNewListOfNotesFrm::listStatement() const { return kNoteRows; }
+// The rows of SP3_ALL_NOTES read as one statement (newest first through the
+// index), only the notes that name a property.
+QString TNewListOfNotesFrm::listStatement() const
+{
+    return schema::allNotesRows().select + QStringLiteral("\nWHERE P.PROPERTY_ID > 0");
+}
 
 bool TNewListOfNotesFrm::showAll()
 {

@@ -3,6 +3,7 @@
 #include "Dataset.h"
 #include "Guard.h"
 #include "ListFilters.h"
+#include "ListStatements.h"
 #include "ReportShell.h"
 #include "TEmailListDlg.h"
 #include "TLcComboBox.h"
@@ -18,41 +19,6 @@
 TNewListOfPeopleFrm* NewListOfPeopleFrm = nullptr;
 
 namespace {
-
-// One row per link of a name to a property. The property name stands twice: once
-// among the keys, once under "From the Property Name" of the export. The link's
-// own title is what the title filter reads.
-const QString kPeopleRows = QStringLiteral(
-    "SELECT\n"
-    "  EL.PROPERTY_ID,\n"
-    "  P.AREA_ID,\n"
-    "  P.BEAT_ID,\n"
-    "  P.TYPE_ID,\n"
-    "  E.E_TYPE_ID,\n"
-    "  P.ACTIVITY_STATUS_ID,\n"
-    "  E.ENTITY_ID,\n"
-    "  E.PRIMARY_PHONE_ID,\n"
-    "  P.PROPERTY_NAME,\n"
-    "  E.FIRST_NAME,\n"
-    "  E.LAST_OR_COMPANY_NAME,\n"
-    "  ET.DESCRIPTION,\n"
-    "  GP1.PHONE_TYPE AS ENTITY_PHONE_TYPE,\n"
-    "  GP1.PHONE_NUMBER AS ENTITY_PHONE_NUMBER,\n"
-    "  E.P1_DATE,\n"
-    "  E.ENTITY_ADDR1,\n"
-    "  E.ENTITY_ADDR2,\n"
-    "  E.ENTITY_CITY,\n"
-    "  E.ENTITY_STATE,\n"
-    "  E.ENTITY_ZIPCODE,\n"
-    "  P.PROPERTY_NAME AS FROM_PROPERTY_NAME,\n"
-    "  E.ENTITY_EMAIL1,\n"
-    "  E.ENTITY_EMAIL2,\n"
-    "  EL.E_TYPE_ID AS LINK_E_TYPE_ID\n"
-    "FROM E_LINK EL\n"
-    "  JOIN ENTITY E ON EL.ENTITY_ID = E.ENTITY_ID\n"
-    "  JOIN E_TYPE ET ON ET.E_TYPE_ID = EL.E_TYPE_ID\n"
-    "  JOIN PROPERTY P ON EL.PROPERTY_ID = P.PROPERTY_ID\n"
-    "  LEFT JOIN GEN_PHONES GP1 ON GP1.PHONE_ID = E.PRIMARY_PHONE_ID");
 
 const QString kArial = QStringLiteral("Arial");
 const double kColumnWidths[] = {0.5, 1.0, 0.75, 0.4, 0.85, 0.75, 1.25, 1.0, 0.5, 0.5, 1.5, 0.98};
@@ -197,7 +163,7 @@ TNewListOfPeopleFrm* TNewListOfPeopleFrm::ShowList()
     return showListWindow(NewListOfPeopleFrm);
 }
 
-QString TNewListOfPeopleFrm::listStatement() const { return kPeopleRows; }
+QString TNewListOfPeopleFrm::listStatement() const { return schema::peopleLinkRows(); }
 
 // ============================ e-mail list ============================
 

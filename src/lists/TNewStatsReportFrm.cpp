@@ -3,6 +3,7 @@
 #include "Dataset.h"
 #include "DbGrid.h"
 #include "ListFilters.h"
+#include "ListStatements.h"
 #include "ReportShell.h"
 #include "TLcComboBox.h"
 #include "rptTools.h"
@@ -206,19 +207,18 @@ TNewStatsReportFrm* TNewStatsReportFrm::ShowList()
     return showListWindow(NewStatsReportFrm);
 }
 
-QString TNewStatsReportFrm::listStatement() const { return QStringLiteral("SELECT * FROM SP_STATS_4"); }
+// The rows of SP_STATS_4, read as one statement so that the first ones come at once.
+QString TNewStatsReportFrm::listStatement() const { return schema::statsRows().select; }
 
-void TNewStatsReportFrm::applyCounts()
-{
-    TListScreen::applyCounts();
-    ShowTotals();
-}
-
-void TNewStatsReportFrm::ShowTotals()
+QStringList TNewStatsReportFrm::moreAggregates() const
 {
     // Over every listed row, as the counts are.
-    const QVariantList v = aggregate({"SUM(SP_BASELINE_CALLS)", "SUM(SP_STATS_CALLS)", "SUM(SP_BASELINE_REPORTS)",
-                                      "SUM(SP_STATS_REPORTS)", "SUM(SP_BASELINE_ARRESTS)", "SUM(SP_STATS_ARRESTS)"});
+    return {"SUM(SP_BASELINE_CALLS)", "SUM(SP_STATS_CALLS)", "SUM(SP_BASELINE_REPORTS)",
+            "SUM(SP_STATS_REPORTS)", "SUM(SP_BASELINE_ARRESTS)", "SUM(SP_STATS_ARRESTS)"};
+}
+
+void TNewStatsReportFrm::ShowTotals(const QVariantList& v)
+{
     StatsTotals t;
     t.baselineCalls = v.value(0).toDouble();
     t.calls = v.value(1).toDouble();
@@ -232,7 +232,7 @@ void TNewStatsReportFrm::ShowTotals()
                           edTotalBaselineArrests, edTotalArrests, edTotalArrestsPct};
     for (int i = 0; i < 9; ++i)
         if (edits[i])
-            edits[i]->setText(texts[i]);
+            edits[i]->setText(v.isEmpty() ? QString() : texts[i]);
 }
 
 QStringList TNewStatsReportFrm::exportTotals() const

@@ -32,7 +32,8 @@ public:
     static QString TotalText(double value);
     static QString ChangeText(double percent);
 
-    void ShowTotals();
+    // The totals of the listed rows (an empty list: not summed yet).
+    void ShowTotals(const QVariantList& sums);
 
     QLineEdit *edTotalBaselineCalls = nullptr, *edTotalCalls = nullptr, *edTotalCallsPct = nullptr;
     QLineEdit *edTotalBaselineReports = nullptr, *edTotalReports = nullptr, *edTotalReportsPct = nullptr;
@@ -40,7 +41,8 @@ public:
 
 protected:
     QString listStatement() const override;
-    void applyCounts() override;
+    QStringList moreAggregates() const override;
+    void showMoreAggregates(const QVariantList& values) override { ShowTotals(values); }
     QStringList exportTotals() const override;
     void printPageHeader(ReportPage& page) override;
     void printRow(ReportPage& page) override;

@@ -16,7 +16,13 @@
 
 namespace listkit {
 
-inline QString text(QWidget* s, const char* name) { return s->findChild<QLineEdit*>(name)->text(); }
+// A list's counts follow its rows: they are read once summed.
+inline QString text(QWidget* s, const char* name)
+{
+    if (auto* list = qobject_cast<TListScreen*>(s))
+        list->waitForCounts();
+    return s->findChild<QLineEdit*>(name)->text();
+}
 inline QPushButton* btn(QWidget* s, const char* name) { return s->findChild<QPushButton*>(name); }
 inline TLcComboBox* cx(QWidget* s, const char* name) { return s->findChild<TLcComboBox*>(name); }
 

@@ -51,6 +51,7 @@ private slots:
         item->trigger();
         TNewListOfAllPropertiesFrm* s = NewListOfAllPropertiesFrm;
         QVERIFY(s && s->isVisible());
+        s->waitForCounts();
         QCOMPARE(s->findChild<QLineEdit*>("edNumPropsListed")->text(), QString("1"));
         QCOMPARE(s->combo("cxArea")->count(), 4); // the user of "ALL": every area
         s->showMinimized();

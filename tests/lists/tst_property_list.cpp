@@ -392,8 +392,19 @@ private slots:
         QCOMPARE(props, 3005);
         QCOMPARE(text(s, "edNumPropsListed"), QString::number(props));
         QCOMPARE(text(s, "edNumUnitsListed"), QString::number(units));
+        const QString beatUnits = QString::number(f.expected("SP_FP_BEAT_ID = 913").second);
         choose(cx(s, "cxBeat"), "AA North 1");
-        QCOMPARE(text(s, "edNumUnitsListed"), QString::number(f.expected("SP_FP_BEAT_ID = 913").second));
+        QCOMPARE(text(s, "edNumUnitsListed"), beatUnits);
+        // The counts follow the rows: one under way when the filter changes again
+        // is dropped, so what shows meanwhile is the new filter's or nothing.
+        choose(cx(s, "cxBeat"), "All Beats");
+        choose(cx(s, "cxBeat"), "AA North 1");
+        for (int i = 0; i < 30; ++i) {
+            QTest::qWait(10);
+            const QString shown = s->countEdit("edNumUnitsListed")->text();
+            QVERIFY2(shown.isEmpty() || shown == beatUnits, qPrintable(shown));
+        }
+        QCOMPARE(text(s, "edNumUnitsListed"), beatUnits);
         delete s;
         f.exec("DELETE FROM PROPERTY WHERE PROPERTY_NAME STARTING WITH 'Bulk '");
         QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));

@@ -51,6 +51,7 @@ private slots:
         stats->trigger();
         TNewStatsReportFrm* s = NewStatsReportFrm;
         QVERIFY(s && s->isVisible());
+        s->waitForCounts();
         QCOMPARE(s->findChild<QLineEdit*>("edNumPropsListed")->text(), QString("1"));
         // Again while open: the list read again, the window back in the normal state.
         s->showMinimized();

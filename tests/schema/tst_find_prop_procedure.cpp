@@ -41,10 +41,12 @@ class TestPropertySearch : public QObject {
         s->exec("INSERT INTO CPTED_INSPECS (PROPERTY_ID, INSPEC_BY_ID, TITLE, START_DATE) VALUES (?, 1, 'I', ?)",
                 {property, start});
     }
-    // Sequential reads of PROPERTY by this attachment so far.
-    qint64 propertyScans()
+    // Sequential reads of PROPERTY by this attachment so far (with `indexed`, the
+    // reads through an index too).
+    qint64 propertyScans(bool indexed = false)
     {
-        return s->scalar("SELECT R.MON$RECORD_SEQ_READS FROM MON$TABLE_STATS T "
+        return s->scalar(QStringLiteral("SELECT R.MON$RECORD_SEQ_READS%1 FROM MON$TABLE_STATS T ")
+                             .arg(indexed ? QStringLiteral(" + R.MON$RECORD_IDX_READS") : QString()) +
                          "JOIN MON$RECORD_STATS R ON R.MON$STAT_ID = T.MON$RECORD_STAT_ID "
                          "JOIN MON$ATTACHMENTS A ON A.MON$STAT_ID = T.MON$STAT_ID "
                          "WHERE A.MON$ATTACHMENT_ID = CURRENT_CONNECTION AND T.MON$TABLE_NAME = 'PROPERTY'")
@@ -136,13 +138,17 @@ private slots:
     void prefixIsFoundThroughTheIndex()
     {
         const qint64 before = propertyScans();
+        const qint64 readsBefore = propertyScans(true);
         const auto rows = s->rows("SELECT PROPERTY_NAME FROM SP_FIND_PROP_INFO(?, ?)" + kSearch,
                                   {QStringLiteral("ze"), 30, QStringLiteral("ze"), 30});
         QCOMPARE(rows.size(), 40);
         QCOMPARE(propertyScans() - before, 0);
-        // The older body reads the whole table for the same search.
+        QVERIFY(propertyScans(true) - readsBefore <= 40);
+        // The older body reads the whole table for the same search (in name order
+        // through the name and key index, where there is one).
+        const qint64 oldBefore = propertyScans(true);
         s->rows("SELECT PROPERTY_NAME FROM OLD_FIND_PROP_INFO" + kSearch, {QStringLiteral("ze"), 30});
-        QVERIFY(propertyScans() - before >= s->count("PROPERTY"));
+        QVERIFY(propertyScans(true) - oldBefore >= s->count("PROPERTY"));
     }
 };
 
