@@ -247,6 +247,8 @@ protected:
     // The landscape filter line: " Area:", " Beat:", " Type:", " Status:" (the first
     // four filters), each followed by its combo's text, font Arial 8.
     void printLandscapeFilterLine(ReportPage& page);
+    // The column cells of the print (config().printColumns from x 0.5).
+    void setPrintColumnTabs(ReportPage& page) const;
     // The row events: by default one row per call, the totals after the last.
     virtual void wireRowEvents(ReportShell& shell);
 

@@ -61,7 +61,7 @@ ListScreenConfig TNewListOfAllAgenciesFrm::makeConfig()
     c.columns = {
         {"GROUP_NAME", "Agency Name", 162},
         {"GROUP_ADDR1", "Agency Address (Line 1)", 162},
-        {"GROUP_ADDR2", "Agency Address (Line 2)", 137},
+        {"GROUP_ADDR2", "Agency Address (Line 2)", 160}, // wide enough for its title
         {"GROUP_CITY", "Agency City", 152},
         {"GROUP_STATE", "State/Province", 136},
         {"GROUP_ZIPCODE", "Zip/PC", 86},
@@ -217,12 +217,7 @@ void TNewListOfAllAgenciesFrm::printPageHeader(ReportPage& page)
     page.newLine();
 
     page.moveTo(0.5, first ? 2.1 : 1.1);
-    page.clearTabs();
-    double x = 0.5;
-    for (const ListPrintColumn& c : config().printColumns) {
-        page.addTab(x, Justify::Left, c.width, 1, Border::All, 5);
-        x += c.width;
-    }
+    setPrintColumnTabs(page);
     page.setFont(kArial, 6);
     page.setBold(true);
     for (const ListPrintColumn& c : config().printColumns)

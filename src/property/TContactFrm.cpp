@@ -70,41 +70,26 @@ QComboBox* textCombo(QWidget* parent, const QString& name, Dataset* ds, const QS
     return box;
 }
 
-// Closes a search query when the search is over, whatever happened.
-struct Closer {
-    Dataset* ds;
-    ~Closer()
-    {
-        if (ds)
-            ds->close();
-    }
-};
-
-// A row still being typed is saved when something was typed into it; a new row
-// nobody wrote into is dropped.
-void settle(Dataset* ds)
-{
-    if (!ds || !ds->isEditing())
-        return;
-    if (ds->modified())
-        ds->post();
-    else
-        ds->cancel();
-}
-
 QLabel* fieldLabel(QWidget* parent, const QString& text, const QString& name = {})
 {
     return pagekit::label(parent, text, name);
 }
 
-DbUpdateBar* updateBar(QWidget* parent, const QString& name, Dataset* ds)
+// A navigation bar and an update bar (add, delete, save, cancel, refresh) side by side.
+QHBoxLayout* barRow(QWidget* parent, Dataset* ds, const QString& navName, DbNavigationBar*& nav,
+                    const QString& updateName, DbUpdateBar*& update)
 {
-    auto* bar = new DbUpdateBar(parent);
-    bar->setObjectName(name);
-    bar->setButtons(DbUpdateBar::Insert | DbUpdateBar::Delete | DbUpdateBar::Post | DbUpdateBar::Cancel |
-                    DbUpdateBar::Refresh);
-    bar->setDataset(ds);
-    return bar;
+    nav = propbars::navigationBar(parent, navName, ds);
+    update = new DbUpdateBar(parent);
+    update->setObjectName(updateName);
+    update->setButtons(DbUpdateBar::Insert | DbUpdateBar::Delete | DbUpdateBar::Post | DbUpdateBar::Cancel |
+                       DbUpdateBar::Refresh);
+    update->setDataset(ds);
+    auto* row = new QHBoxLayout;
+    row->addWidget(nav);
+    row->addWidget(update);
+    row->addStretch(1);
+    return row;
 }
 
 } // namespace
@@ -219,13 +204,9 @@ QWidget* TContactFrm::buildAgencyBox(QWidget* parent)
     lay->setColumnStretch(1, 1);
     lay->setColumnStretch(3, 1);
 
-    auto* bars = new QHBoxLayout;
-    IB_NavigationBar1 = propbars::navigationBar(box, QStringLiteral("IB_NavigationBar1"), g);
-    IB_UpdateBar1 = updateBar(box, QStringLiteral("IB_UpdateBar1"), g);
-    bars->addWidget(IB_NavigationBar1);
-    bars->addWidget(IB_UpdateBar1);
-    bars->addStretch(1);
-    lay->addLayout(bars, 6, 0, 1, 4);
+    lay->addLayout(barRow(box, g, QStringLiteral("IB_NavigationBar1"), IB_NavigationBar1,
+                          QStringLiteral("IB_UpdateBar1"), IB_UpdateBar1),
+                   6, 0, 1, 4);
     auto* buttons = new QHBoxLayout;
     BitBtn1 = pagekit::button(box, QStringLiteral("BitBtn1"), QStringLiteral("Search for an Agency or a Person"));
     BitBtn3 = pagekit::button(box, QStringLiteral("BitBtn3"), QStringLiteral("   List of All Agencies"));
@@ -279,13 +260,8 @@ QWidget* TContactFrm::buildContactBox(QWidget* parent)
     lay->setColumnStretch(1, 1);
     lay->setColumnStretch(3, 1);
 
-    auto* bars = new QHBoxLayout;
-    nbContact = propbars::navigationBar(box, QStringLiteral("nbContact"), c);
-    ubContact = updateBar(box, QStringLiteral("ubContact"), c);
-    bars->addWidget(nbContact);
-    bars->addWidget(ubContact);
-    bars->addStretch(1);
-    lay->addLayout(bars, 8, 0, 1, 4);
+    lay->addLayout(barRow(box, c, QStringLiteral("nbContact"), nbContact, QStringLiteral("ubContact"), ubContact), 8,
+                   0, 1, 4);
     return box;
 }
 
@@ -304,13 +280,8 @@ QWidget* TContactFrm::buildPhonesBox(QWidget* parent)
         {QStringLiteral("CONTACT_PHONE_PHONE_TYPE"), QStringLiteral("CONTACT_PHONE_PHONE_NUMBER")});
     grContactPhones->setRowHeight(kRowHeight);
     lay->addWidget(grContactPhones, 1);
-    auto* bars = new QHBoxLayout;
-    nbContactPhones = propbars::navigationBar(box, QStringLiteral("nbContactPhones"), p);
-    ubContactPhones = updateBar(box, QStringLiteral("ubContactPhones"), p);
-    bars->addWidget(nbContactPhones);
-    bars->addWidget(ubContactPhones);
-    bars->addStretch(1);
-    lay->addLayout(bars);
+    lay->addLayout(barRow(box, p, QStringLiteral("nbContactPhones"), nbContactPhones,
+                          QStringLiteral("ubContactPhones"), ubContactPhones));
     return box;
 }
 
@@ -356,7 +327,7 @@ void TContactFrm::BitBtn1Click()
     Dataset* q = byAgency ? DM1->qFindGroup : DM1->qFindContactName;
     QVariant id;
     {
-        Closer c{q};
+        pagekit::QueryCloser c{q};
         q->close();
         q->setParam(QStringLiteral("STARTINGWITH"), start);
         q->open();
@@ -381,5 +352,5 @@ void TContactFrm::btnCloseClick() { close(); }
 void TContactFrm::closeScreen()
 {
     for (Dataset* ds : {phones(), contacts(), agencies()})
-        settle(ds);
+        pagekit::settle(ds);
 }
