@@ -5,6 +5,8 @@
 #include "TEmailListFrm.h"
 #include "DM1.h"
 #include "Dataset.h"
+#include "TContactFrm.h"
+#include "TNewListOfAllAgenciesFrm.h"
 #include "TNewListOfAllPropertiesFrm.h"
 #include "TNewListOfNotesFrm.h"
 #include "TNewListOfPeopleFrm.h"
@@ -67,4 +69,6 @@ void connectListScreens()
     PropertyHost& h = propertyHost();
     h.showPropertyList = [] { TNewListOfAllPropertiesFrm::GoToList(); };
     h.showPeopleList = [] { TNewListOfPeopleFrm::ShowList(); };
+    // The agency screen's "   List of All Agencies".
+    TContactFrm::agencyListHook() = [] { TNewListOfAllAgenciesFrm::ShowFromContacts(); };
 }

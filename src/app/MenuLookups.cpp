@@ -5,8 +5,10 @@
 #include "TActivityStatusFrm.h"
 #include "TBeatFrm.h"
 #include "TCityFrm.h"
+#include "TContactFrm.h"
 #include "TContactTypeFrm.h"
 #include "TEntityType.h"
+#include "TNewListOfAllAgenciesFrm.h"
 #include "TPropTypeFrm.h"
 #include "TSignsPostedFrm.h"
 
@@ -53,6 +55,10 @@ QList<MenuRow> contactsLookupMenuRows()
 {
     return {
         menu("Contacts1", "Contacts"),
+        item("IndividualAgencywithContactNames1", "Contacts1", "Individual Agency (with Contact Names)",
+             [](TMainForm&) { TContactFrm::launch(); }),
+        item("ListofAllAgencies1", "Contacts1", "List of All Agencies",
+             [](TMainForm&) { TNewListOfAllAgenciesFrm::ShowFromMenu(); }),
         item("ContactTitlesCoordinatoretc1", "Contacts1", "Contact Titles  (Coordinator, etc)",
              [](TMainForm&) { TContactTypeFrm::launch(); }),
     };

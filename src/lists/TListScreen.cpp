@@ -125,6 +125,19 @@ TListScreen::~TListScreen() = default;
 
 void TListScreen::closeEvent(QCloseEvent* event)
 {
+    // A row typed into is saved first; when that fails (another user's change) the
+    // window stays open with what was typed.
+    if (list_ && list_->isEditing()) {
+        bool saved = false;
+        runGuarded([&] {
+            list_->checkBrowseMode();
+            saved = true;
+        });
+        if (!saved) {
+            event->ignore();
+            return;
+        }
+    }
     if (list_)
         list_->close();
     event->accept();
@@ -138,6 +151,8 @@ void TListScreen::build()
     def.name = cfg_.datasetName;
     def.dataSource = cfg_.dataSourceName;
     def.keyColumns = {cfg_.keyColumn};
+    def.updateTable = cfg_.updateTable;
+    def.live = !cfg_.editableColumns.isEmpty();
     for (const ListColumnDef& c : cfg_.columns) {
         ColumnDef cd;
         cd.name = c.field;
@@ -299,7 +314,15 @@ QWidget* TListScreen::buildGridBox()
 
     grid_ = new DbGrid(box);
     grid_->setObjectName(cfg_.gridName);
-    grid_->setEditable(false);
+    if (cfg_.editableColumns.isEmpty()) {
+        grid_->setEditable(false);
+    } else {
+        // Typing into a cell edits it; a click only moves, so that a double-click
+        // stays a double-click.
+        grid_->setEditableColumns(cfg_.editableColumns);
+        grid_->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+        grid_->setClickToEdit(false);
+    }
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
     grid_->setDataset(list_);
@@ -325,6 +348,8 @@ QWidget* TListScreen::buildGridBox()
         e->setFixedWidth(90);
         counts->addWidget(l);
         counts->addWidget(e);
+        l->setVisible(!c.hidden);
+        e->setVisible(!c.hidden);
         counts_ << e;
     }
     v->addLayout(counts);
@@ -389,6 +414,14 @@ void TListScreen::loadCombo(int index)
     }
     Dataset q(conn);
     QString sql = fd.sql;
+    if (fd.role == ListFilterDef::WithinPrevious && index > 0) {
+        const ListFilterDef& parent = cfg_.filters[index - 1];
+        TLcComboBox* pc = combos_[index - 1];
+        if (pc->Key() != parent.allKey) {
+            q.setSqlText(fd.withinSql);
+            q.setParam(QStringLiteral("PARENT"), parent.byText ? QVariant(pc->currentText()) : QVariant(pc->Key()));
+        }
+    }
     if (fd.role == ListFilterDef::Beats && !fd.beatsOfAreaSql.isEmpty()) {
         const int area = areaKey();
         if (area != 0) {
@@ -425,6 +458,9 @@ void TListScreen::comboChanged(int index)
         for (int i = 0; i < cfg_.filters.size(); ++i)
             if (cfg_.filters[i].role == ListFilterDef::Beats)
                 loadCombo(i);
+    // So does a choice within another.
+    if (index + 1 < cfg_.filters.size() && cfg_.filters[index + 1].role == ListFilterDef::WithinPrevious)
+        loadCombo(index + 1);
     refreshList(combos_[index]);
 }
 
@@ -444,7 +480,7 @@ QString TListScreen::buildFilterText(QVariantMap* params) const
         const QString name = QStringLiteral("F%1").arg(i);
         terms << QStringLiteral("%1 = :%2").arg(cfg_.filters[i].column, name);
         if (params)
-            params->insert(name, key);
+            params->insert(name, cfg_.filters[i].byText ? QVariant(combos_[i]->currentText()) : QVariant(key));
     }
     for (int i = 0; i < cfg_.searches.size(); ++i) {
         const ListSearchDef& sd = cfg_.searches[i];
@@ -477,7 +513,10 @@ void TListScreen::applyFilter()
     const bool desc = list_->orderDescending();
     const QString columns =
         cfg_.selectColumns.isEmpty() ? QStringLiteral("*") : cfg_.selectColumns.join(QStringLiteral(", "));
-    list_->setSql(wrapped(listStatement(), columns), where, cfg_.defaultOrder);
+    // An editable list writes its rows back, so it runs over the table itself.
+    const QString select =
+        cfg_.editableColumns.isEmpty() ? wrapped(listStatement(), columns) : listStatement();
+    list_->setSql(select, where, cfg_.defaultOrder);
     list_->clearParams();
     for (auto it = params.cbegin(); it != params.cend(); ++it)
         list_->setParam(it.key(), it.value());
@@ -668,6 +707,8 @@ bool TListScreen::showAll()
                     for (int b = 0; b < cfg_.filters.size(); ++b)
                         if (cfg_.filters[b].role == ListFilterDef::Beats)
                             loadCombo(b);
+                if (i + 1 < cfg_.filters.size() && cfg_.filters[i + 1].role == ListFilterDef::WithinPrevious)
+                    loadCombo(i + 1);
                 due = true;
             }
         }

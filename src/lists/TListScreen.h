@@ -47,12 +47,17 @@ struct ListFilterDef {
         Beats,    // the beats of the chosen area (":AREA" bound), or all of them
         AnyArea,  // every area for every user; a choice counts as a selection
                   // only for a user of the area "ALL"
+        WithinPrevious, // the values within the filter before it: `withinSql` with
+                        // ":PARENT" bound to that filter's choice, or all of them
     };
     QString combo;        // object name
     QString box;          // group box caption
     QString allText;      // the item for all values, key 0
     QString sql;          // key, text
     QString beatsOfAreaSql; // Beats: the statement for one area
+    QString withinSql;    // WithinPrevious: the statement for one choice of the filter before
+    bool byText = false;  // the filter (and a WithinPrevious filter after it) compares the
+                          // chosen item's text, not its key; the key only marks a choice
     QString column;       // output column filtered on; empty: a choice the screen reads
                           // itself (no filter term, no selection, kept by "Show ALL")
     QList<QPair<int, QString>> items; // fixed items in place of `sql` (none for all values;
@@ -94,6 +99,7 @@ struct ListCountDef {
     QString edit;
     QString label;
     QString expr;         // aggregate over the filtered rows
+    bool hidden = false;  // kept up to date, not shown
 };
 
 struct ListScreenConfig {
@@ -109,6 +115,12 @@ struct ListScreenConfig {
     QString dataSourceName;
     QString gridName;
     QString keyColumn;    // the property key of a row
+    // A list that edits its rows in place: the columns typed into (the grid adds and
+    // deletes no rows) and the table written. The statement is then run as it is, so
+    // its output columns are the table's; a changed row is saved when the cursor
+    // leaves it or the window closes.
+    QStringList editableColumns;
+    QString updateTable;
     QString defaultOrder; // ORDER BY of the statement
     QStringList selectColumns;     // the list's columns in order (the statement may carry
                                    // more for the filters); empty: all
@@ -245,6 +257,8 @@ protected:
     // The landscape filter line: " Area:", " Beat:", " Type:", " Status:" (the first
     // four filters), each followed by its combo's text, font Arial 8.
     void printLandscapeFilterLine(ReportPage& page);
+    // The column cells of the print (config().printColumns from x 0.5).
+    void setPrintColumnTabs(ReportPage& page) const;
     // The row events: by default one row per call, the totals after the last.
     virtual void wireRowEvents(ReportShell& shell);
 

@@ -17,16 +17,17 @@ const QString kArial = QStringLiteral("Arial");
 constexpr int kOpenRight = Border::Left | Border::Top | Border::Bottom;
 constexpr int kOpenLeft = Border::Right | Border::Top | Border::Bottom;
 
-void setColumnTabs(ReportPage& page, const QList<ListPrintColumn>& columns)
+} // namespace
+
+void TListScreen::setPrintColumnTabs(ReportPage& page) const
 {
     page.clearTabs();
     double x = 0.5;
-    for (const ListPrintColumn& c : columns) {
+    for (const ListPrintColumn& c : cfg_.printColumns) {
         page.addTab(x, Justify::Left, c.width, 1, Border::All, 5);
         x += c.width;
     }
 }
-} // namespace
 
 void TListScreen::printPageHeader(ReportPage& page)
 {
@@ -59,7 +60,7 @@ void TListScreen::printPageHeader(ReportPage& page)
     page.newLine();
 
     page.moveTo(0.5, 1.0 + offset);
-    setColumnTabs(page, cfg_.printColumns);
+    setPrintColumnTabs(page);
     page.setFont(kArial, 6);
     page.setBold(true);
     for (const ListPrintColumn& c : cfg_.printColumns)
@@ -90,7 +91,7 @@ void TListScreen::printLandscapeFilterLine(ReportPage& page)
 
 void TListScreen::printRow(ReportPage& page)
 {
-    setColumnTabs(page, cfg_.printColumns);
+    setPrintColumnTabs(page);
     page.setFont(kArial, 8);
     const bool empty = list_->isEmpty();
     for (const ListPrintColumn& c : cfg_.printColumns)

@@ -60,6 +60,22 @@ ColumnDef noteDoneColumn()
     return done;
 }
 
+void settle(Dataset* ds)
+{
+    if (!ds || !ds->isEditing())
+        return;
+    if (ds->modified())
+        ds->post();
+    else
+        ds->cancel();
+}
+
+QueryCloser::~QueryCloser()
+{
+    if (ds)
+        ds->close();
+}
+
 bool hasRow(const Dataset* ds) { return ds && ds->isOpen() && ds->row() >= 0 && !ds->isEmpty(); }
 
 void appendStreet(QWidget* parent, Dataset* ds, const QString& column, const QString& separator)

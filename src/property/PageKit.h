@@ -23,6 +23,16 @@ ColumnDef noteDoneColumn();
 // The current row of an open, non-empty dataset exists.
 bool hasRow(const Dataset* ds);
 
+// A row still being typed is saved when something was typed into it; a new row
+// nobody wrote into is dropped.
+void settle(Dataset* ds);
+
+// Closes a query when a search is over, whatever happened.
+struct QueryCloser {
+    Dataset* ds;
+    ~QueryCloser();
+};
+
 // The street list: with "Streets.txt" in the program folder and a current row
 // of `ds`, the street chosen in the dialog is appended to `column` after
 // `separator` (edit, no post). Nothing happens otherwise.

@@ -7,6 +7,7 @@
 #include "Dataset.h"
 #include "Errors.h"
 #include "Guard.h"
+#include "PageKit.h"
 #include "PropertyHost.h"
 #include "DbGrid.h"
 #include "TFindDlg.h"
@@ -22,16 +23,6 @@
 #include <memory>
 
 namespace {
-
-// Closes a query when the search is over, whatever happened.
-struct Closer {
-    Dataset* ds;
-    ~Closer()
-    {
-        if (ds)
-            ds->close();
-    }
-};
 
 // Shows a result dialog over an open search query; the chosen row's property
 // key, or 0 when the dialog was cancelled or the list is empty.
@@ -49,7 +40,7 @@ int chooseRow(TFindDlg* dlg, const QString& caption, const QString& okCaption, c
 int typeIdOf(const QString& typeName)
 {
     Dataset* q = DM2->qRptPropTypeNumberLookup;
-    Closer c{q};
+    pagekit::QueryCloser c{q};
     q->close();
     q->setParam(QStringLiteral("TNAME"), typeName);
     q->open();
@@ -86,7 +77,7 @@ void TPropertyFrm::btnFindPropClick()
     if (!DM1 || !DM2)
         throw AppError(QStringLiteral("The data module does not exist"));
     Dataset* types = DM2->qRptPropType;
-    Closer closeTypes{types};
+    pagekit::QueryCloser closeTypes{types};
     if (!types->isOpen())
         types->open();
     TSearchPropByDlg search;
@@ -99,7 +90,7 @@ void TPropertyFrm::btnFindPropClick()
     if (search.rbSpecificPropertyType->isChecked()) {
         // The choice between property and person name does not apply here.
         Dataset* q = DM1->qFindPropInfo;
-        Closer c{q};
+        pagekit::QueryCloser c{q};
         q->close();
         q->setParam(QStringLiteral("STARTINGWITH"), start);
         q->setParam(QStringLiteral("PROPTYPEID"), typeIdOf(search.lucSearchByPropTypeOf->currentText()));
@@ -112,7 +103,7 @@ void TPropertyFrm::btnFindPropClick()
     }
     if (search.rbPropertyName->isChecked()) {
         Dataset* q = DM1->qFindProp;
-        Closer c{q};
+        pagekit::QueryCloser c{q};
         q->close();
         q->setParam(QStringLiteral("SAID"), StartAreaID);
         q->setParam(QStringLiteral("EAID"), EndAreaID);
@@ -126,7 +117,7 @@ void TPropertyFrm::btnFindPropClick()
     int id = 0;
     {
         Dataset* q = DM1->qFindLastName;
-        Closer c{q};
+        pagekit::QueryCloser c{q};
         q->close();
         q->setParam(QStringLiteral("STARTINGWITH"), start);
         q->open();

@@ -32,18 +32,6 @@ Dataset* listItems() { return DM1->qSimpleCptedItems; }
 constexpr int kRowHeight = 18;
 constexpr int kNameWidth = 100; // GROUP_NAME, when the open dataset does not tell
 
-// A pending new or changed row is kept when something was typed into it, and a
-// new row nobody wrote into is dropped.
-void settle(Dataset* ds)
-{
-    if (!ds || !ds->isEditing())
-        return;
-    if (ds->modified())
-        ds->post();
-    else
-        ds->cancel();
-}
-
 // A category or item level: its grid over its bars and its add button, the
 // controls named after the level ("nbNewSimpleCpted" + level ...).
 struct Level {
@@ -279,7 +267,7 @@ void TCPTED_ListsFrm::BitBtn2Click()
     Dataset* g = lists();
     // What is typed goes into the copy; a list not saved yet has nothing to copy.
     for (Dataset* ds : {listItems(), catgs(), g})
-        settle(ds);
+        pagekit::settle(ds);
     if (!pagekit::hasRow(g) || g->isNull(QStringLiteral("SIMPLE_CPTED_GROUPS_ID")))
         return;
     const int column = g->columnIndex(QStringLiteral("GROUP_NAME"));
@@ -311,7 +299,7 @@ void TCPTED_ListsFrm::done(int result)
     bool settled = false;
     runGuarded([&] {
         for (Dataset* ds : {listItems(), catgs(), lists()})
-            settle(ds);
+            pagekit::settle(ds);
         settled = true;
     });
     if (settled)

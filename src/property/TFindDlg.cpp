@@ -108,6 +108,47 @@ TFindDlg* TFindDlg::makeFindPropInfoDlg(Dataset* rows)
                         true);
 }
 
+namespace {
+// Caption, hint, OK and "Close" of an agency screen's result dialog.
+TFindDlg* dressed(TFindDlg* d, const QString& caption, const QString& hint, const QString& ok)
+{
+    d->setWindowTitle(caption);
+    d->Label1->setText(hint);
+    d->btnOK->setText(ok);
+    d->btnCancel->setText(QStringLiteral("Close"));
+    return d;
+}
+} // namespace
+
+TFindDlg* TFindDlg::makeFindGroupDlg(Dataset* rows)
+{
+    return dressed(new TFindDlg(QStringLiteral("FindGroupDlg"), rows,
+                                {{"GROUP_NAME", "   Agency Name", 144},
+                                 {"GROUP_ADDR1", "   Agency Address (Line 1)", 144},
+                                 {"GROUP_CITY", "     City", 148},
+                                 {"GROUP_STATE", "  State/Province", 113},
+                                 {"GROUP_ZIPCODE", "Zip/Postal Code", 107},
+                                 {"GROUP_COUNTRY", "  Country", 78}},
+                                true),
+                   QStringLiteral("Locate an Agency"), QStringLiteral("Click on an Agency below to select"),
+                   QStringLiteral("Go to the selected Agency"));
+}
+
+TFindDlg* TFindDlg::makeFindContactNameDlg(Dataset* rows)
+{
+    return dressed(new TFindDlg(QStringLiteral("FindContactNameDlg"), rows,
+                                {{"CONTACT_SALUTATION_NAME", "Salutation", 66},
+                                 {"CONTACT_FIRST_NAME", "First Name", 89},
+                                 {"CONTACT_LAST_NAME", "Last Name", 132},
+                                 {"CONTACT_TITLE_NAME", "Wardmere Title", 158},
+                                 {"CONTACT_GROUP_NAME", "Agency Name", 174},
+                                 {"CONTACT_GROUP_CITY", "Agency City", 138},
+                                 {"CONTACT_GROUP_STATE", "Agency State", 89}},
+                                true),
+                   QStringLiteral("Locate a Contact Name"), QStringLiteral("Click on a Person below to select"),
+                   QStringLiteral("Go to the selected Person's Agency"));
+}
+
 int TFindDlg::ShowModal()
 {
     IB_Grid1->applyColumnSettings(); // the columns exist once the query is open

@@ -29,6 +29,11 @@ public:
     static TFindDlg* makeFindPropDlg(Dataset* rows);
     static TFindDlg* makeFindNameDlg(Dataset* rows);
     static TFindDlg* makeFindPropInfoDlg(Dataset* rows);
+    // The agency screen's results: agencies by name (DM1.qFindGroup) and
+    // contacts by last name (DM1.qFindContactName), each with its caption, hint
+    // and button texts.
+    static TFindDlg* makeFindGroupDlg(Dataset* rows);
+    static TFindDlg* makeFindContactNameDlg(Dataset* rows);
 
     DbGrid* IB_Grid1 = nullptr;
     DbNavigationBar* IB_NavigationBar1 = nullptr;

@@ -3,7 +3,9 @@
 #include "MenuLists.h"
 #include "ModalScope.h"
 #include "RecordingUi.h"
+#include "TContactFrm.h"
 #include "TLcComboBox.h"
+#include "TNewListOfAllAgenciesFrm.h"
 #include "TNewListOfAllPropertiesFrm.h"
 #include "TNewListOfNotesFrm.h"
 #include "TNewListOfPeopleFrm.h"
@@ -13,6 +15,7 @@
 #include "WmTest.h"
 
 #include <QAction>
+#include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -130,6 +133,51 @@ private slots:
         QCOMPARE(name, QString("All Properties"));
         QVERIFY(all);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
+        TListScreen::userAreaProvider() = {};
+        form.reset();
+    }
+
+    // "Contacts": the agency screen and the list of all agencies, each once;
+    // the screen's button shows the same list.
+    void contactsMenu()
+    {
+        RecordingUi ui;
+        TestProgramFolder folder;
+        folder.writeLogo();
+        DbFixture f(folder.path());
+        f.exec("INSERT INTO GROUP_NAMES (GROUP_ID, GROUP_NAME, GROUP_COUNTRY) VALUES (1, 'Liberty PD', 'USA')");
+        auto form = std::make_unique<TMainForm>();
+        connectListScreens();
+        form->show();
+        form->AppUser->SignedOn = true;
+        form->AppUser->UserName = "admin";
+        form->UpdateMenusForSignOn();
+        QAction* agency = form->menuAction("IndividualAgencywithContactNames1");
+        QAction* all = form->menuAction("ListofAllAgencies1");
+        QVERIFY(agency && all && agency->isEnabled() && all->isVisible());
+        QCOMPARE(agency->text(), QString("Individual Agency (with Contact Names)"));
+        QCOMPARE(all->text(), QString("List of All Agencies"));
+        QList<QAction*> rows = form->menuAction("Contacts1")->menu()->actions();
+        QCOMPARE(rows.indexOf(agency), 0);
+        QCOMPARE(rows.indexOf(all), 1);
+        QCOMPARE(rows.indexOf(form->menuAction("ContactTitlesCoordinatoretc1")), 2);
+
+        agency->trigger();
+        TContactFrm* s = ContactFrm;
+        QVERIFY(s && s->isMaximized());
+        QCOMPARE(s->findChild<QLabel*>("lblContactAgencyState")->text(), QString("State"));
+        agency->trigger();
+        QCOMPARE(ContactFrm, s);
+        all->trigger();
+        TNewListOfAllAgenciesFrm* l = NewListOfAllAgenciesFrm;
+        QVERIFY(l && l->isVisible());
+        l->showMinimized();
+        QTest::mouseClick(s->BitBtn3, Qt::LeftButton);
+        QCOMPARE(NewListOfAllAgenciesFrm, l);
+        QVERIFY(!l->isMinimized());
+        delete l;
+        delete s;
         QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
         TListScreen::userAreaProvider() = {};
         form.reset();

@@ -664,7 +664,7 @@ void DbGrid::mouseReleaseEvent(QMouseEvent* e)
 {
     QTableView::mouseReleaseEvent(e);
     const QModelIndex at = indexAt(e->position().toPoint());
-    if (pressedOnCurrent_ && editable_ && at.isValid() && at == currentIndex()
+    if (pressedOnCurrent_ && clickToEdit_ && editable_ && at.isValid() && at == currentIndex()
         && state() != QAbstractItemView::EditingState && (model_->flags(at) & Qt::ItemIsEditable))
         edit(at);
     pressedOnCurrent_ = false;

@@ -121,6 +121,9 @@ public:
     // A list whose rows are changed only in these columns: their editor opens on
     // the focused cell, and the grid itself adds and deletes no rows.
     void setEditableColumns(const QStringList& columns);
+    // A click on the current cell opens its editor (the default); lists that open
+    // something on a double-click turn it off and edit by typing.
+    void setClickToEdit(bool on) { clickToEdit_ = on; }
     // Re-applies widths from the column settings (after the dataset opens).
     void applyColumnSettings();
     // The first cell of the current row that takes typing, made current, with the focus.
@@ -146,6 +149,7 @@ private:
     bool editable_ = true;
     bool columnsOnly_ = false;
     bool pressedOnCurrent_ = false;
+    bool clickToEdit_ = true;
     QMetaObject::Connection insertWatch_;
     void followDataset(int row);
     void rowStarted();

@@ -1,0 +1,240 @@
+#include "TNewListOfAllAgenciesFrm.h"
+
+#include "DM1.h"
+#include "Dataset.h"
+#include "MdiHost.h"
+#include "ReportPage.h"
+#include "TContactFrm.h"
+#include "TLcComboBox.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLineEdit>
+
+TNewListOfAllAgenciesFrm* NewListOfAllAgenciesFrm = nullptr;
+
+namespace {
+
+const QString kArial = QStringLiteral("Arial");
+constexpr int kOpenRight = Border::Left | Border::Top | Border::Bottom;
+constexpr int kOpenLeft = Border::Right | Border::Top | Border::Bottom;
+
+// Countries and states with a key each (the first agency's, it only marks a
+// choice): one grouped query, the chosen country bound, so that any text loads.
+const QString kCountries = QStringLiteral(
+    "SELECT MIN(GROUP_ID), GROUP_COUNTRY FROM GROUP_NAMES\n"
+    "WHERE GROUP_COUNTRY IS NOT NULL AND GROUP_COUNTRY <> ''\n"
+    "GROUP BY GROUP_COUNTRY ORDER BY GROUP_COUNTRY");
+const QString kStates = QStringLiteral(
+    "SELECT MIN(GROUP_ID), GROUP_STATE FROM GROUP_NAMES\n"
+    "WHERE GROUP_STATE IS NOT NULL AND GROUP_STATE <> ''\n"
+    "GROUP BY GROUP_STATE ORDER BY GROUP_STATE");
+const QString kStatesOfCountry = QStringLiteral(
+    "SELECT MIN(GROUP_ID), GROUP_STATE FROM GROUP_NAMES\n"
+    "WHERE GROUP_STATE IS NOT NULL AND GROUP_STATE <> ''\n"
+    "AND GROUP_COUNTRY = :PARENT\n"
+    "GROUP BY GROUP_STATE ORDER BY GROUP_STATE");
+
+void hideGroup(QWidget* w, const QString& title)
+{
+    if (auto* g = w->findChild<QGroupBox*>(title))
+        g->hide();
+}
+
+} // namespace
+
+ListScreenConfig TNewListOfAllAgenciesFrm::makeConfig()
+{
+    ListScreenConfig c;
+    c.formName = QStringLiteral("NewListOfAllAgenciesFrm");
+    c.caption = QStringLiteral("List Of All Agencies");
+    c.panelCaption = QStringLiteral("List Of All Agencies");
+    c.selectionsCaption = QStringLiteral("Custom Selections for this List of Agencies");
+    c.gridBoxCaption = QStringLiteral("List Of Selected Agencies");
+    c.clientSize = QSize(1000, 640);
+    c.closeRightInset = 50;
+    c.datasetName = QStringLiteral("qProperty");
+    c.dataSourceName = QStringLiteral("dsProperty");
+    c.gridName = QStringLiteral("IB_Grid1");
+    c.keyColumn = QStringLiteral("GROUP_ID");
+    c.defaultOrder = QStringLiteral("GROUP_NAME");
+    c.columns = {
+        {"GROUP_NAME", "Agency Name", 162},
+        {"GROUP_ADDR1", "Agency Address (Line 1)", 162},
+        {"GROUP_ADDR2", "Agency Address (Line 2)", 160}, // wide enough for its title
+        {"GROUP_CITY", "Agency City", 152},
+        {"GROUP_STATE", "State/Province", 136},
+        {"GROUP_ZIPCODE", "Zip/PC", 86},
+        {"GROUP_COUNTRY", "Country", 90},
+    };
+    for (const ListColumnDef& col : c.columns)
+        c.editableColumns << col.field;
+    c.updateTable = QStringLiteral("GROUP_NAMES");
+
+    ListFilterDef country = listFilter(QStringLiteral("cxArea"), QStringLiteral("Country"),
+                                       QStringLiteral("All Countries"), kCountries, QStringLiteral("GROUP_COUNTRY"),
+                                       QStringLiteral("Country  : "));
+    country.byText = true;
+    country.printLabel = QStringLiteral(" Country:");
+    ListFilterDef state = listFilter(QStringLiteral("cxBeat"), QStringLiteral("State/Province"),
+                                     QStringLiteral("All States/Provinces"), kStates, QStringLiteral("GROUP_STATE"),
+                                     QStringLiteral("St/Prov  : "));
+    state.byText = true;
+    state.role = ListFilterDef::WithinPrevious;
+    state.withinSql = kStatesOfCountry;
+    state.printLabel = QStringLiteral(" St/Prov:");
+    // Never loaded: their keys stay 0 and they filter nothing.
+    const ListFilterDef city = listFilter(QStringLiteral("cxType"), QStringLiteral("City"), {}, {}, {});
+    const ListFilterDef activity = listFilter(QStringLiteral("cxActivity"), QStringLiteral("Activity Status"), {}, {}, {});
+    c.filters = {country, state, city, activity};
+
+    c.counts = {{"edNumPropsListed", "Total Agencies Selected", "COUNT(*)"},
+                {"edNumUnitsListed", "Total Units Listed Selected", "COUNT(*)", true}};
+    c.printButton = QStringLiteral("BitBtn11");
+    c.printCaption = QStringLiteral("Print This Report");
+    c.exportButton = QStringLiteral("BitBtn1");
+    c.exportCaption = QStringLiteral("Send to Excel");
+    c.showAllButton = QStringLiteral("btnShowAll");
+    c.showAllCaption = QStringLiteral("Show ALL Agencies");
+    c.doubleClickLabel = QStringLiteral("Label3");
+    c.doubleClickText =
+        QStringLiteral("     Double-Click on an Agency below to Add/Edit Individual Contacts for that Agency     ");
+    c.scopeLabel = QStringLiteral("lblAllOrPartialListMessage");
+    c.scopePartial = QStringLiteral("  Only the Selected Agencies are Displayed Below ");
+    c.scopeAll = QStringLiteral("  ALL Agencies are Displayed Below  ");
+    c.printTitle = QStringLiteral("List of All Agencies");
+    c.printColumns = {
+        {"GROUP_NAME", " Agency Name", 1.5},      {"GROUP_ADDR1", " Address (Line 1)", 1.5},
+        {"GROUP_ADDR2", " Address (Line 2)", 1.25}, {"GROUP_CITY", " City", 1.0},
+        {"GROUP_STATE", " St/Prov", 0.75},        {"GROUP_ZIPCODE", " Zip/PC", 0.75},
+        {"GROUP_COUNTRY", " Country", 0.75},
+    };
+    c.exportTitle = QStringLiteral("List of All Agencies");
+    c.exportFirstField = 1;
+    c.exportHeadings = {" Agency Name", " Address (Line 1)", " Address (Line 2)", " City",
+                        " St/Prov",     " Zip/PC",           " Country"};
+    c.exportTotalLabels = {QStringLiteral("Total # Agencies : ")};
+    return c;
+}
+
+TNewListOfAllAgenciesFrm::TNewListOfAllAgenciesFrm() : TListScreen(makeConfig())
+{
+    NewListOfAllAgenciesFrm = this;
+    build();
+    hideGroup(this, QStringLiteral("City"));
+    hideGroup(this, QStringLiteral("Activity Status"));
+    start();
+}
+
+TNewListOfAllAgenciesFrm::~TNewListOfAllAgenciesFrm()
+{
+    if (NewListOfAllAgenciesFrm == this)
+        NewListOfAllAgenciesFrm = nullptr;
+}
+
+TNewListOfAllAgenciesFrm* TNewListOfAllAgenciesFrm::ShowFromMenu()
+{
+    if (MdiHost* h = mdiHost())
+        h->HideWelcomePanel();
+    if (!NewListOfAllAgenciesFrm)
+        return new TNewListOfAllAgenciesFrm();
+    NewListOfAllAgenciesFrm->showMaximized();
+    NewListOfAllAgenciesFrm->raise();
+    NewListOfAllAgenciesFrm->activateWindow();
+    NewListOfAllAgenciesFrm->rereadList();
+    return NewListOfAllAgenciesFrm;
+}
+
+TNewListOfAllAgenciesFrm* TNewListOfAllAgenciesFrm::ShowFromContacts()
+{
+    if (MdiHost* h = mdiHost())
+        h->HideWelcomePanel();
+    const bool existed = NewListOfAllAgenciesFrm != nullptr;
+    showListWindow(NewListOfAllAgenciesFrm);
+    if (existed)
+        NewListOfAllAgenciesFrm->rereadList();
+    return NewListOfAllAgenciesFrm;
+}
+
+QString TNewListOfAllAgenciesFrm::listStatement() const
+{
+    return QStringLiteral("SELECT \n    GROUP_ID,\n    GROUP_NAME,\n    GROUP_ADDR1,\n    GROUP_ADDR2,\n"
+                          "    GROUP_CITY,\n    GROUP_STATE,\n    GROUP_ZIPCODE,\n    GROUP_COUNTRY\nFROM\n"
+                          "   GROUP_NAMES");
+}
+
+void TNewListOfAllAgenciesFrm::gridDoubleClick()
+{
+    Dataset* rows = listDataset();
+    if (!rows->isOpen() || rows->isEmpty())
+        return;
+    // What was typed into the row is saved first, so the agency screen shows it.
+    rows->checkBrowseMode();
+    const QVariant id = rows->value(QStringLiteral("GROUP_ID"));
+    TContactFrm::launch();
+    Dataset* agencies = DM1->qGroupNames;
+    {
+        Dataset::ControlsGuard hold(agencies);
+        // The agencies as this list left them, then the one chosen.
+        if (agencies->isOpen() && !agencies->isEditing())
+            agencies->refresh();
+        agencies->locate(QStringLiteral("GROUP_ID"), id);
+    }
+    showMinimized();
+    QApplication::processEvents();
+}
+
+// ============================ print ============================
+
+void TNewListOfAllAgenciesFrm::printPageHeader(ReportPage& page)
+{
+    if (page.linesLeft() < 10)
+        page.newPage();
+    const bool first = page.pageNumber() == 1;
+    page.clearTabs();
+    page.setFont(kArial, 10);
+    page.addTab(0.5, Justify::Center, 7.5, 5, Border::All, 10);
+    page.moveTo(0.5, first ? 1.6 : 0.6);
+    page.setBold(true);
+    page.printTab(QStringLiteral("%1   (Page #%2)").arg(config().printTitle).arg(page.pageNumber()));
+    page.setBold(false);
+    page.newLine();
+
+    page.clearTabs();
+    for (int i = 0; i < 4; ++i) {
+        page.addTab(i == 0 ? 0.5 : TabCell::AfterPrevious, Justify::Left, 0.375, 1, kOpenRight, 5);
+        page.addTab(TabCell::AfterPrevious, Justify::Left, 1.5, 1, kOpenLeft, 5);
+    }
+    page.setFont(kArial, 6);
+    page.setBold(true);
+    page.printTab(QStringLiteral(" Country:"));
+    page.printTab(combo(QStringLiteral("cxArea"))->currentText());
+    page.printTab(QStringLiteral(" St/Prov:"));
+    page.printTab(combo(QStringLiteral("cxBeat"))->currentText());
+    for (int i = 0; i < 4; ++i)
+        page.printTab(QString());
+    page.setBold(false);
+    page.newLine();
+
+    page.moveTo(0.5, first ? 2.1 : 1.1);
+    setPrintColumnTabs(page);
+    page.setFont(kArial, 6);
+    page.setBold(true);
+    for (const ListPrintColumn& c : config().printColumns)
+        page.printTab(c.head);
+    page.setBold(false);
+    page.newLine();
+    page.setFont(kArial, 8);
+    page.newLine();
+}
+
+void TNewListOfAllAgenciesFrm::printTotals(ReportPage& page)
+{
+    page.newLine();
+    page.clearTabs();
+    page.addTab(0.5, Justify::Left, 7.5, 1, Border::All, 5);
+    page.setFont(kArial, 6);
+    page.setBold(true);
+    page.printTab(QStringLiteral(" Total # of Selected Agencies: ") + countEdit(QStringLiteral("edNumPropsListed"))->text());
+    page.setBold(false);
+}
