@@ -1,6 +1,7 @@
 // The agency screen (agencies, contacts, phones, the country wording, the
 // searches) and the list of all agencies (combos, counts, editing in place,
 // print, workbook, double-click to the agency), driven by clicks and typing.
+#include "WmTest.h"
 #include "Connection.h"
 #include "DbBars.h"
 #include "DbControls.h"
@@ -661,5 +662,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAgencies)
+WM_TEST_MAIN(TestAgencies)
 #include "tst_agencies.moc"
