@@ -1,7 +1,9 @@
 // Moving through a master with ten details: the dataset layer against the same
 // statements run directly with QSqlQuery (prepared once, re-executed).
 //
-//   bench_dataset [moves]      (default 1000)
+//   bench_dataset [moves] [masters] [database]   (defaults 1000, 20000, a temporary file)
+//
+// A database file named that exists is used as it is (built by an earlier run).
 #include "Connection.h"
 #include "Dataset.h"
 #include "Errors.h"
@@ -9,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -19,7 +22,7 @@
 
 namespace {
 
-constexpr int kMasters = 20000;
+int kMasters = 20000;
 constexpr int kDetails = 10;
 constexpr int kRowsPerDetail = 5;
 
@@ -144,17 +147,23 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const int moves = argc > 1 ? std::max(1, atoi(argv[1])) : 1000;
+    if (argc > 2)
+        kMasters = std::max(moves + 2, atoi(argv[2]));
     QTemporaryDir dir;
     fb::Location loc;
-    loc.path = dir.filePath(QStringLiteral("bench.fdb"));
+    loc.path = argc > 3 ? QString::fromLocal8Bit(argv[3]) : dir.filePath(QStringLiteral("bench.fdb"));
+    const bool built = QFileInfo::exists(loc.path);
     try {
-        fb::createDatabase(loc);
+        if (!built)
+            fb::createDatabase(loc);
         QSqlDatabase db = fb::open(QStringLiteral("bench_raw"), loc);
         QElapsedTimer t;
         t.start();
-        build(db);
-        std::printf("built %d masters, %d details x %d rows each in %.1f s\n", kMasters, kDetails, kRowsPerDetail,
-                    t.elapsed() / 1000.0);
+        if (!built) {
+            build(db);
+            std::printf("built %d masters, %d details x %d rows each in %.1f s\n", kMasters, kDetails,
+                        kRowsPerDetail, t.elapsed() / 1000.0);
+        }
         Connection conn(QStringLiteral("bench_layer"));
         conn.location = loc;
 

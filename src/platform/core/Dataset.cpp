@@ -87,19 +87,44 @@ bool valuesMatch(const QVariant& a, const QVariant& b, bool ci, bool partial)
 
 constexpr long kReadOnlyTransaction = 335544361L; // "attempted update during read-only transaction"
 
+// A read transaction that ends (committed) when its last holder lets go: a
+// dataset reading on demand holds the one it started its read in.
+using ReadTr = std::shared_ptr<fbx::Transaction>;
+
+ReadTr startRead(QSqlDatabase& db)
+{
+    return ReadTr(new fbx::Transaction(db, fbx::Transaction::Read), [](fbx::Transaction* tr) {
+        try {
+            tr->commit();
+        } catch (...) {
+            // a read-only transaction: nothing is lost when it cannot end cleanly
+        }
+        delete tr;
+    });
+}
+
 // The read transaction shared by the datasets re-read in one go (a master's
-// details), so a move costs one transaction rather than one per detail.
-fbx::Transaction* g_read = nullptr;
+// details), so a move costs one transaction rather than one per detail. A
+// detail whose read goes on past its first rows keeps it until that read ends.
+ReadTr g_read;
+
+// The shared read when there is one on this attachment, else a new one.
+ReadTr readOn(QSqlDatabase& db)
+{
+    if (g_read && g_read->dbHandle() == fbx::attachment(db))
+        return g_read;
+    return startRead(db);
+}
 
 struct ReadScope {
-    std::unique_ptr<fbx::Transaction> own;
+    ReadTr own;
     fbx::Transaction* tr;
     explicit ReadScope(QSqlDatabase& db)
     {
         if (g_read && g_read->dbHandle() == fbx::attachment(db)) {
-            tr = g_read;
+            tr = g_read.get();
         } else {
-            own = std::make_unique<fbx::Transaction>(db, fbx::Transaction::Read);
+            own = std::make_shared<fbx::Transaction>(db, fbx::Transaction::Read);
             tr = own.get();
         }
     }
@@ -112,27 +137,22 @@ struct ReadScope {
 
 // Opens one read transaction for the duration of a sync of details.
 struct SharedRead {
-    std::unique_ptr<fbx::Transaction> tr;
+    ReadTr tr;
     explicit SharedRead(Connection* c)
     {
         if (g_read || !c || !c->connected())
             return;
         try {
-            tr = std::make_unique<fbx::Transaction>(c->db(), fbx::Transaction::Read);
-            g_read = tr.get();
+            tr = startRead(c->db());
+            g_read = tr;
         } catch (...) {
             tr.reset();
         }
     }
     ~SharedRead()
     {
-        if (tr) {
-            g_read = nullptr;
-            try {
-                tr->commit();
-            } catch (...) {
-            }
-        }
+        if (tr && g_read == tr)
+            g_read.reset();
     }
 };
 
@@ -223,7 +243,7 @@ struct Dataset::Impl {
     bool selectWrites = false; // the select changes data (a generator, a procedure)
     Dataset* builtFor = nullptr; // the master the text was built with
     // The open read of a dataset without fetch-all: rows remain while it is set.
-    std::unique_ptr<fbx::Transaction> fetchTr;
+    std::shared_ptr<fbx::Transaction> fetchTr;
     QSet<QString> postedKeys;  // rows posted meanwhile, which the read may bring again
     int unread = -1;           // rows the read has still to bring; -1 = not counted yet
     QVariantList readValues;   // the values the read runs with
@@ -777,7 +797,7 @@ void Dataset::readRowsOnce()
         try {
             d->readValues = values;
             d->readRows = 0;
-            d->fetchTr = std::make_unique<fbx::Transaction>(db, fbx::Transaction::Read);
+            d->fetchTr = readOn(db);
             d->select.execute(*d->fetchTr, values);
             fetchRows(kFirstRows, false);
             return;
@@ -981,7 +1001,7 @@ void Dataset::readAgain() const
         QStringList names;
         d->select.prepare(db, fbx::positional(d->selectSql, &names));
     }
-    auto tr = std::make_unique<fbx::Transaction>(db, fbx::Transaction::Read);
+    auto tr = startRead(db);
     const bool more = startReadPast(d->select, *tr, &d->postedKeys);
     d->cut = false;
     d->fetchTr = std::move(tr);
@@ -1037,12 +1057,7 @@ void Dataset::endFetch() const
     d->cut = false;
     if (!d->fetchTr)
         return;
-    std::unique_ptr<fbx::Transaction> tr = std::move(d->fetchTr);
-    try {
-        tr->commit();
-    } catch (...) {
-        // a read-only transaction: nothing is lost when it cannot end cleanly
-    }
+    d->fetchTr.reset(); // ends the transaction unless a sync of details still shares it
 }
 
 bool Dataset::hasMoreRows() const { return d->fetchTr || d->cut; }
