@@ -174,12 +174,15 @@ int main(int argc, char** argv)
         const double raw = median(runRaw(db, moves, &rawOpen));
         const double layer = median(runLayer(conn, moves, &layerOpen));
         const double raw2 = median(runRaw(db, moves, &rawOpen));
+        const double layer2 = median(runLayer(conn, moves, &layerOpen));
+        // Each side's better run of two, taken in turn (a busy machine slows either).
         const double rawBest = std::min(raw, raw2);
+        const double layerBest = std::min(layer, layer2);
         std::printf("open master (fetch all %d rows): raw %.1f ms, layer %.1f ms\n", kMasters, rawOpen, layerOpen);
         std::printf("median per move with %d details following (%d moves):\n", kDetails, moves);
         std::printf("  raw QSqlQuery   %.1f us (runs: %.1f, %.1f)\n", rawBest, raw, raw2);
-        std::printf("  dataset layer   %.1f us\n", layer);
-        std::printf("  ratio           %.2f (goal <= 1.30)\n", layer / rawBest);
+        std::printf("  dataset layer   %.1f us (runs: %.1f, %.1f)\n", layerBest, layer, layer2);
+        std::printf("  ratio           %.2f (goal <= 1.30)\n", layerBest / rawBest);
     } catch (const AppError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));
         return 1;
