@@ -26,6 +26,9 @@
 namespace {
 
 const QString kAll = QStringLiteral("ALL");
+// The longest search text (the box's cap): no column a list searches is wider,
+// so a longer text could match nothing.
+constexpr int kSearchLength = 250;
 
 bool isAreaRole(ListFilterDef::Role r) { return r == ListFilterDef::UserArea || r == ListFilterDef::AnyArea; }
 
@@ -232,6 +235,7 @@ QWidget* TListScreen::buildSelections()
         gl->setContentsMargins(4, 0, 4, 2);
         auto* e = new QLineEdit(sd.placeholder, g);
         e->setObjectName(sd.edit);
+        e->setMaxLength(kSearchLength);
         gl->addWidget(e, 1);
         QPushButton* clear = button(g, sd.clearButton, QStringLiteral("Clear"));
         QPushButton* all = button(g, sd.showAllButton, QStringLiteral("Show All"));
@@ -438,12 +442,14 @@ QString TListScreen::buildFilterText(QVariantMap* params) const
         const QString text = searches_[i]->text();
         if (text.isEmpty() || text == sd.placeholder)
             continue;
+        // Both sides upper-cased by the database, so that they agree ("ß" stays "ß").
         const QString name = QStringLiteral("S%1").arg(i);
-        terms << QStringLiteral("UPPER(%1) %2 CAST(:%3 AS VARCHAR(250))")
+        terms << QStringLiteral("UPPER(%1) %2 UPPER(CAST(:%3 AS VARCHAR(%4)))")
                      .arg(sd.column, sd.containing ? QStringLiteral("CONTAINING") : QStringLiteral("STARTING WITH"),
-                          name);
+                          name)
+                     .arg(kSearchLength);
         if (params)
-            params->insert(name, text.toUpper());
+            params->insert(name, text);
     }
     extraFilterTerms(terms, params);
     return terms.join(QStringLiteral(" AND "));

@@ -170,6 +170,11 @@ QWidget* TViolationCalculatorDlg::buildSearchBox()
     edAtLeast_N_Violations->setAlignment(Qt::AlignCenter);
     edAtLeast_N_Violations->setFixedWidth(60);
     edComment = edit(box, "edComment");
+    // No longer than the columns searched: a longer text could match nothing.
+    edApartmentNumber->setMaxLength(10);
+    for (QLineEdit* e : {edLast, edFirst, edMiddle})
+        e->setMaxLength(50);
+    edComment->setMaxLength(150);
     edComment->setToolTip(
         QStringLiteral("    Comment Searches on anything contained anywhere in this Comment field    "));
 
@@ -281,10 +286,12 @@ void TViolationCalculatorDlg::RefreshList()
                            from;
     QStringList where{QStringLiteral("1=1")};
     QVariantMap params;
-    const auto upper = [](const QLineEdit* e) { return e->text().toUpper(); };
+    // Both sides upper-cased by the database, so that they agree ("ß" stays "ß").
+    // The boxes are no longer than the casts (a longer text could match nothing).
+    const auto text = [](const QLineEdit* e) { return e->text(); };
     if (!edApartmentNumber->text().isEmpty()) {
-        where << QStringLiteral("UPPER(V.APT_NUM) = CAST(:APT AS VARCHAR(10))");
-        params.insert(QStringLiteral("APT"), upper(edApartmentNumber));
+        where << QStringLiteral("UPPER(V.APT_NUM) = UPPER(CAST(:APT AS VARCHAR(10)))");
+        params.insert(QStringLiteral("APT"), text(edApartmentNumber));
     }
     const struct {
         QLineEdit* box;
@@ -293,9 +300,9 @@ void TViolationCalculatorDlg::RefreshList()
     } names[] = {{edFirst, "FIRST_NAME", "FIRST"}, {edMiddle, "MIDDLE_NAME", "MIDDLE"}, {edLast, "LAST_NAME", "LAST"}};
     for (const auto& n : names)
         if (!n.box->text().isEmpty()) {
-            where << QStringLiteral("UPPER(V.%1) STARTING WITH CAST(:%2 AS VARCHAR(50))")
+            where << QStringLiteral("UPPER(V.%1) STARTING WITH UPPER(CAST(:%2 AS VARCHAR(50)))")
                          .arg(QString::fromLatin1(n.column), QString::fromLatin1(n.param));
-            params.insert(QString::fromLatin1(n.param), upper(n.box));
+            params.insert(QString::fromLatin1(n.param), text(n.box));
         }
     if (!edComment->text().isEmpty()) {
         where << QStringLiteral("V.COMMENT CONTAINING CAST(:COMMENT AS VARCHAR(150))");

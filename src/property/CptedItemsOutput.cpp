@@ -123,8 +123,17 @@ void TCPTED_Items_SeparatePagefrm::btnMailPDFClick(QObject* sender)
         return;
     }
     message.attachmentPath = file;
-    const QString failure = ui().sendMail(message);
+    // The relay is outside the program: the user may stop a send that hangs.
+    std::atomic<bool> cancelled{false};
+    if (progress->window())
+        progress->window()->offerCancel([&cancelled] { cancelled = true; });
+    const QString failure = ui().sendMail(message, &cancelled);
     progress.reset();
+    if (cancelled && !failure.isEmpty()) {
+        ui().message(QStringLiteral("The CPTED report was not e-mailed: sending was cancelled."), {},
+                     MsgIcon::Warning);
+        return;
+    }
     if (!failure.isEmpty())
         throw AppError(failure);
     ui().message(mailedText(message.to));

@@ -13,6 +13,11 @@ namespace {
 
 // Decoded pictures are capped: a file from outside may claim a huge size.
 constexpr int kAllocationLimitMb = 256;
+// The scaled picture is capped too: a strip one pixel high scaled to the box
+// height would otherwise become a bitmap of gigabytes. Panoramas stay well inside.
+constexpr int kMaxAspect = 20;         // width at most this many times the height
+constexpr int kMaxScaledWidth = 8192;  // pixels
+constexpr qint64 kMaxBitmapBytes = 64ll * 1024 * 1024;
 
 void putLE16(QByteArray& b, int at, quint16 v) { qToLittleEndian(v, b.data() + at); }
 void putLE32(QByteArray& b, int at, quint32 v) { qToLittleEndian(v, b.data() + at); }
@@ -56,8 +61,22 @@ bool LoadScaledPicture(const QString& fileName, int height, QImage& bitmap)
 
     // Integer arithmetic: the exact truncated width, no rounding drift.
     const qint64 width = qMax<qint64>(1, qint64(source.width()) * height / source.height());
-    bitmap = source.scaled(int(width), height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                 .convertToFormat(QImage::Format_RGB32);
+    if (source.width() > qint64(kMaxAspect) * source.height() || width > kMaxScaledWidth ||
+        width * height * 4 > kMaxBitmapBytes) {
+        ui().message(QStringLiteral("This picture (%1 x %2 pixels) is too wide to be shown: a picture may be at "
+                                    "most %3 times as wide as it is high.")
+                         .arg(source.width())
+                         .arg(source.height())
+                         .arg(kMaxAspect),
+                     {}, MsgIcon::Warning);
+        return false;
+    }
+    QImage scaled = source.scaled(int(width), height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                        .convertToFormat(QImage::Format_RGB32);
+    if (scaled.isNull() || scaled.width() != int(width) || scaled.height() != height)
+        throw AppError(QStringLiteral("The picture %1 could not be scaled to the photo box")
+                           .arg(QDir::toNativeSeparators(fileName)));
+    bitmap = std::move(scaled);
     return true;
 }
 
@@ -67,7 +86,11 @@ QByteArray BitmapBlob(const QImage& image)
     const int w = img.width();
     const int h = img.height();
     const int headerSize = 14 + 40;
-    const quint32 dataSize = quint32(w) * quint32(h) * 4;
+    // The file's size field has 32 bits; a picture that does not fit is never written.
+    const qint64 pixelBytes = qint64(w) * qint64(h) * 4;
+    if (img.isNull() || w <= 0 || h <= 0 || pixelBytes > kMaxBitmapBytes)
+        throw AppError(QStringLiteral("The picture is empty or too large to be stored"));
+    const quint32 dataSize = quint32(pixelBytes);
     QByteArray b(headerSize, '\0');
     b[0] = 'B';
     b[1] = 'M';
@@ -105,10 +128,11 @@ bool AddPictureToQuery(Dataset* photos, const QString& column, int height)
     QImage bitmap;
     if (!LoadScaledPicture(file, height, bitmap))
         return false;
+    const QByteArray blob = BitmapBlob(bitmap);
     photos->first();
     photos->insert();
     try {
-        photos->setValue(column, BitmapBlob(bitmap));
+        photos->setValue(column, blob);
         photos->post();
     } catch (...) {
         // Nothing half-written: the new row goes with the failure.

@@ -10,11 +10,13 @@ class Dataset;
 
 // Loads `fileName` (".jpg", ".jpeg" or ".bmp", any case) into `bitmap`, scaled to
 // `height` pixels with the width by the aspect ratio (truncated, at least 1).
-// An unsupported extension shows "Unsupported file type" and returns false; a file
-// that cannot be decoded, or is too large to decode, throws AppError.
+// An unsupported extension, or a picture far wider than high (whose scaled bitmap
+// would be huge), shows a message and returns false; a file that cannot be
+// decoded or scaled, or is too large to decode, throws AppError.
 bool LoadScaledPicture(const QString& fileName, int height, QImage& bitmap);
 
 // A 32 bits-per-pixel bottom-up BMP stream of `image` (what picture columns hold).
+// An empty image, or one too large for the stream, throws AppError.
 QByteArray BitmapBlob(const QImage& image);
 
 // The picture file chooser; a chosen file is loaded by LoadScaledPicture and

@@ -92,7 +92,8 @@ void TPropertyFrm::btnFindPropClick()
     TSearchPropByDlg search;
     if (search.ShowModal() != QDialog::Accepted)
         return;
-    const QString start = search.edNameStartingWith->text().toUpper();
+    // As typed: the queries upper-case both sides in the database, so that they agree.
+    const QString start = search.edNameStartingWith->text();
     const QString goTo = QStringLiteral("Go To This Property");
 
     if (search.rbSpecificPropertyType->isChecked()) {

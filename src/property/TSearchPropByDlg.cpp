@@ -68,6 +68,9 @@ TSearchPropByDlg::TSearchPropByDlg(QWidget* parent)
     auto* nl = new QVBoxLayout(nameBox);
     edNameStartingWith = new QLineEdit(nameBox);
     edNameStartingWith->setObjectName(QStringLiteral("edNameStartingWith"));
+    // As long as the names searched: a longer text could match nothing, and the
+    // database refuses a value longer than the name it is compared with.
+    edNameStartingWith->setMaxLength(50);
     nl->addWidget(edNameStartingWith);
     top->addWidget(nameBox);
 

@@ -51,7 +51,18 @@ private slots:
             QVERIFY(BackupMsgDlg->Panel1->font().bold());
             QVERIFY(BackupMsgDlg->Animate1->isRunning());
             QCOMPARE(BackupMsgDlg->StatusBar1->currentMessage(), QString());
-            QVERIFY(BackupMsgDlg->findChildren<QPushButton*>().isEmpty());
+            // No button unless the operation offers a Cancel; then it shows and fits.
+            for (QPushButton* b : BackupMsgDlg->findChildren<QPushButton*>())
+                QVERIFY(b->isHidden());
+            bool cancelled = false;
+            BackupMsgDlg->offerCancel([&] { cancelled = true; });
+            QVERIFY(!BackupMsgDlg->btnCancel->isHidden());
+            QVERIFY(BackupMsgDlg->isModal());
+            QVERIFY2(screenfit::controlsOutside(BackupMsgDlg).isEmpty(),
+                     qPrintable(screenfit::controlsOutside(BackupMsgDlg).join('\n')));
+            QTest::keyClick(BackupMsgDlg, Qt::Key_Escape);
+            QVERIFY(cancelled);
+            QVERIFY(!BackupMsgDlg->btnCancel->isEnabled());
             BackupMsgDlg->Panel1->setText(QStringLiteral("Sending the CPTED report ..."));
         }
         QVERIFY(!BackupMsgDlg);

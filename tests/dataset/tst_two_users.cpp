@@ -278,6 +278,15 @@ private slots:
             QVERIFY(server.restart());
             one.ds.refresh();
             QCOMPARE(one.ds.recordCount(), 2);
+            // Refreshing the current row attaches again too.
+            server.stop();
+            QVERIFY(server.restart());
+            QSqlDatabase other = fb::open(QStringLiteral("writer"), where);
+            fb::executeImmediate(other, QStringLiteral("UPDATE ROWS_T SET A = 'fresh' WHERE ID = 1"));
+            other = QSqlDatabase();
+            fb::close(QStringLiteral("writer"));
+            one.ds.refreshCurrentRow();
+            QCOMPARE(one.ds.asString(QStringLiteral("A")), QStringLiteral("fresh"));
             one.ds.setValue(QStringLiteral("B"), QStringLiteral("third"));
             one.ds.post();
             QCOMPARE(valueInDb(where, QStringLiteral("B"), 1).toString(), QStringLiteral("third"));

@@ -36,7 +36,7 @@ struct NotesFixture : PropertyFixture {
         addNote(1, birch, "Fence", "Fence repaired", QDateTime(QDate(2025, 1, 5), QTime()), "N", 1);
         addNote(1, aspen, "Gate", "new FENCE", {}, "N", 2);
         addNote(6, violation, "Loud", "noise at night", QDateTime(QDate(2024, 2, 1), QTime()), "Y", 3);
-        addNote(1, birch, "Old", "long ago", QDateTime(QDate(1985, 1, 1), QTime()), "N", 4);
+        addNote(1, birch, "Old", "long ago, Große Straße", QDateTime(QDate(1985, 1, 1), QTime()), "N", 4);
         addNote(3, birch, "Other", "of no property", {}, "N", 5);
         addNote(1, 999999, "Gone", "of a deleted property", {}, "N", 6);
         TListScreen::userAreaProvider() = [this] {
@@ -174,6 +174,11 @@ private slots:
         QTest::newRow("word and kind") << "cxReportType" << "Show ALL Notes that have a Check Back Date" << "NIGHT"
                                        << none << QStringList{"Loud"} << false;
         QTest::newRow("word with a quote") << none << none << "o'b" << none << QStringList{} << false;
+        // "ß" as the database upper-cases it (never "SS"), in either case.
+        QTest::newRow("word with sharp s") << none << none << "STRAßE" << none << QStringList{"Old"} << false;
+        // Past the boxes' 250 characters: cut there, nothing matches, no database error.
+        QTest::newRow("note word too long") << none << none << QString(300, 'e') << none << QStringList{} << false;
+        QTest::newRow("title word too long") << none << none << none << QString(260, 'e') << QStringList{} << false;
     }
 
     void selections()

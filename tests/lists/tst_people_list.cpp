@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QTabWidget>
 
 using namespace listkit;
@@ -218,6 +219,13 @@ private slots:
         QTest::newRow("name emptied") << QString() << QString() << "" << "" << 7;
         QTest::newRow("area and name") << "cxArea" << "AAA North" << "o"
                                        << "P.AREA_ID = 902 AND E.LAST_OR_COMPANY_NAME CONTAINING 'o'" << 2;
+        // Past the box's 250 characters: cut there, nothing matches, no database error.
+        QTest::newRow("name too long") << QString() << QString() << QString(300, 'o') << "1 = 0" << 0;
+        // "ß" as the database upper-cases it (never "SS"); Lee Stone is "Großmann" here.
+        QTest::newRow("name with sharp s") << QString() << QString() << "GROß"
+                                           << "E.LAST_OR_COMPANY_NAME = 'Großmann'" << 1;
+        QTest::newRow("name with sharp s, lower case") << QString() << QString() << "großm"
+                                                       << "E.LAST_OR_COMPANY_NAME = 'Großmann'" << 1;
     }
 
     void filters()
@@ -229,6 +237,13 @@ private slots:
         QFETCH(int, rows);
         RecordingUi ui;
         PeopleFixture& f = *fixture;
+        const bool sharpS = name.contains(QChar(0xdf));
+        if (sharpS)
+            f.exec("UPDATE ENTITY SET LAST_OR_COMPANY_NAME = 'Großmann' WHERE ENTITY_ID = 6003");
+        const auto restore = qScopeGuard([&] {
+            if (sharpS)
+                f.exec("UPDATE ENTITY SET LAST_OR_COMPANY_NAME = 'Stone' WHERE ENTITY_ID = 6003");
+        });
         TNewListOfPeopleFrm* s = openList();
         if (!combo.isEmpty())
             choose(cx(s, qPrintable(combo)), choice);

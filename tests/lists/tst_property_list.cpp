@@ -289,6 +289,44 @@ private slots:
         QCOMPARE(s->scopeLabelWidget()->text(), QString("  ALL Properties are Displayed Below  "));
     }
 
+    // Search texts as typed: "ß" finds what the database's own upper case finds
+    // (never "STRASSE"); a text past the box's 250 characters is cut there and
+    // matches nothing, without a database error.
+    void longAndGermanSearchTexts()
+    {
+        RecordingUi ui;
+        ListFixture& f = *fixture;
+        f.exec("UPDATE PROPERTY SET PROPERTY_NAME = 'Straße Haus' WHERE PROPERTY_NAME = 'Cedar Lofts'");
+        f.exec("UPDATE PROP_ADDRESS SET PROP_ADDRESS1 = '12 Alte Straße' WHERE PROP_ADDRESS1 = '12 Oak Ave'");
+        struct Case {
+            const char* edit;
+            const char* refresh;
+            QString text;
+            QString where;
+        };
+        const Case cases[] = {
+            {"edSearchPropertyNameStartingWith", "btnPropNameRefreshList", "straße", "SP_FP_PROPERTY_NAME = 'Straße Haus'"},
+            {"edSearchStreetNumberOrNameContaining", "BitBtn2", "STRAßE", "SP_FP_ADDRESS = '12 Alte Straße'"},
+            {"edSearchPropertyNameStartingWith", "btnPropNameRefreshList", QString(300, 'b'), "1 = 0"},
+            {"edSearchStreetNumberOrNameContaining", "BitBtn2", QString(251, 'm'), "1 = 0"},
+        };
+        for (const Case& c : cases) {
+            TNewListOfAllPropertiesFrm* s = f.openList();
+            btn(s, "btnShowAll")->click();
+            typeSearch(s, c.edit, c.text);
+            QCOMPARE(text(s, c.edit), c.text.left(250));
+            QTest::mouseClick(btn(s, c.refresh), Qt::LeftButton);
+            QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
+            QCOMPARE(f.expected(c.where).first, c.text.size() > 250 ? 0 : 1); // the case means what it says
+            QCOMPARE(text(s, "edNumPropsListed"), QString::number(f.expected(c.where).first));
+            QCOMPARE(s->listDataset()->recordCount(), f.expected(c.where).first);
+            QVERIFY(s->isVisible());
+        }
+        btn(f.openList(), "btnShowAll")->click();
+        f.exec("UPDATE PROPERTY SET PROPERTY_NAME = 'Cedar Lofts' WHERE PROPERTY_NAME = 'Straße Haus'");
+        f.exec("UPDATE PROP_ADDRESS SET PROP_ADDRESS1 = '12 Oak Ave' WHERE PROP_ADDRESS1 = '12 Alte Straße'");
+    }
+
     void oneAreaUser()
     {
         RecordingUi ui;

@@ -42,8 +42,8 @@ struct ViolationsFixture : PropertyFixture {
         addViolator(v3, "JOHN", "Q", "SMITH", "LOUD");
         addViolator(v5, "John", "Q", "Smith", "loud");
         addViolator(v1, "Jo", QVariant(), "Lee", "x");
-        addViolator(v4, "Joan", "B", "Doe", "x");
-        addViolator(v5, "Joan", "B", "Doe", "x");
+        addViolator(v4, "Joan", "ß", "Doe", "x");
+        addViolator(v5, "Joan", "ß", "Doe", "x");
         TListScreen::userAreaProvider() = [this] {
             propertyHost().lookupUserArea();
             return ListUserArea{mainAreaId, mainAreaName};
@@ -175,7 +175,13 @@ private slots:
                                           << QStringList{"SMITH JOHN 12B Aspen Villas 3", "SMITH JOHN 12B Birch Court 3"};
         QTest::newRow("apartment, part") << "edApartmentNumber" << "12" << QStringList{};
         QTest::newRow("last name") << "edLast" << "d" << QStringList{"DOE JOAN 7 Birch Court 1"};
-        QTest::newRow("middle name") << "edMiddle" << "b" << QStringList{"DOE JOAN 7 Birch Court 1"};
+        // "ß" as the database upper-cases it (never "SS").
+        QTest::newRow("middle name, sharp s") << "edMiddle" << "ß" << QStringList{"DOE JOAN 7 Birch Court 1"};
+        // Past each box's column: cut there, nothing matches, no database error.
+        QTest::newRow("apartment too long") << "edApartmentNumber" << QString(15, '1') << QStringList{};
+        QTest::newRow("first name too long") << "edFirst" << QString(60, 'j') << QStringList{};
+        QTest::newRow("last name too long") << "edLast" << QString(60, 's') << QStringList{};
+        QTest::newRow("comment too long") << "edComment" << QString(200, 'l') << QStringList{};
         QTest::newRow("name with a quote") << "edLast" << "o'b" << QStringList{};
         QTest::newRow("comment contained") << "edComment" << "OU"
                                            << QStringList{"SMITH JOHN 12B Aspen Villas 3", "SMITH JOHN 12B Birch Court 3",
@@ -276,7 +282,7 @@ private slots:
         QVERIFY2(flat.contains("List of Violators (Page #1)"), qPrintable(flat));
         QVERIFY2(flat.contains("Last Name First Name Middle Name # of Violations Property Name Apt #"), qPrintable(flat));
         QVERIFY2(flat.contains("SMITH JOHN Q 3 Aspen Villas 12B"), qPrintable(flat));
-        QVERIFY2(flat.contains("DOE JOAN B 1 Birch Court 7"), qPrintable(flat));
+        QVERIFY2(flat.contains("DOE JOAN ß 1 Birch Court 7"), qPrintable(flat));
         const Word* title = find(words(pdf), "Violators");
         QVERIFY(title && qAbs(title->y - 1.6) < 0.1);
 

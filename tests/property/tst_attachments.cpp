@@ -20,6 +20,7 @@
 #include <QAbstractButton>
 #include <QDateEdit>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QProcess>
@@ -344,6 +345,23 @@ private slots:
         QCOMPARE(f.count("SELECT COUNT(*) FROM A_PHOTO_LARGE"), 1);
         QCOMPARE(large.state(), Dataset::Browse);
         QVERIFY(large.isOpen() && !large.controlsDisabled());
+
+        // Strips one pixel high would scale to bitmaps of gigabytes (or to nothing):
+        // each is refused with one message and stores nothing.
+        const QString wideBmp = writeImage(f.dir.filePath("strip.bmp"), 1000, 1, "BMP");
+        const QString wideJpg = writeImage(f.dir.filePath("strip.jpg"), 4000, 1, "JPEG");
+        const QString widest = writeImage(f.dir.filePath("widest.bmp"), 20000, 1, "BMP");
+        QVERIFY(QFileInfo(wideBmp).size() < 5000);
+        for (const QString& strip : {wideBmp, wideJpg, widest}) {
+            ui.clear();
+            ui.files = {strip};
+            photos->BitBtn46->click();
+            QCOMPARE(ui.prompts.size() + ui.errors.size(), 1);
+            QVERIFY2(ui.promptTexts().value(0).contains("too wide"), qPrintable(ui.promptTexts().join("|")));
+            QCOMPARE(f.count("SELECT COUNT(*) FROM A_PHOTO_LARGE"), 1);
+            QCOMPARE(large.recordCount(), 1);
+            QCOMPARE(large.state(), Dataset::Browse);
+        }
 
         // A click on the photo opens the larger viewer on it.
         QSize viewed;

@@ -8,11 +8,14 @@
 #include "PropertyFixture.h"
 #include "RecordingUi.h"
 #include "SmtpMail.h"
+#include "StallingRelay.h"
 #include "TAllCptedsPage.h"
 #include "TCPTED_Items_SeparatePagefrm.h"
 #include "TMarkAllDoneDateDlg.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QCalendarWidget>
 #include <QDir>
 #include <QFile>
@@ -511,6 +514,53 @@ private slots:
         // A header with a line break is refused before anything is sent.
         MailMessage bad{"officer@wardmere.example", {"one@wardmere.example"}, "CPTED\r\nBcc: x@y.example", "b", {}, {}};
         QVERIFY(!mail::checkMessage(mail::server(), bad).isEmpty());
+        propertyHost().userEmail = nullptr;
+    }
+
+    // A relay that goes silent after DATA: the progress window's Cancel, pressed
+    // with the mouse, ends the wait at once; nothing is reported as sent and the
+    // screen takes input again.
+    void mailCancelled()
+    {
+        StallingRelay relay;
+        if (relay.port() <= 0)
+            QSKIP("cannot start the loopback relay");
+        RecordingUi ui;
+        CptedFixture f;
+        const int insp = f.addInspection("Spring", QDate(2024, 1, 1));
+        f.addItems(insp, {{"Lamp out", "N", {}}});
+        propertyHost().userEmail = [] { return QString("officer@wardmere.example"); };
+        mail::setServer("127.0.0.1", relay.port());
+        mail::setReportRecipients({"one@wardmere.example"});
+        f.open();
+        f.page();
+        TCPTED_Items_SeparatePagefrm frm(PropertyFrm);
+        frm.show();
+
+        // Once the Cancel is offered (the report is written first), wait a little
+        // (the relay has the message by then) and press it.
+        bool modal = false;
+        int polls = 0;
+        QElapsedTimer sinceCancel;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, [&] {
+            if (!BackupMsgDlg || !BackupMsgDlg->btnCancel->isVisible() || ++polls < 8)
+                return;
+            poll.stop();
+            modal = BackupMsgDlg->isModal() && QApplication::activeModalWidget() == BackupMsgDlg;
+            sinceCancel.start();
+            QTest::mouseClick(BackupMsgDlg->btnCancel, Qt::LeftButton);
+        });
+        poll.start(100);
+        frm.btnMailPDF->click();
+        poll.stop();
+        QVERIFY2(sinceCancel.isValid(), "no Cancel was offered");
+        QVERIFY2(sinceCancel.elapsed() < 5000, qPrintable(QString::number(sinceCancel.elapsed())));
+        QVERIFY(modal);
+        QVERIFY(!BackupMsgDlg);
+        QVERIFY(ui.errors.isEmpty());
+        QCOMPARE(ui.promptTexts(), QStringList{"The CPTED report was not e-mailed: sending was cancelled."});
+        QVERIFY(!QApplication::activeModalWidget());
         propertyHost().userEmail = nullptr;
     }
 };

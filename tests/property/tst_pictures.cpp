@@ -4,11 +4,16 @@
 #include "PictureTools.h"
 #include "RecordingUi.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
+
+#include <cstdio>
+#include <sys/stat.h>
 
 namespace {
 
@@ -56,7 +61,7 @@ private slots:
         QTest::newRow("jpeg photo page") << "big.jpg" << 1600 << 1200 << "JPEG" << 346 << 461;
         QTest::newRow("bmp person box") << "tall.bmp" << 100 << 300 << "BMP" << 181 << 60;
         QTest::newRow("upper-case extension") << "SHOT.JPEG" << 1600 << 1200 << "JPEG" << 346 << 461;
-        QTest::newRow("very wide") << "wide.bmp" << 3000 << 10 << "BMP" << 181 << 54300;
+        QTest::newRow("panorama") << "wide.bmp" << 3000 << 150 << "BMP" << 181 << 3620;
         QTest::newRow("very tall keeps one pixel") << "thin.bmp" << 1 << 900 << "BMP" << 181 << 1;
     }
     void scaling()
@@ -122,30 +127,55 @@ private slots:
         }
         const QString huge = writeFile(dir, "huge.bmp", bmp);
         QVERIFY_THROWS_EXCEPTION(AppError, LoadScaledPicture(huge, 181, bitmap));
+        // An empty picture is never written as a bitmap stream.
+        QVERIFY_THROWS_EXCEPTION(AppError, BitmapBlob(QImage()));
     }
 
     void documentOpener()
     {
         QTemporaryDir dir;
         RecordingUi ui;
-        const QString pdf = writeFile(dir, "report.pdf", "%PDF-1.4\n1 0 obj\n<<>>\nendobj\ntrailer\n<<>>\n%%EOF\n");
-        const QString program = writeFile(dir, "notes.txt", "plain text", true);
+        const QByteArray pdfText = "%PDF-1.4\n1 0 obj\n<<>>\nendobj\ntrailer\n<<>>\n%%EOF\n";
+        const QString pdf = writeFile(dir, "report.pdf", pdfText);
+        // Network mounts set the execute bit on every file: an ordinary PDF or text opens.
+        const QString markedPdf = writeFile(dir, "mounted.pdf", pdfText, true);
+        const QString markedText = writeFile(dir, "notes.txt", "plain text", true);
         const QString script = writeFile(dir, "letter.pdf", "#!/bin/sh\nrm -rf \"$HOME\"\n");
         const QString desktop = writeFile(dir, "open.desktop", "[Desktop Entry]\nType=Application\nExec=xterm\n");
+        QFile elf(QCoreApplication::applicationFilePath());
+        QVERIFY(elf.open(QIODevice::ReadOnly));
+        const QString program = writeFile(dir, "invoice.pdf", elf.read(65536), true);
+        const QString fifo = dir.filePath("pipe.pdf");
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        // A name that is not valid UTF-8, as the program reads it from the folder.
+        const QByteArray rawName = QFile::encodeName(dir.path()) + "/caf\xe9 r\xe9sum\xe9.pdf";
+        {
+            FILE* f = ::fopen(rawName.constData(), "wb");
+            QVERIFY(f);
+            ::fwrite(pdfText.constData(), 1, size_t(pdfText.size()), f);
+            ::fclose(f);
+        }
+        const QString latin1 = QFile::decodeName(rawName);
+        QVERIFY(!QFileInfo::exists(latin1));
         struct Case {
             QString path;
             bool opens;
             QString message;
+            QByteArray localName = {};
         };
         const QString refused = QStringLiteral("This file is a program or script and will not be opened.");
         const Case cases[] = {
             {dir.filePath("moved-away.pdf"), false, "File name no longer exists."},
             {QString(), false, "File name no longer exists."},
-            {dir.path(), false, refused},
+            {dir.path(), false, "This is a folder, not a document, and will not be opened."},
+            {fifo, false, "This is not an ordinary file (a pipe, socket or device) and will not be opened."},
             {program, false, refused},
             {script, false, refused},
             {desktop, false, refused},
             {pdf, true, {}},
+            {markedPdf, true, {}},
+            {markedText, true, {}},
+            {latin1, true, {}, rawName},
         };
         for (const Case& c : cases) {
             ui.clear();
@@ -153,13 +183,21 @@ private slots:
             if (c.opens) {
                 QCOMPARE(ui.opened.size(), 1);
                 QVERIFY(ui.opened[0].isLocalFile());
-                QCOMPARE(ui.opened[0].toLocalFile(), c.path);
+                if (c.localName.isEmpty())
+                    QCOMPARE(ui.opened[0].toLocalFile(), c.path);
+                else
+                    QCOMPARE(QByteArray::fromPercentEncoding(ui.opened[0].toEncoded().mid(7)), c.localName);
                 QVERIFY(ui.prompts.isEmpty());
             } else {
                 QVERIFY2(ui.opened.isEmpty(), qPrintable(c.path));
                 QCOMPARE(ui.promptTexts(), QStringList{c.message});
             }
         }
+        // No program for the type: said on screen, not only in a log.
+        ui.clear();
+        ui.openResult = false;
+        QVERIFY(!OpenStoredDocument(pdf));
+        QCOMPARE(ui.errors, QStringList{QStringLiteral("No program could open the document \"%1\"").arg(pdf)});
     }
 };
 

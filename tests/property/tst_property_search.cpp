@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -211,6 +212,38 @@ private slots:
         QCOMPARE(rows, found);
         QCOMPARE(currentProperty(f), f.ids.value(found.first()));
         QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
+    }
+
+    // Texts as typed: "ß" finds what the database's own upper case finds (never
+    // "STRASSE"); a text past the names' 50 characters is cut there and finds
+    // nothing, without a database error, in each of the three searches.
+    void longAndGermanTexts()
+    {
+        RecordingUi ui;
+        SearchFixture& f = *fixture;
+        f.exec("UPDATE PROPERTY SET PROPERTY_NAME = 'Straße Haus' WHERE PROPERTY_NAME = 'obelisk Court'");
+        f.exec("UPDATE ENTITY SET LAST_OR_COMPANY_NAME = 'Großmann' WHERE ENTITY_ID = 6002");
+        const auto restore = qScopeGuard([&] {
+            f.exec("UPDATE PROPERTY SET PROPERTY_NAME = 'obelisk Court' WHERE PROPERTY_NAME = 'Straße Haus'");
+            f.exec("UPDATE ENTITY SET LAST_OR_COMPANY_NAME = 'Owens' WHERE ENTITY_ID = 6002");
+        });
+        const QString tooLong(60, 'o');
+        const struct {
+            SearchChoice choice;
+            QStringList rows;
+        } cases[] = {
+            {{false, "straße", {}}, {"Straße Haus"}},
+            {{true, "GROß", {}}, {"Großmann"}},
+            {{false, "STRAßE", "AA Hotel"}, {"Straße Haus"}},
+            {{false, tooLong, {}}, {}},
+            {{true, tooLong, {}}, {}},
+            {{false, tooLong, "AA Hotel"}, {}},
+        };
+        for (const auto& c : cases) {
+            const FindRun run = runFind(screen, c.choice);
+            QCOMPARE(run.rows, c.rows);
+            QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
+        }
     }
 
     void byPersonName()

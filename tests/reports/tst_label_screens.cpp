@@ -337,13 +337,68 @@ private slots:
         QCOMPARE(f->stock->edLabelsDown->text(), QStringLiteral("10"));
         QCOMPARE(f->PropertyLabels.geometry.stock, QStringLiteral("Avery 5160"));  // the other mode's layout
 
-        QTest::keyClick(f->stock->cbxLabelStyle, Qt::Key_Home);  // "Avery 2160": no sheet layout known
-        QCOMPARE(ui.errors, QStringList{QStringLiteral("No sheet layout is known for \"Avery 2160\"; the labels keep "
-                                                       "the layout of \"Avery 5161\".")});
-        QCOMPARE(f->stock->cbxLabelStyle->currentText(), QStringLiteral("Avery 5161"));
-        QCOMPARE(f->PeopleLabels.geometry.stock, QStringLiteral("Avery 5161"));
-        QCOMPARE(f->stock->edLabelsAcross->text(), QStringLiteral("2"));
-        QCOMPARE(f->stock->edLabelsDown->text(), QStringLiteral("10"));
+        // "Avery 2160": no template, a published mini-sheet from the project's table.
+        QTest::keyClick(f->stock->cbxLabelStyle, Qt::Key_Home);
+        QCOMPARE(f->stock->cbxLabelStyle->currentText(), QStringLiteral("Avery 2160"));
+        QCOMPARE(f->PeopleLabels.geometry.pageSize, QSizeF(4.25, 10));
+        QCOMPARE(f->stock->edLabelsAcross->text(), QStringLiteral("1"));
+        QCOMPARE(f->stock->edLabelsDown->text(), QStringLiteral("4"));
+        QVERIFY(ui.errors.isEmpty());
+        // Down to "Avery 2660", which no source gives: the layout of "Avery 2186" stays.
+        for (int i = 0; i < 6; ++i)
+            QTest::keyClick(f->stock->cbxLabelStyle, Qt::Key_Down);
+        QCOMPARE(ui.errors, QStringList{QStringLiteral("No sheet layout is known for \"Avery 2660\"; the labels keep "
+                                                       "the layout of \"Avery 2186\".")});
+        QCOMPARE(f->stock->cbxLabelStyle->currentText(), QStringLiteral("Avery 2186"));
+        QCOMPARE(f->PeopleLabels.geometry.stock, QStringLiteral("Avery 2186"));
+    }
+
+    // A stock of the table printed to PDF: its own paper (a 4.25 x 10 in
+    // mini-sheet, not Letter), the labels where the published figures put them.
+    void labelSheetFromTheTable()
+    {
+        RecordingUi ui;
+        LabelDb db;
+        for (int i = 1; i <= 5; ++i)
+            db.person(i, QStringLiteral("Ann"), QStringLiteral("Mini%1").arg(i), QStringLiteral("Row%1").arg(i));
+        auto rows = db.peopleRows();
+        QWidget owner;
+        auto f = std::unique_ptr<TListOfPeopleLabelFrm>(openLabels(&owner, rows.get(), false));
+        f->show();
+        f->stock->cbxLabelStyle->setFocus();
+        QTest::keyClick(f->stock->cbxLabelStyle, Qt::Key_Home);
+        QCOMPARE(f->PeopleLabels.geometry.stock, QStringLiteral("Avery 2160"));
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("mini.pdf"));
+        {
+            SetupAnswer answer = toPdf(pdf);
+            f->ReportSystem1.execute(f->currentLayout());
+        }
+        QVERIFY(ui.errors.isEmpty());
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+        QVERIFY(p.waitForFinished(30000));
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        static const QRegularExpression pageRe(QStringLiteral(R"re(<page width="([\d.]+)" height="([\d.]+)">)re"));
+        QList<QSizeF> pages;
+        for (auto it = pageRe.globalMatch(out); it.hasNext();) {
+            const auto m = it.next();
+            pages << QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble());
+        }
+        // Four labels a sheet: two sheets, each 306 x 720 points.
+        QCOMPARE(pages.size(), 2);
+        for (const QSizeF& page : pages)
+            QVERIFY2(qAbs(page.width() - 4.25 * 72) < 1 && qAbs(page.height() - 10 * 72) < 1,
+                     qPrintable(QStringLiteral("%1 x %2").arg(page.width()).arg(page.height())));
+        const auto words = pdfWords(pdf);
+        const WordBox first = words.value(QStringLiteral("Mini1"));
+        const WordBox fourth = words.value(QStringLiteral("Mini4"));
+        QVERIFY2(qAbs(words.value(QStringLiteral("Ann")).xMin - 0.81 * 72) < kPtTol,
+                 qPrintable(QString::number(words.value(QStringLiteral("Ann")).xMin)));
+        QVERIFY2(first.yMin >= 0.5 * 72 - kPtTol && first.yMin < 1.0 * 72, qPrintable(QString::number(first.yMin)));
+        // One label down per inch.
+        QVERIFY2(qAbs((fourth.yMin - first.yMin) - 3 * 72) < kPtTol, qPrintable(QString::number(fourth.yMin)));
+        QVERIFY(!words.contains(QStringLiteral("Mini5")));  // on the second sheet
     }
 
     // Cancelling the setup dialog prints nothing and closes the screen all the same.

@@ -1,4 +1,5 @@
 #include "LabelStockList.h"
+#include "LabelStockTable.h"
 #include "LabelTemplates.h"
 #include "ReportShell.h"
 #include "ReportSystem.h"
@@ -65,7 +66,8 @@ private slots:
         QCOMPARE(combo.itemText(23), QStringLiteral("Avery 5199 FACE"));
     }
 
-    // The installed templates give a layout to 78 of the stocks; each fits its page.
+    // The installed templates give a layout to 78 of the stocks, the project's
+    // table of published sheets to 31 more; each fits its page.
     void installedPresetsFitTheirPages()
     {
         if (LabelTemplates::templateCount() == 0)
@@ -81,14 +83,17 @@ private slots:
             withPreset << stock;
             QCOMPARE(g.stock, stock);
             const QSizeF page = g.pageSize;
-            QVERIFY2(page == QSizeF(8.5, 11.0) || qAbs(page.width() - 210 / 25.4) < kTol, qPrintable(stock));
+            // Templates: Letter or A4; the table: its own paper (landscape letter, mini-sheets).
+            QVERIFY2(page == QSizeF(8.5, 11.0) || qAbs(page.width() - 210 / 25.4) < kTol ||
+                         !LabelStockTable::source(stock).isEmpty(),
+                     qPrintable(stock));
             const int across = g.numAcross(), down = g.numDown();
             QVERIFY2(across >= 1 && down >= 1, qPrintable(stock));
             QVERIFY2(g.leftMargin + (across - 1) * g.hPitch + g.labelWidth <= page.width() + 1e-3, qPrintable(stock));
             QVERIFY2(g.topMargin + (down - 1) * g.vPitch + g.labelHeight <= page.height() + 1e-3, qPrintable(stock));
             QVERIFY2(g.leftMargin >= -kTol && g.topMargin >= -kTol, qPrintable(stock));
         }
-        QCOMPARE(withPreset.size(), 78);
+        QCOMPARE(withPreset.size(), 78 + 31);
 
         const struct {
             const char* stock;
@@ -103,13 +108,58 @@ private slots:
             QCOMPARE(g.numAcross(), c.across);
             QCOMPARE(g.numDown(), c.down);
         }
-        // Stocks without their own template, or with a sub-name the data lacks, get none.
-        for (const char* none :
-             {"Avery 2160", "Avery 5895 SPINE", "Avery 5836 LABEL", "Avery 12_294", "Avery 8316 PORTRAIT"}) {
+        // Stocks that neither the templates nor the table know get none: 28 of them.
+        QCOMPARE(LabelStockList().size() - withPreset.size(), 28);
+        for (const char* none : {"Avery 2660", "Avery 5895 SPINE", "Avery 5837 LABEL", "Avery 12_294", "Avery 5932"}) {
             bool found = true;
             presetOf(QString::fromLatin1(none), &found);
             QVERIFY2(!found, none);
         }
+    }
+
+    // The table's stocks, with or without the templates: the published figures and
+    // their source; a template of the same stock would come first.
+    void stockTable()
+    {
+        QCOMPARE(LabelStockTable::count(), 31);
+        for (const QString& folder : {LabelTemplates::folder(), QStringLiteral("/nonexistent/templates")}) {
+            FolderScope scope(folder);
+            const struct {
+                const char* stock;
+                QSizeF paper;
+                double left, top, width, height;
+                int across, down;
+                const char* source;
+            } cases[] = {
+                {"Avery 2160", {4.25, 10}, 0.81, 0.5, 2.63, 1, 1, 4, "2160_1.pm"},
+                {"Avery 5309", {11, 8.5}, 0.3752, 1.1252, 10.25, 6.25, 1, 1, "labels.xml"},
+                {"Avery 8316 PORTRAIT", {8.5, 11}, 0, 0, 8.5, 5.5, 1, 2, "labels.xml"},
+            };
+            for (const auto& c : cases) {
+                bool found = false;
+                const LabelGeometry g = presetOf(QString::fromLatin1(c.stock), &found);
+                QVERIFY2(found, c.stock);
+                QCOMPARE(g.stock, QString::fromLatin1(c.stock));
+                QCOMPARE(g.pageSize, c.paper);
+                QCOMPARE(g.leftMargin, c.left);
+                QCOMPARE(g.topMargin, c.top);
+                QCOMPARE(g.labelWidth, c.width);
+                QCOMPARE(g.labelHeight, c.height);
+                QCOMPARE(g.numAcross(), c.across);
+                QCOMPARE(g.numDown(), c.down);
+                QVERIFY(LabelStockTable::source(QString::fromLatin1(c.stock)).contains(QLatin1String(c.source)));
+            }
+        }
+        // Lines whose figures are missing or run off their paper are left out.
+        const QByteArray head = "name\tpaper_width_in\tpaper_height_in\tlabel_width_in\tlabel_height_in\t"
+                                "top_margin_in\tleft_margin_in\tpitch_across_in\tpitch_down_in\tacross\tdown\tsource\n";
+        const auto parsed = LabelStockTable::parse(head +
+                                                   "Good 1\t4.25\t10\t4\t1\t0.5\t0.125\t4\t1\t1\t3\tsrc a\r\n"
+                                                   "Wide 2\t4.25\t10\t4\t1\t0.5\t0.5\t4\t1\t1\t3\tsrc b\n"
+                                                   "Empty 3\t\t\t\t\t\t\t\t\t\t\tNOT FOUND\n"
+                                                   "Tall 4\t4.25\t10\t4\t1\t0.5\t0.1\t4\t3\t1\t4\tsrc d\n");
+        QCOMPARE(parsed.keys(), QStringList{"Good 1"});
+        QCOMPARE(parsed.value("Good 1").numDown(), 3);
     }
 
     // "Avery 5160" is built in, and the sheets sold as its equivalents print on it.

@@ -44,7 +44,7 @@ QString RecordingUi::chooseFolder(const QString& caption, const QString&) { retu
 bool RecordingUi::openUrl(const QUrl& url)
 {
     opened.append(url);
-    return true;
+    return openResult;
 }
 
 bool RecordingUi::startDetached(const QString& program, const QStringList& args, const QString&)

@@ -25,6 +25,7 @@ public:
     QStringList files;        // answers of the file and folder choosers, in order
     int defaultAnswer = 0;
     bool startResult = true;  // what startDetached() answers
+    bool openResult = true;   // what openUrl() answers (false: no program for the type)
 
     QList<UiPrompt> prompts;  // every ask() in order
     QStringList errors;       // every errorBox() text

@@ -148,7 +148,8 @@ void Dataset::rereadCurrentRow()
 {
     if (cur_ >= 0 && cur_ < int(rows_.size())) {
         Row r;
-        switch (readRowByKey(cur_, r)) {
+        // A server that went away: attach again and read once more, as every read does.
+        switch (withReconnect(conn_, [&] { return readRowByKey(cur_, r); })) {
         case KeyRead::Found:
             rows_[size_t(cur_)] = r;
             emitRowValues(cur_);

@@ -137,7 +137,8 @@ QString Dataset::buildSelect(QVariantList* values) const
             continue;
         const DatasetColumn& c = columns_[size_t(idx)];
         if (c.type == QMetaType::QString)
-            preds << QStringLiteral("UPPER(%1) STARTING WITH :__S%2").arg(columnSqlExpr(idx)).arg(si);
+            // Both sides upper-cased by the database, so that they agree ("ß" stays "ß").
+            preds << QStringLiteral("UPPER(%1) STARTING WITH UPPER(:__S%2)").arg(columnSqlExpr(idx)).arg(si);
         else
             preds << QStringLiteral("%1 = :__S%2").arg(columnSqlExpr(idx)).arg(si);
     }
@@ -165,13 +166,8 @@ QVariantList Dataset::selectValues() const
 {
     const QVariantList mv = masterValues();
     QVariantList critValues;
-    for (auto it = criteria_.constBegin(); it != criteria_.constEnd(); ++it) {
-        const int idx = columnIndex(it.key());
-        QVariant v = it.value();
-        if (idx >= 0 && columns_[size_t(idx)].type == QMetaType::QString)
-            v = v.toString().toUpper();
-        critValues << v;
-    }
+    for (auto it = criteria_.constBegin(); it != criteria_.constEnd(); ++it)
+        critValues << it.value();
     QVariantList values;
     for (const QString& n : d->selectNames) {
         if (n.startsWith(QLatin1String("__M")))

@@ -5,10 +5,16 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+
+// Every wait is bounded: a relay that stops answering (after DATA, say) ends
+// the send with an error rather than holding the program.
 struct MailServer {
     QString host;
     int port = 25;
     int connectTimeoutSeconds = 20;
+    int responseTimeoutSeconds = 60;  // each answer of the relay
+    int stallSeconds = 60;            // no data moving at all
     int totalTimeoutSeconds = 300;
 };
 
@@ -33,6 +39,15 @@ void setReportRecipients(const QStringList& recipients);
 // (missing relay or recipients, an implausible address, a line break in a header).
 QString checkMessage(const MailServer& server, const MailMessage& message);
 
+// What a send that was cancelled answers.
+QString cancelledText();
+
 // Sends on the calling thread; empty on success, else the failure's text.
-QString sendBlocking(const MailServer& server, const MailMessage& message);
+// `cancel` (when given) is polled while the send runs: once true the send
+// stops and answers cancelledText(), whatever the relay has got.
+QString sendBlocking(const MailServer& server, const MailMessage& message,
+                     const std::atomic<bool>* cancel = nullptr);
+
+// The header lines as sent: a long subject folded, a non-ASCII one encoded.
+QString subjectHeader(const QString& subject);
 } // namespace mail

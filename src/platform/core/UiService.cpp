@@ -29,17 +29,17 @@ bool UiService::confirmOkCancel(const QString& text, const QString& caption, Msg
     return ask(text, caption.isEmpty() ? appTitle() : caption, icon, Btn::Ok | Btn::Cancel) == Btn::Ok;
 }
 
-QString UiService::sendMail(const MailMessage& message)
+QString UiService::sendMail(const MailMessage& message, const std::atomic<bool>* cancel)
 {
     const MailServer server = mail::server();
     QString result = mail::checkMessage(server, message);
     if (!result.isEmpty())
         return result;
     QEventLoop loop;
-    std::unique_ptr<QThread> worker(QThread::create([&] { result = mail::sendBlocking(server, message); }));
+    std::unique_ptr<QThread> worker(QThread::create([&] { result = mail::sendBlocking(server, message, cancel); }));
     QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
     worker->start();
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    loop.exec();
     worker->wait();
     return result;
 }

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <atomic>
+
 struct MailMessage;
 
 enum class MsgIcon { None, Information, Warning, Error, Question };
@@ -37,9 +39,11 @@ public:
                                const QString& workingDir = {}) = 0;
 
     // Mails `message` through the configured relay (mail::server()) off the GUI
-    // thread, the windows kept painted meanwhile. Empty on success, else the
-    // failure's text; a message the checks refuse is never sent.
-    virtual QString sendMail(const MailMessage& message);
+    // thread, the windows kept painted and answering meanwhile (the caller keeps
+    // them from starting other work, the progress window being modal). Empty on
+    // success, else the failure's text; a message the checks refuse is never
+    // sent. Setting `cancel` stops the send (mail::cancelledText()).
+    virtual QString sendMail(const MailMessage& message, const std::atomic<bool>* cancel = nullptr);
 
     // Conveniences over ask().
     void message(const QString& text, const QString& caption = {}, MsgIcon icon = MsgIcon::Information);

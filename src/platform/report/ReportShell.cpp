@@ -1,5 +1,6 @@
 #include "ReportShell.h"
 
+#include "LabelStockTable.h"
 #include "LabelTemplates.h"
 
 #include <cmath>
@@ -78,7 +79,7 @@ bool LabelGeometry::registeredPreset(const QString& stock, LabelGeometry& out)
 
 bool LabelGeometry::preset(const QString& stock, LabelGeometry& out)
 {
-    return registeredPreset(stock, out) || LabelTemplates::find(stock, out);
+    return registeredPreset(stock, out) || LabelTemplates::find(stock, out) || LabelStockTable::find(stock, out);
 }
 
 void LabelGeometry::registerPreset(const LabelGeometry& geometry) { presets().insert(geometry.stock, geometry); }

@@ -49,7 +49,7 @@ struct LabelGeometry {
     double topMargin = 0.5;     // sheet edge to the first row
     double hPitch = 2.75;       // left edge to left edge
     double vPitch = 1.0;        // top edge to top edge
-    QSizeF pageSize{8.5, 11.0}; // the sheet, portrait
+    QSizeF pageSize{8.5, 11.0}; // the sheet as printed (wider than high: landscape)
     // The labels the sheet holds across and down; 0 = as many as fit. A sheet
     // whose last row ends on the paper's edge must not get a row more.
     int sheetAcross = 0;
@@ -61,8 +61,8 @@ struct LabelGeometry {
     int numDown() const { return numDown(pageSize); }
 
     // The preset of a stock: a registered one ("Avery 5160" is built in), else the
-    // label-sheet templates (LabelTemplates). False (and `out` unchanged) when
-    // neither knows the stock.
+    // label-sheet templates (LabelTemplates), else the table of published sheets
+    // (LabelStockTable). False (and `out` unchanged) when none knows the stock.
     static bool preset(const QString& stock, LabelGeometry& out);
     // A registered preset only.
     static bool registeredPreset(const QString& stock, LabelGeometry& out);

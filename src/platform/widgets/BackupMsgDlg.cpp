@@ -3,11 +3,15 @@
 #include "MdiHost.h"
 #include "UiService.h"
 
+#include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QPainter>
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <utility>
 
 TBackupMsgDlg* BackupMsgDlg = nullptr;
 
@@ -78,11 +82,22 @@ TBackupMsgDlg::TBackupMsgDlg(QWidget* owner)
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(false);
 
+    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnCancel->hide();
+    connect(btnCancel, &QPushButton::clicked, this, [this] {
+        btnCancel->setEnabled(false);
+        StatusBar1->showMessage(QStringLiteral("Cancelling..."));
+        if (const auto fn = std::exchange(onCancel_, nullptr))
+            fn();
+    });
+
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->addWidget(Panel1);
     lay->addStretch();
     lay->addWidget(Animate1, 0, Qt::AlignHCenter);
+    lay->addWidget(btnCancel, 0, Qt::AlignHCenter);
     lay->addStretch();
     lay->addWidget(StatusBar1);
 
@@ -97,6 +112,29 @@ TBackupMsgDlg::~TBackupMsgDlg()
 {
     if (BackupMsgDlg == this)
         BackupMsgDlg = nullptr;
+}
+
+void TBackupMsgDlg::offerCancel(std::function<void()> onCancel)
+{
+    onCancel_ = std::move(onCancel);
+    btnCancel->setEnabled(true);
+    btnCancel->show();
+    if (!isModal()) {
+        hide(); // modality takes effect when shown
+        setWindowModality(Qt::ApplicationModal);
+        show();
+    }
+    activateWindow();
+    btnCancel->setFocus();
+}
+
+void TBackupMsgDlg::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && btnCancel->isVisible() && btnCancel->isEnabled()) {
+        btnCancel->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void TBackupMsgDlg::showEvent(QShowEvent* event)

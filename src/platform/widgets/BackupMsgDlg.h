@@ -1,10 +1,14 @@
 #pragma once
 // The small stay-on-top progress window shown while a long operation runs
-// (backup, restore, mailing). It shows itself on creation, has no buttons, and
-// the operation that creates it frees it.
+// (backup, restore, mailing). It shows itself on creation and the operation
+// that creates it frees it. It has no buttons, unless the operation offers a
+// Cancel (the mailing does: a relay from outside may stall).
 #include <QWidget>
 
+#include <functional>
+
 class QLabel;
+class QPushButton;
 class QStatusBar;
 class QTimer;
 
@@ -39,9 +43,19 @@ public:
     QLabel* Panel1;
     FileCopyAnimation* Animate1;
     QStatusBar* StatusBar1;
+    QPushButton* btnCancel; // hidden unless offerCancel() was called
+
+    // Shows "Cancel" (Escape too), which calls `onCancel` once. The window then
+    // becomes modal: the rest of the program waits, but stays painted and the
+    // Cancel answers.
+    void offerCancel(std::function<void()> onCancel);
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    std::function<void()> onCancel_;
 };
 
 // The progress window while one exists, null otherwise.

@@ -171,6 +171,15 @@ void DataLink::applyColour()
     ctl_->setPalette(pal);
 }
 
+QString UpperAsDatabase(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const char32_t c : text.toUcs4())
+        out += QChar::fromUcs4(QChar::toUpper(c)); // the simple mapping: one character for one
+    return out;
+}
+
 // ======================= DbLineEdit =======================
 
 DbLineEdit::DbLineEdit(QWidget* parent) : QLineEdit(parent)
@@ -179,9 +188,9 @@ DbLineEdit::DbLineEdit(QWidget* parent) : QLineEdit(parent)
     connect(this, &QLineEdit::textEdited, this, [this](const QString& t) {
         if (link_->loading())
             return;
-        if (upper_ && t != t.toUpper()) {
+        if (upper_ && t != UpperAsDatabase(t)) {
             const int pos = cursorPosition();
-            setText(t.toUpper());
+            setText(UpperAsDatabase(t));
             setCursorPosition(pos);
         }
         link_->setPending(true);
@@ -219,7 +228,7 @@ void DbLineEdit::load()
 
 void DbLineEdit::flush()
 {
-    const QString t = upper_ ? text().toUpper() : text();
+    const QString t = upper_ ? UpperAsDatabase(text()) : text();
     link_->writeOrThrow(t.isEmpty() ? QVariant() : QVariant(t));
 }
 

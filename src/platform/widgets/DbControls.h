@@ -71,6 +71,10 @@ private:
     bool colourShown_ = false;
 };
 
+// Upper case one character at a time, as the database's UPPER does: "ß" stays
+// "ß" (never "SS"), so that the length is kept and searches agree with it.
+QString UpperAsDatabase(const QString& text);
+
 class DbLineEdit : public QLineEdit {
     Q_OBJECT
 public:

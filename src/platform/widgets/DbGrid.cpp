@@ -370,7 +370,7 @@ QWidget* DatasetDelegate::makeEditor(QWidget* parent, const QStyleOptionViewItem
     if (upper_.contains(name.toUpper()))
         QObject::connect(le, &QLineEdit::textEdited, le, [le](const QString& text) {
             const int at = le->cursorPosition();
-            le->setText(text.toUpper());
+            le->setText(UpperAsDatabase(text));
             le->setCursorPosition(at);
         });
     return le;
