@@ -1,7 +1,9 @@
 // Moving through a master with ten details: the dataset layer against the same
 // statements run directly with QSqlQuery (prepared once, re-executed).
 //
-//   bench_dataset [moves]      (default 1000)
+//   bench_dataset [moves] [masters] [database]   (defaults 1000, 20000, a temporary file)
+//
+// A database file named that exists is used as it is (built by an earlier run).
 #include "Connection.h"
 #include "Dataset.h"
 #include "Errors.h"
@@ -9,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -19,7 +22,7 @@
 
 namespace {
 
-constexpr int kMasters = 20000;
+int kMasters = 20000;
 constexpr int kDetails = 10;
 constexpr int kRowsPerDetail = 5;
 
@@ -144,17 +147,23 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const int moves = argc > 1 ? std::max(1, atoi(argv[1])) : 1000;
+    if (argc > 2)
+        kMasters = std::max(moves + 2, atoi(argv[2]));
     QTemporaryDir dir;
     fb::Location loc;
-    loc.path = dir.filePath(QStringLiteral("bench.fdb"));
+    loc.path = argc > 3 ? QString::fromLocal8Bit(argv[3]) : dir.filePath(QStringLiteral("bench.fdb"));
+    const bool built = QFileInfo::exists(loc.path);
     try {
-        fb::createDatabase(loc);
+        if (!built)
+            fb::createDatabase(loc);
         QSqlDatabase db = fb::open(QStringLiteral("bench_raw"), loc);
         QElapsedTimer t;
         t.start();
-        build(db);
-        std::printf("built %d masters, %d details x %d rows each in %.1f s\n", kMasters, kDetails, kRowsPerDetail,
-                    t.elapsed() / 1000.0);
+        if (!built) {
+            build(db);
+            std::printf("built %d masters, %d details x %d rows each in %.1f s\n", kMasters, kDetails,
+                        kRowsPerDetail, t.elapsed() / 1000.0);
+        }
         Connection conn(QStringLiteral("bench_layer"));
         conn.location = loc;
 
@@ -165,12 +174,15 @@ int main(int argc, char** argv)
         const double raw = median(runRaw(db, moves, &rawOpen));
         const double layer = median(runLayer(conn, moves, &layerOpen));
         const double raw2 = median(runRaw(db, moves, &rawOpen));
+        const double layer2 = median(runLayer(conn, moves, &layerOpen));
+        // Each side's better run of two, taken in turn (a busy machine slows either).
         const double rawBest = std::min(raw, raw2);
+        const double layerBest = std::min(layer, layer2);
         std::printf("open master (fetch all %d rows): raw %.1f ms, layer %.1f ms\n", kMasters, rawOpen, layerOpen);
         std::printf("median per move with %d details following (%d moves):\n", kDetails, moves);
         std::printf("  raw QSqlQuery   %.1f us (runs: %.1f, %.1f)\n", rawBest, raw, raw2);
-        std::printf("  dataset layer   %.1f us\n", layer);
-        std::printf("  ratio           %.2f (goal <= 1.30)\n", layer / rawBest);
+        std::printf("  dataset layer   %.1f us (runs: %.1f, %.1f)\n", layerBest, layer, layer2);
+        std::printf("  ratio           %.2f (goal <= 1.30)\n", layerBest / rawBest);
     } catch (const AppError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));
         return 1;

@@ -18,6 +18,12 @@
 //
 // Column names match without regard to case. Rows are 0-based (`row()`); `recNo()`
 // is 1-based.
+//
+// The class is one face over pieces that each own one part of the work:
+// Dataset.cpp (state, navigation, values, controls), DatasetStatement (SQL text,
+// parameters, order, search, filter), DatasetReader (open, reading on demand),
+// DatasetWriter (edit, post, delete), DatasetLinks.cpp (master/detail, key
+// source), with DatasetValues and DatasetTransactions as their shared helpers.
 #include "DatasetDef.h"
 
 #include <QByteArray>
@@ -460,34 +466,4 @@ private:
     void checkWritable() const;
 };
 
-// Owns a set of datasets and finds them by name or by data source name
-// ("qProperty", "dsProperty", "DM1.dsProperty"). A registry may fall back on
-// another (a report module naming the shared module's datasets).
-class DatasetRegistry : public QObject {
-    Q_OBJECT
-public:
-    explicit DatasetRegistry(Connection* connection = nullptr, QObject* parent = nullptr,
-                             DatasetRegistry* fallback = nullptr);
-
-    Connection* connection() const { return conn_; }
-    void setFallback(DatasetRegistry* r) { fallback_ = r; }
-
-    // Creates a dataset owned by the registry (on the registry's connection).
-    Dataset* create(const DatasetDef& def);
-    // Adds an existing dataset (ownership unchanged).
-    void add(Dataset* ds);
-    void remove(Dataset* ds);
-    // By dataset name or data source name, without regard to case; null when none.
-    Dataset* find(const QString& name) const;
-    // As find, but throws AppError naming the missing dataset.
-    Dataset* get(const QString& name) const;
-    QList<Dataset*> all() const;
-
-    // Closes every dataset (details first).
-    void closeAll();
-
-private:
-    Connection* conn_;
-    DatasetRegistry* fallback_;
-    QList<QPointer<Dataset>> sets_;
-};
+#include "DatasetRegistry.h"
