@@ -373,7 +373,6 @@ void TViolationCalculatorDlg::PrintReport()
     ReportSystem rs;
     rs.title = QStringLiteral("List of Violators");
     rs.orientation = ReportOrientation::Portrait;
-    rs.previewMaximized = true;
     rs.previewZoom = 100;
     rs.parent = this;
     rs.execute(shell);

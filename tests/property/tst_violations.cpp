@@ -18,6 +18,7 @@
 #include "TViolationsFrm.h"
 #include "TViolationsPage.h"
 #include "TViolatorLookupDlg.h"
+#include "TypedDates.h"
 #include "WorkbookReader.h"
 
 #include <QAbstractButton>
@@ -305,6 +306,43 @@ private slots:
                  1);
         QCOMPARE(page->qViolations->recordCount(), 1);
         QVERIFY(ui.errors.isEmpty());
+    }
+
+    // Dates typed into "Date of Violation" reach the database as typed; an
+    // impossible one gives one message and stays in the box for correction.
+    void typedDates()
+    {
+        for (const TypedDate& c : typedDateCases()) {
+            RecordingUi ui;
+            ViolationFixture f;
+            const int id = f.addViolation(f.prop, "K-1");
+            f.exec("UPDATE VIOLATIONS SET VIOLATION_DATE = :D WHERE VIOLATION_ID = :V",
+                   {{"D", c.before.isValid() ? QVariant(QDateTime(c.before, QTime())) : QVariant(QMetaType(QMetaType::QDateTime))},
+                    {"V", id}});
+            TViolationsPage* page = f.showViolationsPage();
+            Dialogs d;
+            bool ran = false;
+            d.violation = [&](TViolationsFrm& v) {
+                ran = true;
+                auto* box = child<DbDateEdit>(&v, "edViolationDate");
+                typeDate(box, c);
+                QCOMPARE(ui.errors.size(), c.refused ? 1 : 0);
+                if (c.refused) {
+                    QCOMPARE(box->text(), c.keys);
+                    QCOMPARE(QApplication::focusWidget(), box);
+                    QTest::keyClick(box, Qt::Key_Escape); // back to the stored date
+                    QCOMPARE(box->text(), c.before.isValid() ? c.before.toString("MM/dd/yyyy") : QString());
+                }
+                QTest::mouseClick(v.BitBtn1, Qt::LeftButton);
+                QCOMPARE(ui.errors.size(), c.refused ? 1 : 0);
+            };
+            doubleClickRow(page->IB_Grid13, 0);
+            QVERIFY2(ran, c.name);
+            const QVariant v = f.scalar("SELECT VIOLATION_DATE FROM VIOLATIONS WHERE VIOLATION_ID = :V", {{"V", id}});
+            const QDate expected = c.refused ? c.before : c.stored;
+            QVERIFY2(expected.isValid() ? v.toDate() == expected : v.isNull(),
+                     qPrintable(QString("%1: %2").arg(c.name, v.toString())));
+        }
     }
 
     // "Violations Calculator" on the page and on the violation screen: this

@@ -428,6 +428,10 @@ void DatasetDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, c
     if (auto* de = qobject_cast<DbDateEdit*>(editor)) {
         const QVariant old = index.data(Qt::EditRole);
         const QDate d = de->value();
+        if (!de->isNull() && !d.isValid()) {
+            guarded([&] { throw AppError(QStringLiteral("'%1' is not a valid date").arg(de->text().trimmed())); });
+            return; // the cell keeps its stored date
+        }
         if ((old.isNull() && !d.isValid()) || (!old.isNull() && old.toDate() == d))
             return;
         model->setData(index, d.isValid() ? QVariant(d) : QVariant(), Qt::EditRole);
