@@ -151,8 +151,7 @@ TViolationCalculatorDlg::TViolationCalculatorDlg(QWidget* parent)
 
     reset();
     setFixedSize(760, 640);
-    if (QWidget* main = mainWindowWidget())
-        move(main->geometry().center() - rect().center());
+    centreOnMainWindow(*this);
 }
 
 QWidget* TViolationCalculatorDlg::buildSearchBox()

@@ -17,4 +17,14 @@ QStringList controlsOutside(QWidget* root);
 // are made current again afterwards.
 QStringList controlsOutsideOnEveryPage(QWidget* root);
 
+// A window (dialog) that does not lie wholly inside a screen of `screen` size at
+// the origin, its title bar of `titleBar` pixels counted: "name [x,y wxh] past
+// the 1024x768 screen". Empty when it fits.
+QStringList windowOutsideScreen(const QWidget* window, const QSize& screen = QSize(1024, 768), int titleBar = 30);
+
+// Texts cut short in `root`: header sections narrower than their caption, and
+// labels and line-edit hints narrower than their text (word-wrapped labels and
+// elided texts aside), each as "name: text".
+QStringList truncatedTexts(QWidget* root);
+
 } // namespace screenfit

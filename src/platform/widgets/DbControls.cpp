@@ -277,6 +277,19 @@ void DbLineEdit::flush()
     link_->writeOrThrow(t.isEmpty() ? QVariant() : QVariant(t));
 }
 
+void DbLineEdit::focusInEvent(QFocusEvent* e)
+{
+    QLineEdit::focusInEvent(e);
+    // A new row's proposed value is selected on entry, so what is typed
+    // replaces it (typing 1 over a proposed 1 gives 1, not 11).
+    Dataset* ds = link_->dataset();
+    if (ds && ds->state() == Dataset::Insert && !link_->pending() && !text().isEmpty() && !isReadOnly())
+        QTimer::singleShot(0, this, [this] {
+            if (hasFocus() && !link_->pending())
+                selectAll();
+        });
+}
+
 void DbLineEdit::focusOutEvent(QFocusEvent* e)
 {
     if (DataLink::leavesControl(e))

@@ -90,6 +90,7 @@ public:
     void setUpperCase(bool on) { upper_ = on; }
 
 protected:
+    void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
 
