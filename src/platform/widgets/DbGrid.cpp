@@ -520,7 +520,7 @@ void DbGrid::setColumnWidthFor(const QString& column, int width)
     widths_.insert(column.toUpper(), width);
     const int mc = model_->modelColumn(column);
     if (mc >= 0)
-        setColumnWidth(mc, width);
+        setColumnWidth(mc, qMax(width, captionWidth(mc)));
 }
 
 void DbGrid::setStretchColumn(const QString& column)
@@ -579,11 +579,13 @@ void DbGrid::applyColumnSettings()
         return;
     for (int mc = 0; mc < model_->columnCount(); ++mc) {
         const QString n = model_->columnName(mc);
-        if (widths_.contains(n.toUpper())) {
-            setColumnWidth(mc, widths_.value(n.toUpper()));
-        } else if (const ColumnDef* cd = ds->columnDef(n); cd && cd->width > 0) {
-            setColumnWidth(mc, cd->width);
-        }
+        int width = 0;
+        if (widths_.contains(n.toUpper()))
+            width = widths_.value(n.toUpper());
+        else if (const ColumnDef* cd = ds->columnDef(n); cd && cd->width > 0)
+            width = cd->width;
+        if (width > 0)
+            setColumnWidth(mc, qMax(width, captionWidth(mc)));
     }
     fitStretchColumn();
     if (ds->currentOrder() > 0) {
@@ -592,6 +594,15 @@ void DbGrid::applyColumnSettings()
         if (mc >= 0)
             horizontalHeader()->setSortIndicator(mc, ds->orderDescending() ? Qt::DescendingOrder : Qt::AscendingOrder);
     }
+}
+
+int DbGrid::captionWidth(int section) const
+{
+    // A column is never narrower than its caption: a cut caption reads wrong.
+    const QString text = model_->headerData(section, Qt::Horizontal).toString();
+    if (text.trimmed().isEmpty())
+        return 0;
+    return horizontalHeader()->fontMetrics().horizontalAdvance(text) + 8;
 }
 
 void DbGrid::followDataset(int row)
