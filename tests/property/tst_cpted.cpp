@@ -6,6 +6,7 @@
 #include "ModalRunner.h"
 #include "ModalScope.h"
 #include "PropertyFixture.h"
+#include "ScreenFit.h"
 #include "RecordingUi.h"
 #include "SmtpMail.h"
 #include "TAllCptedsPage.h"
@@ -401,8 +402,11 @@ private slots:
         f.page();
         QVERIFY(PropertyFrm->minimumSizeHint().width() <= 1020);
         screenshot(f.window.get(), "cpted-all-page");
+        f.window->move(2, 22); // as on a 1024 x 768 screen
         TCPTED_Items_SeparatePagefrm frm(PropertyFrm);
         frm.show();
+        const QStringList past = screenfit::windowOutsideScreen(&frm);
+        QVERIFY2(past.isEmpty(), qPrintable(past.join('\n')));
         QVERIFY(frm.minimumSizeHint().width() <= 1020 && frm.minimumSizeHint().height() <= 750);
         for (int i = 0; i < frm.PageControl1->count(); ++i) {
             frm.PageControl1->setCurrentIndex(i);
