@@ -2,6 +2,7 @@
 // Checks that a screen fits its window: every visible control with an object
 // name lies wholly inside the visible part of the window (clipped by each of
 // its parents), on every page of every page control.
+#include <QSize>
 #include <QStringList>
 
 class QWidget;

@@ -378,8 +378,8 @@ DbDateEdit::DbDateEdit(QWidget* parent) : QLineEdit(parent)
     connect(drop, &QAction::triggered, this, &DbDateEdit::showCalendar);
     link_ = new DataLink(this, [this] { load(); }, [this] { flush(); });
     connect(this, &QLineEdit::textEdited, this, [this] {
-        if (link_->loading())
-            return;
+        if (link_->loading() || !link_->dataset())
+            return; // a grid's cell editor: the grid writes the value
         link_->setPending(true);
         if (!link_->startEdit()) {
             link_->setPending(false);
