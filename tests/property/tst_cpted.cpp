@@ -371,13 +371,15 @@ private slots:
             d.show();
             d.activateWindow();
             (void)QTest::qWaitForWindowActive(&d);
-            QTest::mouseClick(d.findChild<QPushButton*>("btnAddItem"), Qt::LeftButton);
-            auto* text = d.findChild<QWidget*>("memItem");
-            text->setFocus();
-            QTest::keyClicks(text, "Lamp out by the gate");
-            auto* add = d.findChild<QPushButton*>("btnAddPhoto");
-            QVERIFY(add->isEnabled());
-            QTest::mouseClick(add, Qt::LeftButton);
+            [&] {
+                QTest::mouseClick(d.findChild<QPushButton*>("btnAddItem"), Qt::LeftButton);
+                auto* text = d.findChild<QWidget*>("memItem");
+                text->setFocus();
+                QTest::keyClicks(text, "Lamp out by the gate");
+                auto* add = d.findChild<QPushButton*>("btnAddPhoto");
+                QVERIFY(add->isEnabled());
+                QTest::mouseClick(add, Qt::LeftButton);
+            }();
             d.reject();
             return d.result();
         });

@@ -308,7 +308,7 @@ private slots:
         QVERIFY(ui.errors.isEmpty());
     }
 
-    // Dates typed into "Date of Violation" reach the database as typed; an
+    // Dates typed into "Lease End Date" reach the database as typed; an
     // impossible one gives one message and stays in the box for correction.
     void typedDates()
     {
@@ -316,7 +316,9 @@ private slots:
             RecordingUi ui;
             ViolationFixture f;
             const int id = f.addViolation(f.prop, "K-1");
-            f.exec("UPDATE VIOLATIONS SET VIOLATION_DATE = :D WHERE VIOLATION_ID = :V",
+            // The required fields filled, so "Save Changes, Stay" saves.
+            f.exec("UPDATE VIOLATIONS SET LEASE_END_DATE = :D, MGR_CONTACT_DATE = '2026-03-06',"
+                   " MGR_CONTACT_BY = 'Kim', NOTICE_LETTER_DATE = '2026-03-07' WHERE VIOLATION_ID = :V",
                    {{"D", c.before.isValid() ? QVariant(QDateTime(c.before, QTime())) : QVariant(QMetaType(QMetaType::QDateTime))},
                     {"V", id}});
             TViolationsPage* page = f.showViolationsPage();
@@ -324,7 +326,7 @@ private slots:
             bool ran = false;
             d.violation = [&](TViolationsFrm& v) {
                 ran = true;
-                auto* box = child<DbDateEdit>(&v, "edViolationDate");
+                auto* box = child<DbDateEdit>(&v, "edLeaseEndDate");
                 typeDate(box, c);
                 QCOMPARE(ui.errors.size(), c.refused ? 1 : 0);
                 if (c.refused) {
@@ -338,7 +340,7 @@ private slots:
             };
             doubleClickRow(page->IB_Grid13, 0);
             QVERIFY2(ran, c.name);
-            const QVariant v = f.scalar("SELECT VIOLATION_DATE FROM VIOLATIONS WHERE VIOLATION_ID = :V", {{"V", id}});
+            const QVariant v = f.scalar("SELECT LEASE_END_DATE FROM VIOLATIONS WHERE VIOLATION_ID = :V", {{"V", id}});
             const QDate expected = c.refused ? c.before : c.stored;
             QVERIFY2(expected.isValid() ? v.toDate() == expected : v.isNull(),
                      qPrintable(QString("%1: %2").arg(c.name, v.toString())));

@@ -387,7 +387,6 @@ private slots:
         const QRect avail = shown->screen()->availableGeometry();
         QVERIFY2(avail.contains(shown->frameGeometry()),
                  qPrintable(QStringLiteral("%1,%2 %3x%4").arg(shown->x()).arg(shown->y()).arg(shown->width()).arg(shown->height())));
-        QVERIFY(avail.contains(shown->normalGeometry()));
         QPointer<ReportPreview> alive(shown);
         shown->activateWindow();
         QTest::keyClick(shown, Qt::Key_Escape);

@@ -104,6 +104,8 @@ void DataLink::refuse()
     reportCurrentException();
     // Back to the control, the text kept and selected for correction.
     if (ctl_->isVisible()) {
+        if (!ctl_->isActiveWindow())
+            ctl_->activateWindow();
         ctl_->setFocus(Qt::OtherFocusReason);
         if (auto* le = qobject_cast<QLineEdit*>(ctl_))
             le->selectAll();
@@ -111,6 +113,9 @@ void DataLink::refuse()
     QTimer::singleShot(0, this, [this] {
         if (g_refusing == this)
             g_refusing = nullptr;
+        // The window's focus may have come back only now: the text selected again.
+        if (auto* le = qobject_cast<QLineEdit*>(ctl_); le && le->hasFocus() && pending_)
+            le->selectAll();
     });
 }
 

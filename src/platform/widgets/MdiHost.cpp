@@ -40,12 +40,6 @@ void keepOnScreen(QWidget& window, const QPoint& topLeft, QWidget* near)
     // as at least 30 pixels, the frame's sides as 4.
     const int title = qMax(30, window.style()->pixelMetric(QStyle::PM_TitleBarHeight));
     const int side = 4;
-    const QSize room(avail.width() - 2 * side, avail.height() - title - side);
-    if (window.width() > room.width() || window.height() > room.height()) {
-        const QSize fitted = window.size().boundedTo(room).expandedTo(window.minimumSize());
-        if (fitted != window.size())
-            window.resize(fitted);
-    }
     const int x = qBound(avail.left(), topLeft.x(), qMax(avail.left(), avail.right() + 1 - window.width() - 2 * side));
     const int y = qBound(avail.top(), topLeft.y(), qMax(avail.top(), avail.bottom() + 1 - window.height() - title - side));
     window.move(x, y);

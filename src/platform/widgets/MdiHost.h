@@ -28,8 +28,8 @@ QWidget* mainWindowWidget();
 // Moves a window so that it is centred on the main window (when there is one),
 // wholly inside the available screen, title bar included.
 void centreOnMainWindow(QWidget& window);
-// Moves a window to `topLeft` (its frame's corner), moved and if need be made
-// smaller so that it lies inside the available screen of `near` (else its own).
+// Moves a window to `topLeft` (its frame's corner), or as near as it can so
+// that it lies inside the available screen of `near` (else its own).
 void keepOnScreen(QWidget& window, const QPoint& topLeft, QWidget* near = nullptr);
 
 
