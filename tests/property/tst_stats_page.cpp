@@ -214,7 +214,7 @@ private slots:
                 QVERIFY2(ui.errors[0].contains("abc"), qPrintable(ui.errors[0]));
                 QTRY_COMPARE(QApplication::focusWidget(), dlg.edCriminalReports);
                 QCOMPARE(dlg.edCriminalReports->text(), QString("abc"));
-                QCOMPARE(dlg.edCriminalReports->selectedText(), QString("abc"));
+                QTRY_COMPARE(dlg.edCriminalReports->selectedText(), QString("abc"));
 
                 QTest::mouseClick(dlg.ubStats->button(DbUpdateBar::Post), Qt::LeftButton);
                 QTest::qWait(300);

@@ -70,6 +70,8 @@ namespace {
 // again), no check runs again. A box's focus changes would otherwise start the
 // same check over and over.
 QPointer<DataLink> g_refusing;
+// The control whose pending text was last refused: selected when it gets the focus back.
+QPointer<DataLink> g_refused;
 }
 
 bool DataLink::leavesControl(const QFocusEvent* e)
@@ -96,11 +98,14 @@ void DataLink::flushPending()
         throw Abort();
     }
     pending_ = false;
+    if (g_refused == this)
+        g_refused = nullptr;
 }
 
 void DataLink::refuse()
 {
     g_refusing = this;
+    g_refused = this;
     reportCurrentException();
     // Back to the control, the text kept and selected for correction.
     if (ctl_->isVisible()) {
@@ -113,15 +118,14 @@ void DataLink::refuse()
     QTimer::singleShot(0, this, [this] {
         if (g_refusing == this)
             g_refusing = nullptr;
-        // The window's focus may have come back only now: the text selected again.
-        if (auto* le = qobject_cast<QLineEdit*>(ctl_); le && le->hasFocus() && pending_)
-            le->selectAll();
     });
 }
 
 void DataLink::setPending(bool p)
 {
     pending_ = p;
+    if (g_refused == this)
+        g_refused = nullptr;
     if (p && g_refusing == this)
         g_refusing = nullptr; // the user acts on the refused text: check it again
 }
@@ -288,7 +292,13 @@ void DbLineEdit::focusInEvent(QFocusEvent* e)
     // A new row's proposed value is selected on entry, so what is typed
     // replaces it (typing 1 over a proposed 1 gives 1, not 11).
     Dataset* ds = link_->dataset();
-    if (ds && ds->state() == Dataset::Insert && !link_->pending() && !text().isEmpty() && !isReadOnly())
+    // Refused text is selected whenever the box gets the focus back.
+    if (g_refused == link_)
+        QTimer::singleShot(0, this, [this] {
+            if (hasFocus() && g_refused == link_)
+                selectAll();
+        });
+    else if (ds && ds->state() == Dataset::Insert && !link_->pending() && !text().isEmpty() && !isReadOnly())
         QTimer::singleShot(0, this, [this] {
             if (hasFocus() && !link_->pending())
                 selectAll();
