@@ -1,6 +1,7 @@
 #include "MenuProperty.h"
 
 #include "MainForm.h"
+#include "ProgrammePages.h"
 #include "PropertyHost.h"
 #include "TPropertyFrm.h"
 
@@ -51,6 +52,7 @@ void connectPropertyScreen()
             MainForm->LookupUserArea();
     };
     h.mainUserAreaName = [] { return MainForm ? MainForm->UserAreaName : QString(); };
+    registerProgrammePages();
 }
 
 void Property1Click(TMainForm&) { TPropertyFrm::PropertyCommand(); }

@@ -16,6 +16,7 @@
 #include "PageKit.h"
 #include "PropertyBars.h"
 #include "PropertyHost.h"
+#include "PropertyPages.h"
 #include "RuleLabels.h"
 #include "TAllCptedsPage.h"
 #include "TNamesPage.h"
@@ -23,7 +24,6 @@
 #include "TPropMiniProfileRpt.h"
 #include "TStatsPage.h"
 #include "TStreetNameDlg.h"
-#include "TViolationsPage.h"
 #include "UiService.h"
 #include "WebLinks.h"
 #include "WidgetPropertyView.h"
@@ -432,8 +432,8 @@ void TPropertyFrm::PageControl1Change(QObject*)
         openIfClosed(d.qPropertyDoc);
     } else if (name == QLatin1String("AuthorizationsTab")) {
         openIfClosed(d.qAuthorizations);
-    } else if (auto* violations = qobject_cast<TViolationsPage*>(page)) {
-        violations->pageEntered();
+    } else if (auto* registered = dynamic_cast<PropertyPage*>(page)) {
+        registered->pageEntered();
     }
     // The business and transactions pages open queries of their own
     // once their contents exist.
@@ -696,8 +696,8 @@ void TPropertyFrm::buildPages()
             PageControl1->addTab(new TAllCptedsPage(PageControl1), QString::fromLatin1(p.caption));
         } else if (QLatin1String(p.name) == QLatin1String("StatsTab")) {
             PageControl1->addTab(new TStatsPage(PageControl1), QString::fromLatin1(p.caption));
-        } else if (QLatin1String(p.name) == QLatin1String("ViolationsTab")) {
-            PageControl1->addTab(new TViolationsPage(PageControl1), QString::fromLatin1(p.caption));
+        } else if (QWidget* registered = registeredPropertyPage(QLatin1String(p.name), PageControl1)) {
+            PageControl1->addTab(registered, QString::fromLatin1(p.caption));
         } else if (QWidget* own = attachmentPage(QLatin1String(p.name), PageControl1)) {
             PageControl1->addTab(own, QString::fromLatin1(p.caption));
         } else {
