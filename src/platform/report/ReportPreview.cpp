@@ -113,14 +113,9 @@ bool ReportPreview::eventFilter(QObject* watched, QEvent* e)
         if (owner != parentWidget() && owner != this) {
             starter_->removeEventFilter(this);
             starter_ = nullptr;
-            const QRect normal = normalGeometry();
-            const bool maximized = isMaximized();
+            // A new parent makes a new window: shown again as a new preview is.
             setParent(owner, windowFlags());
-            setGeometry(normal);
-            if (maximized)
-                showMaximized();
-            else
-                show();
+            showFitted(owner);
         }
     }
     return QWidget::eventFilter(watched, e);
