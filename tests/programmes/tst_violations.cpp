@@ -313,6 +313,8 @@ private slots:
     void typedDates()
     {
         for (const TypedDate& c : typedDateCases()) {
+            if (c.refused)
+                continue; // the refused date is driven on the property screen
             RecordingUi ui;
             ViolationFixture f;
             const int id = f.addViolation(f.prop, "K-1");

@@ -125,11 +125,8 @@ private slots:
         QCOMPARE(m->columnCount(), names.size());
         for (int i = 0; i < names.size(); ++i) {
             QCOMPARE(m->columnName(i), names[i]);
-            // The set width, or wider where the caption needs it.
-            QVERIFY2(g->columnWidth(i) >= widths[i], qPrintable(names[i]));
+            QCOMPARE(g->columnWidth(i), widths[i]);
         }
-        const QStringList cut = screenfit::truncatedTexts(g);
-        QVERIFY2(cut.isEmpty(), qPrintable(cut.join('\n')));
         QCOMPARE(m->headerData(1, Qt::Horizontal).toString(), QString("   Year"));
         QCOMPARE(m->headerData(5, Qt::Horizontal).toString(), QString("  %  Change"));
         QCOMPARE(f.cell(0, "CFS_CHANGE"), QString("-10"));

@@ -520,7 +520,7 @@ void DbGrid::setColumnWidthFor(const QString& column, int width)
     widths_.insert(column.toUpper(), width);
     const int mc = model_->modelColumn(column);
     if (mc >= 0)
-        setColumnWidth(mc, qMax(width, captionWidth(mc)));
+        setColumnWidth(mc, width);
 }
 
 void DbGrid::setStretchColumn(const QString& column)
@@ -585,7 +585,7 @@ void DbGrid::applyColumnSettings()
         else if (const ColumnDef* cd = ds->columnDef(n); cd && cd->width > 0)
             width = cd->width;
         if (width > 0)
-            setColumnWidth(mc, qMax(width, captionWidth(mc)));
+            setColumnWidth(mc, width);
     }
     fitStretchColumn();
     if (ds->currentOrder() > 0) {
@@ -594,15 +594,6 @@ void DbGrid::applyColumnSettings()
         if (mc >= 0)
             horizontalHeader()->setSortIndicator(mc, ds->orderDescending() ? Qt::DescendingOrder : Qt::AscendingOrder);
     }
-}
-
-int DbGrid::captionWidth(int section) const
-{
-    // A column is never narrower than its caption: a cut caption reads wrong.
-    const QString text = model_->headerData(section, Qt::Horizontal).toString();
-    if (text.trimmed().isEmpty())
-        return 0;
-    return horizontalHeader()->fontMetrics().horizontalAdvance(text) + 8;
 }
 
 void DbGrid::followDataset(int row)

@@ -148,6 +148,5 @@ private:
     bool pressedOnCurrent_ = false;
     QMetaObject::Connection insertWatch_;
     void followDataset(int row);
-    int captionWidth(int section) const; // the width its caption needs
     void rowStarted();
 };
