@@ -108,7 +108,8 @@ void TMainForm::buildComponents()
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(
         QStringLiteral("      ") + kProduct +
-        QStringLiteral("     www.tarnwick.example     Support: (555) 010-0142  Sales: (555) 010-0143"));
+        QStringLiteral("     %1     Support: %2  Sales: %3")
+            .arg(QLatin1String(kMakerWebSite), QLatin1String(kMakerSupportPhone), QLatin1String(kMakerSalesPhone)));
     setMinimumSize(kDesignWidth, kDesignHeight);
     resize(kDesignWidth, kDesignHeight);
     setToolTip(QStringLiteral("Sign On to start using Quorvane 2001"));

@@ -288,6 +288,58 @@ void TDM1Rules::SetPrimaryEntityPhone(Role role)
     refreshAndRelocate(list, "ENTITY_ID", entityId);
 }
 
+void TDM1Rules::linkTitleChanged(int fromType, int toType)
+{
+    Dataset& prop = ds("qProperty");
+    if (!prop.isOpen() || prop.isEmpty() || !prop.connection())
+        return;
+    Connection& db = *prop.connection();
+    const QVariant propertyId = prop.value("PROPERTY_ID");
+    for (Role role : {Role::Manager, Role::MgmtCo, Role::Owner}) {
+        const int type = labels::roleTypeId(role);
+        if (type != fromType && type != toType)
+            continue;
+        const QString pointer = QLatin1String(info(role).pointer);
+        // The column name comes from the role table, never from input.
+        const QVariant now = Dataset::scalar(
+            db, QStringLiteral("SELECT %1 FROM PROPERTY WHERE PROPERTY_ID = :P").arg(pointer),
+            {{QStringLiteral("P"), propertyId}});
+        // The role's links: with one it is the primary; with none, or when the
+        // primary is no longer among them, there is none.
+        const QVariantMap params{{QStringLiteral("P"), propertyId}, {QStringLiteral("T"), type}};
+        const int n = Dataset::scalar(db, QStringLiteral("SELECT COUNT(*) FROM E_LINK WHERE PROPERTY_ID = :P AND E_TYPE_ID = :T"),
+                                      params).toInt();
+        QVariant wanted = now;
+        if (n == 1) {
+            wanted = Dataset::scalar(db, QStringLiteral("SELECT ENTITY_ID FROM E_LINK WHERE PROPERTY_ID = :P AND E_TYPE_ID = :T"),
+                                     params);
+        } else if (!now.isNull()) {
+            QVariantMap withNow = params;
+            withNow.insert(QStringLiteral("E"), now);
+            if (Dataset::scalar(db,
+                                QStringLiteral("SELECT COUNT(*) FROM E_LINK WHERE PROPERTY_ID = :P AND E_TYPE_ID = :T"
+                                               " AND ENTITY_ID = :E"),
+                                withNow).toInt() == 0)
+                wanted = QVariant();
+        }
+        if (wanted.isNull() == now.isNull() && (wanted.isNull() || sameKey(wanted, now)))
+            continue;
+        {
+            Dataset::ControlsGuard guard(&prop);
+            prop.rereadBeforeWrite();
+            prop.edit();
+            prop.setValue(pointer, wanted);
+            prop.post();
+        }
+        prop.refreshCurrentRow();
+        Dataset& list = ds(info(role).list);
+        if (list.isOpen())
+            refreshAndRelocate(list, "ENTITY_ID", currentValue(list, "ENTITY_ID"));
+        showRoleStatus(role);
+        showRoleCount(role);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Handlers
 

@@ -60,6 +60,11 @@ public:
     void SetPrimaryMgmtCo() { setPrimaryRole(labels::Role::MgmtCo); }
     void SetPrimaryOwner() { setPrimaryRole(labels::Role::Owner); }
     void SetPrimaryEntityPhone(labels::Role role);
+    // After a link of the current property changed its title from `fromType` to
+    // `toType`: the primary pointers of both roles follow the rule of an insert
+    // or delete (none: empty, one: that one), and never point at someone no
+    // longer in the role.
+    void linkTitleChanged(int fromType, int toType);
 
     void showRoleCount(labels::Role role);
     void showRoleStatus(labels::Role role);

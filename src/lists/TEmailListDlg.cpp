@@ -63,8 +63,7 @@ TEmailListDlg::TEmailListDlg(QWidget* parent)
 
 int TEmailListDlg::ShowModal()
 {
-    if (QWidget* main = mainWindowWidget(); main && main != this)
-        move(main->geometry().center() - rect().center());
+    centreOnMainWindow(*this);
     return execModal(*this);
 }
 

@@ -216,8 +216,7 @@ void TListScreen::build()
     top->addWidget(buildGridBox(), 1);
 
     setFixedSize(cfg_.clientSize);
-    if (QWidget* main = mainWindowWidget())
-        move(main->geometry().center() - rect().center());
+    centreOnMainWindow(*this);
 }
 
 QWidget* TListScreen::buildSelections()

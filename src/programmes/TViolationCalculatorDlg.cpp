@@ -151,8 +151,7 @@ TViolationCalculatorDlg::TViolationCalculatorDlg(QWidget* parent)
 
     reset();
     setFixedSize(760, 640);
-    if (QWidget* main = mainWindowWidget())
-        move(main->geometry().center() - rect().center());
+    centreOnMainWindow(*this);
 }
 
 QWidget* TViolationCalculatorDlg::buildSearchBox()
@@ -380,7 +379,6 @@ void TViolationCalculatorDlg::PrintReport()
     ReportSystem rs;
     rs.title = QStringLiteral("List of Violators");
     rs.orientation = ReportOrientation::Portrait;
-    rs.previewMaximized = true;
     rs.previewZoom = 100;
     rs.parent = this;
     rs.execute(shell);

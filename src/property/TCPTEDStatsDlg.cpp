@@ -7,6 +7,7 @@
 #include "Guard.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -154,7 +155,8 @@ bool TCPTEDStatsDlg::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    if (event->type() == QEvent::FocusOut && !closing_) {
+    if (event->type() == QEvent::FocusOut && !closing_
+        && DataLink::leavesControl(static_cast<QFocusEvent*>(event))) {
         if (watched == edCallsForService)
             runGuarded([this] { edCallsForServiceExit(); });
         else if (watched == edCriminalReports || watched == edArrests)

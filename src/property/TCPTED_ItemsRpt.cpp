@@ -147,7 +147,6 @@ bool TCPTED_ItemsRpt::print(QWidget* parent) const
     ReportSystem sys;
     sys.title = QStringLiteral("CPTED Inspection Report");
     sys.orientation = ReportOrientation::Landscape;
-    sys.previewMaximized = true;
     sys.previewZoom = 100;
     sys.parent = parent;
     return sys.execute(s);

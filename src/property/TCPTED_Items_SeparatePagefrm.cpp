@@ -72,8 +72,7 @@ TCPTED_Items_SeparatePagefrm::TCPTED_Items_SeparatePagefrm(QWidget* parent)
     for (QPushButton* b : findChildren<QPushButton*>())
         b->setAutoDefault(false);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
-    if (QWidget* host = mainWindowWidget())
-        move(host->geometry().center() - rect().center());
+    centreOnMainWindow(*this);
 }
 
 QWidget* TCPTED_Items_SeparatePagefrm::buildStrip()

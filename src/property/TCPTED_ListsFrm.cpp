@@ -123,8 +123,7 @@ TCPTED_ListsFrm::TCPTED_ListsFrm(QWidget* parent)
     if (itemColumn >= 0)
         grNewCptedItems->horizontalHeader()->setSectionResizeMode(itemColumn, QHeaderView::Stretch);
     resize(960, 640);
-    if (QWidget* host = mainWindowWidget())
-        move(host->geometry().center() - rect().center());
+    centreOnMainWindow(*this);
 }
 
 TCPTED_ListsFrm::~TCPTED_ListsFrm()

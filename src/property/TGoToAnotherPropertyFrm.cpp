@@ -93,13 +93,16 @@ TGoToAnotherPropertyFrm::TGoToAnotherPropertyFrm(QWidget* parent)
     panel_ = panelFrame;
     panel_->setObjectName(QStringLiteral("Panel1"));
     panelFrame->setFrameShape(QFrame::StyledPanel);
-    panel_->setFixedHeight(36);
     auto* title = new QLabel(QStringLiteral("Go To Another Property"), panel_);
     QFont tf = title->font();
     tf.setBold(true);
     tf.setPointSize(tf.pointSize() + 3);
     title->setFont(tf);
-    title->move(10, 6);
+    title->setObjectName(QStringLiteral("lblGoToTitle"));
+    // The caption sets the band's height, so the large letters are never cut.
+    title->adjustSize();
+    panel_->setFixedHeight(qMax(36, title->height() + 8));
+    title->move(10, (panel_->height() - title->height()) / 2);
     btnClose = new QPushButton(QStringLiteral("Close"), panel_);
     btnClose->setObjectName(QStringLiteral("btnClose"));
     btnClose->setDefault(true);

@@ -462,7 +462,9 @@ void TPeoplePage::copyPersonClick()
     Dataset* prop = DM1->qProperty;
     if (!hasRow(prop))
         return;
-    // A pending property change is saved before the property list is read again.
+    // Pending changes of the role's person and phones, and of the property, are
+    // saved before the lists are read again (closing them would drop them).
+    pageExit();
     prop->checkBrowseMode();
     const QVariant propertyId = prop->value(QStringLiteral("PROPERTY_ID"));
     TLocEntityDlg dlg(window());
@@ -544,6 +546,7 @@ void TPeoplePage::titleChanged()
                       {QStringLiteral("PROP"), propertyId},
                       {QStringLiteral("OLD"), current}});
     r->CurrentTitleID = chosen;
+    r->linkTitleChanged(current, chosen);
     persons_->refresh();
     persons_->locate(QStringList{QStringLiteral("ENTITY_ID"), QStringLiteral("E_TYPE_ID")},
                      QVariantList{entityId, chosen});

@@ -154,6 +154,11 @@ TToDoIndividualItemDlg::TToDoIndividualItemDlg(QWidget* parent)
     connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnAddItem, &QPushButton::clicked, this, guard([this] { btnAddItemClick(); }));
     connect(btnAddPhoto, &QPushButton::clicked, this, guard([this] { btnAddPhotoClick(); }));
+    // A photo needs an item: the button follows the items' rows.
+    const auto follow = [this] { btnAddPhoto->setEnabled(pagekit::hasRow(items())); };
+    connect(items(), &Dataset::stateChanged, btnAddPhoto, follow);
+    connect(items(), &Dataset::dataReset, btnAddPhoto, follow);
+    connect(items(), &Dataset::currentRowChanged, btnAddPhoto, follow);
     connect(lgCategories, &QAbstractItemView::clicked, this,
             guard([this](const QModelIndex& i) { categoryChosen(i.row()); }));
     resize(900, 640);
@@ -197,6 +202,9 @@ void TToDoIndividualItemDlg::btnAddPhotoClick()
 {
     if (!pagekit::hasRow(items()))
         return;
+    // A new item is saved first, so the photo has an item to belong to.
+    if (items()->isEditing())
+        items()->post();
     if (AddPhotoToList(photos(), kPhoto, imgAPhotoCpted->height()))
         photos()->refresh();
 }

@@ -149,8 +149,7 @@ void TListOfPeopleLabelFrm::SetPropertyMode(bool on) { propertyMode_ = on; }
 
 void TListOfPeopleLabelFrm::ShowModal()
 {
-    if (QWidget* main = mainWindowWidget(); main && main != this)
-        move(main->geometry().center() - rect().center());
+    centreOnMainWindow(*this);
     QPointer<TListOfPeopleLabelFrm> self(this);
     execModal(*this);
     if (self)

@@ -14,7 +14,6 @@ TPropMiniProfileRpt::TPropMiniProfileRpt(QObject* owner) : QObject(owner)
     setObjectName(QStringLiteral("PropMiniProfileRpt"));
     ReportSystem& rs = PropMiniProfileReportSystem1;
     rs.setupCaption = QStringLiteral("Report Setup");
-    rs.previewMaximized = true;
     rs.previewZoom = 100;
     rs.previewZoomStep = 20;
     rs.orientation = ReportOrientation::Portrait;

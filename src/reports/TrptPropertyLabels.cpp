@@ -26,7 +26,6 @@ TrptPropertyLabels::TrptPropertyLabels()
 
     ReportSystem1.setupCaption = QStringLiteral("Report Setup");
     ReportSystem1.title = QStringLiteral("Wardmere Labels");
-    ReportSystem1.previewMaximized = true;
     ReportSystem1.parent = this;
     LabelShell1.setStock(QStringLiteral("Avery 5160"));
     LabelShell1.onLabelPrint = [this](ReportPage& p, bool& valid) { LabelShell1LabelPrint(p, valid); };

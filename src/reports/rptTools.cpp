@@ -1,5 +1,7 @@
 #include "rptTools.h"
 
+#include "Program.h"
+
 #include "Errors.h"
 
 #include <QFileInfo>
@@ -93,7 +95,8 @@ QString reportTimeText(const QDateTime& when)
 QString creditLine()
 {
     return QString::fromUtf8("Wardmere Quorvane\u2122 Software  \u00A9 1996-2009 Tarnwick Software.   "
-                             "Free support at www.tarnwick-software.com or call (800) 555-0142 or (805) 555-0187.");
+                             "Free support at %1 or call %2.")
+        .arg(QLatin1String(kMakerWebSite), QLatin1String(kMakerSupportPhone));
 }
 
 void PrintAgencyHeaderPortrait(ReportPage& page) { printAgencyHeader(page, kPortrait); }

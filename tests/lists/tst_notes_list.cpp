@@ -4,6 +4,7 @@
 #include "ModalScope.h"
 #include "PropertyFixture.h"
 #include "RecordingUi.h"
+#include "ScreenFit.h"
 #include "TNewListOfNotesFrm.h"
 #include "TNotesDlg.h"
 #include "TViolationNoteDlg.h"

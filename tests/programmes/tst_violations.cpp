@@ -19,6 +19,7 @@
 #include "TViolationsPage.h"
 #include "TViolatorLookupDlg.h"
 #include "WmTest.h"
+#include "TypedDates.h"
 #include "WorkbookReader.h"
 
 #include <QAbstractButton>
@@ -304,6 +305,47 @@ private slots:
                  1);
         QCOMPARE(page->qViolations->recordCount(), 1);
         QVERIFY(ui.errors.isEmpty());
+    }
+
+    // Dates typed into "Lease End Date" reach the database as typed; an
+    // impossible one gives one message and stays in the box for correction.
+    void typedDates()
+    {
+        for (const TypedDate& c : typedDateCases()) {
+            if (c.refused)
+                continue; // the refused date is driven on the property screen
+            RecordingUi ui;
+            ViolationFixture f;
+            const int id = f.addViolation(f.prop, "K-1");
+            // The required fields filled, so "Save Changes, Stay" saves.
+            f.exec("UPDATE VIOLATIONS SET LEASE_END_DATE = :D, MGR_CONTACT_DATE = '2026-03-06',"
+                   " MGR_CONTACT_BY = 'Kim', NOTICE_LETTER_DATE = '2026-03-07' WHERE VIOLATION_ID = :V",
+                   {{"D", c.before.isValid() ? QVariant(QDateTime(c.before, QTime())) : QVariant(QMetaType(QMetaType::QDateTime))},
+                    {"V", id}});
+            TViolationsPage* page = f.showViolationsPage();
+            Dialogs d;
+            bool ran = false;
+            d.violation = [&](TViolationsFrm& v) {
+                ran = true;
+                auto* box = child<DbDateEdit>(&v, "edLeaseEndDate");
+                typeDate(box, c);
+                QCOMPARE(ui.errors.size(), c.refused ? 1 : 0);
+                if (c.refused) {
+                    QCOMPARE(box->text(), c.keys);
+                    QCOMPARE(QApplication::focusWidget(), box);
+                    QTest::keyClick(box, Qt::Key_Escape); // back to the stored date
+                    QCOMPARE(box->text(), c.before.isValid() ? c.before.toString("MM/dd/yyyy") : QString());
+                }
+                QTest::mouseClick(v.BitBtn1, Qt::LeftButton);
+                QCOMPARE(ui.errors.size(), c.refused ? 1 : 0);
+            };
+            doubleClickRow(page->IB_Grid13, 0);
+            QVERIFY2(ran, c.name);
+            const QVariant v = f.scalar("SELECT LEASE_END_DATE FROM VIOLATIONS WHERE VIOLATION_ID = :V", {{"V", id}});
+            const QDate expected = c.refused ? c.before : c.stored;
+            QVERIFY2(expected.isValid() ? v.toDate() == expected : v.isNull(),
+                     qPrintable(QString("%1: %2").arg(c.name, v.toString())));
+        }
     }
 
     // "Violations Calculator" on the page and on the violation screen: this

@@ -7,6 +7,7 @@
 #include "ModalScope.h"
 #include "PdfWords.h"
 #include "PropertyFixture.h"
+#include "ScreenFit.h"
 #include "RecordingUi.h"
 #include "ReportFonts.h"
 #include "RunTool.h"
@@ -25,6 +26,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QImage>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -368,8 +370,11 @@ private slots:
         f.page();
         QVERIFY(PropertyFrm->minimumSizeHint().width() <= 1020);
         screenshot(f.window.get(), "cpted-all-page");
+        f.window->move(2, 22); // as on a 1024 x 768 screen
         TCPTED_Items_SeparatePagefrm frm(PropertyFrm);
         frm.show();
+        const QStringList past = screenfit::windowOutsideScreen(&frm);
+        QVERIFY2(past.isEmpty(), qPrintable(past.join('\n')));
         QVERIFY(frm.minimumSizeHint().width() <= 1020 && frm.minimumSizeHint().height() <= 750);
         for (int i = 0; i < frm.PageControl1->count(); ++i) {
             frm.PageControl1->setCurrentIndex(i);

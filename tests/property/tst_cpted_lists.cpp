@@ -327,6 +327,13 @@ private slots:
             auto* name = s.findChild<QLineEdit*>("edGroupName");
             QTest::mouseClick(name, Qt::LeftButton);
             QTest::keyClicks(name, "Apartments");
+            // The proposed order is selected on entry: typing replaces it.
+            auto* order = s.findChild<QLineEdit*>("edGroupDisplOrder");
+            QCOMPARE(order->text(), QString("1"));
+            QTest::mouseClick(order, Qt::LeftButton);
+            QCoreApplication::processEvents();
+            QTest::keyClicks(order, "1");
+            QCOMPARE(order->text(), QString("1"));
             click(barButton(s.ubNewSimpleCptedList, DbUpdateBar::Post));
             QCOMPARE(lists.state(), Dataset::Browse);
             QCOMPARE(enabled(s, catgControls + itemControls), catgControls + itemControls);
@@ -366,6 +373,9 @@ private slots:
                     typeIntoCell(s.grNewCptedItems, items.row(), "ITEM_DISPL_ORDER", c.order);
                 click(barButton(s.ubNewSimpleCptedItem, DbUpdateBar::Post));
                 QCOMPARE(items.state(), Dataset::Browse);
+                // The grid stays on the row just saved, wherever it sorted to.
+                QCOMPARE(items.asString("ITEM"), QString(c.item));
+                QCOMPARE(s.grNewCptedItems->currentIndex().row(), items.row());
                 QCOMPARE(enabled(s, listControls + catgControls), listControls + catgControls);
                 QCOMPARE(f.value("SELECT IS_MANDATORY FROM SIMPLE_CPTED_ITEMS WHERE ITEM = :I", c.item), QVariant(c.stored));
                 if (c.order)

@@ -229,6 +229,32 @@ private slots:
         QCOMPARE(p->persons()->recordCount(), 1);
     }
 
+    // A street typed into the manager and not yet saved is saved by "Copy
+    // Person" before the lists are read again.
+    void copyPersonKeepsTypedChanges()
+    {
+        RecordingUi ui;
+        People f;
+        const int brown = f.addPerson(f.prop, 3, "Brown");
+        f.addPerson(f.other, 5, "Smith", "Ann");
+        f.openOn(f.prop);
+        showPage("NewMgrTab");
+        typeInto("edAddr1Mgr", "12 Mill Street");
+        QCOMPARE(f.q("qNewMgr").state(), Dataset::Edit);
+        ModalScope m([&](QDialog& d) {
+            auto& dlg = static_cast<TLocEntityDlg&>(d);
+            dlg.show();
+            QTest::keyClicks(dlg.grid, "sm");
+            QTest::mouseClick(dlg.BitBtn2, Qt::LeftButton);
+            return dlg.result();
+        });
+        QTest::mouseClick(w<QAbstractButton>("btnCopyPerson_ManagerTab"), Qt::LeftButton);
+        QVERIFY(ui.errors.isEmpty());
+        QCOMPARE(f.scalar("SELECT ENTITY_ADDR1 FROM ENTITY WHERE ENTITY_ID = :E", {{"E", brown}}).toString(),
+                 QString("12 Mill Street"));
+        QCOMPARE(f.count("SELECT COUNT(*) FROM E_LINK WHERE PROPERTY_ID = :P AND E_TYPE_ID = 3", {{"P", f.prop}}), 2);
+    }
+
     // Any other refusal of the link goes to the standard error box; an empty
     // grid adds nothing.
     void copyPersonOtherError()
@@ -331,6 +357,54 @@ private slots:
         TPeoplePage* mgr = showPage("NewMgrTab");
         QCOMPARE(mgr->persons()->recordCount(), 1);
         QCOMPARE(mgr->persons()->asInt("ENTITY_ID"), id);
+    }
+
+    // A title change on "Other Names" moves the primary pointers as an insert
+    // or delete would: the sole manager made a resident leaves none; of two
+    // managers the primary leaving makes the other primary; of three, none.
+    void titleChangeMovesThePrimary_data()
+    {
+        QTest::addColumn<int>("managers");
+        QTest::addColumn<int>("primaryAfter"); // 0: none, 1: the second manager
+        QTest::newRow("sole manager") << 1 << 0;
+        QTest::newRow("one left") << 2 << 1;
+        QTest::newRow("two left") << 3 << 0;
+    }
+    void titleChangeMovesThePrimary()
+    {
+        QFETCH(int, managers);
+        QFETCH(int, primaryAfter);
+        RecordingUi ui;
+        People f;
+        f.exec("INSERT INTO E_TYPE (E_TYPE_ID, DESCRIPTION) VALUES (77, 'Resident')");
+        QList<int> ids;
+        for (int i = 0; i < managers; ++i)
+            ids << f.addPerson(f.prop, 3, QString("Manager%1").arg(i));
+        const QString pointer = "SELECT PRIMARY_MANAGER_ID FROM PROPERTY WHERE PROPERTY_ID = :P";
+        QCOMPARE(f.scalar(pointer, {{"P", f.prop}}).toInt(), ids[0]);
+        f.openOn(f.prop);
+        showPage("NamesTab");
+        auto* grid = w<DbGrid>("IB_Grid3");
+        QVERIFY(f.q("qEntity").locate("ENTITY_ID", ids[0]));
+        const QRect cell = grid->visualRect(grid->model()->index(f.q("qEntity").row(), 1));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        TPeoplePage* p = showPage("NameInfoTab");
+        QCOMPARE(p->persons()->asInt("ENTITY_ID"), ids[0]);
+        auto* combo = p->luNameInfoTitle;
+        const int index = combo->findText("Resident");
+        QVERIFY(index >= 0);
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+        QVERIFY(ui.errors.isEmpty());
+        const QVariant after = f.scalar(pointer, {{"P", f.prop}});
+        if (primaryAfter == 0)
+            QVERIFY2(after.isNull(), qPrintable(after.toString()));
+        else
+            QCOMPARE(after.toInt(), ids[primaryAfter]);
+        QCOMPARE(f.q("qProperty").value("PRIMARY_MANAGER_ID").isNull(), primaryAfter == 0);
+        TPeoplePage* mgr = showPage("NewMgrTab");
+        QCOMPARE(mgr->persons()->recordCount(), managers - 1);
     }
 
     // One person on two properties: an edit on one shows on both; removing

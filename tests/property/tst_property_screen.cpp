@@ -7,6 +7,7 @@
 #include "TStreetNameDlg.h"
 #include "Typing.h"
 #include "WmTest.h"
+#include "TypedDates.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -511,6 +512,48 @@ private slots:
         PropertyFrm->close();
         PropertyFixture::processDeletes();
         QCOMPARE(f.scalar("SELECT PROPERTY_NAME FROM PROPERTY").toString(), QString("Aspen Villas"));
+    }
+
+    // Every character typed into a date box reaches the stored date; an
+    // impossible date gives one message and stays in the box; a cleared box
+    // stores NULL.
+    void typedDates()
+    {
+        for (const TypedDate& c : typedDateCases()) {
+            RecordingUi ui;
+            PropertyFixture f;
+            f.addLookups();
+            const int id = f.addProperty("Aspen Villas");
+            f.exec("UPDATE PROPERTY SET DATE_OF_NAME_CHANGE = :D WHERE PROPERTY_ID = :P",
+                   {{"D", c.before.isValid() ? QVariant(c.before) : QVariant(QMetaType(QMetaType::QDate))},
+                    {"P", id}});
+            f.open();
+            f.window->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+            auto* box = w<DbDateEdit>("edDateOfNameChange");
+            QVERIFY2(box->isVisible(), c.name);
+            typeDate(box, c);
+            QCOMPARE(ui.errors.size(), c.refused ? 1 : 0);
+            if (c.refused) {
+                QVERIFY2(ui.errors[0].contains(c.keys), qPrintable(ui.errors[0]));
+                QCOMPARE(box->text(), c.keys);
+                QCOMPARE(QApplication::focusWidget(), box);
+                // Saving does not store it either: one more message, nothing changed.
+                QCoreApplication::processEvents();
+                QTest::mouseClick(w<DbUpdateBar>("ubProperty")->button(DbUpdateBar::Post), Qt::LeftButton);
+                QCOMPARE(ui.errors.size(), 2);
+                QCOMPARE(box->text(), c.keys);
+                QCOMPARE(f.q("qProperty").state(), Dataset::Edit);
+            } else {
+                QVERIFY2(QApplication::focusWidget() != box, c.name);
+                QTest::mouseClick(w<DbUpdateBar>("ubProperty")->button(DbUpdateBar::Post), Qt::LeftButton);
+                QCOMPARE(box->text(), c.stored.isValid() ? c.stored.toString("MM/dd/yyyy") : QString());
+            }
+            const QVariant v = f.scalar("SELECT DATE_OF_NAME_CHANGE FROM PROPERTY WHERE PROPERTY_ID = :P", {{"P", id}});
+            const QDate expected = c.refused ? c.before : c.stored;
+            QVERIFY2(expected.isValid() ? v.toDate() == expected : v.isNull(),
+                     qPrintable(QString("%1: %2").arg(c.name, v.toString())));
+        }
     }
 
     void countryWording_data()

@@ -5,6 +5,7 @@
 #include "PropertyFixture.h"
 #include "RecordingUi.h"
 #include "TFindDlg.h"
+#include "ScreenFit.h"
 #include "TGoToAnotherPropertyFrm.h"
 #include "TSearchPropByDlg.h"
 #include "WmTest.h"

@@ -5,6 +5,7 @@
 #include "ModalScope.h"
 #include "PropertyFixture.h"
 #include "RecordingUi.h"
+#include "ScreenFit.h"
 #include "TCPTEDStatsDlg.h"
 #include "TEditStatsBaselinesDlg.h"
 #include "TPropertyFrm.h"
@@ -14,6 +15,8 @@
 #include <QApplication>
 #include <QDate>
 #include <QHeaderView>
+#include <QMessageBox>
+#include <QTimer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -66,6 +69,36 @@ struct StatsFixture : PropertyFixture {
     {
         DatasetModel* m = page->grStats->datasetModel();
         return m->data(m->index(row, m->modelColumn(column))).toString().trimmed();
+    }
+};
+
+// Shows a dialog that the program runs modally, so focus and keys work on it.
+void showActive(QDialog& d)
+{
+    d.show();
+    d.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+}
+
+// Shows every error in a real message box that takes the focus the way one does,
+// and that a person closes once it is up (at most `limit` are shown).
+struct BoxUi : RecordingUi {
+    int limit = 12;
+    void errorBox(const QString& text) override
+    {
+        RecordingUi::errorBox(text);
+        if (errors.size() > limit)
+            return;
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Wardmere"), text, QMessageBox::Ok,
+                        QApplication::activeWindow());
+        QTimer closer;
+        int tries = 0;
+        QObject::connect(&closer, &QTimer::timeout, &box, [&] {
+            if (box.isActiveWindow() || ++tries > 50)
+                box.accept();
+        });
+        closer.start(10);
+        box.exec();
     }
 };
 
@@ -154,6 +187,54 @@ private slots:
         QCOMPARE(f.cell(row, "CFS_CHANGE"), QString("-10"));
         QCOMPARE(f.cell(row, "CFS_PCT_CHANGE").left(3), QString("-20"));
         QCOMPARE(f.cell(row, "ARR_CHANGE"), QString());
+    }
+
+    // A bad number gives one message: the focus comes back to the field with
+    // its text, nothing else is checked until the user acts; Save gives one
+    // more; the corrected line is saved.
+    void badNumberGivesOneMessage()
+    {
+        BoxUi ui;
+        StatsFixture f;
+        f.showPage();
+        setModalHandler([&](QDialog& d) {
+            auto& dlg = static_cast<TCPTEDStatsDlg&>(d);
+            showActive(dlg);
+            [&] {
+                QTest::mouseClick(dlg.BitBtn2, Qt::LeftButton);
+                QTest::keyClicks(dlg.edCallsForService, "15");
+                QTest::keyClick(dlg.edCallsForService, Qt::Key_Tab);
+                QCOMPARE(QApplication::focusWidget(), dlg.edCriminalReports);
+                QTest::keyClicks(dlg.edCriminalReports, "abc");
+                QTest::keyClick(dlg.edCriminalReports, Qt::Key_Tab);
+                QTest::qWait(300);
+                QCOMPARE(ui.errors.size(), 1);
+                QVERIFY2(ui.errors[0].contains("abc"), qPrintable(ui.errors[0]));
+                QTRY_COMPARE(QApplication::focusWidget(), dlg.edCriminalReports);
+                QCOMPARE(dlg.edCriminalReports->text(), QString("abc"));
+                QTRY_COMPARE(dlg.edCriminalReports->selectedText(), QString("abc"));
+
+                QTest::mouseClick(dlg.ubStats->button(DbUpdateBar::Post), Qt::LeftButton);
+                QTest::qWait(300);
+                QCOMPARE(ui.errors.size(), 2);
+                QCOMPARE(f.q("qEvents").state(), Dataset::Insert);
+
+                QTRY_COMPARE(QApplication::focusWidget(), dlg.edCriminalReports);
+                QTest::keyClick(dlg.edCriminalReports, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(dlg.edCriminalReports, "3");
+                QTest::mouseClick(dlg.ubStats->button(DbUpdateBar::Post), Qt::LeftButton);
+                QCOMPARE(f.q("qEvents").state(), Dataset::Browse);
+                QTest::mouseClick(dlg.BitBtn1, Qt::LeftButton);
+            }();
+            dlg.hide();
+            return dlg.result();
+        });
+        QTest::mouseClick(f.page->btnAddChangeDeleteStats, Qt::LeftButton);
+        setModalHandler({});
+        QCOMPARE(ui.errors.size(), 2);
+        QCOMPARE(f.count("SELECT COUNT(*) FROM EVENTS WHERE PROPERTY_ID = :P AND NUM_CALLS = 15 AND NUM_SERIOUS = 3",
+                         {{"P", f.pid}}),
+                 1);
     }
 
     // A double-click on the grid opens the dialog; its delete asks first.

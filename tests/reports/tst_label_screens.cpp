@@ -5,11 +5,13 @@
 #include "RecordingUi.h"
 #include "ReportFonts.h"
 #include "ReportSetupAnswer.h"
+#include "ReportPreview.h"
 #include "ReportSetupDialog.h"
 #include "TListOfPeopleLabelFrm.h"
 #include "TrptPropertyLabels.h"
 #include "WmTest.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
@@ -17,6 +19,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QScreen>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -400,6 +404,51 @@ private slots:
         // One label down per inch.
         QVERIFY2(qAbs((fourth.yMin - first.yMin) - 3 * 72) < kPtTol, qPrintable(QString::number(fourth.yMin)));
         QVERIFY(!words.contains(QStringLiteral("Mini5")));  // on the second sheet
+    }
+
+    // The preview of the labels stays open after the label screen that started
+    // it has closed, maximised inside the screen; Escape closes it.
+    void labelPreviewOutlivesTheScreen()
+    {
+        RecordingUi ui;
+        LabelDb db;
+        db.person(1, QStringLiteral("Ann"), QStringLiteral("Baker"), QStringLiteral("3 Elm Street"));
+        auto rows = db.peopleRows();
+        QMainWindow main;
+        auto* list = new QWidget(&main);
+        main.setCentralWidget(list);
+        main.resize(1020, 750);
+        main.show();
+        TListOfPeopleLabelFrm* f = openLabels(list, rows.get(), false);
+        SetupAnswer preview([](ReportSetupDialog& d) {
+            d.setChoice({ReportDestination::Preview, ReportFileFormat::Pdf, {}});
+            return int(QDialog::Accepted);
+        });
+        ModalScope modal([&](QDialog& d) {
+            d.show();
+            QTest::mouseClick(f->BitBtn1, Qt::LeftButton);
+            return d.result();
+        });
+        f->ShowModal();
+        flushDeletes();
+        QCoreApplication::processEvents();
+        QVERIFY(!ListOfPeopleLabelFrm);
+        ReportPreview* shown = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<ReportPreview*>(w); p && p->isVisible())
+                shown = p;
+        QVERIFY(shown);
+        QCOMPARE(shown->pageCount(), 1);
+        QVERIFY(shown->isMaximized());
+        const QRect avail = shown->screen()->availableGeometry();
+        QVERIFY2(avail.contains(shown->frameGeometry()),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4").arg(shown->x()).arg(shown->y()).arg(shown->width()).arg(shown->height())));
+        QPointer<ReportPreview> alive(shown);
+        shown->activateWindow();
+        QTest::keyClick(shown, Qt::Key_Escape);
+        flushDeletes();
+        QVERIFY(!alive);
+        QVERIFY(ui.errors.isEmpty());
     }
 
     // Cancelling the setup dialog prints nothing and closes the screen all the same.

@@ -4,6 +4,13 @@
 
 #include <QApplication>
 #include <QHash>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QStyleOptionHeader>
+#include <QTextDocument>
 #include <QTabWidget>
 #include <QWidget>
 #include <functional>
@@ -99,6 +106,86 @@ QStringList controlsOutside(QWidget* root)
                 out << QStringLiteral("%1 outside %2").arg(describe(root), describe(p));
                 break;
             }
+    }
+    return out;
+}
+
+QStringList windowOutsideScreen(const QWidget* window, const QSize& screen, int titleBar)
+{
+    const QRect frame(window->pos(), QSize(window->width(), window->height() + titleBar));
+    if (QRect(QPoint(0, 0), screen).contains(frame))
+        return {};
+    return {QStringLiteral("%1 [%2,%3 %4x%5] past the %6x%7 screen")
+                .arg(describe(window))
+                .arg(frame.x())
+                .arg(frame.y())
+                .arg(frame.width())
+                .arg(frame.height())
+                .arg(screen.width())
+                .arg(screen.height())};
+}
+
+QStringList truncatedTexts(QWidget* root)
+{
+    settle();
+    QStringList out;
+    for (QHeaderView* h : root->findChildren<QHeaderView*>()) {
+        if (!h->isVisible() || h->orientation() != Qt::Horizontal || !h->model())
+            continue;
+        for (int i = 0; i < h->count(); ++i) {
+            if (h->isSectionHidden(i) || h->sectionSize(i) <= 0)
+                continue;
+            const QString text = h->model()->headerData(i, Qt::Horizontal).toString();
+            if (text.trimmed().isEmpty())
+                continue;
+            // The header's own measure of the caption, margins and sort mark included.
+            QStyleOptionHeader opt;
+            opt.initFrom(h);
+            opt.text = text;
+            opt.section = i;
+            opt.fontMetrics = h->fontMetrics();
+            const int need = h->style()->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(), h).width();
+            const int textOnly = h->fontMetrics().horizontalAdvance(text);
+            if (textOnly + 6 > h->sectionSize(i) && need > h->sectionSize(i))
+                out << QStringLiteral("%1 column %2: \"%3\" (%4 of %5 px)")
+                           .arg(describe(h->parentWidget() ? h->parentWidget() : h))
+                           .arg(i)
+                           .arg(text)
+                           .arg(h->sectionSize(i))
+                           .arg(textOnly + 6);
+        }
+    }
+    for (QLabel* l : root->findChildren<QLabel*>()) {
+        if (!l->isVisible() || l->wordWrap() || l->text().isEmpty() || l->textFormat() == Qt::RichText
+            || !l->pixmap().isNull())
+            continue;
+        const QString text = l->text();
+        if (Qt::mightBeRichText(text))
+            continue;
+        const QFontMetrics fm = l->fontMetrics();
+        const int need = fm.horizontalAdvance(text) + 2 * l->margin() + 2 * l->frameWidth() + (l->indent() > 0 ? l->indent() : 0);
+        if (need > l->width() + 1 || fm.height() > l->height() + 1)
+            out << QStringLiteral("%1: \"%2\" (%3x%4, needs %5x%6)")
+                       .arg(describe(l))
+                       .arg(text)
+                       .arg(l->width())
+                       .arg(l->height())
+                       .arg(need)
+                       .arg(fm.height());
+    }
+    for (QLineEdit* e : root->findChildren<QLineEdit*>()) {
+        if (!e->isVisible() || e->placeholderText().isEmpty() || !e->text().isEmpty())
+            continue;
+        QStyleOptionFrame opt;
+        opt.initFrom(e);
+        const QRect inner = e->style()->subElementRect(QStyle::SE_LineEditContents, &opt, e);
+        const int need = e->fontMetrics().horizontalAdvance(e->placeholderText()) + 4;
+        if (need > inner.width())
+            out << QStringLiteral("%1 hint: \"%2\" (%3 of %4 px)")
+                       .arg(describe(e))
+                       .arg(e->placeholderText())
+                       .arg(inner.width())
+                       .arg(need);
     }
     return out;
 }

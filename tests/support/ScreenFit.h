@@ -2,6 +2,7 @@
 // Checks that a screen fits its window: every visible control with an object
 // name lies wholly inside the visible part of the window (clipped by each of
 // its parents), on every page of every page control.
+#include <QSize>
 #include <QStringList>
 
 class QWidget;
@@ -16,5 +17,15 @@ QStringList controlsOutside(QWidget* root);
 // current one in turn, with the pages that hold it); the pages shown before
 // are made current again afterwards.
 QStringList controlsOutsideOnEveryPage(QWidget* root);
+
+// A window (dialog) that does not lie wholly inside a screen of `screen` size at
+// the origin, its title bar of `titleBar` pixels counted: "name [x,y wxh] past
+// the 1024x768 screen". Empty when it fits.
+QStringList windowOutsideScreen(const QWidget* window, const QSize& screen = QSize(1024, 768), int titleBar = 30);
+
+// Texts cut short in `root`: header sections narrower than their caption, and
+// labels and line-edit hints narrower than their text (word-wrapped labels and
+// elided texts aside), each as "name: text".
+QStringList truncatedTexts(QWidget* root);
 
 } // namespace screenfit

@@ -134,6 +134,47 @@ private slots:
         QVERIFY(ui.errors.isEmpty());
     }
 
+    // A new row that its post sorts elsewhere: the grid stays on the saved row
+    // (current, in sight), so the next click is on the row the user means.
+    void resortingPostKeepsTheRow()
+    {
+        RecordingUi ui;
+        DatasetFixture f;
+        f.db.exec(QStringLiteral("DELETE FROM DETAIL1"));
+        Dataset* m = f.reg.create(DatasetFixture::masterDef());
+        m->setOrderBy(QStringLiteral("CODE"));
+        // As the list rules do: read again in order and find the saved row.
+        m->afterPost += [](Dataset& q) {
+            const QVariant id = q.value(QStringLiteral("M_ID"));
+            q.refresh();
+            q.locate(QStringLiteral("M_ID"), id);
+        };
+        m->open();
+        GridScreen s(m);
+        s.click(0, QStringLiteral("NAME"));
+        s.press(DbUpdateBar::Insert);
+        const int newRow = m->row();
+        s.click(newRow, QStringLiteral("NAME"));
+        s.type(QStringLiteral("Zulu"));
+        s.click(newRow, QStringLiteral("CODE"));
+        s.type(QStringLiteral("25"), false);
+        s.press(DbUpdateBar::Post);
+        QCoreApplication::processEvents();
+        QVERIFY(ui.errors.isEmpty());
+        QCOMPARE(m->state(), Dataset::Browse);
+        QCOMPARE(m->asString(QStringLiteral("NAME")), QStringLiteral("Zulu"));
+        QCOMPARE(m->row(), 2);
+        QCOMPARE(s.grid->currentIndex().row(), 2);
+        QCOMPARE(s.shown(2, QStringLiteral("NAME")), QStringLiteral("Zulu"));
+        QVERIFY(s.grid->viewport()->rect().contains(s.cell(2, QStringLiteral("NAME"))));
+        // The next click on the saved row's cell edits the saved row.
+        s.click(2, QStringLiteral("NAME"));
+        s.type(QStringLiteral("Zed"));
+        s.press(DbUpdateBar::Post);
+        QVERIFY(ui.errors.isEmpty());
+        QCOMPARE(f.db.scalar(QStringLiteral("SELECT COUNT(*) FROM MASTER WHERE NAME = 'Zed' AND CODE = 25")).toInt(), 1);
+    }
+
     // Keys typed right after a click on the current cell all arrive.
     void typingRightAfterAClick_data()
     {

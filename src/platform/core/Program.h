@@ -21,6 +21,12 @@ QString settingsFilePath();
 inline constexpr const char* kSettingsOrganization = "Tarnwick";
 inline constexpr const char* kSettingsApplication = "Wardmere";
 
+// The maker's web site and telephone numbers: the one place the title bar, the
+// report footers and the support notices take them from.
+inline constexpr const char* kMakerWebSite = "www.tarnwick.example";
+inline constexpr const char* kMakerSupportPhone = "(555) 010-0142";
+inline constexpr const char* kMakerSalesPhone = "(555) 010-0143";
+
 // The server administrator's default password, used where no other is set.
 // A setting ("Quorvane/Database/DefaultPassword" in the program's settings)
 // with the installation's default value.

@@ -5,12 +5,16 @@
 #include "ReportSystem.h"
 #include "UiService.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -74,8 +78,56 @@ ReportPreview::ReportPreview(std::shared_ptr<const ReportRecording> recording, c
     connect(btnSave, &QPushButton::clicked, this, [this] { guarded([this] { saveReport(); }); });
     connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
 
-    resize(900, 1000);
     refresh();
+}
+
+void ReportPreview::showFitted(QWidget* near)
+{
+    QScreen* sc = near ? near->screen() : nullptr;
+    if (!sc)
+        sc = QGuiApplication::primaryScreen();
+    if (sc) {
+        const QRect avail = sc->availableGeometry();
+        // Restored from maximised it still fits: a page's width, the screen's height.
+        const QSize size(qMin(900, avail.width() - 40), qMin(1000, avail.height() - 60));
+        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, avail));
+    }
+    showMaximized();
+    raise();
+    activateWindow();
+}
+
+void ReportPreview::outlive(QWidget* starter)
+{
+    if (starter_)
+        starter_->removeEventFilter(this);
+    starter_ = starter;
+    if (starter)
+        starter->installEventFilter(this);
+}
+
+bool ReportPreview::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == starter_ && e->type() == QEvent::Hide && isVisible()) {
+        QWidget* owner = ReportSystem::previewOwner(starter_);
+        if (owner != parentWidget() && owner != this) {
+            starter_->removeEventFilter(this);
+            starter_ = nullptr;
+            // A new parent makes a new window: shown again as a new preview is.
+            setParent(owner, windowFlags());
+            showFitted(owner);
+        }
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+void ReportPreview::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }
 
 int ReportPreview::pageCount() const { return rec_->pageCount(); }

@@ -2,6 +2,7 @@
 // The preview window: page navigation, zoom, print and save.
 #include "ReportRecording.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <memory>
 
@@ -20,6 +21,12 @@ public:
     int zoom() const { return zoom_; }
     const ReportRecording& recording() const { return *rec_; }
     QString pageText() const;  // "Page 1 of 3"
+    // Shows the preview maximised on the screen of `near` (else the primary
+    // screen), its normal size fitted inside the available screen.
+    void showFitted(QWidget* near = nullptr);
+    // When `starter` (the window the preview was opened over) hides, the
+    // preview moves to the program's main window and stays open.
+    void outlive(QWidget* starter);
 
 public slots:
     void firstPage();
@@ -34,10 +41,15 @@ public slots:
     // Asks for a file name (PDF or HTML by its extension); false when cancelled.
     bool saveReport();
 
+protected:
+    void keyPressEvent(QKeyEvent* e) override;  // Escape closes
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
 private:
     void refresh();
 
     std::shared_ptr<const ReportRecording> rec_;
+    QPointer<QWidget> starter_;
     int page_ = 0;
     int zoom_ = 100;
     int zoomStep_ = 10;

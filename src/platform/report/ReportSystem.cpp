@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileInfo>
+#include <QMainWindow>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -120,6 +121,21 @@ bool ReportSystem::execute(ReportShell& shell)
     return executeTo(shell, choice);
 }
 
+QWidget* ReportSystem::previewOwner(QWidget* starter)
+{
+    // The outermost window that is not a dialog: the preview closes with the
+    // program, not with a dialog that started it.
+    QWidget* top = starter;
+    while (top && top->parentWidget())
+        top = top->parentWidget();
+    if (top && !qobject_cast<QDialog*>(top))
+        return top;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<QMainWindow*>(w) && w->isVisible())
+            return w;
+    return nullptr;
+}
+
 bool ReportSystem::executeTo(ReportShell& shell, const ReportSetupChoice& choice)
 {
     switch (choice.destination) {
@@ -149,12 +165,13 @@ bool ReportSystem::executeTo(ReportShell& shell, const ReportSetupChoice& choice
         auto rec = std::make_shared<const ReportRecording>(recordWithStatus(shell));
         if (!haveWidgets())
             return true;
-        auto* preview = new ReportPreview(rec, previewCaption, previewZoom, previewZoomStep, parent);
+        // Over the window that started it (a modal dialog's preview stays usable),
+        // moved to the main window when that one closes.
+        QWidget* starter = parent ? parent->window() : nullptr;
+        auto* preview = new ReportPreview(rec, previewCaption, previewZoom, previewZoomStep, starter);
         preview->setAttribute(Qt::WA_DeleteOnClose);
-        if (previewMaximized)
-            preview->showMaximized();
-        else
-            preview->show();
+        preview->outlive(starter);
+        preview->showFitted(parent);
         return true;
     }
     }

@@ -37,7 +37,6 @@ public:
     QString statusGenerating = QStringLiteral("Generating page %p");
     QString statusPrinting = QStringLiteral("Printing page %p");
     ReportOrientation orientation = ReportOrientation::Portrait;
-    bool previewMaximized = false;
     int previewZoom = 100;
     int previewZoomStep = 10;
     bool offerFiles = true;  // PDF and HTML in the setup dialog
@@ -62,6 +61,9 @@ public:
     using DialogRunner = std::function<int(QDialog&)>;
     static DialogRunner setDialogRunner(DialogRunner runner);  // returns the previous one
     static int runDialog(QDialog& dialog);
+
+    // The window a preview started from `starter` belongs to (null: its own).
+    static QWidget* previewOwner(QWidget* starter);
 
 private:
     ReportRecording recordWithStatus(ReportShell& shell);

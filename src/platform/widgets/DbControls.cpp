@@ -4,9 +4,14 @@
 #include "Errors.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QPalette>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTimer>
 
 // ======================= DataLink =======================
 
@@ -59,12 +64,70 @@ void DataLink::bind(Dataset* ds, const QString& column)
     reload();
 }
 
+namespace {
+// The control whose check has refused its text: while its message shows, and
+// until the events of the change that ran the check are done (or the user types
+// again), no check runs again. A box's focus changes would otherwise start the
+// same check over and over.
+QPointer<DataLink> g_refusing;
+// The control whose pending text was last refused: selected when it gets the focus back.
+QPointer<DataLink> g_refused;
+}
+
+bool DataLink::leavesControl(const QFocusEvent* e)
+{
+    // Another window (a message, a menu, a popup) taking the focus leaves the
+    // control current in its own window: its text is checked when it is really left.
+    return e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason;
+}
+
+bool DataLink::refusing() { return !g_refusing.isNull(); }
+
 void DataLink::flushPending()
 {
     if (!pending_)
         return;
-    flush_(); // throws when the text is not a valid value: the post stops
+    if (refusing())
+        throw Abort(); // a refused value's message is up or was just shown: stop quietly
+    try {
+        flush_(); // throws when the text is not a valid value: the post stops
+    } catch (const Abort&) {
+        throw;
+    } catch (...) {
+        refuse();
+        throw Abort();
+    }
     pending_ = false;
+    if (g_refused == this)
+        g_refused = nullptr;
+}
+
+void DataLink::refuse()
+{
+    g_refusing = this;
+    g_refused = this;
+    reportCurrentException();
+    // Back to the control, the text kept and selected for correction.
+    if (ctl_->isVisible()) {
+        if (!ctl_->isActiveWindow())
+            ctl_->activateWindow();
+        ctl_->setFocus(Qt::OtherFocusReason);
+        if (auto* le = qobject_cast<QLineEdit*>(ctl_))
+            le->selectAll();
+    }
+    QTimer::singleShot(0, this, [this] {
+        if (g_refusing == this)
+            g_refusing = nullptr;
+    });
+}
+
+void DataLink::setPending(bool p)
+{
+    pending_ = p;
+    if (g_refused == this)
+        g_refused = nullptr;
+    if (p && g_refusing == this)
+        g_refusing = nullptr; // the user acts on the refused text: check it again
 }
 
 void DataLink::flushGuarded()
@@ -232,9 +295,29 @@ void DbLineEdit::flush()
     link_->writeOrThrow(t.isEmpty() ? QVariant() : QVariant(t));
 }
 
+void DbLineEdit::focusInEvent(QFocusEvent* e)
+{
+    QLineEdit::focusInEvent(e);
+    // A new row's proposed value is selected on entry, so what is typed
+    // replaces it (typing 1 over a proposed 1 gives 1, not 11).
+    Dataset* ds = link_->dataset();
+    // Refused text is selected whenever the box gets the focus back.
+    if (g_refused == link_)
+        QTimer::singleShot(0, this, [this] {
+            if (hasFocus() && g_refused == link_)
+                selectAll();
+        });
+    else if (ds && ds->state() == Dataset::Insert && !link_->pending() && !text().isEmpty() && !isReadOnly())
+        QTimer::singleShot(0, this, [this] {
+            if (hasFocus() && !link_->pending())
+                selectAll();
+        });
+}
+
 void DbLineEdit::focusOutEvent(QFocusEvent* e)
 {
-    link_->flushGuarded();
+    if (DataLink::leavesControl(e))
+        link_->flushGuarded();
     QLineEdit::focusOutEvent(e);
 }
 
@@ -280,28 +363,83 @@ void DbMemo::flush()
 
 void DbMemo::focusOutEvent(QFocusEvent* e)
 {
-    link_->flushGuarded();
+    if (DataLink::leavesControl(e))
+        link_->flushGuarded();
     QPlainTextEdit::focusOutEvent(e);
 }
 
 // ======================= DbDateEdit =======================
 
-DbDateEdit::DbDateEdit(QWidget* parent) : QDateEdit(parent)
+namespace {
+
+const QString kDateFormat = QStringLiteral("MM/dd/yyyy");
+
+// A small calendar leaf for the drop-down button.
+QIcon calendarIcon()
 {
-    setCalendarPopup(true);
-    setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
-    setMinimumDate(QDate(1752, 9, 14));
-    setSpecialValueText(QStringLiteral(" "));
-    setDate(minimumDate());
-    link_ = new DataLink(this, [this] { load(); });
-    connect(this, &QDateEdit::dateChanged, this, [this](const QDate&) {
-        if (link_->loading())
-            return;
-        link_->write(value().isValid() ? QVariant(value()) : QVariant());
-    });
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setPen(QColor(60, 60, 60));
+    p.setBrush(Qt::white);
+    p.drawRect(1, 2, 13, 12);
+    p.fillRect(2, 3, 12, 3, QColor(70, 110, 180));
+    for (int y = 8; y <= 12; y += 2)
+        for (int x = 3; x <= 12; x += 3)
+            p.drawPoint(x, y);
+    return QIcon(pm);
 }
 
-void DbDateEdit::setValue(const QDate& d) { setDate(d.isValid() ? d : minimumDate()); }
+} // namespace
+
+DbDateEdit::DbDateEdit(QWidget* parent) : QLineEdit(parent)
+{
+    setMaxLength(10);
+    setPlaceholderText(QString());
+    QAction* drop = addAction(calendarIcon(), QLineEdit::TrailingPosition);
+    drop->setObjectName(QStringLiteral("actCalendar"));
+    drop->setToolTip(QStringLiteral("Calendar"));
+    connect(drop, &QAction::triggered, this, &DbDateEdit::showCalendar);
+    link_ = new DataLink(this, [this] { load(); }, [this] { flush(); });
+    connect(this, &QLineEdit::textEdited, this, [this] {
+        if (link_->loading() || !link_->dataset())
+            return; // a grid's cell editor: the grid writes the value
+        link_->setPending(true);
+        if (!link_->startEdit()) {
+            link_->setPending(false);
+            link_->reload();
+        }
+    });
+    connect(this, &QLineEdit::returnPressed, link_, &DataLink::flushGuarded);
+}
+
+QDate DbDateEdit::parse(const QString& text)
+{
+    const QString t = text.trimmed();
+    static const QRegularExpression digits(QStringLiteral("^(\\d{2})(\\d{2})(\\d{2}|\\d{4})$"));
+    static const QRegularExpression parts(QStringLiteral("^(\\d{1,2})[/.-](\\d{1,2})[/.-](\\d{2}|\\d{4})$"));
+    QRegularExpressionMatch m = digits.match(t);
+    if (!m.hasMatch())
+        m = parts.match(t);
+    if (!m.hasMatch())
+        return QDate();
+    int year = m.captured(3).toInt();
+    if (m.captured(3).size() == 2)
+        year += year < 50 ? 2000 : 1900;
+    return QDate(year, m.captured(1).toInt(), m.captured(2).toInt());
+}
+
+void DbDateEdit::setValue(const QDate& d)
+{
+    const QString t = d.isValid() ? d.toString(kDateFormat) : QString();
+    link_->setPending(false);
+    if (text() != t)
+        setText(t);
+    if (link_->loading())
+        return;
+    link_->write(d.isValid() ? QVariant(d) : QVariant());
+    emit dateChanged(d);
+}
 
 void DbDateEdit::load()
 {
@@ -309,22 +447,90 @@ void DbDateEdit::load()
     QDate d;
     if (v.typeId() == QMetaType::QDateTime)
         d = v.toDateTime().date();
+    else if (v.typeId() == QMetaType::QString)
+        d = parse(v.toString());
     else if (!v.isNull())
         d = v.toDate();
-    setValue(d);
+    const QString t = d.isValid() ? d.toString(kDateFormat) : QString();
+    if (text() != t)
+        setText(t);
     setReadOnly(!link_->canEdit());
+}
+
+void DbDateEdit::flush()
+{
+    const QString t = text().trimmed();
+    if (t.isEmpty()) {
+        link_->writeOrThrow(QVariant());
+        emit dateChanged(QDate());
+        return;
+    }
+    const QDate d = parse(t);
+    if (!d.isValid())
+        throw AppError(QStringLiteral("'%1' is not a valid date").arg(t));
+    link_->writeOrThrow(d);
+    // The stored date in its usual form (the value's reload keeps typed text).
+    setText(d.toString(kDateFormat));
+    emit dateChanged(d);
+}
+
+void DbDateEdit::showCalendar()
+{
+    if (isReadOnly() || !isEnabled())
+        return;
+    if (!calendar_) {
+        calendar_ = new QCalendarWidget(this);
+        calendar_->setObjectName(QStringLiteral("calendar"));
+        calendar_->setWindowFlags(Qt::Popup);
+        calendar_->setGridVisible(true);
+        connect(calendar_, &QCalendarWidget::clicked, this, [this](const QDate& d) {
+            calendar_->hide();
+            guarded([&] {
+                link_->setPending(false);
+                setValue(d);
+            });
+            setFocus(Qt::PopupFocusReason);
+        });
+        connect(calendar_, &QCalendarWidget::activated, calendar_, &QCalendarWidget::clicked);
+    }
+    // An empty box (or one being corrected) opens on today's month.
+    const QDate shown = value();
+    calendar_->setSelectedDate(shown.isValid() ? shown : QDate::currentDate());
+    calendar_->adjustSize();
+    QRect r(mapToGlobal(QPoint(0, height())), calendar_->sizeHint());
+    if (const QScreen* sc = screen()) {
+        const QRect avail = sc->availableGeometry();
+        if (r.bottom() > avail.bottom())
+            r.moveBottom(mapToGlobal(QPoint(0, 0)).y() - 1);
+        if (r.right() > avail.right())
+            r.moveRight(avail.right());
+        r.moveLeft(std::max(r.left(), avail.left()));
+        r.moveTop(std::max(r.top(), avail.top()));
+    }
+    calendar_->setGeometry(r);
+    calendar_->show();
+    calendar_->setFocus(Qt::PopupFocusReason);
+}
+
+void DbDateEdit::focusOutEvent(QFocusEvent* e)
+{
+    if (DataLink::leavesControl(e))
+        link_->flushGuarded();
+    QLineEdit::focusOutEvent(e);
 }
 
 void DbDateEdit::keyPressEvent(QKeyEvent* e)
 {
-    if ((e->key() == Qt::Key_Delete || e->key() == Qt::Key_Backspace) && !isReadOnly()
-        && (lineEdit()->selectedText() == lineEdit()->text() || isNull())) {
-        setValue(QDate());
+    if ((e->key() == Qt::Key_Down && (e->modifiers() & Qt::AltModifier)) || e->key() == Qt::Key_F4) {
+        showCalendar();
         return;
     }
-    if (isNull() && !isReadOnly() && !e->text().isEmpty() && e->text()[0].isDigit())
-        setDate(QDate::currentDate()); // typing into an empty box starts from today
-    QDateEdit::keyPressEvent(e);
+    if (e->key() == Qt::Key_Escape && link_->pending() && link_->dataset()) {
+        link_->setPending(false);
+        link_->reload();
+        return;
+    }
+    QLineEdit::keyPressEvent(e);
 }
 
 // ======================= DbCheckBox =======================

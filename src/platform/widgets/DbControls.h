@@ -9,6 +9,8 @@
 //   ed->bind(DM1->qProperty, "PROPERTY_NAME");
 #include "Dataset.h"
 
+#include <QCalendarWidget>
+#include <QFocusEvent>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -47,9 +49,15 @@ public:
     void writeOrThrow(const QVariant& v);
     // Typed text not yet written is pending: flushed before a post (errors stop
     // the post) and on leaving the control (errors shown).
-    void setPending(bool p) { pending_ = p; }
+    // A refused value shows one message, then the control has the focus again
+    // with its text; until the user acts no check runs again (see refusing()).
+    void setPending(bool p);
     void flushPending();
     void flushGuarded();
+    // A check's message is up, or was just shown and its events are not done.
+    static bool refusing();
+    // Whether a focus-out leaves the control (rather than its window losing focus).
+    static bool leavesControl(const QFocusEvent* e);
     bool pending() const { return pending_; }
 
 private:
@@ -66,6 +74,7 @@ private:
     int col_ = -1;
     bool colReadOnly_ = false;
     void resolveColumn();
+    void refuse(); // shows the current exception as the check's one message
     // The colour last given to the control; it changes only with the state.
     QColor shown_;
     bool colourShown_ = false;
@@ -85,6 +94,7 @@ public:
     void setUpperCase(bool on) { upper_ = on; }
 
 protected:
+    void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
 
@@ -111,24 +121,42 @@ private:
     void flush();
 };
 
-// A date edit that can hold no date: an empty box is a null value; Delete or
-// Backspace on a selected date clears it.
-class DbDateEdit : public QDateEdit {
+// A date box that can hold no date. What is typed stays as typed until the box
+// is left (or Enter, or the row is saved): then "MM/dd/yyyy", "M/d/yyyy",
+// "MMddyyyy" or "M/d/yy" is stored, an empty box stores null, and an impossible
+// date is refused with one message, the text kept for correction. The button
+// (or Alt+Down) drops down a calendar on the box's date, else on today.
+class DbDateEdit : public QLineEdit {
     Q_OBJECT
 public:
     explicit DbDateEdit(QWidget* parent = nullptr);
     void bind(Dataset* ds, const QString& column) { link_->bind(ds, column); }
     DataLink* link() const { return link_; }
-    bool isNull() const { return date() == minimumDate(); }
-    QDate value() const { return isNull() ? QDate() : date(); }
-    void setValue(const QDate& d); // a null date empties the box
+    bool isNull() const { return text().trimmed().isEmpty(); }
+    // The date shown (invalid when the box is empty or holds no valid date).
+    QDate value() const { return parse(text()); }
+    QDate date() const { return value(); }
+    // Shows a date (a null date empties the box) and writes it as a choice would.
+    void setValue(const QDate& d);
+    void setDate(const QDate& d) { setValue(d); }
+    // The calendar of the box, created on first use.
+    void showCalendar();
+    QCalendarWidget* calendar() const { return calendar_; }
+    // Reads typed text; an invalid date for text that is not a date.
+    static QDate parse(const QString& text);
+
+signals:
+    void dateChanged(const QDate& date);
 
 protected:
+    void focusOutEvent(QFocusEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
     DataLink* link_;
+    QPointer<QCalendarWidget> calendar_;
     void load();
+    void flush();
 };
 
 // A check box over a Y/N (or 1/0) column: the column's boolean texts from its

@@ -428,6 +428,10 @@ void DatasetDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, c
     if (auto* de = qobject_cast<DbDateEdit*>(editor)) {
         const QVariant old = index.data(Qt::EditRole);
         const QDate d = de->value();
+        if (!de->isNull() && !d.isValid()) {
+            guarded([&] { throw AppError(QStringLiteral("'%1' is not a valid date").arg(de->text().trimmed())); });
+            return; // the cell keeps its stored date
+        }
         if ((old.isNull() && !d.isValid()) || (!old.isNull() && old.toDate() == d))
             return;
         model->setData(index, d.isValid() ? QVariant(d) : QVariant(), Qt::EditRole);
@@ -575,11 +579,13 @@ void DbGrid::applyColumnSettings()
         return;
     for (int mc = 0; mc < model_->columnCount(); ++mc) {
         const QString n = model_->columnName(mc);
-        if (widths_.contains(n.toUpper())) {
-            setColumnWidth(mc, widths_.value(n.toUpper()));
-        } else if (const ColumnDef* cd = ds->columnDef(n); cd && cd->width > 0) {
-            setColumnWidth(mc, cd->width);
-        }
+        int width = 0;
+        if (widths_.contains(n.toUpper()))
+            width = widths_.value(n.toUpper());
+        else if (const ColumnDef* cd = ds->columnDef(n); cd && cd->width > 0)
+            width = cd->width;
+        if (width > 0)
+            setColumnWidth(mc, width);
     }
     fitStretchColumn();
     if (ds->currentOrder() > 0) {

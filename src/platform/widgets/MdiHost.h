@@ -4,6 +4,7 @@
 #include <QString>
 
 class QMdiArea;
+class QPoint;
 class QWidget;
 
 class MdiHost {
@@ -24,5 +25,11 @@ void setMdiHost(MdiHost* host);
 
 // The window dialogs centre on: the main window when there is one.
 QWidget* mainWindowWidget();
-// Moves a window so that it is centred on the main window (when there is one).
+// Moves a window so that it is centred on the main window (when there is one),
+// wholly inside the available screen, title bar included.
 void centreOnMainWindow(QWidget& window);
+// Moves a window to `topLeft` (its frame's corner), or as near as it can so
+// that it lies inside the available screen of `near` (else its own).
+void keepOnScreen(QWidget& window, const QPoint& topLeft, QWidget* near = nullptr);
+
+
