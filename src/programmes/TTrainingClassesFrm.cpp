@@ -242,6 +242,13 @@ TTrainingClassesFrm::~TTrainingClassesFrm() { delete countView_; }
 
 void TTrainingClassesFrm::closeScreen()
 {
+    // A class being typed in is kept; one nobody wrote into is dropped.
+    runGuarded([] {
+        Dataset* c = classes();
+        c->flushEditors();
+        if (c->isEditing())
+            c->modified() ? c->post() : c->cancel();
+    });
     delete countView_;
     countView_ = nullptr;
     qAttendees->close();
