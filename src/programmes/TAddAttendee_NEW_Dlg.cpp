@@ -139,6 +139,7 @@ int TAddAttendee_NEW_Dlg::ShowModal()
         btnAddClose->setText(QStringLiteral("Accept change(s)"));
         btnAddClose->setDefault(true);
     }
+    adjustSize();
     centreOnMainWindow(*this);
     return execModal(*this);
 }

@@ -316,7 +316,6 @@ QWidget* TTrainingClassesFrm::buildInfoPage()
         pagekit::button(page, QStringLiteral("SpeedButton1"), QStringLiteral("Update Phase1 Dates for Attendees \"in DB\""));
     SpeedButton1->setToolTip(QStringLiteral("Each attendee already in the database (on the Manager, Mgmt Co, Owner or "
                                             "Other Names page) gets this class date as Phase 1 date"));
-    row1->addWidget(SpeedButton1);
     row1->addStretch(1);
     row1->addWidget(pagekit::label(page, QStringLiteral("Filter List by Attendee Title")));
     cxTitle = new TLcComboBox(page);
@@ -337,6 +336,7 @@ QWidget* TTrainingClassesFrm::buildInfoPage()
         pagekit::button(page, QStringLiteral("SpeedButton3"), QStringLiteral("Copy This Person to a Different Class"));
     row2->addWidget(BitBtn3);
     row2->addWidget(SpeedButton3);
+    row2->addWidget(SpeedButton1);
     row2->addWidget(hintStrip(page, QStringLiteral("            Double-click a Name below to edit its information")), 1);
     lay->addLayout(row2);
 
