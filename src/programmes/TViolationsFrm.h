@@ -11,6 +11,7 @@ class QPushButton;
 class QTabWidget;
 class TLcComboBox;
 struct MergeTable;
+class MergeLetter;
 
 class TViolationsFrm : public QDialog {
     Q_OBJECT
@@ -34,8 +35,9 @@ public:
     // The names of the violators of the current violation, joined by ", "
     // (only those living there now when `residentsOnly`).
     QString GetViolatorNames(bool residentsOnly) const;
-    // Writes the mail-merge workbook at `path` and returns the same rows.
-    MergeTable WriteMergeData(const QString& path);
+    // Writes the mail-merge workbook at `path` and returns the same rows;
+    // when `letter` is given, refuses (before writing) rows it cannot take.
+    MergeTable WriteMergeData(const QString& path, MergeLetter* letter = nullptr);
     // The mail-merge workbook beside the program.
     static QString mergeDataPath();
 

@@ -83,7 +83,7 @@ QString TViolationsFrm::GetViolatorNames(bool residentsOnly) const
     return names.join(QStringLiteral(", "));
 }
 
-MergeTable TViolationsFrm::WriteMergeData(const QString& path)
+MergeTable TViolationsFrm::WriteMergeData(const QString& path, MergeLetter* letter)
 {
     const QString violators = GetViolatorNames(false);
     const QString residents = GetViolatorNames(true);
@@ -101,6 +101,8 @@ MergeTable TViolationsFrm::WriteMergeData(const QString& path)
         row << violators << residents;
         table.rows << row;
     }
+    if (letter)
+        letter->checkRecords(table.rows.size());
     ExportViolationMergeData(q, path, violators, residents);
     return table;
 }
@@ -115,12 +117,14 @@ void TViolationsFrm::SpeedButton4Click()
     // The letters show what the screen shows: a pending change is saved first.
     if (qViolation->isEditing())
         qViolation->post();
-    const MergeTable rows = WriteMergeData(mergeDataPath());
+    // The letter is read and checked first: a refused one leaves the workbook as it was.
+    MergeLetter merge(letter);
+    const MergeTable rows = WriteMergeData(mergeDataPath(), &merge);
     if (rows.rows.isEmpty()) {
         ui().message(QStringLiteral("This property has no address: no letters were produced."));
         return;
     }
-    const QString merged = mergeLettersToTemp(letter, rows);
+    const QString merged = merge.mergeToTemp(rows);
     if (!ui().openUrl(QUrl::fromLocalFile(merged)))
         ui().errorBox(QStringLiteral("The letters were written to \"%1\" but could not be opened.").arg(merged));
 }

@@ -1,5 +1,5 @@
-#include "Errors.h"
-#include "LetterMerge.h"
+#include "LetterFixture.h"
+#include "XmlTree.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -14,124 +14,11 @@
 
 namespace {
 
-using Parts = QMap<QString, QByteArray>;
-
-const QByteArray kNs = R"(xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main" )"
-                       R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships")";
-const QByteArray kDecl = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)";
-
-// A letter as a word processor writes one: a simple field, a complex field
-// whose instruction is split over runs, a complex field in a single run, an
-// unrelated field, a header with a merge field, and a link to its data source.
-Parts letterParts()
-{
-    Parts p;
-    p["[Content_Types].xml"] = kDecl + R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
-        R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
-        R"(<Default Extension="xml" ContentType="application/xml"/>)"
-        R"(<Override PartName="/word/document.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/>)"
-        R"(<Override PartName="/word/settings.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.settings+xml"/>)"
-        R"(<Override PartName="/word/header1.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.header+xml"/>)"
-        R"(</Types>)";
-    p["_rels/.rels"] = kDecl + R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
-        R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="word/document.xml"/>)"
-        R"(</Relationships>)";
-    p["word/_rels/document.xml.rels"] = kDecl + R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
-        R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/settings" Target="settings.xml"/>)"
-        R"(<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/header" Target="header1.xml"/>)"
-        R"(</Relationships>)";
-    p["word/settings.xml"] = kDecl + "<w:settings " + kNs + R"(><w:zoom w:percent="100"/>)"
-        R"(<w:mailMerge><w:mainDocumentType w:val="formLetters"/><w:linkToQuery/><w:dataType w:val="native"/>)"
-        R"(<w:connectString w:val="Provider=Microsoft.ACE.OLEDB.12.0;Data Source=C:\Prog\ViolationDataDoc.xlsx"/>)"
-        R"(<w:query w:val="SELECT * FROM `Sheet1$`"/><w:dataSource r:id="rId1"/></w:mailMerge>)"
-        R"(<w:defaultTabStop w:val="720"/></w:settings>)";
-    p["word/_rels/settings.xml.rels"] = kDecl + R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
-        R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/mailMergeSource" Target="file:///C:\Prog\ViolationDataDoc.xlsx" TargetMode="External"/>)"
-        R"(</Relationships>)";
-    p["word/header1.xml"] = kDecl + "<w:hdr " + kNs + R"(><w:p><w:r><w:t xml:space="preserve">Re: </w:t></w:r>)"
-        R"(<w:fldSimple w:instr=" MERGEFIELD Owner_Name "><w:r><w:t>«Owner_Name»</w:t></w:r></w:fldSimple></w:p></w:hdr>)";
-    p["word/document.xml"] = kDecl + "<w:document " + kNs + "><w:body>"
-        R"(<w:p><w:bookmarkStart w:id="0" w:name="_GoBack"/><w:bookmarkEnd w:id="0"/><w:r><w:t xml:space="preserve">Dear </w:t></w:r>)"
-        R"(<w:fldSimple w:instr=" MERGEFIELD  Owner_Name \* MERGEFORMAT "><w:r><w:rPr><w:b/></w:rPr><w:t>«Owner_Name»</w:t></w:r></w:fldSimple>)"
-        R"(<w:r><w:t>,</w:t></w:r></w:p>)"
-        R"(<w:p><w:r><w:t xml:space="preserve">Property: </w:t></w:r>)"
-        R"(<w:r><w:fldChar w:fldCharType="begin"/></w:r>)"
-        R"(<w:r><w:instrText xml:space="preserve"> MERGE</w:instrText></w:r>)"
-        R"(<w:r><w:instrText>FIELD "Street</w:instrText></w:r>)"
-        R"(<w:r><w:instrText xml:space="preserve"> Address" \* MERGEFORMAT </w:instrText></w:r>)"
-        R"(<w:r><w:fldChar w:fldCharType="separate"/></w:r>)"
-        R"(<w:r><w:rPr><w:i/></w:rPr><w:t>«Street Address»</w:t></w:r>)"
-        R"(<w:r><w:fldChar w:fldCharType="end"/></w:r>)"
-        R"(<w:r><w:t>.</w:t></w:r></w:p>)"
-        R"(<w:p><w:r><w:t xml:space="preserve">[</w:t><w:fldChar w:fldCharType="begin"/><w:instrText> MERGEFIELD Missing </w:instrText>)"
-        R"(<w:fldChar w:fldCharType="separate"/><w:t>«Missing»</w:t><w:fldChar w:fldCharType="end"/><w:t>]</w:t></w:r></w:p>)"
-        R"(<w:p><w:r><w:t xml:space="preserve">Page </w:t></w:r><w:fldSimple w:instr=" PAGE "><w:r><w:t>1</w:t></w:r></w:fldSimple></w:p>)"
-        R"(<w:sectPr><w:headerReference w:type="default" r:id="rId2"/><w:pgSz w:w="11906" w:h="16838"/></w:sectPr>)"
-        "</w:body></w:document>";
-    return p;
-}
-
-void writeZip(const QString& path, const Parts& parts)
-{
-    int err = 0;
-    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-    QVERIFY(z);
-    for (auto it = parts.begin(); it != parts.end(); ++it) {
-        zip_source_t* s = zip_source_buffer(z, it.value().constData(), static_cast<zip_uint64_t>(it.value().size()), 0);
-        const zip_int64_t i = zip_file_add(z, it.key().toUtf8().constData(), s, ZIP_FL_ENC_UTF_8);
-        QVERIFY(i >= 0);
-        zip_set_file_compression(z, static_cast<zip_uint64_t>(i), ZIP_CM_DEFLATE, 1);
-    }
-    QVERIFY(zip_close(z) == 0);
-}
-
-Parts readZip(const QString& path)
-{
-    Parts parts;
-    int err = 0;
-    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
-    if (!z)
-        return parts;
-    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
-        zip_stat_t st;
-        zip_stat_index(z, static_cast<zip_uint64_t>(i), 0, &st);
-        QByteArray data(static_cast<qsizetype>(st.size), '\0');
-        zip_file_t* f = zip_fopen_index(z, static_cast<zip_uint64_t>(i), 0);
-        zip_fread(f, data.data(), st.size);
-        zip_fclose(f);
-        parts.insert(QString::fromUtf8(st.name), data);
-    }
-    zip_discard(z);
-    return parts;
-}
-
 QByteArray fileHash(const QString& path)
 {
     QFile f(path);
     f.open(QIODevice::ReadOnly);
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
-}
-
-// What an independent reader of word processing files makes of the document.
-QString readWithDocxLibrary(const QString& path)
-{
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"),
-            {QDir(qEnvironmentVariable("WM_SOURCE_DIR")).filePath(QStringLiteral("tests/merge/read_docx.py")), path});
-    p.waitForFinished(60000);
-    if (p.exitCode() != 0)
-        return QStringLiteral("READER FAILED: ") + QString::fromUtf8(p.readAllStandardError());
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-QString mergeError(const QString& letter, const MergeTable& data, const QString& out)
-{
-    try {
-        mergeLetters(letter, data, out);
-    } catch (const AppError& e) {
-        return e.message();
-    }
-    return {};
 }
 
 const MergeTable kTwoOwners{{QStringLiteral("OWNER_NAME"), QStringLiteral("street address")},
@@ -223,10 +110,120 @@ private slots:
     {
         const QString path = letter(QStringLiteral("lines.docx"), letterParts());
         const QString out = tmp.filePath(QStringLiteral("lines-merged.docx"));
-        mergeLetters(path, {{"Owner_Name"}, {{QStringLiteral("Ann\r\nFlat 2\x01")}}}, out);
+        // Half a surrogate pair cannot be written as XML: it shows as U+FFFD; a whole pair is kept.
+        const QString value = QStringLiteral("Ann\r\nFlat 2\x01 ") + QChar(0xd800) + QStringLiteral("x ")
+            + QChar(0xdc00) + QChar(0xffff) + QStringLiteral(" \U0001F3E0");
+        mergeLetters(path, {{"Owner_Name"}, {{value}}}, out);
         const QString doc = QString::fromUtf8(readZip(out).value("word/document.xml"));
-        QVERIFY(doc.contains(QStringLiteral(">Ann</w:t><w:br/><w:t xml:space=\"preserve\">Flat 2</w:t></w:r>")));
+        QVERIFY(doc.contains(QStringLiteral(">Ann</w:t><w:br/><w:t xml:space=\"preserve\">Flat 2 \uFFFDx \uFFFD\uFFFD \U0001F3E0</w:t></w:r>")));
         QCOMPARE(doc.count(QStringLiteral("<w:sectPr")), 1);
+        QVERIFY(readWithDocxLibrary(out).contains(QStringLiteral("Dear Ann\nFlat 2 \uFFFDx \uFFFD\uFFFD \U0001F3E0,")));
+    }
+
+    // What the writer cannot write is an error, never a part with a piece missing.
+    void writerErrorIsAnError()
+    {
+        qint64 nodes = 100;
+        auto tree = parseXml("<a>text</a>", QStringLiteral("part.xml"), nodes);
+        QCOMPARE(writeXml(*tree), QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><a>text</a>\n"));
+        tree->children[0]->children[0]->text = QStringLiteral("bad ") + QChar(0xdc00);
+        try {
+            writeXml(*tree);
+            QFAIL("an unwritable text was written");
+        } catch (const AppError& e) {
+            QCOMPARE(e.message(), QStringLiteral("The merged letters could not be written."));
+        }
+    }
+
+    // The switches of a merge field shape its value as the word processor's
+    // own merge does; one paragraph per case, read back by the library.
+    void fieldSwitches()
+    {
+        struct Case {
+            const char* instruction;  // after "MERGEFIELD F<n> "
+            QString value, shown;
+        };
+        const QList<Case> cases = {
+            {"\\@ \"MMMM d, yyyy\"", "3/5/2026", "March 5, 2026"},
+            {"\\@ \"dddd, d MMMM yyyy\"", "3/5/2026", "Thursday, 5 March 2026"},
+            {"\\@ \"MM/dd/yy\"", "3/5/2026", "03/05/26"},
+            {"\\@ d-MMM-yyyy", "3/5/2026", "5-Mar-2026"},
+            {"\\@ \"ddd h:mm am/pm\"", "3/5/2026 2:07 PM", "Thu 2:07 pm"},
+            {"\\@ \"HH:mm 'on' MMM d\"", "3/5/2026 2:07 PM", "14:07 on Mar 5"},
+            {"\\@ \"MMMM d, yyyy\"", "soon", "soon"},
+            {"\\# \"$#,##0.00\"", "1234.5", "$1,234.50"},
+            {"\\# \"$,0.00\"", "1234567", "$1,234,567.00"},
+            {"\\# \"$###\"", "15", "$ 15"},
+            {"\\# \"$###\"", "5", "$  5"},
+            {"\\# \"#,##0.00;(#,##0.00)\"", "-1234.567", "(1,234.57)"},
+            {"\\# \"0.00;(0.00);'nil'\"", "0", "nil"},
+            {"\\# 0.00", "-5", "-5.00"},
+            {"\\# 0.##", "5.1", "5.1 "},
+            {"\\# x##", "222492", "492"},
+            {"\\# 0.00x", "3.14159", "3.142"},
+            {"\\# +0", "12", "+12"},
+            {"\\# +0", "-12", "-12"},
+            {"\\# \"00%\"", "7", "07%"},
+            {"\\# 0", "1,234", "1234"},
+            {"\\# 0.00", "n/a", "n/a"},
+            {"\\* Upper \\* MERGEFORMAT", "mary ann smith", "MARY ANN SMITH"},
+            {"\\* Lower", "MARY Smith", "mary smith"},
+            {"\\* Caps", "mary ann smith", "Mary Ann Smith"},
+            {"\\* FirstCap", "mary ann smith", "Mary ann smith"},
+            {"\\b \", \" \\f \".\"", "Flat 2", ", Flat 2."},
+            {"\\b \", \" \\f \".\"", "", ""},
+            {"\\b \"Apt \\\"A\\\" \" \\* Upper", "3b", "Apt \"A\" 3B"},
+            {"\\@ \"MMMM d\" \\b \"on \"", "3/5/2026", "on March 5"},
+        };
+        QByteArray body;
+        MergeTable data;
+        data.rows.append(QStringList());
+        for (qsizetype i = 0; i < cases.size(); ++i) {
+            const QString name = QStringLiteral("F%1").arg(i);
+            const QString instr = QStringLiteral(" MERGEFIELD %1 %2 ").arg(name, QString::fromUtf8(cases[i].instruction));
+            body += "<w:p><w:fldSimple w:instr=\"" + instr.toHtmlEscaped().toUtf8() + "\"><w:r><w:t>x</w:t></w:r></w:fldSimple></w:p>";
+            data.columns.append(name);
+            data.rows[0].append(cases[i].value);
+        }
+        // A complex field with the picture split over runs.
+        body += "<w:p><w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText xml:space=\"preserve\"> MERGEFIELD F0 \\@ \"MMMM</w:instrText></w:r>"
+                "<w:r><w:instrText xml:space=\"preserve\"> d, yyyy\" \\* Upper </w:instrText></w:r><w:r><w:fldChar w:fldCharType=\"separate\"/></w:r>"
+                R"(<w:r><w:t>x</w:t></w:r><w:r><w:fldChar w:fldCharType="end"/></w:r></w:p>)";
+        Parts p = letterParts();
+        p["word/document.xml"] = kDecl + "<w:document " + kNs + "><w:body>" + body + "<w:sectPr/></w:body></w:document>";
+        const QString path = letter(QStringLiteral("switches.docx"), p);
+        const QString out = tmp.filePath(QStringLiteral("switches-merged.docx"));
+        mergeLetters(path, data, out);
+        const QStringList lines = readWithDocxLibrary(out).split(QLatin1Char('\n')).mid(1);
+        QCOMPARE(lines.size(), cases.size() + 2);
+        for (qsizetype i = 0; i < cases.size(); ++i)
+            QVERIFY2(lines[i] == cases[i].shown, qPrintable(QStringLiteral("%1 %2: \"%3\"").arg(
+                                                     QString::fromUtf8(cases[i].instruction), cases[i].value, lines[i])));
+        QCOMPARE(lines[cases.size()], QStringLiteral("MARCH 5, 2026"));
+    }
+
+    // A field that begins in one paragraph and ends in another is merged, and
+    // its paragraphs become one as the word processor's merge makes them.
+    void fieldAcrossParagraphs()
+    {
+        Parts p = letterParts();
+        p["word/document.xml"] = kDecl + "<w:document " + kNs + "><w:body>"
+            R"(<w:p><w:r><w:t xml:space="preserve">Dear </w:t></w:r><w:r><w:fldChar w:fldCharType="begin"/></w:r>)"
+            R"(<w:r><w:instrText xml:space="preserve"> MERGEFIELD Owner_Name </w:instrText></w:r><w:r><w:fldChar w:fldCharType="separate"/></w:r>)"
+            R"(<w:r><w:t>«Owner</w:t></w:r></w:p><w:p><w:r><w:t>_</w:t></w:r></w:p>)"
+            R"(<w:p><w:r><w:t>Name»</w:t></w:r><w:r><w:fldChar w:fldCharType="end"/></w:r><w:r><w:t xml:space="preserve">, welcome.</w:t></w:r></w:p>)"
+            R"(<w:p><w:r><w:t xml:space="preserve">At </w:t></w:r><w:r><w:fldChar w:fldCharType="begin"/></w:r>)"
+            R"(<w:r><w:instrText xml:space="preserve"> MERGEFIELD </w:instrText></w:r></w:p>)"
+            "<w:p><w:r><w:instrText xml:space=\"preserve\">\"Street Address\" \\* Upper </w:instrText></w:r><w:r><w:fldChar w:fldCharType=\"separate\"/></w:r>"
+            R"(<w:r><w:fldChar w:fldCharType="end"/></w:r><w:r><w:t>.</w:t></w:r></w:p>)"
+            R"(<w:p><w:r><w:t>Yours,</w:t></w:r></w:p><w:sectPr/></w:body></w:document>)";
+        const QString path = letter(QStringLiteral("across.docx"), p);
+        QCOMPARE(mergeFieldsOf(path), QStringList({"Owner_Name", "Street Address"}));
+        const QString out = tmp.filePath(QStringLiteral("across-merged.docx"));
+        mergeLetters(path, kTwoOwners, out);
+        QVERIFY(readWithDocxLibrary(out).endsWith(QStringLiteral(
+            "Dear Ann & <Bob> \"Q\", welcome.\nAt 1 HIGH ST.\nYours,\n"
+            "Dear Carol, welcome.\nAt 2 LOW RD.\nYours,\n")));
     }
 
     void macrosAreNotCarried()
@@ -334,9 +331,31 @@ private slots:
         QCOMPARE(folder.permissions() & others, QFile::Permissions());
         QCOMPARE(folder.permissions() & QFile::ReadOwner, QFile::ReadOwner);
         QVERIFY(readWithDocxLibrary(out).contains("Dear Carol,"));
-        QDir(folder.absoluteFilePath()).removeRecursively();
+        removeMergedLetterFolders();
+        QVERIFY(!QFileInfo::exists(folder.absoluteFilePath()));
+
+        // A program that merged letters leaves no folder behind when it ends.
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--merge-to-temp"), path});
+        QVERIFY(child.waitForFinished(60000));
+        QCOMPARE(child.exitCode(), 0);
+        const QString childOut = QString::fromUtf8(child.readAllStandardOutput()).trimmed();
+        QVERIFY2(childOut.endsWith(QStringLiteral("/Notice - letters.docx")), qPrintable(childOut));
+        QVERIFY(!QFileInfo::exists(QFileInfo(childOut).absolutePath()));
     }
 };
 
-QTEST_GUILESS_MAIN(TestLetterMerge)
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    // The child of mergesIntoPrivateTemporaryFolder: merges, says where, and ends.
+    if (argc == 3 && qstrcmp(argv[1], "--merge-to-temp") == 0) {
+        const QString out = mergeLettersToTemp(QString::fromLocal8Bit(argv[2]), kTwoOwners);
+        QTextStream(stdout) << (QFileInfo::exists(out) ? out : QString()) << Qt::endl;
+        return 0;
+    }
+    TestLetterMerge test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_letter_merge.moc"

@@ -58,8 +58,9 @@ QByteArray readFile(const QString& path)
 }
 
 // A letter with one simple merge field and one complex field whose
-// instruction is split over runs, saved as .docx.
-void writeLetter(const QString& path)
+// instruction is split over runs, saved as .docx; `padding` characters of
+// text make it as long as asked.
+void writeLetter(const QString& path, qsizetype padding = 0)
 {
     const QByteArray decl = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)";
     const QList<QPair<const char*, QByteArray>> parts = {
@@ -82,7 +83,8 @@ void writeLetter(const QString& path)
                 R"(<w:r><w:instrText xml:space="preserve">FIELD PROP_ADDRESS1 </w:instrText></w:r>)"
                 R"(<w:r><w:fldChar w:fldCharType="separate"/></w:r><w:r><w:t>«PROP_ADDRESS1»</w:t></w:r>)"
                 R"(<w:r><w:fldChar w:fldCharType="end"/></w:r></w:p>)"
-                R"(<w:sectPr/></w:body></w:document>)"}};
+                + (padding ? "<w:p><w:r><w:t>" + QByteArray(padding, 'x') + "</w:t></w:r></w:p>" : QByteArray())
+                + R"(<w:sectPr/></w:body></w:document>)"}};
     int err = 0;
     zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
     QVERIFY(z);
@@ -596,7 +598,8 @@ private slots:
 
     // "Print Violation Letters": the workbook beside the program holds one row
     // per address with the violators and residents; the merge gets the same
-    // rows, and its failure reaches the user as a message.
+    // rows, and its failure reaches the user as a message. A refused letter
+    // leaves the workbook as it was.
     void letterData()
     {
         RecordingUi ui;
@@ -619,19 +622,33 @@ private slots:
             QVERIFY(l.open(QIODevice::WriteOnly));
             l.write("not a real letter");
         }
+        // Too long for two records: refused once the records are known.
+        const QString longLetter = f.dir.filePath("long.docx");
+        writeLetter(longLetter, 40 << 20);
+        const QString data = programFolder() + "ViolationDataDoc.xlsx";
+        {
+            QFile old(data);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("last merge");
+        }
         Dialogs d;
         TViolationsFrm frm;
         frm.OpenViolation(v);
         frm.show();
-        ui.files = {letter};
-        QTest::mouseClick(frm.SpeedButton4, Qt::LeftButton);
-        QCOMPARE(ui.errors.size(), 1); // the merge's refusal, shown; nothing opened
-        QVERIFY2(ui.errors[0].contains(".docx"), qPrintable(ui.errors[0]));
-        QVERIFY(ui.opened.isEmpty());
-        QVERIFY(frm.isVisible());
-        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+        for (const QString& refused : {letter, longLetter}) {
+            ui.clear();
+            ui.files = {refused};
+            QTest::mouseClick(frm.SpeedButton4, Qt::LeftButton);
+            QCOMPARE(ui.errors.size(), 1); // the merge's refusal, shown; nothing opened
+            QVERIFY2(ui.errors[0].contains(refused == letter ? ".docx" : "too long to merge 2 records"),
+                     qPrintable(ui.errors[0]));
+            QVERIFY(ui.opened.isEmpty());
+            QVERIFY(frm.isVisible());
+            QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+            QCOMPARE(readFile(data), QByteArray("last merge"));
+        }
 
-        const QString data = programFolder() + "ViolationDataDoc.xlsx";
+        QVERIFY(frm.WriteMergeData(data).rows.size() == 2);
         const ReadWorkbook book = readWorkbook(data);
         QCOMPARE(book.sheets, QStringList({"Violation Data"}));
         QCOMPARE(book.value("A1").toString(), QString("PROPERTY_NAME"));
@@ -676,7 +693,7 @@ private slots:
         ui.clear();
         TViolationsFrm other;
         other.OpenViolation(v2);
-        ui.files = {letter};
+        ui.files = {docx};
         QTest::mouseClick(other.SpeedButton4, Qt::LeftButton);
         QCOMPARE(ui.promptTexts(), QStringList({"This property has no address: no letters were produced."}));
         QVERIFY(ui.errors.isEmpty());

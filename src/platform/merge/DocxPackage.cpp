@@ -65,7 +65,7 @@ QString relsPartOf(const QString& part)
     return folderOf(part) + QStringLiteral("_rels/") + part.mid(folderOf(part).size()) + QStringLiteral(".rels");
 }
 
-DocxPackage::DocxPackage(const QString& path)
+DocxPackage::DocxPackage(const QString& path, const std::function<void(const DocxPackage&)>& beforeParse)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
@@ -81,11 +81,14 @@ DocxPackage::DocxPackage(const QString& path)
     if (!head.startsWith("PK\x03\x04"))
         throw AppError(notDocx(path));
     parts_ = readZipPackage(path, QStringLiteral("letter"));
+    reindex();
     for (const PartLink& l : related(QString(), QStringLiteral("officeDocument")))
         if (main_.isEmpty() && has(l.part))
             main_ = l.part;
     if (main_.isEmpty())
         throw AppError(notDocx(path));
+    if (beforeParse)
+        beforeParse(*this);
     bool body = false;
     for (const auto& root : xml(main_).children)
         body = body || (root->isW(QStringLiteral("document")) && root->childW(QStringLiteral("body")));
@@ -93,13 +96,15 @@ DocxPackage::DocxPackage(const QString& path)
         throw AppError(notDocx(path));
 }
 
-int DocxPackage::indexOf(const QString& part) const
+int DocxPackage::indexOf(const QString& part) const { return index_.value(key(part), -1); }
+
+void DocxPackage::reindex()
 {
-    const QString k = key(part);
-    for (int i = 0; i < parts_.size(); ++i)
-        if (!parts_[i].isDir && key(parts_[i].name) == k)
-            return i;
-    return -1;
+    index_.clear();
+    // Backwards: of two parts with one name, the first is the part.
+    for (int i = int(parts_.size()) - 1; i >= 0; --i)
+        if (!parts_[i].isDir)
+            index_[key(parts_[i].name)] = i;
 }
 
 bool DocxPackage::has(const QString& part) const { return indexOf(part) >= 0; }
@@ -117,8 +122,37 @@ XmlNode& DocxPackage::xml(const QString& part)
         throw AppError(QStringLiteral("The letter cannot be read: its part \"%1\" is missing.").arg(part));
     auto& tree = trees_[key(parts_[i].name)];
     if (!tree)
-        tree = parseXml(parts_[i].data, parts_[i].name);
+        tree = parseXml(parts_[i].data, parts_[i].name, nodesLeft_);
     return *tree;
+}
+
+const QByteArray& DocxPackage::freeze(const QString& part)
+{
+    const int i = indexOf(part);
+    const auto t = trees_.find(key(part));
+    if (t != trees_.end()) {
+        parts_[i].data = writeXml(*t->second);
+        trees_.erase(t);
+    }
+    return parts_[i].data;
+}
+
+void DocxPackage::setPartFile(const QString& part, const QString& file)
+{
+    const int i = indexOf(part);
+    trees_.erase(key(part));
+    parts_[i].data.clear();
+    parts_[i].file = file;
+}
+
+QString DocxPackage::freeName(const QString& part, qsizetype& next)
+{
+    const QFileInfo name(part);
+    const QString stem = part.left(part.size() - name.fileName().size()) + name.completeBaseName();
+    QString copy;
+    while (copy.isEmpty() || has(copy))
+        copy = stem + QStringLiteral("_%1.").arg(next++) + name.suffix();
+    return copy;
 }
 
 QList<PartLink> DocxPackage::related(const QString& source, const QString& type)
@@ -137,75 +171,91 @@ QList<PartLink> DocxPackage::related(const QString& source, const QString& type)
     return links;
 }
 
-QString DocxPackage::contentTypeOf(const QString& part)
+XmlNode* DocxPackage::typesRoot()
 {
-    QString byExtension, override;
-    const QString ext = QFileInfo(part).suffix().toLower();
-    forEachElement(xml(kContentTypes), [&](XmlNode& e) {
-        if (e.is(kTypesNs, QStringLiteral("Override"))
-            && key(e.attr(QStringLiteral("PartName"), QString())) == QLatin1Char('/') + key(part))
-            override = e.attr(QStringLiteral("ContentType"), QString());
-        else if (e.is(kTypesNs, QStringLiteral("Default"))
-                 && e.attr(QStringLiteral("Extension"), QString()).toLower() == ext)
-            byExtension = e.attr(QStringLiteral("ContentType"), QString());
-        return true;
-    });
-    return (override.isEmpty() ? byExtension : override).toLower();
+    for (const auto& root : xml(kContentTypes).children)
+        if (root->is(kTypesNs, QStringLiteral("Types")))
+            return root.get();
+    return nullptr;
 }
 
-QString DocxPackage::addCopy(const QString& source, const QString& part, const QString& newName, const XmlNode& tree)
+QString DocxPackage::contentTypeOf(const QString& part)
+{
+    if (!typesIndexed_) {
+        overrides_.clear();
+        defaults_.clear();
+        if (XmlNode* types = typesRoot()) {
+            for (const auto& e : types->children) {
+                if (e->is(kTypesNs, QStringLiteral("Override")))
+                    overrides_.insert(key(e->attr(QStringLiteral("PartName"), QString())),
+                                      e->attr(QStringLiteral("ContentType"), QString()));
+                else if (e->is(kTypesNs, QStringLiteral("Default")))
+                    defaults_.insert(e->attr(QStringLiteral("Extension"), QString()).toLower(),
+                                     e->attr(QStringLiteral("ContentType"), QString()));
+            }
+        }
+        typesIndexed_ = true;
+    }
+    const QString override = overrides_.value(QLatin1Char('/') + key(part));
+    return (override.isEmpty() ? defaults_.value(QFileInfo(part).suffix().toLower()) : override).toLower();
+}
+
+QString DocxPackage::addCopy(const QString& source, const QString& part, const QString& newName, const QByteArray& content)
 {
     ZipPart copy;
     copy.name = newName;
+    copy.data = content;
     parts_.append(copy);
-    trees_[key(newName)] = tree.clone();
+    index_.insert(key(newName), int(parts_.size()) - 1);
     if (has(relsPartOf(part))) {
         ZipPart rels;
         rels.name = relsPartOf(newName);
+        rels.data = freeze(relsPartOf(part));  // shared, not copied
         parts_.append(rels);
-        trees_[key(rels.name)] = xml(relsPartOf(part)).clone();
+        index_.insert(key(rels.name), int(parts_.size()) - 1);
     }
     // Same content type, same kind of relationship from the source.
     const QString type = contentTypeOf(part);
-    for (const auto& root : xml(kContentTypes).children) {
-        if (!root->is(kTypesNs, QStringLiteral("Types")))
-            continue;
+    if (XmlNode* types = typesRoot()) {
         auto o = std::make_unique<XmlNode>();
         o->qname = o->local = QStringLiteral("Override");
         o->ns = kTypesNs;
         o->attrs = {{QStringLiteral("PartName"), {}, QStringLiteral("PartName"), QLatin1Char('/') + newName},
                     {QStringLiteral("ContentType"), {}, QStringLiteral("ContentType"), type}};
-        root->append(std::move(o));
+        types->append(std::move(o));
+        overrides_.insert(QLatin1Char('/') + key(newName), type);
     }
-    XmlNode& rels = xml(relsPartOf(source));
-    QString relType;
-    QSet<QString> ids;
-    XmlNode* list = nullptr;
-    forEachElement(rels, [&](XmlNode& e) {
-        if (e.is(kPkgRelNs, QStringLiteral("Relationships")))
-            list = &e;
-        if (e.is(kPkgRelNs, QStringLiteral("Relationship"))) {
-            ids.insert(e.attr(QStringLiteral("Id"), QString()));
-            if (!isExternal(e)
-                && key(resolveTarget(relsPartOf(source), e.attr(QStringLiteral("Target"), QString()))) == key(part))
-                relType = e.attr(QStringLiteral("Type"), QString());
-        }
-        return true;
-    });
+    const QString relsName = relsPartOf(source);
+    auto [at, fresh] = relsIndex_.try_emplace(key(relsName));
+    RelsIndex& rels = at->second;
+    if (fresh) {
+        forEachElement(xml(relsName), [&](XmlNode& e) {
+            if (e.is(kPkgRelNs, QStringLiteral("Relationships")))
+                rels.list = &e;
+            if (e.is(kPkgRelNs, QStringLiteral("Relationship"))) {
+                rels.ids.insert(e.attr(QStringLiteral("Id"), QString()));
+                if (!isExternal(e))
+                    rels.typeByTarget.insert(key(resolveTarget(relsName, e.attr(QStringLiteral("Target"), QString()))),
+                                             e.attr(QStringLiteral("Type"), QString()));
+            }
+            return true;
+        });
+    }
+    if (!rels.list)
+        throw AppError(QStringLiteral("The letter cannot be read: its part \"%1\" is damaged.").arg(relsName));
     QString id;
-    for (int n = 1; id.isEmpty() || ids.contains(id); ++n)
+    for (qsizetype n = rels.ids.size(); id.isEmpty() || rels.ids.contains(id); ++n)
         id = QStringLiteral("rIdMerge%1").arg(n);
+    rels.ids.insert(id);
     const QString target = folderOf(newName) == folderOf(source) ? newName.mid(folderOf(source).size())
                                                                  : QLatin1Char('/') + newName;
     auto rel = std::make_unique<XmlNode>();
     rel->qname = rel->local = QStringLiteral("Relationship");
     rel->ns = kPkgRelNs;
     rel->attrs = {{QStringLiteral("Id"), {}, QStringLiteral("Id"), id},
-                  {QStringLiteral("Type"), {}, QStringLiteral("Type"), relType},
+                  {QStringLiteral("Type"), {}, QStringLiteral("Type"), rels.typeByTarget.value(key(part))},
                   {QStringLiteral("Target"), {}, QStringLiteral("Target"), target}};
-    if (!list)
-        throw AppError(QStringLiteral("The letter cannot be read: its part \"%1\" is damaged.").arg(relsPartOf(source)));
-    list->append(std::move(rel));
+    rels.list->append(std::move(rel));
     return id;
 }
 
@@ -246,6 +296,9 @@ void DocxPackage::removeParts(const QStringList& names)
     parts_.removeIf([&](const ZipPart& p) { return gone.contains(key(p.name)); });
     for (const QString& g : gone)
         trees_.erase(g);
+    reindex();
+    typesIndexed_ = false;
+    relsIndex_.clear();
 }
 
 void DocxPackage::removeMacros()
@@ -271,6 +324,7 @@ void DocxPackage::removeMacros()
 
 void DocxPackage::removeMailMergeSource()
 {
+    relsIndex_.clear();
     for (const PartLink& settings : related(main_, QStringLiteral("settings"))) {
         if (!has(settings.part))
             continue;
@@ -308,7 +362,7 @@ void DocxPackage::write(const QString& path)
     QList<ZipPart> out = parts_;
     for (ZipPart& p : out) {
         const auto t = trees_.find(key(p.name));
-        if (t != trees_.end())
+        if (t != trees_.end() && p.file.isEmpty())
             p.data = writeXml(*t->second);
     }
     writeZipPackage(path, out);

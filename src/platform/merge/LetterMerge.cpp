@@ -8,13 +8,15 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 
 #include <set>
 
 namespace {
 
-// The merged text is held in memory: one letter's text times the rows.
-constexpr qint64 kMaxMergedBytes = 512ll << 20;
+// The merged text: one letter's text times the records. Beyond this a merge
+// takes long and the word processor longer.
+constexpr qint64 kMaxMergedBytes = 64ll << 20;
 
 const QString kW14Ns = QStringLiteral("http://schemas.microsoft.com/office/word/2010/wordml");
 
@@ -99,27 +101,37 @@ void dropUniqueMarks(XmlNode& root)
     });
 }
 
-// Drawing ids must be unique in the document: copies get new ones.
-void renumberDrawings(XmlNode& body)
-{
-    std::set<qlonglong> used;
-    qlonglong next = 1;
-    forEachElement(body, [&](XmlNode& e) {
-        if (e.local == QLatin1String("docPr"))
-            next = std::max(next, e.attr(QStringLiteral("id"), QString()).toLongLong() + 1);
-        return true;
-    });
-    forEachElement(body, [&](XmlNode& e) {
-        if (e.local != QLatin1String("docPr"))
+// Drawing ids must be unique in the document: copies get new ones. Records
+// are shown in order; the first to use an id keeps it.
+class DrawingIds {
+public:
+    explicit DrawingIds(const std::vector<std::unique_ptr<XmlNode>>& content)
+    {
+        for (const auto& c : content)
+            forEachElement(*c, [&](XmlNode& e) {
+                if (e.local == QLatin1String("docPr"))
+                    next_ = std::max(next_, e.attr(QStringLiteral("id"), QString()).toLongLong() + 1);
+                return true;
+            });
+    }
+    void renumber(XmlNode& record)
+    {
+        forEachElement(record, [&](XmlNode& e) {
+            if (e.local != QLatin1String("docPr"))
+                return true;
+            const qlonglong id = e.attr(QStringLiteral("id"), QString()).toLongLong();
+            if (!used_.insert(id).second) {
+                e.setAttr(QStringLiteral("id"), QString(), QStringLiteral("id"), QString::number(next_));
+                used_.insert(next_++);
+            }
             return true;
-        const qlonglong id = e.attr(QStringLiteral("id"), QString()).toLongLong();
-        if (!used.insert(id).second) {
-            e.setAttr(QStringLiteral("id"), QString(), QStringLiteral("id"), QString::number(next));
-            used.insert(next++);
-        }
-        return true;
-    });
-}
+        });
+    }
+
+private:
+    std::set<qlonglong> used_;
+    qlonglong next_ = 1;
+};
 
 // Ends a record with a section break carrying `sectPr`: in its last paragraph's
 // properties, or in a paragraph of its own after a table.
@@ -151,47 +163,97 @@ QString valueFor(const MergeTable& data, const QStringList& row, const QString& 
     return {};  // a field the data does not have shows nothing
 }
 
+// Merged-letter folders, removed when the program ends.
+struct MergedFolders {
+    QStringList paths;
+    ~MergedFolders() { removeAll(); }
+    void removeAll()
+    {
+        for (const QString& p : std::as_const(paths))
+            QDir(p).removeRecursively();
+        paths.clear();
+    }
+};
+
+MergedFolders& mergedFolders()
+{
+    static MergedFolders folders;
+    return folders;
+}
+
+QString tooLong(qsizetype records)
+{
+    return QStringLiteral("The letter is too long to merge %1 records into one document.").arg(records);
+}
+
 } // namespace
 
-QStringList mergeFieldsOf(const QString& letterPath)
+MergeLetter::MergeLetter(const QString& path, qsizetype records)
+    : path_(path), pkg_(std::make_unique<DocxPackage>(path, [records](const DocxPackage& pkg) {
+          if (pkg.sizeOf(pkg.mainPart()) * records > kMaxMergedBytes)
+              throw AppError(tooLong(records));
+      }))
 {
-    DocxPackage pkg(letterPath);
+    // Reads the header and footer parts too: whatever is wrong shows now.
+    fields();
+}
+
+MergeLetter::~MergeLetter() = default;
+
+QStringList MergeLetter::fields()
+{
+    DocxPackage& pkg = *pkg_;
     QStringList names;
     const auto record = [&](const QString& name) {
         if (!name.isEmpty() && !names.contains(name, Qt::CaseInsensitive))
             names.append(name);
         return QString();
     };
-    fillMergeFields(pkg.xml(pkg.mainPart()), record);
+    // On copies: the letter's own fields stay for the merge.
+    fillMergeFields(*pkg.xml(pkg.mainPart()).clone(), record);
     for (const PartLink& l : headersAndFooters(pkg))
         if (pkg.has(l.part))
-            fillMergeFields(pkg.xml(l.part), record);
+            fillMergeFields(*pkg.xml(l.part).clone(), record);
     return names;
 }
 
-void mergeLetters(const QString& letterPath, const MergeTable& data, const QString& outPath)
+void MergeLetter::checkRecords(qsizetype records)
+{
+    DocxPackage& pkg = *pkg_;
+    // Each record writes the main part again, and its own copy of each header
+    // or footer with merge fields.
+    qint64 perRecord = pkg.sizeOf(pkg.mainPart());
+    for (const PartLink& l : headersAndFooters(pkg))
+        if (pkg.has(l.part) && hasMergeFields(pkg.xml(l.part)))
+            perRecord += pkg.sizeOf(l.part);
+    if (perRecord * records > kMaxMergedBytes)
+        throw AppError(tooLong(records));
+}
+
+void MergeLetter::merge(const MergeTable& data, const QString& outPath)
 {
     if (data.rows.isEmpty())
         throw AppError(QStringLiteral("There are no records to merge into the letter."));
-    const QFileInfo letter(letterPath), out(outPath);
+    const QFileInfo letter(path_), out(outPath);
     if (out.exists() && out.canonicalFilePath() == letter.canonicalFilePath())
         throw AppError(QStringLiteral("The merged letters cannot be written over the letter itself."));
+    checkRecords(data.rows.size());
+    if (merged_)
+        throw AppError(QStringLiteral("The letter has already been merged."));
+    merged_ = true;
 
-    DocxPackage pkg(letterPath);
-    if (pkg.sizeOf(pkg.mainPart()) * data.rows.size() > kMaxMergedBytes)
-        throw AppError(QStringLiteral("The letter is too long to merge %1 records into one document.")
-                           .arg(data.rows.size()));
+    DocxPackage& pkg = *pkg_;
     pkg.removeMacros();
     pkg.removeMailMergeSource();
 
-    // Headers and footers with merge fields: one copy per record.
+    // Headers and footers with merge fields: one copy per record, written at once.
     const auto rowCount = data.rows.size();
     std::vector<QHash<QString, QString>> headerIds(static_cast<size_t>(rowCount));
     for (const PartLink& l : headersAndFooters(pkg)) {
         if (!pkg.has(l.part) || !hasMergeFields(pkg.xml(l.part)))
             continue;
         const auto original = pkg.xml(l.part).clone();
-        const QFileInfo name(l.part);
+        qsizetype next = 2;
         for (qsizetype k = 0; k < rowCount; ++k) {
             auto filled = original->clone();
             fillMergeFields(*filled, [&](const QString& f) { return valueFor(data, data.rows[k], f); });
@@ -202,11 +264,8 @@ void mergeLetters(const QString& letterPath, const MergeTable& data, const QStri
                     part.append(std::move(child));
                 continue;
             }
-            QString copy;
-            for (int n = int(k) + 1; copy.isEmpty() || pkg.has(copy); n += int(rowCount))
-                copy = l.part.left(l.part.size() - name.fileName().size()) + name.completeBaseName()
-                    + QStringLiteral("_%1.").arg(n) + name.suffix();
-            headerIds[static_cast<size_t>(k)].insert(l.id, pkg.addCopy(pkg.mainPart(), l.part, copy, *filled));
+            const QString copy = pkg.freeName(l.part, next);
+            headerIds[static_cast<size_t>(k)].insert(l.id, pkg.addCopy(pkg.mainPart(), l.part, copy, writeXml(*filled)));
         }
     }
 
@@ -223,44 +282,73 @@ void mergeLetters(const QString& letterPath, const MergeTable& data, const QStri
     body.children.clear();
     if (!finalSect)
         finalSect = XmlNode::wordElement(prefix, QStringLiteral("sectPr"));
+    DrawingIds drawings(content);
 
-    for (qsizetype k = 0; k < rowCount; ++k) {
-        const QStringList& row = data.rows[k];
-        XmlNode record;
-        record.kind = XmlNode::Document;
-        for (const auto& c : content)
-            record.append(c->clone());
-        fillMergeFields(record, [&](const QString& f) { return valueFor(data, row, f); });
-        const auto& ids = headerIds[static_cast<size_t>(k)];
-        redirectHeaders(record, ids);
-        if (k > 0) {
-            dropUniqueMarks(record);
-            if (XmlNode* s = firstSectPr(record))
-                startOnNewPage(*s);
+    // The records are written one at a time into a file: only one is held.
+    QTemporaryFile part(QDir::temp().filePath(QStringLiteral("wardmere-merge-XXXXXX.xml")));
+    if (!part.open())
+        throw AppError(QStringLiteral("No temporary file can be made for the merged letters."));
+    writeXml(pkg.xml(pkg.mainPart()), part, &body, [&](QXmlStreamWriter& w) {
+        for (qsizetype k = 0; k < rowCount; ++k) {
+            const QStringList& row = data.rows[k];
+            XmlNode record;
+            record.kind = XmlNode::Document;
+            for (const auto& c : content)
+                record.append(c->clone());
+            fillMergeFields(record, [&](const QString& f) { return valueFor(data, row, f); });
+            const auto& ids = headerIds[static_cast<size_t>(k)];
+            redirectHeaders(record, ids);
+            if (k > 0) {
+                dropUniqueMarks(record);
+                if (XmlNode* s = firstSectPr(record))
+                    startOnNewPage(*s);
+            }
+            auto sect = finalSect->clone();
+            redirectHeaders(*sect, ids);
+            if (rowCount > 1)
+                startOnNewPage(*sect);
+            if (k + 1 < rowCount)
+                endRecord(record.children, std::move(sect), prefix);
+            drawings.renumber(record);
+            for (const auto& c : record.children)
+                writeXmlNode(w, *c);
+            if (k + 1 == rowCount)
+                writeXmlNode(w, *sect);
+            // Long values can make the letters longer than the letter foretold.
+            if (part.pos() > 2 * kMaxMergedBytes)
+                throw AppError(tooLong(rowCount));
         }
-        auto sect = finalSect->clone();
-        redirectHeaders(*sect, ids);
-        if (rowCount > 1)
-            startOnNewPage(*sect);
-        if (k + 1 < rowCount)
-            endRecord(record.children, std::move(sect), prefix);
-        for (auto& c : record.children)
-            body.append(std::move(c));
-        if (k + 1 == rowCount)
-            body.append(std::move(sect));
-    }
-    renumberDrawings(body);
+    });
+    if (!part.flush())
+        throw AppError(QStringLiteral("The merged letters could not be written."));
+    pkg.setPartFile(pkg.mainPart(), part.fileName());
     pkg.write(outPath);
 }
 
-QString mergeLettersToTemp(const QString& letterPath, const MergeTable& data)
+QString MergeLetter::mergeToTemp(const MergeTable& data)
 {
+    checkRecords(data.rows.size());
     QTemporaryDir dir(QDir::temp().filePath(QStringLiteral("wardmere-letters-XXXXXX")));
     if (!dir.isValid())
         throw AppError(QStringLiteral("No temporary folder can be made for the merged letters."));
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const QString out = dir.filePath(QFileInfo(letterPath).completeBaseName() + QStringLiteral(" - letters.docx"));
-    mergeLetters(letterPath, data, out);  // on failure the folder goes with `dir`
+    const QString out = dir.filePath(QFileInfo(path_).completeBaseName() + QStringLiteral(" - letters.docx"));
+    merge(data, out);  // on failure the folder goes with `dir`
     dir.setAutoRemove(false);
+    mergedFolders().paths.append(dir.path());
     return out;
 }
+
+QStringList mergeFieldsOf(const QString& letterPath) { return MergeLetter(letterPath).fields(); }
+
+void mergeLetters(const QString& letterPath, const MergeTable& data, const QString& outPath)
+{
+    MergeLetter(letterPath, data.rows.size()).merge(data, outPath);
+}
+
+QString mergeLettersToTemp(const QString& letterPath, const MergeTable& data)
+{
+    return MergeLetter(letterPath, data.rows.size()).mergeToTemp(data);
+}
+
+void removeMergedLetterFolders() { mergedFolders().removeAll(); }

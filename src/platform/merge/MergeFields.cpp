@@ -1,5 +1,6 @@
 #include "MergeFields.h"
 
+#include <map>
 #include <vector>
 
 namespace {
@@ -12,13 +13,22 @@ QString prefixOf(const XmlNode& n)
     return colon < 0 ? QString() : n.qname.left(colon);
 }
 
-// Characters XML 1.0 cannot carry are dropped; line ends become \n.
+// Control characters XML 1.0 cannot carry are dropped, and a character it
+// cannot carry otherwise (half a surrogate pair, U+FFFE, U+FFFF) becomes
+// U+FFFD; line ends become \n.
 QString cleanValue(const QString& value)
 {
     QString s = value;
     s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     s.removeIf([](QChar c) { return c.unicode() < 0x20 && c != QLatin1Char('\n') && c != QLatin1Char('\t'); });
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s[i];
+        if (c.isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate() || c.unicode() >= 0xfffe)
+            s[i] = QChar::ReplacementCharacter;
+    }
     return s;
 }
 
@@ -157,7 +167,39 @@ public:
             splitRuns(p);
         std::vector<XmlNode*> items;
         gatherItems(p, items);
-        sequence(items);
+        sequence(items, open_);
+    }
+
+    // Paragraphs that a merge field began and ended in become one, as the
+    // value replaces the paragraph marks between (when they are neighbours).
+    void joinParagraphs()
+    {
+        std::map<XmlNode*, XmlNode*> into;
+        const auto target = [&](XmlNode* p) {
+            for (auto it = into.find(p); it != into.end(); it = into.find(p))
+                p = it->second;
+            return p;
+        };
+        for (auto [from, to] : joins_) {
+            XmlNode* first = target(from);
+            to = target(to);  // an inner field may have joined it already
+            if (first == to || !to->parent || first->parent != to->parent)
+                continue;
+            const size_t a = first->indexInParent(), b = to->indexInParent();
+            bool neighbours = a < b;
+            for (size_t k = a + 1; neighbours && k <= b; ++k)
+                neighbours = first->parent->children[k]->isW(QStringLiteral("p"));
+            if (!neighbours)
+                continue;
+            for (auto& c : to->children)
+                if (!c->isW(QStringLiteral("pPr")))
+                    first->append(std::move(c));
+            XmlNode* parent = first->parent;
+            for (size_t k = a + 1; k <= b; ++k)
+                into[parent->children[k].get()] = first;
+            parent->children.erase(parent->children.begin() + std::ptrdiff_t(a + 1),
+                                   parent->children.begin() + std::ptrdiff_t(b + 1));
+        }
     }
 
 private:
@@ -169,9 +211,15 @@ private:
         std::vector<XmlNode*> runs;      // begin to end, for removal
     };
 
-    void sequence(const std::vector<XmlNode*>& items)
+    static XmlNode* paragraphOf(XmlNode* n)
     {
-        std::vector<Open> open;
+        while (n && !n->isW(QStringLiteral("p")))
+            n = n->parent;
+        return n;
+    }
+
+    void sequence(const std::vector<XmlNode*>& items, std::vector<Open>& open)
+    {
         for (XmlNode* item : items) {
             if (item->isW(QStringLiteral("fldSimple"))) {
                 if (open.empty())
@@ -187,7 +235,7 @@ private:
                 continue;
             }
             if (open.empty())
-                continue;  // the rest of a field begun in an earlier paragraph
+                continue;  // the rest of a field begun before the part or the simple field
             Open& top = open.back();
             top.runs.push_back(item);
             if (type == QLatin1String("separate")) {
@@ -216,12 +264,16 @@ private:
     // A closed complex field: replaced when it is a merge field. Returns the new run.
     XmlNode* close(const Open& f, bool inInstruction)
     {
-        const auto name = mergeFieldName(f.instruction);
-        if (!name)
+        const auto field = parseMergeField(f.instruction);
+        if (!field)
             return nullptr;
         const XmlNode* props = (f.firstResult ? f.firstResult : f.begin)->childW(QStringLiteral("rPr"));
         auto run = newRun(*f.begin);
-        fillRun(*run, props, valueOf_(*name), inInstruction);
+        fillRun(*run, props, field->show(valueOf_(field->name)), inInstruction);
+        XmlNode* const beginPara = paragraphOf(f.begin);
+        XmlNode* const endPara = paragraphOf(f.runs.back());
+        if (beginPara && endPara && beginPara != endPara)
+            joins_.emplace_back(beginPara, endPara);
         XmlNode* raw = f.begin->parent->insert(f.begin->indexInParent(), std::move(run));
         for (XmlNode* r : f.runs)
             r->detach();
@@ -232,17 +284,18 @@ private:
     // simple fields keep their result, which may hold merge fields of its own.
     void simple(XmlNode& field)
     {
-        const auto name = mergeFieldName(field.attr(QStringLiteral("instr")));
-        if (!name) {
+        const auto merge = parseMergeField(field.attr(QStringLiteral("instr")));
+        if (!merge) {
             std::vector<XmlNode*> items;
             gatherItems(field, items);
-            sequence(items);
+            std::vector<Open> open;
+            sequence(items, open);
             return;
         }
         std::unique_ptr<XmlNode> props;
         if (const XmlNode* p = firstRunProps(field))
             props = p->clone();
-        const QString value = valueOf_(*name);
+        const QString value = merge->show(valueOf_(merge->name));
         field.children.clear();
         field.attrs.clear();
         field.local = QStringLiteral("r");
@@ -252,38 +305,11 @@ private:
     }
 
     const std::function<QString(const QString&)>& valueOf_;
+    std::vector<Open> open_;  // complex fields begun and not yet ended, across paragraphs
+    std::vector<std::pair<XmlNode*, XmlNode*>> joins_;
 };
 
 } // namespace
-
-std::optional<QString> mergeFieldName(QStringView instruction)
-{
-    qsizetype i = 0;
-    const qsizetype n = instruction.size();
-    const auto skipSpace = [&] {
-        while (i < n && instruction[i].isSpace())
-            ++i;
-    };
-    skipSpace();
-    const qsizetype start = i;
-    while (i < n && !instruction[i].isSpace())
-        ++i;
-    if (instruction.mid(start, i - start).compare(QLatin1String("MERGEFIELD"), Qt::CaseInsensitive) != 0)
-        return std::nullopt;
-    skipSpace();
-    QString name;
-    if (i < n && instruction[i] == QLatin1Char('"')) {
-        for (++i; i < n && instruction[i] != QLatin1Char('"'); ++i) {
-            if (instruction[i] == QLatin1Char('\\') && i + 1 < n)
-                ++i;
-            name += instruction[i];
-        }
-    } else {
-        while (i < n && !instruction[i].isSpace())
-            name += instruction[i++];
-    }
-    return name.trimmed();
-}
 
 void fillMergeFields(XmlNode& root, const std::function<QString(const QString&)>& valueOf)
 {
@@ -294,4 +320,5 @@ void fillMergeFields(XmlNode& root, const std::function<QString(const QString&)>
         // Paragraphs in text boxes sit inside runs: keep walking.
         return true;
     });
+    filler.joinParagraphs();
 }

@@ -2,6 +2,8 @@
 
 #include "Errors.h"
 
+#include <QBuffer>
+#include <QSet>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -112,31 +114,66 @@ std::unique_ptr<XmlNode> XmlNode::textNode(const QString& text)
     return n;
 }
 
-std::unique_ptr<XmlNode> parseXml(const QByteArray& data, const QString& partName)
+namespace {
+
+// Element and attribute names repeat throughout a part: one copy of each.
+class Names {
+public:
+    QString operator()(QStringView v)
+    {
+        const QString raw = QString::fromRawData(v.data(), v.size());
+        const auto it = names_.constFind(raw);
+        return it != names_.cend() ? *it : *names_.insert(v.toString());
+    }
+
+private:
+    QSet<QString> names_;
+};
+
+} // namespace
+
+std::unique_ptr<XmlNode> parseXml(const QByteArray& data, const QString& partName, qint64& nodesLeft)
 {
+    const auto bad = [&](const QString& why) {
+        return AppError(QStringLiteral("The letter cannot be read: its part \"%1\" is damaged (%2).").arg(partName, why));
+    };
+    const auto tooLarge = [&] {
+        return AppError(QStringLiteral("The letter is too large to merge: its part \"%1\" holds more than a letter "
+                                       "can.").arg(partName));
+    };
+    // Every element takes one or two tags: refuse before building anything.
+    if (data.count('<') / 2 > nodesLeft)
+        throw tooLarge();
     auto doc = std::make_unique<XmlNode>();
     doc->kind = XmlNode::Document;
     XmlNode* cur = doc.get();
+    int depth = 0;
+    Names names;
     QXmlStreamReader r(data);
-    const auto bad = [&](const QString& why) {
-        return AppError(QStringLiteral("The letter cannot be read: its part \"%1\" is damaged (%2).").arg(partName, why));
+    const auto add = [&](std::unique_ptr<XmlNode> n) {
+        if (--nodesLeft < 0)
+            throw tooLarge();
+        return cur->append(std::move(n));
     };
     while (!r.atEnd()) {
         switch (r.readNext()) {
         case QXmlStreamReader::StartElement: {
+            if (++depth > kMaxXmlDepth)
+                throw bad(QStringLiteral("elements nested too deeply"));
             auto n = std::make_unique<XmlNode>();
             n->kind = XmlNode::Element;
-            n->qname = r.qualifiedName().toString();
-            n->ns = r.namespaceUri().toString();
-            n->local = r.name().toString();
+            n->qname = names(r.qualifiedName());
+            n->ns = names(r.namespaceUri());
+            n->local = names(r.name());
             n->nsDecls = r.namespaceDeclarations();
             for (const auto& a : r.attributes())
-                n->attrs.append({a.qualifiedName().toString(), a.namespaceUri().toString(), a.name().toString(),
+                n->attrs.append({names(a.qualifiedName()), names(a.namespaceUri()), names(a.name()),
                                  a.value().toString()});
-            cur = cur->append(std::move(n));
+            cur = add(std::move(n));
             break;
         }
         case QXmlStreamReader::EndElement:
+            --depth;
             cur = cur->parent;
             break;
         case QXmlStreamReader::Characters: {
@@ -146,7 +183,7 @@ std::unique_ptr<XmlNode> parseXml(const QByteArray& data, const QString& partNam
             auto n = XmlNode::textNode(r.text().toString());
             if (r.isCDATA())
                 n->kind = XmlNode::CData;
-            cur->append(std::move(n));
+            add(std::move(n));
             break;
         }
         case QXmlStreamReader::Comment:
@@ -156,7 +193,7 @@ std::unique_ptr<XmlNode> parseXml(const QByteArray& data, const QString& partNam
             n->kind = comment ? XmlNode::Comment : XmlNode::Instruction;
             n->qname = r.processingInstructionTarget().toString();
             n->text = comment ? r.text().toString() : r.processingInstructionData().toString();
-            cur->append(std::move(n));
+            add(std::move(n));
             break;
         }
         case QXmlStreamReader::DTD:
@@ -171,12 +208,15 @@ std::unique_ptr<XmlNode> parseXml(const QByteArray& data, const QString& partNam
     return doc;
 }
 
-static void writeNode(QXmlStreamWriter& w, const XmlNode& n)
+namespace {
+
+void writeNode(QXmlStreamWriter& w, const XmlNode& n, const XmlNode* hole,
+               const std::function<void(QXmlStreamWriter&)>& fill)
 {
     switch (n.kind) {
     case XmlNode::Document:
         for (const auto& c : n.children)
-            writeNode(w, *c);
+            writeNode(w, *c, hole, fill);
         break;
     case XmlNode::Element:
         w.writeStartElement(n.qname);
@@ -187,8 +227,11 @@ static void writeNode(QXmlStreamWriter& w, const XmlNode& n)
         }
         for (const auto& a : n.attrs)
             w.writeAttribute(a.qname, a.value);
-        for (const auto& c : n.children)
-            writeNode(w, *c);
+        if (&n == hole)
+            fill(w);
+        else
+            for (const auto& c : n.children)
+                writeNode(w, *c, hole, fill);
         w.writeEndElement();
         break;
     case XmlNode::Text:
@@ -206,14 +249,29 @@ static void writeNode(QXmlStreamWriter& w, const XmlNode& n)
     }
 }
 
-QByteArray writeXml(const XmlNode& document)
+} // namespace
+
+void writeXmlNode(QXmlStreamWriter& w, const XmlNode& n) { writeNode(w, n, nullptr, {}); }
+
+void writeXml(const XmlNode& document, QIODevice& out, const XmlNode* hole,
+              const std::function<void(QXmlStreamWriter&)>& fill)
 {
-    QByteArray out;
     QXmlStreamWriter w(&out);
     w.setAutoFormatting(false);
     w.writeStartDocument(QStringLiteral("1.0"), true);
-    writeNode(w, document);
+    writeNode(w, document, hole, fill);
     w.writeEndDocument();
+    // A text the encoder refused or a failed write: never a corrupt part.
+    if (w.hasError())
+        throw AppError(QStringLiteral("The merged letters could not be written."));
+}
+
+QByteArray writeXml(const XmlNode& document)
+{
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    writeXml(document, buffer);
     return out;
 }
 

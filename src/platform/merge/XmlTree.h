@@ -3,9 +3,11 @@
 // QXmlStreamReader and written back with every prefix, namespace declaration,
 // attribute and text kept as it was, so only what the merge changes differs.
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 #include <QList>
 #include <QXmlStreamReader>
+#include <QXmlStreamWriter>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -56,10 +58,21 @@ struct XmlNode {
     static std::unique_ptr<XmlNode> textNode(const QString& text);
 };
 
-// Parses a part; throws AppError naming `partName` when it is not well-formed
-// or carries a document type declaration.
-std::unique_ptr<XmlNode> parseXml(const QByteArray& data, const QString& partName);
+// Elements nested deeper than this are no letter: every walk of the tree is
+// recursive, and this keeps it far from the end of the stack.
+constexpr int kMaxXmlDepth = 1000;
+
+// Parses a part; throws AppError naming `partName` when it is not well-formed,
+// carries a document type declaration or nests deeper than kMaxXmlDepth, and
+// when it holds more nodes than `nodesLeft`, which it lowers by those it holds.
+std::unique_ptr<XmlNode> parseXml(const QByteArray& data, const QString& partName, qint64& nodesLeft);
+
+// Writes the tree. `hole`, when given, is an element of the tree whose
+// children `fill` writes instead. Throws AppError when the writer fails.
+void writeXml(const XmlNode& document, QIODevice& out, const XmlNode* hole = nullptr,
+              const std::function<void(QXmlStreamWriter&)>& fill = {});
 QByteArray writeXml(const XmlNode& document);
+void writeXmlNode(QXmlStreamWriter& w, const XmlNode& n);
 
 // Calls `fn` for every element below `root` in document order (root included).
 // Returning false from `fn` skips that element's children.

@@ -35,6 +35,8 @@ QList<ZipPart> readZipPackage(const QString& path, const QString& what, const Zi
         throw AppError(QStringLiteral("The %1 \"%2\" cannot be opened as a zip package.")
                            .arg(what, QFileInfo(path).fileName()));
     const zip_int64_t count = zip_get_num_entries(z.get(), 0);
+    if (count > limits.maxParts)
+        throw AppError(tooLarge(what));
     QList<ZipPart> parts;
     qint64 total = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
@@ -85,8 +87,10 @@ void writeZipPackage(const QString& path, const QList<ZipPart>& parts)
                 throw fail();
             continue;
         }
-        // The source reads `p.data` until zip_close; `parts` outlives it.
-        zip_source_t* src = zip_source_buffer(z.get(), p.data.constData(), static_cast<zip_uint64_t>(p.data.size()), 0);
+        // The source reads `p.data` (or the file) until zip_close; `parts` outlives it.
+        zip_source_t* src = p.file.isEmpty()
+            ? zip_source_buffer(z.get(), p.data.constData(), static_cast<zip_uint64_t>(p.data.size()), 0)
+            : zip_source_file(z.get(), QFile::encodeName(p.file).constData(), 0, 0);
         if (!src)
             throw fail();
         if (zip_file_add(z.get(), name.constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {

@@ -7,12 +7,14 @@
 struct ZipPart {
     QString name;     // path inside the package, as stored
     QByteArray data;
+    QString file;  // when set, the part's content is this file's, read when written
     bool isDir = false;
 };
 
 struct ZipLimits {
     qint64 maxPartBytes = 64ll << 20;   // uncompressed size of one part
     qint64 maxTotalBytes = 256ll << 20; // of all parts together
+    qint64 maxParts = 65535;            // entries (a plain zip's own limit)
 };
 
 // Reads every part. Refuses (AppError, naming `what` for the user) a file that
