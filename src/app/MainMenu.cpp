@@ -6,6 +6,7 @@
 #include "MenuLookups.h"
 #include "MenuProperty.h"
 #include "MenuReports.h"
+#include "MenuTraining.h"
 #include "SetupDlg.h"
 #include "SignOn.h"
 
@@ -31,6 +32,7 @@ QList<MenuRow> mainMenuRows()
     rows += listsMenuRows();
     rows += reportsMenuRows();
     rows += labelsMenuRows();
+    rows += trainingMenuRows();
     rows += contactsLookupMenuRows();
     return rows;
 }

@@ -1,5 +1,6 @@
 #pragma once
 // The programmes' pages of the property screen, registered with it by name.
 
-// Registers the "Violations" page; the application calls it at start-up.
+// Registers the "Violations" page and the class picker of the people pages'
+// "Select Training"; the application calls it at start-up.
 void registerProgrammePages();

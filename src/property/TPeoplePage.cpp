@@ -13,6 +13,7 @@
 #include "PictureTools.h"
 #include "PropertyBars.h"
 #include "PropertyHost.h"
+#include "PropertyPages.h"
 #include "TLocEntityDlg.h"
 #include "WebLinks.h"
 
@@ -222,6 +223,11 @@ QWidget* TPeoplePage::buildPersonBox()
     list << addButton(box, cfg_.showMap, QStringLiteral("Show Map"), &TPeoplePage::showMapClick);
     if (*cfg_.copyPerson)
         list << addButton(box, cfg_.copyPerson, QStringLiteral("Copy Person"), &TPeoplePage::copyPersonClick);
+    // btnMgrSelectTrainingClass ... btnOtherNamesSelectTrainingClass
+    const QString trainingName =
+        QStringLiteral("btn") + (other ? QStringLiteral("OtherNames") : s(cfg_.word)) + QStringLiteral("SelectTrainingClass");
+    list << addButton(box, trainingName.toLatin1().constData(), QStringLiteral("Select Training"),
+                      &TPeoplePage::selectTrainingClick);
     for (int i = 0; i < list.size(); ++i)
         buttons->addWidget(list[i], i / 3, i % 3);
     g->addLayout(buttons, r++, 0, 1, 4);
@@ -346,6 +352,38 @@ void TPeoplePage::pageExit()
 }
 
 // ============================ buttons ============================
+
+void TPeoplePage::selectTrainingClick()
+{
+    if (!hasRow(persons_))
+        return;
+    persons_->flushEditors();
+    Dataset* p = DM1->qProperty;
+    Dataset* t = DM1->qTemp;
+    const auto text = [this](const char* column) { return persons_->asString(QLatin1String(column)); };
+    TrainingPerson person;
+    person.firstName = text("FIRST_NAME");
+    person.lastName = text("LAST_OR_COMPANY_NAME");
+    person.address = text("ENTITY_ADDR1");
+    person.city = text("ENTITY_CITY");
+    person.state = text("ENTITY_STATE");
+    person.zip = text("ENTITY_ZIPCODE");
+    person.email = text("ENTITY_EMAIL1");
+    person.entityId = persons_->asInt(QStringLiteral("ENTITY_ID"));
+    if (hasRow(p)) {
+        person.propertyId = p->asString(QStringLiteral("PROPERTY_ID"));
+        person.propertyName = p->asString(QStringLiteral("PROPERTY_NAME"));
+    }
+    // The person's primary phone, empty when there is none.
+    t->close();
+    t->clearParams();
+    t->setSqlText(QStringLiteral("SELECT * FROM GEN_PHONES WHERE PHONE_ID = :PHONE_ID"));
+    t->setParam(QStringLiteral("PHONE_ID"), persons_->asInt(QStringLiteral("PRIMARY_PHONE_ID")));
+    t->open();
+    person.phone = hasRow(t) ? t->asString(QStringLiteral("PHONE_NUMBER")) : QString();
+    t->close();
+    selectTraining(person);
+}
 
 void TPeoplePage::addPersonClick() { persons_->insert(); }
 

@@ -77,6 +77,8 @@ public:
     void showMapClick();
     void streetListClick();
     void addPhotosClick();
+    // "Select Training": the class picker for the current person.
+    void selectTrainingClick();
     // The title combo of "Other Names".
     void titleChanged();
 

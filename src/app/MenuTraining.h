@@ -1,0 +1,6 @@
+#pragma once
+// The "Training" menu.
+#include "MainMenu.h"
+
+// "Training" with "Classes" and "Attendee Titles".
+QList<MenuRow> trainingMenuRows();

@@ -1,0 +1,163 @@
+#include "TAddAttendee_NEW_Dlg.h"
+
+#include "Guard.h"
+#include "MdiHost.h"
+#include "ModalRunner.h"
+#include "TLcComboBox.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QLineEdit* lineEdit(QWidget* parent, const char* name, int maxLength)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    e->setMaxLength(maxLength);
+    return e;
+}
+
+} // namespace
+
+TAddAttendee_NEW_Dlg::TAddAttendee_NEW_Dlg(QWidget* parent)
+    : QDialog(parent ? parent : mainWindowWidget(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    setObjectName(QStringLiteral("AddAttendee_NEW_Dlg"));
+    setWindowTitle(QStringLiteral("Add an Attendee"));
+    edFirstName = lineEdit(this, "edFirstName", 50);
+    edLastName = lineEdit(this, "edLastName", 50);
+    edPropName = lineEdit(this, "edPropName", 50);
+    edAddress = lineEdit(this, "edAddress", 50);
+    edCity = lineEdit(this, "edCity", 50);
+    edState = lineEdit(this, "edState", 25);
+    edZip = lineEdit(this, "edZip", 25);
+    edPhone = lineEdit(this, "edPhone", 50);
+    edComment = lineEdit(this, "edComment", 50);
+    edEmail = lineEdit(this, "edEmail", 100);
+    // The state is typed in upper case.
+    connect(edState, &QLineEdit::textEdited, this, [this](const QString& t) {
+        if (t != t.toUpper()) {
+            const int pos = edState->cursorPosition();
+            edState->setText(t.toUpper());
+            edState->setCursorPosition(pos);
+        }
+    });
+    cbxTitle = new TLcComboBox(this);
+    cbxTitle->setObjectName(QStringLiteral("cbxTitle"));
+    cbxTitle->setMinimumWidth(200);
+
+    auto* g = new QGridLayout;
+    int r = 0;
+    const auto row = [&](const QString& text, QWidget* w) {
+        g->addWidget(new QLabel(text, this), r, 0);
+        g->addWidget(w, r++, 1);
+    };
+    row(QStringLiteral("First Name"), edFirstName);
+    row(QStringLiteral("Last Name"), edLastName);
+    row(QStringLiteral("Attendee Title"), cbxTitle);
+    row(QStringLiteral("Property name"), edPropName);
+    row(QStringLiteral("Address"), edAddress);
+    row(QStringLiteral("City"), edCity);
+    row(QStringLiteral("State"), edState);
+    row(QStringLiteral("Zip"), edZip);
+    row(QStringLiteral("Phone"), edPhone);
+    row(QStringLiteral("Email"), edEmail);
+    row(QStringLiteral("Comment"), edComment);
+    g->setColumnMinimumWidth(1, 320);
+
+    btnAdd = new QPushButton(QStringLiteral("Add Attendee"), this);
+    btnAdd->setObjectName(QStringLiteral("btnAdd"));
+    btnAddClose = new QPushButton(QStringLiteral("Add Attendee and Close Window"), this);
+    btnAddClose->setObjectName(QStringLiteral("btnAddClose"));
+    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    for (QPushButton* b : {btnAdd, btnAddClose, btnCancel})
+        b->setAutoDefault(false);
+    btnAdd->setDefault(true);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(btnAdd);
+    buttons->addWidget(btnAddClose);
+    buttons->addStretch(1);
+    buttons->addWidget(btnCancel);
+
+    auto* lay = new QVBoxLayout(this);
+    lay->addLayout(g);
+    lay->addLayout(buttons);
+
+    connect(btnAdd, &QPushButton::clicked, this, guard([this] { btnAddClick(); }));
+    connect(btnAddClose, &QPushButton::clicked, this, guard([this] { btnAddCloseClick(); }));
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TAddAttendee_NEW_Dlg::setFields(const AttendeeFields& a)
+{
+    edFirstName->setText(a.firstName);
+    edLastName->setText(a.lastName);
+    edPropName->setText(a.propertyName);
+    edAddress->setText(a.address);
+    edCity->setText(a.city);
+    edState->setText(a.state);
+    edZip->setText(a.zip);
+    edPhone->setText(a.phone);
+    edComment->setText(a.comment);
+    edEmail->setText(a.email);
+}
+
+AttendeeFields TAddAttendee_NEW_Dlg::fields() const
+{
+    AttendeeFields a;
+    a.firstName = edFirstName->text();
+    a.lastName = edLastName->text();
+    a.propertyName = edPropName->text();
+    a.address = edAddress->text();
+    a.city = edCity->text();
+    a.state = edState->text();
+    a.zip = edZip->text();
+    a.phone = edPhone->text();
+    a.comment = edComment->text();
+    a.email = edEmail->text();
+    a.titleId = cbxTitle->Key();
+    return a;
+}
+
+int TAddAttendee_NEW_Dlg::ShowModal()
+{
+    attendees::fillTitles(cbxTitle, false);
+    // A key no title has leaves the first title selected.
+    cbxTitle->SetKey(TitleID);
+    if (cbxTitle->currentIndex() < 0 && cbxTitle->count() > 0)
+        cbxTitle->setCurrentIndex(0);
+    if (EditMode) {
+        setWindowTitle(QStringLiteral("Edit an Attendee"));
+        btnAdd->hide();
+        btnAdd->setDefault(false);
+        btnAddClose->setText(QStringLiteral("Accept change(s)"));
+        btnAddClose->setDefault(true);
+    }
+    adjustSize();
+    centreOnMainWindow(*this);
+    return execModal(*this);
+}
+
+void TAddAttendee_NEW_Dlg::save()
+{
+    if (EditMode)
+        attendees::update(AttendeeID, fields());
+    else
+        attendees::insert(ClassID, fields(), 0, 0);
+    if (afterSave)
+        afterSave();
+}
+
+void TAddAttendee_NEW_Dlg::btnAddClick() { save(); }
+
+void TAddAttendee_NEW_Dlg::btnAddCloseClick()
+{
+    save();
+    accept();
+}

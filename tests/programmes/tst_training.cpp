@@ -1,0 +1,538 @@
+// Training classes: the screen, its attendee dialogs, the class picker (also
+// from a manager's page), the title filter, the phase-1 update and the four
+// outputs, driven through their controls.
+#include "DbGrid.h"
+#include "ListTestKit.h"
+#include "ModalScope.h"
+#include "PropertyFixture.h"
+#include "PropertyPages.h"
+#include "ProgrammePages.h"
+#include "RecordingUi.h"
+#include "TAddAttendee_NEW_Dlg.h"
+#include "TAttendeeTitlesDlg.h"
+#include "TClassesLabelFrm.h"
+#include "TCurrentClassesDlg.h"
+#include "TEmailListDlg.h"
+#include "TLcComboBox.h"
+#include "TTrainingClassesFrm.h"
+#include "WorkbookReader.h"
+#include "WrapTabWidget.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+
+using namespace listkit;
+
+namespace {
+
+template <class T = QWidget>
+T* child(QWidget* parent, const char* name)
+{
+    T* found = parent->findChild<T*>(QLatin1String(name));
+    if (!found)
+        qFatal("no control %s", name);
+    return found;
+}
+
+void typeInto(QWidget* w, const QString& text)
+{
+    auto* e = qobject_cast<QLineEdit*>(w);
+    w->setFocus();
+    if (e)
+        e->selectAll();
+    if (text.isEmpty() && e)
+        QTest::keyClick(e, Qt::Key_Delete);
+    else
+        QTest::keyClicks(w, text);
+}
+
+void clickRow(DbGrid* g, int row, bool twice = false)
+{
+    const QRect cell = g->visualRect(g->model()->index(row, 0));
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cell.center());
+    if (twice)
+        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, cell.center());
+}
+
+QString cell(DbGrid* g, int row, const QString& caption)
+{
+    for (int c = 0; c < g->model()->columnCount(); ++c)
+        if (g->model()->headerData(c, Qt::Horizontal).toString() == caption)
+            return g->model()->index(row, c).data().toString();
+    qFatal("no column %s", qPrintable(caption));
+}
+
+// A check box takes the click on its box, at the left.
+void click(QWidget* b)
+{
+    if (qobject_cast<QCheckBox*>(b))
+        QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(8, b->height() / 2));
+    else
+        QTest::mouseClick(b, Qt::LeftButton);
+}
+
+template <class T>
+bool run(QDialog& d, const std::function<void(T&)>& script)
+{
+    auto* t = qobject_cast<T*>(&d);
+    if (!t || !script)
+        return false;
+    script(*t);
+    return true;
+}
+
+// Each kind of dialog the screen opens modally goes to its own script.
+struct Dialogs {
+    std::function<void(TAddAttendee_NEW_Dlg&)> add;
+    std::function<void(TCurrentClassesDlg&)> pick;
+    std::function<void(TClassesLabelFrm&)> labels;
+    std::function<void(TEmailListDlg&)> email;
+    ModalScope scope{[this](QDialog& d) {
+        d.show();
+        d.activateWindow();
+        (void)QTest::qWaitForWindowActive(&d);
+        if (!(run(d, add) || run(d, pick) || run(d, labels) || run(d, email)))
+            qFatal("no script for %s", qPrintable(d.objectName()));
+        if (d.isVisible())
+            d.hide();
+        return d.result();
+    }};
+};
+
+struct Training : PropertyFixture {
+    const QDate today = QDate::currentDate();
+    Training() { addLookups(); }
+    ~Training()
+    {
+        delete TrainingClassesFrm;
+        processDeletes();
+    }
+
+    int addClass(const QDate& date, const QString& location, const QString& comments = {})
+    {
+        const int id = int(Dataset::nextGeneratorValue(*dm->dbMain, "GEN_CLASSES_ID"));
+        exec("INSERT INTO CLASSES (CLASSES_ID, CLASSES_LEAD_BY, CLASSES_DATE, CLASSES_LOCATION, CLASSES_COMMENTS)"
+             " VALUES (:ID, 'admin', :D, :L, :C)",
+             {{"ID", id}, {"D", date}, {"L", location}, {"C", comments}});
+        return id;
+    }
+    int addTitle(int id, const QString& title)
+    {
+        exec("INSERT INTO ATTENDEE_TITLES (ATTENDEE_TITLE_ID, ATTENDEE_TITLE) VALUES (:ID, :T)",
+             {{"ID", id}, {"T", title}});
+        return id;
+    }
+    int addPerson(const QString& first, const QString& last)
+    {
+        const int id = int(Dataset::nextGeneratorValue(*dm->dbMain, "GEN_ENTITY_ID"));
+        exec("INSERT INTO ENTITY (ENTITY_ID, FIRST_NAME, LAST_OR_COMPANY_NAME) VALUES (:ID, :F, :L)",
+             {{"ID", id}, {"F", first}, {"L", last}});
+        return id;
+    }
+    void addAttendee(int cls, const QString& first, const QString& last, int title = 0, int entity = 0,
+                     const QString& email = {})
+    {
+        exec("INSERT INTO ATTENDEES (ATTENDEES_CLASS_ID, ATTENDEES_FIRST_NAME, ATTENDEES_LAST_NAME,"
+             " ATTENDEES_PROP_ID, ATTENDEES_PROP_NAME, ATTENDEES_ADDRESS, ATTENDEES_CITY, ATTENDEES_STATE,"
+             " ATTENDEES_ZIP, ATTENDEES_PHONE, ATTENDEES_COMMENT, ATTENDEE_TITLE_ID, ATTENDEES_EMAIL, ENTITY_ID)"
+             " VALUES (:C, :F, :L, 0, :PN, '12 Elm St', 'Springfield', 'CA', '90001', '555-0100', 'note', :T, :E,"
+             " :ENT)",
+             {{"C", cls}, {"F", first}, {"L", last}, {"PN", last + " Apts"}, {"T", title}, {"E", email},
+              {"ENT", entity ? QVariant(entity) : QVariant(QMetaType(QMetaType::Int))}});
+    }
+
+    TTrainingClassesFrm* openScreen()
+    {
+        TTrainingClassesFrm* s = TTrainingClassesFrm::launch();
+        s->activateWindow();
+        return s;
+    }
+};
+
+} // namespace
+
+class TestTraining : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { registerProgrammePages(); }
+
+    // Attendees typed in by hand: "Add Attendee" twice gives two rows, the
+    // closing button a third; apostrophes stored intact; no person, no star.
+    // Then edit, duplicate and delete.
+    void attendeesByHand()
+    {
+        RecordingUi ui;
+        Training f;
+        const int cls = f.addClass(f.today.addDays(10), "Hall A");
+        TTrainingClassesFrm* s = f.openScreen();
+        QCOMPARE(s->windowTitle(), QString("Training Classes"));
+        QCOMPARE(s->edAttendeesCount->text(), QString("0"));
+
+        Dialogs d;
+        QString caption;
+        d.add = [&](TAddAttendee_NEW_Dlg& dlg) {
+            caption = dlg.windowTitle();
+            typeInto(dlg.edFirstName, "Pat");
+            typeInto(dlg.edLastName, "O'Hara");
+            typeInto(dlg.edPropName, "Oak Apartments");
+            typeInto(dlg.edAddress, "12 Elm St");
+            typeInto(dlg.edCity, "Springfield");
+            typeInto(dlg.edState, "ca");
+            QCOMPARE(dlg.edState->text(), QString("CA"));
+            typeInto(dlg.edZip, "90001");
+            typeInto(dlg.edEmail, "pat@x.org");
+            QTest::keyClick(dlg.edZip, Qt::Key_Return); // the default button: "Add Attendee"
+            QVERIFY(dlg.isVisible());
+            click(dlg.btnAdd);
+            typeInto(dlg.edFirstName, "Sam");
+            click(dlg.btnAddClose);
+            QVERIFY(!dlg.isVisible());
+        };
+        click(s->BitBtn7);
+        QCOMPARE(caption, QString("Add an Attendee"));
+        QCOMPARE(f.count("SELECT COUNT(*) FROM ATTENDEES WHERE ATTENDEES_CLASS_ID = :C AND ATTENDEES_FIRST_NAME = 'Pat'"
+                         " AND ATTENDEES_LAST_NAME = 'O''Hara' AND ATTENDEES_STATE = 'CA' AND ATTENDEES_PROP_ID = 0"
+                         " AND ENTITY_ID IS NULL AND ATTENDEE_TITLE_ID = 0",
+                         {{"C", cls}}),
+                 2);
+        QCOMPARE(f.count("SELECT COUNT(*) FROM ATTENDEES WHERE ATTENDEES_FIRST_NAME = 'Sam'"), 1);
+        QCOMPARE(s->edAttendeesCount->text(), QString("3"));
+        QCOMPARE(s->qAttendees->recordCount(), 3);
+        QCOMPARE(cell(s->grAttendees, 0, "in DB"), QString());
+        QCOMPARE(cell(s->grAttendees, 0, "Ph 1 Date"), QString());
+        QCOMPARE(cell(s->grAttendees, 0, "Attendee Title"), QString("No Title"));
+        QCOMPARE(f.q("qClasses").asInt("CLASSES_NUM_ATTENDEES"), 3);
+
+        // Double-click: the edit dialog with the row's texts.
+        d.add = [&](TAddAttendee_NEW_Dlg& dlg) {
+            caption = dlg.windowTitle();
+            QVERIFY(dlg.btnAdd->isHidden());
+            QCOMPARE(dlg.btnAddClose->text(), QString("Accept change(s)"));
+            QCOMPARE(dlg.edLastName->text(), QString("O'Hara"));
+            QCOMPARE(dlg.cbxTitle->currentText(), QString("No Title"));
+            typeInto(dlg.edComment, "Brought a friend");
+            QTest::keyClick(dlg.edComment, Qt::Key_Return);
+        };
+        clickRow(s->grAttendees, 2, true); // Sam O'Hara, last by first name
+        QCOMPARE(caption, QString("Edit an Attendee"));
+        QCOMPARE(f.count("SELECT COUNT(*) FROM ATTENDEES WHERE ATTENDEES_FIRST_NAME = 'Sam'"
+                         " AND ATTENDEES_COMMENT = 'Brought a friend'"),
+                 1);
+        QCOMPARE(s->qAttendees->asString("ATTENDEES_FIRST_NAME"), QString("Sam"));
+
+        // Duplicate: the address kept, the names empty; Cancel adds nothing.
+        d.add = [&](TAddAttendee_NEW_Dlg& dlg) {
+            QCOMPARE(dlg.windowTitle(), QString("Add an Attendee"));
+            QCOMPARE(dlg.edAddress->text(), QString("12 Elm St"));
+            QCOMPARE(dlg.edPropName->text(), QString("Oak Apartments"));
+            QCOMPARE(dlg.edFirstName->text(), QString());
+            QCOMPARE(dlg.edEmail->text(), QString());
+            click(dlg.btnCancel);
+        };
+        click(s->BitBtn3);
+        QCOMPARE(f.count("SELECT COUNT(*) FROM ATTENDEES"), 3);
+
+        // Deleting the third makes the second current; the first stays on the (new) first row.
+        ui.answers = {Btn::No};
+        click(s->SpeedButton2);
+        QCOMPARE(f.count("SELECT COUNT(*) FROM ATTENDEES"), 3);
+        QCOMPARE(ui.prompts.last().text, QString("Delete this record?"));
+        click(s->SpeedButton2);
+        QCOMPARE(f.count("SELECT COUNT(*) FROM ATTENDEES"), 2);
+        QCOMPARE(s->qAttendees->row(), 1);
+        QCOMPARE(s->edAttendeesCount->text(), QString("2"));
+        clickRow(s->grAttendees, 0);
+        click(s->SpeedButton2);
+        QCOMPARE(s->qAttendees->row(), 0);
+        QCOMPARE(s->edAttendeesCount->text(), QString("1"));
+        QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
+    }
+
+    // The class picker from a manager's page: future classes only until the
+    // box is ticked; the person's link, phone and typed comment are stored;
+    // the training screen shows the star and the person's phase-1 date.
+    void pickerFromManagerPage()
+    {
+        RecordingUi ui;
+        Training f;
+        const int prop = f.addProperty("Birch Court");
+        const int later = f.addClass(f.today.addDays(20), "Hall Later");
+        const int soon = f.addClass(f.today.addDays(10), "Hall Soon");
+        f.addClass(f.today, "Hall Today");
+        f.addClass(f.today.addDays(-5), "Hall Past");
+        f.addTitle(7, "Manager");
+        const int mgr = f.addPerson("Ann", "O'Neil");
+        const int phone = f.addPhone(mgr, "555-4242", 2);
+        f.exec("UPDATE ENTITY SET ENTITY_ADDR1 = '1 Main', ENTITY_CITY = 'Oakton', ENTITY_STATE = 'CA',"
+               " ENTITY_ZIPCODE = '90002', ENTITY_EMAIL1 = 'ann@x.org', PRIMARY_PHONE_ID = :PH,"
+               " P1_DATE = '2020-01-02' WHERE ENTITY_ID = :E",
+               {{"PH", phone}, {"E", mgr}});
+        f.exec("INSERT INTO E_LINK (PROPERTY_ID, ENTITY_ID, E_TYPE_ID) VALUES (:P, :E, 3)", {{"P", prop}, {"E", mgr}});
+        f.open();
+        f.q("qProperty").locate("PROPERTY_ID", prop);
+        QWidget* page = PropertyFrm->findChild<QWidget*>("NewMgrTab");
+        PropertyFrm->PageControl1->setCurrentWidget(page);
+        auto* button = child<QPushButton>(page, "btnMgrSelectTrainingClass");
+        QCOMPARE(button->text(), QString("Select Training"));
+
+        Dialogs d;
+        d.pick = [&](TCurrentClassesDlg& dlg) {
+            QCOMPARE(dlg.windowTitle(), QString("Current Classes"));
+            QCOMPARE(dlg.qClasses->recordCount(), 2);
+            QCOMPARE(dlg.qClasses->asInt("CLASSES_ID"), later); // latest first
+            click(dlg.cbShowAll);
+            QCOMPARE(dlg.qClasses->recordCount(), 4);
+            click(dlg.cbShowAll);
+            QCOMPARE(dlg.qClasses->recordCount(), 2);
+            QCOMPARE(dlg.edLastName->text(), QString("O'Neil"));
+            QCOMPARE(dlg.edPropName->text(), QString("Birch Court"));
+            QCOMPARE(dlg.edPhone->text(), QString("555-4242"));
+            QCOMPARE(dlg.edEmail->text(), QString("ann@x.org"));
+            QVERIFY(dlg.edFirstName->isReadOnly());
+            clickRow(dlg.grClasses, 1);
+            typeInto(dlg.edComment, "Needs parking");
+            choose(dlg.cbxTitle, "Manager");
+            click(dlg.btnAssign);
+            QVERIFY(!dlg.isVisible());
+        };
+        click(button);
+        QCOMPARE(f.count("SELECT COUNT(*) FROM ATTENDEES WHERE ATTENDEES_CLASS_ID = :C AND ENTITY_ID = :E"
+                         " AND ATTENDEES_PROP_ID = :P AND ATTENDEES_PROP_NAME = 'Birch Court'"
+                         " AND ATTENDEES_LAST_NAME = 'O''Neil' AND ATTENDEES_PHONE = '555-4242'"
+                         " AND ATTENDEES_ADDRESS = '1 Main' AND ATTENDEES_ZIP = '90002'"
+                         " AND ATTENDEES_COMMENT = 'Needs parking' AND ATTENDEE_TITLE_ID = 7",
+                         {{"C", soon}, {"E", mgr}, {"P", prop}}),
+                 1);
+
+        // On the training screen: the star and the person's phase-1 date.
+        delete PropertyFrm;
+        TTrainingClassesFrm* s = f.openScreen();
+        f.q("qClasses").locate("CLASSES_ID", soon);
+        QCOMPARE(s->qAttendees->recordCount(), 1);
+        QCOMPARE(cell(s->grAttendees, 0, "in DB"), QString("*"));
+        QCOMPARE(s->qAttendees->asDate("P1_DATE"), QDate(2020, 1, 2));
+
+        // Copy to another class, past classes shown; with none listed the
+        // picker asks for a class and inserts nothing.
+        d.pick = [&](TCurrentClassesDlg& dlg) {
+            QCOMPARE(dlg.cbxTitle->currentText(), QString("Manager")); // the attendee's title
+            click(dlg.cbShowAll);
+            clickRow(dlg.grClasses, dlg.qClasses->findRow("CLASSES_LOCATION", "Hall Past"));
+            click(dlg.btnAssign);
+        };
+        click(s->SpeedButton3);
+        QCOMPARE(f.count("SELECT COUNT(*) FROM ATTENDEES WHERE ENTITY_ID = :E AND ATTENDEE_TITLE_ID = 7",
+                         {{"E", mgr}}),
+                 2);
+        f.exec("DELETE FROM CLASSES WHERE CLASSES_DATE > CURRENT_DATE");
+        d.pick = [&](TCurrentClassesDlg& dlg) {
+            QCOMPARE(dlg.qClasses->recordCount(), 0);
+            click(dlg.btnAssign);
+            QVERIFY(dlg.isVisible());
+            click(dlg.btnCancel);
+        };
+        click(s->SpeedButton3);
+        QCOMPARE(ui.promptTexts().last(), QString("Please highlight a Training Class first."));
+        QCOMPARE(f.count("SELECT COUNT(*) FROM ATTENDEES"), 2);
+        QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
+    }
+
+    // The title filter limits the count and the phase-1 update; "All" lists everyone.
+    void titleFilterAndPhase1()
+    {
+        RecordingUi ui;
+        Training f;
+        const QDate date = f.today.addDays(3);
+        const int cls = f.addClass(date, "Hall A");
+        f.addTitle(7, "Manager");
+        f.addTitle(8, "Owner");
+        const int mgr = f.addPerson("Ann", "Adams");
+        const int owner = f.addPerson("Bob", "Baker");
+        f.addAttendee(cls, "Ann", "Adams", 7, mgr);
+        f.addAttendee(cls, "Bob", "Baker", 8, owner);
+        f.addAttendee(cls, "Cy", "Carter", 7);
+        TTrainingClassesFrm* s = f.openScreen();
+        QCOMPARE(s->edAttendeesCount->text(), QString("3"));
+        QCOMPARE(s->cxTitle->itemText(0), QString("All"));
+        choose(s->cxTitle, "Manager");
+        QCOMPARE(s->edAttendeesCount->text(), QString("2"));
+        click(s->SpeedButton1);
+        QCOMPARE(f.scalar("SELECT P1_DATE FROM ENTITY WHERE ENTITY_ID = :E", {{"E", mgr}}).toDate(), date);
+        QVERIFY(f.scalar("SELECT P1_DATE FROM ENTITY WHERE ENTITY_ID = :E", {{"E", owner}}).isNull());
+        QCOMPARE(s->qAttendees->asDate("P1_DATE"), date); // Ann shown with the new date
+        choose(s->cxTitle, "All");
+        QCOMPARE(s->edAttendeesCount->text(), QString("3"));
+        QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
+    }
+
+    // The class report: title at 1.5 on page 1, at 0.5 on page 2 with the
+    // class block and heads again; rows in list order.
+    void report()
+    {
+        RecordingUi ui;
+        Training f;
+        const int cls = f.addClass(f.today.addDays(3), "Hall A", "Bring ID");
+        for (int i = 0; i < 40; ++i)
+            f.addAttendee(cls, "P" + QString::number(i), QString("Zed%1").arg(i, 2, 10, QChar('0')));
+        TTrainingClassesFrm* s = f.openScreen();
+        const QString pdf = f.dir.filePath("class.pdf");
+        {
+            PdfAnswer answer(pdf);
+            click(s->BitBtn4);
+        }
+        QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
+        QVERIFY(runTool("pdfinfo", {pdf}).contains("792 x 612"));
+        const QString xml = runTool("pdftotext", {"-bbox", pdf, "-"});
+        const QStringList pages = xml.split("<page ").mid(1);
+        QVERIFY2(pages.size() >= 2, qPrintable(QString::number(pages.size())));
+        const auto top = [](const QString& page, const QString& word) {
+            static const QRegularExpression re(R"re(yMin="([\d.]+)"[^>]*>([^<]*)</word>)re");
+            for (auto it = re.globalMatch(page); it.hasNext();) {
+                const auto m = it.next();
+                if (m.captured(2) == word)
+                    return m.captured(1).toDouble() / 72.0;
+            }
+            return -1.0;
+        };
+        QVERIFY2(qAbs(top(pages[0], "(Page") - 1.5) < 0.12, qPrintable(QString::number(top(pages[0], "(Page"))));
+        QVERIFY(qAbs(top(pages[0], "Led") - 1.8) < 0.12);
+        QVERIFY(qAbs(top(pages[0], "Attendee") - 2.3) < 0.12);
+        QVERIFY(qAbs(top(pages[1], "(Page") - 0.5) < 0.12);
+        QVERIFY(qAbs(top(pages[1], "Led") - 0.8) < 0.12);
+        QVERIFY(qAbs(top(pages[1], "Attendee") - 1.3) < 0.12);
+        QVERIFY(top(pages[1], "Hall") > 0); // the class block again
+        const QString flat = runTool("pdftotext", {"-layout", pdf, "-"}).simplified();
+        QVERIFY2(flat.contains("Training Class Report (Page #1)"), qPrintable(flat.left(400)));
+        QVERIFY(flat.contains("Training Class Report (Page #2)"));
+        QVERIFY(flat.contains("Bring ID"));
+        int last = -1;
+        for (int i = 0; i < 40; ++i) {
+            const int at = flat.indexOf(QString("Zed%1").arg(i, 2, 10, QChar('0')));
+            QVERIFY2(at > last, qPrintable(QString::number(i)));
+            last = at;
+        }
+    }
+
+    // The workbook of the listed attendees (the filter applies), the labels with
+    // and without the property line, the e-mail list.
+    void workbookLabelsAndEmail()
+    {
+        RecordingUi ui;
+        Training f;
+        const int cls = f.addClass(QDate(2031, 5, 6), "Hall A", "Bring ID");
+        const int empty = f.addClass(QDate(2030, 1, 1), "Hall Empty");
+        f.addTitle(7, "Manager");
+        f.addAttendee(cls, "Ann", "Adams", 7, 0, "a@x.org");
+        f.addAttendee(cls, "Bob", "Baker", 0, 0, "");
+        f.addAttendee(cls, "Cy", "Carter", 7, 0, "a@x.org");
+        f.addAttendee(cls, "Di", "Dunn", 0, 0, "d@x.org");
+        TTrainingClassesFrm* s = f.openScreen();
+        QCOMPARE(f.q("qClasses").asInt("CLASSES_ID"), cls);
+
+        choose(s->cxTitle, "Manager");
+        click(s->BitBtn5);
+        QCOMPARE(ui.opened.size(), 1);
+        const ReadWorkbook wb = readWorkbook(ui.opened[0].toLocalFile());
+        QCOMPARE(wb.value("A2").toString(), QString("List of Attendees"));
+        QCOMPARE(wb.value("A4").toString(), QString("Class By : admin"));
+        QVERIFY(wb.value("A5").toString().startsWith("Class Date : "));
+        QCOMPARE(wb.value("A6").toString(), QString("Class Location : Hall A"));
+        QCOMPARE(wb.value("A7").toString(), QString("Class Comments : Bring ID"));
+        QCOMPARE(wb.value("A9").toString(), QString("Total # Attendees : 2"));
+        QCOMPARE(wb.row(11).mid(1, 9), QVariantList({"First Name", "Last Name", "Property Name", "Phone Number",
+                                                      "Street Address", "City", "State/Prov", "Zip/PC",
+                                                      "Comments/Misc"}));
+        QCOMPARE(wb.value("B13").toString(), QString("Ann"));
+        QCOMPARE(wb.value("D13").toString(), QString("Adams Apts"));
+        QCOMPARE(wb.value("B14").toString(), QString("Cy"));
+        QVERIFY(wb.value("B15").toString().trimmed().isEmpty());
+
+        Dialogs d;
+        // E-mail list: the filtered rows, a repeat kept; then everyone, the empty address left out.
+        QStringList memos;
+        d.email = [&](TEmailListDlg& dlg) {
+            memos << dlg.Memo1->toPlainText();
+            QCOMPARE(dlg.Label1->text(), TEmailListDlg::copyHint());
+            click(dlg.BitBtn1);
+        };
+        click(s->BitBtn9);
+        choose(s->cxTitle, "All");
+        s->qAttendees->moveTo(2);
+        click(s->BitBtn9);
+        QCOMPARE(s->qAttendees->row(), 2); // back on the attendee it was on
+        f.q("qClasses").locate("CLASSES_ID", empty);
+        click(s->BitBtn9);
+        QCOMPARE(memos, QStringList({"a@x.org, a@x.org", "a@x.org, a@x.org, d@x.org",
+                                     "No E-Mails Available in Selected List."}));
+        f.q("qClasses").locate("CLASSES_ID", cls);
+
+        // Labels: four lines with the property name, three and an empty line without.
+        const auto labels = [&](bool withProperty, const QString& pdf) {
+            d.labels = [&](TClassesLabelFrm& frm) {
+                QCOMPARE(frm.windowTitle(), QString("Classes Labels"));
+                QVERIFY(frm.cbIncludePropertyNameOnLabels->isChecked());
+                if (!withProperty)
+                    click(frm.cbIncludePropertyNameOnLabels);
+                typeInto(frm.edMoveThisManySpacesToTheRight, "2");
+                PdfAnswer answer(pdf);
+                click(frm.BitBtn1);
+            };
+            click(s->BitBtn2);
+            PropertyFixture::processDeletes();
+            return runTool("pdftotext", {"-layout", pdf, "-"});
+        };
+        const QString with = labels(true, f.dir.filePath("with.pdf"));
+        QVERIFY2(with.contains("Ann Adams") && with.contains("Adams Apts") && with.contains("Springfield, CA 90001"),
+                 qPrintable(with));
+        QVERIFY(with.contains("Di Dunn"));
+        const QString without = labels(false, f.dir.filePath("without.pdf"));
+        QVERIFY2(without.contains("Ann Adams") && !without.contains("Adams Apts") && without.contains("12 Elm St"),
+                 qPrintable(without));
+        QCOMPARE(s->qAttendees->row(), 0);
+        QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
+    }
+
+    // The title editor adds a title that the filter then offers; the pages and
+    // the grid of all trainees follow the classes.
+    void titlesAndPages()
+    {
+        RecordingUi ui;
+        Training f;
+        const int a = f.addClass(QDate(2031, 5, 6), "Hall A");
+        const int b = f.addClass(QDate(2030, 1, 1), "Hall B");
+        f.addAttendee(a, "Ann", "Adams");
+        f.addAttendee(b, "Bob", "Baker");
+        {
+            TAttendeeTitlesDlg dlg;
+            dlg.show();
+            QCOMPARE(dlg.windowTitle(), QString("Attendee Titles"));
+            QCOMPARE(dlg.qTitles->recordCount(), 1);
+            dlg.qTitles->append();
+            dlg.qTitles->setValue("ATTENDEE_TITLE", "Resident");
+            click(dlg.btnClose);
+        }
+        QCOMPARE(f.count("SELECT COUNT(*) FROM ATTENDEE_TITLES WHERE ATTENDEE_TITLE = 'Resident'"), 1);
+        TTrainingClassesFrm* s = f.openScreen();
+        QVERIFY(s->cxTitle->findText("Resident") >= 0);
+        s->PageControl1->setCurrentWidget(s->TabSheet1);
+        QCOMPARE(s->qAllAttendees->recordCount(), 2);
+        clickRow(s->gridAllTrainees, 1, true); // Bob Baker of class B
+        QCOMPARE(s->PageControl1->currentWidget(), s->TrainingClassInfoTab);
+        QCOMPARE(f.q("qClasses").asInt("CLASSES_ID"), b);
+        QCOMPARE(s->qAttendees->asString("ATTENDEES_LAST_NAME"), QString("Baker"));
+        s->PageControl1->setCurrentWidget(s->AllTrainingClassesTab);
+        clickRow(s->gridAllTrainingClasses, 0, true);
+        QCOMPARE(s->PageControl1->currentWidget(), s->TrainingClassInfoTab);
+        QCOMPARE(f.q("qClasses").asInt("CLASSES_ID"), a);
+        QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
+    }
+};
+
+QTEST_MAIN(TestTraining)
+#include "tst_training.moc"
