@@ -128,7 +128,6 @@ void TTrainingClassesFrm::BitBtn4Click()
     ReportSystem rs;
     rs.setupCaption = QStringLiteral("Report Setup");
     rs.orientation = ReportOrientation::Landscape;
-    rs.previewMaximized = true;
     rs.parent = this;
     rs.execute(shell);
 }

@@ -1,6 +1,7 @@
 // Training classes: the screen, its attendee dialogs, the class picker (also
 // from a manager's page), the title filter, the phase-1 update and the four
 // outputs, driven through their controls.
+#include "WmTest.h"
 #include "DbGrid.h"
 #include "ListTestKit.h"
 #include "ModalScope.h"
@@ -534,5 +535,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTraining)
+WM_TEST_MAIN(TestTraining)
 #include "tst_training.moc"
