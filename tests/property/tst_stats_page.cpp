@@ -137,6 +137,8 @@ private slots:
         QCOMPARE(f.page->edBaselineCalls->text(), QString("50"));
         QVERIFY(f.page->edBaselineCalls->isReadOnly());
         // The captions wider than their column wrap onto more lines; none is cut.
+        if (const QString dir = qEnvironmentVariable("WM_SCREENSHOT_DIR"); !dir.isEmpty())
+            g->window()->grab().save(dir + "/stats-grid.png");
         const QStringList cut = screenfit::truncatedTexts(g);
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join('\n')));
     }
