@@ -259,8 +259,11 @@ protected:
     void printLandscapeFilterLine(ReportPage& page);
     // The column cells of the print (config().printColumns from x 0.5).
     void setPrintColumnTabs(ReportPage& page) const;
-    // The row events: by default one row per call, the totals after the last.
+    // The row events: by default every row in one call, read past the rows the
+    // list holds without keeping them, then the totals.
     virtual void wireRowEvents(ReportShell& shell);
+    // A column of the row being printed.
+    QString printText(const QString& field) const;
 
     void closeEvent(QCloseEvent* event) override;
     // The row of print, export, "Show ALL" and labels buttons (a list adds its own).
@@ -271,6 +274,7 @@ protected:
     double firstPageOffset = 1.0;
 
 private:
+    const QVariantList* printValues_ = nullptr;  // the row the default print is on
     ListScreenConfig cfg_;
     Dataset* list_ = nullptr;
     DbGrid* grid_ = nullptr;

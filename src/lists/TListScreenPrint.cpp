@@ -93,9 +93,16 @@ void TListScreen::printRow(ReportPage& page)
 {
     setPrintColumnTabs(page);
     page.setFont(kArial, 8);
-    const bool empty = list_->isEmpty();
     for (const ListPrintColumn& c : cfg_.printColumns)
-        page.printTab(QLatin1Char(' ') + (empty ? QString() : list_->asString(c.field)));
+        page.printTab(QLatin1Char(' ') + printText(c.field));
+}
+
+QString TListScreen::printText(const QString& field) const
+{
+    if (!printValues_)
+        return list_->isEmpty() ? QString() : list_->asString(field);
+    const int i = list_->columnIndex(field);
+    return i >= 0 && i < printValues_->size() ? Dataset::textOf(printValues_->at(i)) : list_->asString(field);
 }
 
 void TListScreen::printTotals(ReportPage& page)
@@ -115,17 +122,27 @@ void TListScreen::printTotals(ReportPage& page)
 void TListScreen::wireRowEvents(ReportShell& shell)
 {
     shell.onRowPrint = [this](ReportPage& page, bool& valid) {
-        printRow(page);
-        valid = true;
-    };
-    shell.onRowAfter = [this](ReportPage& page, bool& valid) {
-        list_->next();
-        page.newLine();
-        valid = !list_->eof() && !list_->isEmpty();
-        if (valid && page.linesLeft() < 10)
-            page.newPage();
-        if (!valid)
-            printTotals(page);
+        valid = false;
+        bool first = true;
+        auto row = [&](const QVariantList* values) {
+            if (!first && page.linesLeft() < 10)
+                page.newPage();
+            first = false;
+            printValues_ = values;
+            printRow(page);
+            printValues_ = nullptr;
+            page.newLine();
+        };
+        try {
+            if (!list_->isEmpty())
+                list_->forEachRow([&](const QVariantList& values) { row(&values); });
+        } catch (...) {
+            printValues_ = nullptr;
+            throw;
+        }
+        if (first)  // an empty list prints one blank row
+            row(nullptr);
+        printTotals(page);
     };
 }
 

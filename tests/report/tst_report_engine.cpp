@@ -26,6 +26,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <unistd.h>
+
 namespace {
 constexpr double kTol = 1e-6;
 
@@ -51,6 +53,49 @@ ReportShell rowsShell(int rows, const QString& first = QStringLiteral("Row"))
         p.printLeft(QStringLiteral("%1 %2").arg(first).arg(++*n), 1.0);
         p.newLine();
         valid = *n < rows;
+    };
+    return shell;
+}
+
+// Resident memory of this process in MiB.
+double residentMiB()
+{
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> parts = f.readAll().split(' ');
+    return parts.size() > 1 ? parts.at(1).toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
+}
+
+// `pages` pages of a list: a heading and 50 rows of four cells each.
+ReportShell longListShell(int pages, double* peakMiB)
+{
+    ReportShell shell;
+    auto n = std::make_shared<int>(0);
+    shell.onPageHeader = [peakMiB](ReportPage& p) {
+        *peakMiB = qMax(*peakMiB, residentMiB());
+        p.setFont(QStringLiteral("Arial"), 9);
+        p.moveTo(0.5, 0.5);
+        p.printLeft(QStringLiteral("List of Properties (Page #%1)").arg(p.pageNumber()), 0.5);
+        p.newLine();
+        p.clearTabs();
+        p.addTab(0.5, Justify::Left, 2.5, 2, Border::All, 0);
+        p.addTab(TabCell::AfterPrevious, Justify::Left, 2.5, 2, Border::All, 0);
+        p.addTab(TabCell::AfterPrevious, Justify::Right, 1.0, 2, Border::All, 0);
+        p.addTab(TabCell::AfterPrevious, Justify::Left, 1.5, 2, Border::All, 0);
+    };
+    shell.onRowPrint = [n](ReportPage& p, bool&) {
+        ++*n;
+        p.printTab(QStringLiteral("Property %1 Apartments").arg(*n));
+        p.printTab(QStringLiteral("%1 North Maple Street").arg(*n * 7));
+        p.printTab(QString::number(*n % 500 + 1));
+        p.printTab(QStringLiteral("Area %1").arg(*n % 12));
+        p.newLine();
+    };
+    shell.onRowAfter = [n, pages](ReportPage& p, bool& valid) {
+        valid = *n < pages * 50;
+        if (valid && *n % 50 == 0)
+            p.newPage();
     };
     return shell;
 }
@@ -414,6 +459,50 @@ private slots:
         QVERIFY(html.contains(QStringLiteral("<title>Owners &amp; &lt;Tenants&gt;</title>")));
         QVERIFY(!html.contains(QStringLiteral("<script>")));
         QVERIFY(!html.contains(QStringLiteral("<b>")));
+    }
+
+    // A file output keeps no pages: memory stays flat however long the report.
+    void longReportToFileKeepsMemoryFlat()
+    {
+        constexpr int kPages = 3000;
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("long.pdf"));
+        ReportSystem sys;
+        sys.showStatus = false;
+        double peak = 0;
+        ReportShell shell = longListShell(kPages, &peak);
+        const double before = residentMiB();
+        QVERIFY(sys.executeTo(shell, {ReportDestination::File, ReportFileFormat::Pdf, file}));
+        peak = qMax(peak, residentMiB());
+        qInfo("%d pages to PDF: resident %.0f MiB before, peak %.0f MiB", kPages, before, peak);
+        QVERIFY2(peak - before < 40, qPrintable(QStringLiteral("grew by %1 MiB").arg(peak - before)));
+
+        const QString info = runTool(QStringLiteral("pdfinfo"), {file});
+        QVERIFY(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(kPages))));
+        auto pageText = [&](int n) {
+            return runTool(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(n), QStringLiteral("-l"),
+                                                         QString::number(n), QStringLiteral("-layout"), file,
+                                                         QStringLiteral("-")});
+        };
+        const QString first = pageText(1), last = pageText(kPages);
+        QVERIFY(first.contains(QStringLiteral("List of Properties (Page #1)")));
+        QVERIFY(first.contains(QStringLiteral("Property 1 Apartments")));
+        QVERIFY(first.contains(QStringLiteral("Property 50 Apartments")));
+        QVERIFY(!first.contains(QStringLiteral("Property 51 Apartments")));
+        QVERIFY(last.contains(QStringLiteral("List of Properties (Page #%1)").arg(kPages)));
+        QVERIFY(last.contains(QStringLiteral("Property %1 Apartments").arg(kPages * 50 - 49)));
+        QVERIFY(last.contains(QStringLiteral("%1 North Maple Street").arg(kPages * 50 * 7)));
+
+        // HTML the same way: every page, in order.
+        const QString htmlFile = dir.filePath(QStringLiteral("long.html"));
+        ReportShell shortShell = longListShell(200, &peak);
+        QVERIFY(sys.executeTo(shortShell, {ReportDestination::File, ReportFileFormat::Html, htmlFile}));
+        QFile f(htmlFile);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(f.readAll());
+        QCOMPARE(html.count(QStringLiteral("<svg class=\"page\"")), 200);
+        QVERIFY(html.indexOf(QStringLiteral("(Page #199)")) < html.indexOf(QStringLiteral("(Page #200)")));
+        QVERIFY(html.endsWith(QStringLiteral("</body>\n</html>\n")));
     }
 
     void setupDialogCancelProducesNothing()

@@ -527,9 +527,10 @@ bool Dataset::isNull(const QString& column) const
     return v.isNull() || !v.isValid();
 }
 
-QString Dataset::asString(const QString& column) const
+QString Dataset::asString(const QString& column) const { return textOf(value(column)); }
+
+QString Dataset::textOf(const QVariant& v)
 {
-    const QVariant v = value(column);
     if (v.isNull())
         return {};
     if (v.typeId() == QMetaType::Double) {

@@ -225,6 +225,7 @@ public:
     QVariant oldValue(const QString& column) const;   // before the current edit
     bool isNull(const QString& column) const;
     QString asString(const QString& column) const;    // null = ""
+    static QString textOf(const QVariant& v);         // a value as asString gives it
     int asInt(const QString& column) const;           // null = 0
     qint64 asInt64(const QString& column) const;
     double asDouble(const QString& column) const;

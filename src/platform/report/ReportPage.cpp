@@ -39,6 +39,7 @@ ReportPage::ReportPage(QSizeF pageSize, const QDateTime& started)
 
 void ReportPage::startPage()
 {
+    finish();
     rec_.pages.append(RecordedPage{});
     x_ = left_;
     y_ = top_;
@@ -46,6 +47,15 @@ void ReportPage::startPage()
     startLine();
     if (onPageStarted)
         onPageStarted(pageNumber());
+}
+
+void ReportPage::finish()
+{
+    if (onPageDone && !rec_.pages.isEmpty()) {
+        onPageDone(rec_.pages.last());
+        rec_.pages.clear();
+        ++handedOver_;
+    }
 }
 
 void ReportPage::addOp(ReportOp op)

@@ -155,7 +155,7 @@ public:
     void newPage();
     // Fires the page header under the same guard as newPage() (the shells call it for page 1).
     void runPageHeader();
-    int pageNumber() const { return int(rec_.pages.size()); }
+    int pageNumber() const { return handedOver_ + int(rec_.pages.size()); }
     QDateTime reportDateTime() const { return rec_.started; }
 
     // Labels: coordinates below are relative to `origin` (a label's top-left corner).
@@ -167,6 +167,12 @@ public:
     std::function<void()> onPageFooter;
     std::function<void()> onPageHeader;
     std::function<void(int)> onPageStarted;  // page number, for the status window
+
+    // A file output takes each page as it is finished instead of the recording
+    // keeping it: set before the run; finish() hands over the last page. The
+    // recording then holds only the page under way (none after finish()).
+    std::function<void(const RecordedPage&)> onPageDone;
+    void finish();
 
     const ReportRecording& recording() const { return rec_; }
     ReportRecording takeRecording() { return std::move(rec_); }
@@ -196,6 +202,7 @@ private:
     QColor brush_ = Qt::white;
     bool inHeader_ = false;
     bool inFooter_ = false;
+    int handedOver_ = 0;  // pages given to onPageDone
 };
 
 // Landscape and portrait sizes of the engine's only paper, Letter.

@@ -193,6 +193,115 @@ QPageSize paperOf(const ReportRecording& rec)
 {
     throw AppError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, why));
 }
+
+// Pages painted onto a PDF writer as they come.
+class PdfPages {
+public:
+    PdfPages(const ReportRecording& layout, QIODevice& device) : writer_(&device)
+    {
+        writer_.setResolution(int(D));
+        writer_.setPageLayout(QPageLayout(paperOf(layout), orientationOf(layout), QMarginsF(0, 0, 0, 0)));
+        writer_.setTitle(layout.title);
+        writer_.setCreator(appTitle());
+        if (!painter_.begin(&writer_))
+            throw AppError(QStringLiteral("The PDF file could not be started."));
+    }
+    void add(const RecordedPage& page)
+    {
+        if (count_++ > 0)
+            writer_.newPage();
+        ReportRender::paintPage(painter_, page, writer_.resolution());
+    }
+    void end() { painter_.end(); }
+
+private:
+    QPdfWriter writer_;
+    QPainter painter_;
+    int count_ = 0;
+};
+
+QString htmlHead(const ReportRecording& rec)
+{
+    return QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>%1</title>\n"
+                          "<style>\nbody { background: #808080; margin: 0; }\n"
+                          ".page { background: white; margin: 0.25in auto; display: block; "
+                          "page-break-after: always; }\n"
+                          "text { white-space: pre; }\n</style>\n</head>\n<body>\n")
+        .arg(rec.title.toHtmlEscaped());
+}
+
+QString htmlPage(const ReportRecording& rec, const RecordedPage& page)
+{
+    const double w = rec.pageSize.width(), h = rec.pageSize.height();
+    QString out = QStringLiteral("<svg class=\"page\" xmlns=\"http://www.w3.org/2000/svg\" width=\"%1in\" "
+                                 "height=\"%2in\" viewBox=\"0 0 %1 %2\" xml:space=\"preserve\">\n")
+                      .arg(num(w), num(h));
+    for (const ReportOp& op : page.ops)
+        out += svgOp(op);
+    return out + QStringLiteral("</svg>\n");
+}
+
+QString htmlTail() { return QStringLiteral("</body>\n</html>\n"); }
+
+// A file that appears only once complete.
+class SavedFile {
+public:
+    explicit SavedFile(const QString& fileName) : file_(fileName), name_(fileName)
+    {
+        if (!file_.open(QIODevice::WriteOnly))
+            cannotCreate(name_, file_.errorString());
+    }
+    QIODevice& device() { return file_; }
+    void write(const QString& text)
+    {
+        if (file_.write(text.toUtf8()) < 0)
+            cannotCreate(name_, file_.errorString());
+    }
+    void commit()
+    {
+        if (!file_.commit())
+            cannotCreate(name_, file_.errorString());
+    }
+
+private:
+    QSaveFile file_;
+    QString name_;
+};
+
+class PdfFile : public ReportRender::PageFile {
+public:
+    PdfFile(const ReportRecording& layout, const QString& fileName) : file_(fileName), pdf_(layout, file_.device()) {}
+    void add(const RecordedPage& page) override { pdf_.add(page); }
+    void commit() override
+    {
+        pdf_.end();
+        file_.commit();
+    }
+
+private:
+    SavedFile file_;
+    PdfPages pdf_;
+};
+
+class HtmlFile : public ReportRender::PageFile {
+public:
+    HtmlFile(const ReportRecording& layout, const QString& fileName) : file_(fileName)
+    {
+        layout_.title = layout.title;
+        layout_.pageSize = layout.pageSize;
+        file_.write(htmlHead(layout));
+    }
+    void add(const RecordedPage& page) override { file_.write(htmlPage(layout_, page)); }
+    void commit() override
+    {
+        file_.write(htmlTail());
+        file_.commit();
+    }
+
+private:
+    ReportRecording layout_;
+    SavedFile file_;
+};
 }  // namespace
 
 namespace ReportRender {
@@ -223,62 +332,44 @@ QImage pageImage(const ReportRecording& rec, int pageIndex, double dpi)
 
 void writePdf(const ReportRecording& rec, QIODevice& device)
 {
-    QPdfWriter writer(&device);
-    writer.setResolution(int(D));
-    writer.setPageLayout(QPageLayout(paperOf(rec), orientationOf(rec), QMarginsF(0, 0, 0, 0)));
-    writer.setTitle(rec.title);
-    writer.setCreator(appTitle());
-    QPainter painter;
-    if (!painter.begin(&writer))
-        throw AppError(QStringLiteral("The PDF file could not be started."));
-    for (qsizetype i = 0; i < rec.pages.size(); ++i) {
-        if (i > 0)
-            writer.newPage();
-        paintPage(painter, rec.pages.at(i), writer.resolution());
-    }
-    painter.end();
+    PdfPages pdf(rec, device);
+    for (const RecordedPage& page : rec.pages)
+        pdf.add(page);
+    pdf.end();
 }
 
 void writePdf(const ReportRecording& rec, const QString& fileName)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        cannotCreate(fileName, file.errorString());
-    writePdf(rec, file);
-    if (!file.commit())
-        cannotCreate(fileName, file.errorString());
+    const auto file = openPdf(rec, fileName);
+    for (const RecordedPage& page : rec.pages)
+        file->add(page);
+    file->commit();
 }
 
 QString html(const ReportRecording& rec)
 {
-    QString out;
-    out += QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>%1</title>\n"
-                          "<style>\nbody { background: #808080; margin: 0; }\n"
-                          ".page { background: white; margin: 0.25in auto; display: block; "
-                          "page-break-after: always; }\n"
-                          "text { white-space: pre; }\n</style>\n</head>\n<body>\n")
-               .arg(rec.title.toHtmlEscaped());
-    const double w = rec.pageSize.width(), h = rec.pageSize.height();
-    for (const RecordedPage& page : rec.pages) {
-        out += QStringLiteral("<svg class=\"page\" xmlns=\"http://www.w3.org/2000/svg\" width=\"%1in\" "
-                              "height=\"%2in\" viewBox=\"0 0 %1 %2\" xml:space=\"preserve\">\n")
-                   .arg(num(w), num(h));
-        for (const ReportOp& op : page.ops)
-            out += svgOp(op);
-        out += QStringLiteral("</svg>\n");
-    }
-    out += QStringLiteral("</body>\n</html>\n");
-    return out;
+    QString out = htmlHead(rec);
+    for (const RecordedPage& page : rec.pages)
+        out += htmlPage(rec, page);
+    return out + htmlTail();
 }
 
 void writeHtml(const ReportRecording& rec, const QString& fileName)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        cannotCreate(fileName, file.errorString());
-    file.write(html(rec).toUtf8());
-    if (!file.commit())
-        cannotCreate(fileName, file.errorString());
+    const auto file = openHtml(rec, fileName);
+    for (const RecordedPage& page : rec.pages)
+        file->add(page);
+    file->commit();
+}
+
+std::unique_ptr<PageFile> openPdf(const ReportRecording& layout, const QString& fileName)
+{
+    return std::make_unique<PdfFile>(layout, fileName);
+}
+
+std::unique_ptr<PageFile> openHtml(const ReportRecording& layout, const QString& fileName)
+{
+    return std::make_unique<HtmlFile>(layout, fileName);
 }
 
 void print(const ReportRecording& rec, QPrinter& printer, const std::function<void(int)>& pageDone)

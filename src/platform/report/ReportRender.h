@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 
 class QIODevice;
 class QPainter;
@@ -25,6 +26,18 @@ void writePdf(const ReportRecording& rec, QIODevice& device);
 // One HTML document; every text is escaped.
 QString html(const ReportRecording& rec);
 void writeHtml(const ReportRecording& rec, const QString& fileName);
+
+// A PDF or HTML file written a page at a time, so a long report keeps no pages:
+// `layout` gives the title, paper and orientation (its pages are not read).
+// The file appears only at commit(); dropped uncommitted, nothing is written.
+class PageFile {
+public:
+    virtual ~PageFile() = default;
+    virtual void add(const RecordedPage& page) = 0;
+    virtual void commit() = 0;
+};
+std::unique_ptr<PageFile> openPdf(const ReportRecording& layout, const QString& fileName);
+std::unique_ptr<PageFile> openHtml(const ReportRecording& layout, const QString& fileName);
 
 // Prints on a printer set up by the caller; full-page coordinates.
 // `pageDone` (may be empty) is told each page number as it is sent.

@@ -89,23 +89,28 @@ bool ReportSystem::landscape() const
     return orientation == ReportOrientation::Landscape;
 }
 
-ReportRecording ReportSystem::record(ReportShell& shell)
-{
-    ReportPage page(shell.pageSize(landscape()), QDateTime::currentDateTime());
-    page.setTitle(title);
-    shell.execute(page);
-    return page.takeRecording();
-}
+ReportRecording ReportSystem::record(ReportShell& shell) { return run(shell, false); }
 
-ReportRecording ReportSystem::recordWithStatus(ReportShell& shell)
+ReportRecording ReportSystem::run(ReportShell& shell, bool withStatus, const FileOpener& open)
 {
-    StatusScope status(showStatus, statusCaption, parent);
+    StatusScope status(withStatus && showStatus, statusCaption, parent);
     status.page(statusGenerating, 1);
     ReportPage page(shell.pageSize(landscape()), QDateTime::currentDateTime());
     page.setTitle(title);
     page.onPageStarted = [&](int n) { status.page(statusGenerating, n); };
+    // A file takes each page as it is finished; only the preview and the printer keep them.
+    std::unique_ptr<ReportRender::PageFile> file;
+    if (open) {
+        file = open(page.recording());
+        page.onPageDone = [&](const RecordedPage& done) { file->add(done); };
+    }
     shell.execute(page);
     page.onPageStarted = nullptr;
+    if (file) {
+        page.finish();
+        page.onPageDone = nullptr;
+        file->commit();
+    }
     return page.takeRecording();
 }
 
@@ -140,11 +145,11 @@ bool ReportSystem::executeTo(ReportShell& shell, const ReportSetupChoice& choice
 {
     switch (choice.destination) {
     case ReportDestination::File: {
-        const ReportRecording rec = recordWithStatus(shell);
-        if (choice.format == ReportFileFormat::Html)
-            ReportRender::writeHtml(rec, choice.fileName);
-        else
-            ReportRender::writePdf(rec, choice.fileName);
+        const bool html = choice.format == ReportFileFormat::Html;
+        run(shell, true, [&](const ReportRecording& layout) {
+            return html ? ReportRender::openHtml(layout, choice.fileName)
+                        : ReportRender::openPdf(layout, choice.fileName);
+        });
         return true;
     }
     case ReportDestination::Printer: {
@@ -156,13 +161,13 @@ bool ReportSystem::executeTo(ReportShell& shell, const ReportSetupChoice& choice
             if (runDialog(dialog) != QDialog::Accepted)
                 return false;
         }
-        const ReportRecording rec = recordWithStatus(shell);
+        const ReportRecording rec = run(shell, true);
         StatusScope status(showStatus, statusCaption, parent);
         ReportRender::print(rec, printer, [&](int n) { status.page(statusPrinting, n); });
         return true;
     }
     case ReportDestination::Preview: {
-        auto rec = std::make_shared<const ReportRecording>(recordWithStatus(shell));
+        auto rec = std::make_shared<const ReportRecording>(run(shell, true));
         if (!haveWidgets())
             return true;
         // Over the window that started it (a modal dialog's preview stays usable),
@@ -180,5 +185,5 @@ bool ReportSystem::executeTo(ReportShell& shell, const ReportSetupChoice& choice
 
 void ReportSystem::runToPdf(ReportShell& shell, const QString& fileName)
 {
-    ReportRender::writePdf(record(shell), fileName);
+    run(shell, false, [&](const ReportRecording& layout) { return ReportRender::openPdf(layout, fileName); });
 }

@@ -2,6 +2,7 @@
 // The report system: runs a shell with the setup dialog and sends the recorded
 // pages to the preview window, the printer, or a PDF or HTML file.
 #include "ReportRecording.h"
+#include "ReportRender.h"
 #include "ReportShell.h"
 
 #include <QString>
@@ -66,5 +67,7 @@ public:
     static QWidget* previewOwner(QWidget* starter);
 
 private:
-    ReportRecording recordWithStatus(ReportShell& shell);
+    using FileOpener = std::function<std::unique_ptr<ReportRender::PageFile>(const ReportRecording& layout)>;
+    // With `open`, the pages go to that file as they are finished and are not kept.
+    ReportRecording run(ReportShell& shell, bool withStatus, const FileOpener& open = {});
 };
