@@ -252,6 +252,8 @@ private slots:
         click(s->SpeedButton2);
         QCOMPARE(s->qAttendees->row(), 0);
         QCOMPARE(s->edAttendeesCount->text(), QString("1"));
+        QCOMPARE(ui.prompts.size(), 3); // each delete asked
+        QCOMPARE(ui.prompts.last().text, QString("Delete this record?"));
         QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
     }
 

@@ -338,6 +338,7 @@ private slots:
                 }
                 QTest::mouseClick(v.BitBtn1, Qt::LeftButton);
                 QCOMPARE(ui.errors.size(), c.refused ? 1 : 0);
+                QTest::mouseClick(v.btnOK, Qt::LeftButton); // saved and stayed: now close
             };
             doubleClickRow(page->IB_Grid13, 0);
             QVERIFY2(ran, c.name);
