@@ -35,7 +35,8 @@ inline QList<Word> read(const QString& pdf)
         }
         QString t = m.captured(5);
         t.replace(QLatin1String("&quot;"), QLatin1String("\"")).replace(QLatin1String("&lt;"), QLatin1String("<"));
-        t.replace(QLatin1String("&gt;"), QLatin1String(">")).replace(QLatin1String("&amp;"), QLatin1String("&"));
+        t.replace(QLatin1String("&gt;"), QLatin1String(">")).replace(QLatin1String("&apos;"), QLatin1String("'"));
+        t.replace(QLatin1String("&#39;"), QLatin1String("'")).replace(QLatin1String("&amp;"), QLatin1String("&"));
         out << Word{page, t, m.captured(1).toDouble() / 72, m.captured(2).toDouble() / 72,
                     m.captured(3).toDouble() / 72, m.captured(4).toDouble() / 72};
     }
