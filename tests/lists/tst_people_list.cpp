@@ -374,20 +374,14 @@ private slots:
         // The title centred in its tab from 0.5 to 10.48; the two heading lines
         // centred in the twelve column tabs from 0.5.
         {
-            const double widths[] = {0.5, 1.0, 0.75, 0.4, 0.85, 0.75, 1.25, 1.0, 0.5, 0.5, 1.5, 0.98};
+            const QList<double> widths = {0.5, 1.0, 0.75, 0.4, 0.85, 0.75, 1.25, 1.0, 0.5, 0.5, 1.5, 0.98};
             const QStringList first = {"First",    "Last Name or", "Person's", "Person's", "Person's", "Personal",
                                        "Person's", "Person's",     "Person's", "Person's", "From the", "Person's"};
             const QStringList second = {"Name", "Company Name",    "Title", "Ph Type", "Phone Number",  "Phase 1 Date",
                                         "Address Line #1", "City", "State", "Zip/PC",  "Property Name", "Email #1"};
             QList<pdfwords::Place> places{
                 {1, "List of All People / Companies (Page #1)", 0.5 + 9.98 / 2, 0.6 + offset, pdfwords::Centre}};
-            double left = 0.5;
-            for (int c = 0; c < 12; ++c) {
-                const double centre = left + widths[c] / 2;
-                places << pdfwords::Place{1, first[c], centre, 1.0 + offset, pdfwords::Centre}
-                       << pdfwords::Place{1, second[c], centre, 1.1 + offset, pdfwords::Centre};
-                left += widths[c];
-            }
+            places << pdfwords::centredInCells(1, 0.5, widths, {{first, 1.0 + offset}, {second, 1.1 + offset}});
             QVERIFY_PLACES(pdfwords::read(pdf), places);
         }
         const QString plain = runTool("pdftotext", {"-layout", pdf, "-"});

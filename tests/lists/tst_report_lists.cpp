@@ -499,21 +499,14 @@ private slots:
         {
             // The title centred in its cell from 0.5 to 10.48; the two heading lines
             // centred in the twelve column cells from 0.5.
-            const double widths[] = {2.28, 2.0, 0.75, 0.55, 0.55, 0.55, 0.55, 0.55, 0.55, 0.55, 0.55, 0.55};
+            const QList<double> widths = {2.28, 2.0, 0.75, 0.55, 0.55, 0.55, 0.55, 0.55, 0.55, 0.55, 0.55, 0.55};
             const QStringList first = {{}, {}, "Date of", "Baseline", "This Month's", {}, "Baseline", "This Month's",
                                        {}, "Baseline", "This Month's", {}};
             const QStringList second = {"Property Name", "Street Address", "Last Stats", "Calls",   "Calls",   "% Change",
                                         "Reports",       "Reports",        "% Change",   "Arrests", "Arrests", "% Change"};
             QList<pdfwords::Place> places{
                 {1, "Stats Report: Calls-for-Service (Page #1)", 0.5 + 9.98 / 2, 0.6 + offset, pdfwords::Centre}};
-            double left = 0.5;
-            for (int c = 0; c < 12; ++c) {
-                const double centre = left + widths[c] / 2;
-                if (!first[c].isEmpty())
-                    places << pdfwords::Place{1, first[c], centre, 1.0 + offset, pdfwords::Centre};
-                places << pdfwords::Place{1, second[c], centre, 1.1 + offset, pdfwords::Centre};
-                left += widths[c];
-            }
+            places << pdfwords::centredInCells(1, 0.5, widths, {{first, 1.0 + offset}, {second, 1.1 + offset}});
             QVERIFY_PLACES(pdfwords::read(pdf), places);
         }
         if (extra) {

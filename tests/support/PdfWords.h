@@ -107,6 +107,23 @@ inline QStringList misplaced(const QList<Word>& ws, const QList<Place>& places)
     return out;
 }
 
+// Texts centred in cells laid side by side from `left`, one line per (texts, top);
+// an empty text is an empty cell.
+inline QList<Place> centredInCells(int page, double left, const QList<double>& widths,
+                                   const QList<std::pair<QStringList, double>>& lines)
+{
+    QList<Place> out;
+    for (const auto& [texts, top] : lines) {
+        double x = left;
+        for (qsizetype c = 0; c < widths.size() && c < texts.size(); ++c) {
+            if (!texts[c].isEmpty())
+                out << Place{page, texts[c], x + widths[c] / 2, top, Centre};
+            x += widths[c];
+        }
+    }
+    return out;
+}
+
 inline const Word* first(const QList<Word>& ws, const QString& text, int page = 0)
 {
     for (const Word& w : ws)
