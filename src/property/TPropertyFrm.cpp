@@ -632,6 +632,9 @@ void TPropertyFrm::buildHeader(QWidget* top)
     btnGoToAnotherPerson =
         button(header, QStringLiteral("btnGoToAnotherPerson"), QStringLiteral("Go To Another Person"));
     BitBtn10 = button(header, QStringLiteral("BitBtn10"), QStringLiteral("Go To\nAnother Property"));
+    // 100 pixels wide: where the font makes "Another Property" wider, it wraps onto a third line.
+    if (BitBtn10->sizeHint().width() > 100)
+        BitBtn10->setText(QStringLiteral("Go To\nAnother\nProperty"));
     BitBtn10->setFixedWidth(100);
     BitBtn10->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     g->addWidget(btnPrintPropertyProfile, 0, 5, 2, 1);

@@ -358,6 +358,50 @@ private slots:
         QVERIFY(ui.errors.isEmpty());
     }
 
+    // "Add Photo for this Item" on a new item not yet saved saves the item
+    // first; the photo belongs to it.
+    void photoOfANewItem()
+    {
+        RecordingUi ui;
+        CptedFixture f;
+        f.addInspection("Spring", QDate(2024, 1, 1));
+        QTemporaryDir dir;
+        const QString picture = dir.filePath("lamp.jpg");
+        QImage img(40, 30, QImage::Format_RGB32);
+        img.fill(Qt::yellow);
+        QVERIFY(img.save(picture, "JPG"));
+        ui.files << picture;
+        f.open();
+        f.page();
+        TCPTED_Items_SeparatePagefrm frm(PropertyFrm);
+        frm.show();
+        bool ran = false;
+        ModalScope m([&](QDialog& d) {
+            ran = true;
+            d.show();
+            d.activateWindow();
+            (void)QTest::qWaitForWindowActive(&d);
+            [&] {
+                QTest::mouseClick(d.findChild<QPushButton*>("btnAddItem"), Qt::LeftButton);
+                auto* text = d.findChild<QWidget*>("memItem");
+                text->setFocus();
+                QTest::keyClicks(text, "Lamp out by the gate");
+                auto* add = d.findChild<QPushButton*>("btnAddPhoto");
+                QVERIFY(add->isEnabled());
+                QTest::mouseClick(add, Qt::LeftButton);
+            }();
+            d.reject();
+            return d.result();
+        });
+        QTest::mouseClick(frm.btnAddCPTEDitemsToThisInspection, Qt::LeftButton);
+        QVERIFY(ran);
+        QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('\n')));
+        QCOMPARE(f.count("SELECT COUNT(*) FROM CPTED_ITEMS WHERE ITEM = 'Lamp out by the gate'"), 1);
+        QCOMPARE(f.count("SELECT COUNT(*) FROM A_PHOTO_CPTED P JOIN CPTED_ITEMS I"
+                         " ON I.CPTED_ITEMS_ID = P.A_PHOTO_CPTED_ITEM_ID WHERE I.ITEM = 'Lamp out by the gate'"),
+                 1);
+    }
+
     // Every screen of the inspections fits the main window's smallest size.
     void screensFit()
     {

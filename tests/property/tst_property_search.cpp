@@ -338,6 +338,9 @@ private slots:
                     DbGrid* g = p->IB_Grid1;
                     g->applyColumnSettings();
                     QCOMPARE(g->model()->headerData(0, Qt::Horizontal).toString(), QString("PropID"));
+                    // Captions, column titles and hints read whole.
+                    const QStringList cut = screenfit::truncatedTexts(p);
+                    QVERIFY2(cut.isEmpty(), qPrintable(cut.join('\n')));
                     const int row = p->qProperty->findRow("SP_FP_PROPERTY_ID", id);
                     QVERIFY(row >= 0);
                     QCOMPARE(p->qProperty->rowValue(row, "SP_FP_PROPERTY_NAME").toString(), name);

@@ -136,6 +136,11 @@ private slots:
         QCOMPARE(f.cell(0, "CFS_PCT_CHANGE").left(3), QString("-20"));
         QCOMPARE(f.page->edBaselineCalls->text(), QString("50"));
         QVERIFY(f.page->edBaselineCalls->isReadOnly());
+        // The captions wider than their column wrap onto more lines; none is cut.
+        if (const QString dir = qEnvironmentVariable("WM_SCREENSHOT_DIR"); !dir.isEmpty())
+            g->window()->grab().save(dir + "/stats-grid.png");
+        const QStringList cut = screenfit::truncatedTexts(g);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join('\n')));
     }
 
     // Add Stats proposes the month; Enter moves on from the calls; leaving the

@@ -1,5 +1,7 @@
 #include "ScreenFit.h"
 
+#include "DbGridHeader.h"
+
 #include "WrapTabWidget.h"
 
 #include <QApplication>
@@ -13,6 +15,7 @@
 #include <QTextDocument>
 #include <QTabWidget>
 #include <QWidget>
+#include <algorithm>
 #include <functional>
 
 namespace screenfit {
@@ -146,6 +149,28 @@ QStringList truncatedTexts(QWidget* root)
             opt.fontMetrics = h->fontMetrics();
             const int need = h->style()->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(), h).width();
             const int textOnly = h->fontMetrics().horizontalAdvance(text);
+            if (auto* wrapping = qobject_cast<DbGridHeader*>(h)) {
+                // A grid's caption wraps: every line must fit the section, all lines the header.
+                // A spacer column's mark ("==") is no text to read.
+                if (std::none_of(text.begin(), text.end(), [](QChar c) { return c.isLetterOrNumber(); }))
+                    continue;
+                // Centred in the caption space and clipped by the section only.
+                const QRect space = wrapping->captionSpace(i, h->height());
+                const QRect used = h->fontMetrics().boundingRect(QRect(0, 0, qMax(1, space.width()), 100000),
+                                                                 Qt::AlignCenter | Qt::TextWordWrap, text);
+                const int left = space.x() + (space.width() - used.width()) / 2;
+                const int top = space.y() + (space.height() - used.height()) / 2;
+                if (left < 0 || left + used.width() > h->sectionSize(i) || top < 0 || top + used.height() > h->height())
+                    out << QStringLiteral("%1 column %2: \"%3\" (%4x%5 of %6x%7 px)")
+                               .arg(describe(h->parentWidget() ? h->parentWidget() : h))
+                               .arg(i)
+                               .arg(text)
+                               .arg(space.width())
+                               .arg(space.height())
+                               .arg(used.width())
+                               .arg(used.height());
+                continue;
+            }
             if (textOnly + 6 > h->sectionSize(i) && need > h->sectionSize(i))
                 out << QStringLiteral("%1 column %2: \"%3\" (%4 of %5 px)")
                            .arg(describe(h->parentWidget() ? h->parentWidget() : h))

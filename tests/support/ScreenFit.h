@@ -23,7 +23,9 @@ QStringList controlsOutsideOnEveryPage(QWidget* root);
 // the 1024x768 screen". Empty when it fits.
 QStringList windowOutsideScreen(const QWidget* window, const QSize& screen = QSize(1024, 768), int titleBar = 30);
 
-// Texts cut short in `root`: header sections narrower than their caption, and
+// Texts cut short in `root`: header sections narrower than their caption (a
+// grid's wrapping caption: a line wider than the section, or more lines than
+// the header holds), and
 // labels and line-edit hints narrower than their text (word-wrapped labels and
 // elided texts aside), each as "name: text".
 QStringList truncatedTexts(QWidget* root);

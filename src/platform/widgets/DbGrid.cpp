@@ -2,6 +2,7 @@
 
 #include "ColourScheme.h"
 #include "DbControls.h"
+#include "DbGridHeader.h"
 #include "Errors.h"
 
 #include <QAbstractButton>
@@ -472,6 +473,7 @@ DbGrid::DbGrid(QWidget* parent) : QTableView(parent)
 {
     model_ = new DatasetModel(nullptr, this);
     delegate_ = new DatasetDelegate(model_, this);
+    setHorizontalHeader(new DbGridHeader(this));
     setModel(model_);
     setItemDelegate(delegate_);
     setSelectionMode(QAbstractItemView::SingleSelection);
