@@ -2,8 +2,10 @@
 #include "DbGrid.h"
 #include "ListTestKit.h"
 #include "ModalScope.h"
+#include "PdfWords.h"
 #include "PropertyFixture.h"
 #include "RecordingUi.h"
+#include "ReportFonts.h"
 #include "ScreenFit.h"
 #include "TNewListOfNotesFrm.h"
 #include "TNotesDlg.h"
@@ -307,9 +309,16 @@ private slots:
             QVERIFY2(plain.count(QString("Line%1 ").arg(i, 2, 10, QChar('0'))) == 1, qPrintable(QString::number(i)));
         QVERIFY(plain.indexOf("Line80") < plain.indexOf("Fence repaired"));
         QVERIFY(plain.contains(QString(108, '-')));
-        const QList<Word> ws = words(pdf);
-        const Word* title = find(ws, "Notes");
-        QVERIFY(title && title->y < 0.8);
+        // The title at the top margin, two Arial 10 lines above the newest note's
+        // property name, user and long date; the note's text on the next line.
+        const double lh10 = ReportFonts::lineHeight(ReportFont{"Arial", 10});
+        const double row = 0.5 + 2 * lh10;
+        const QString entered = QLocale().toString(QDate::currentDate(), QLocale::LongFormat);
+        QVERIFY_PLACES(pdfwords::read(pdf), (QList<pdfwords::Place>{{1, "List of Notes", 4.25, 0.5, pdfwords::Centre},
+                                                                   {1, "Birch Court", 1.0, row},
+                                                                   {1, "admin", 3.0, row},
+                                                                   {1, entered, 8.0, row, pdfwords::Right},
+                                                                   {1, "Line01 of the long note", 1.0, row + lh10}}));
         f.exec("DELETE FROM GEN_NOTES WHERE NOTES_ID = :ID", {{"ID", id}});
     }
 

@@ -2,6 +2,7 @@
 #include "DbGrid.h"
 #include "ListTestKit.h"
 #include "ModalScope.h"
+#include "PdfWords.h"
 #include "PropertyFixture.h"
 #include "RecordingUi.h"
 #include "TEmailListDlg.h"
@@ -370,6 +371,19 @@ private slots:
         const Word* title = find(ws, "(Page");
         QVERIFY(title);
         QVERIFY2(qAbs(title->y - (0.6 + offset)) < 0.08, qPrintable(QString::number(title->y)));
+        // The title centred in its tab from 0.5 to 10.48; the two heading lines
+        // centred in the twelve column tabs from 0.5.
+        {
+            const QList<double> widths = {0.5, 1.0, 0.75, 0.4, 0.85, 0.75, 1.25, 1.0, 0.5, 0.5, 1.5, 0.98};
+            const QStringList first = {"First",    "Last Name or", "Person's", "Person's", "Person's", "Personal",
+                                       "Person's", "Person's",     "Person's", "Person's", "From the", "Person's"};
+            const QStringList second = {"Name", "Company Name",    "Title", "Ph Type", "Phone Number",  "Phase 1 Date",
+                                        "Address Line #1", "City", "State", "Zip/PC",  "Property Name", "Email #1"};
+            QList<pdfwords::Place> places{
+                {1, "List of All People / Companies (Page #1)", 0.5 + 9.98 / 2, 0.6 + offset, pdfwords::Centre}};
+            places << pdfwords::centredInCells(1, 0.5, widths, {{first, 1.0 + offset}, {second, 1.1 + offset}});
+            QVERIFY_PLACES(pdfwords::read(pdf), places);
+        }
         const QString plain = runTool("pdftotext", {"-layout", pdf, "-"});
         const QString flat = plain.simplified();
         QVERIFY2(flat.contains("List of All People / Companies (Page #1)"), qPrintable(flat));

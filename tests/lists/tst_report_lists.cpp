@@ -496,6 +496,19 @@ private slots:
         const Word* title = find(ws, "(Page");
         QVERIFY(title);
         QVERIFY2(qAbs(title->y - (0.6 + offset)) < 0.08, qPrintable(QString::number(title->y)));
+        {
+            // The title centred in its cell from 0.5 to 10.48; the two heading lines
+            // centred in the twelve column cells from 0.5.
+            const QList<double> widths = {2.28, 2.0, 0.75, 0.55, 0.55, 0.55, 0.55, 0.55, 0.55, 0.55, 0.55, 0.55};
+            const QStringList first = {{}, {}, "Date of", "Baseline", "This Month's", {}, "Baseline", "This Month's",
+                                       {}, "Baseline", "This Month's", {}};
+            const QStringList second = {"Property Name", "Street Address", "Last Stats", "Calls",   "Calls",   "% Change",
+                                        "Reports",       "Reports",        "% Change",   "Arrests", "Arrests", "% Change"};
+            QList<pdfwords::Place> places{
+                {1, "Stats Report: Calls-for-Service (Page #1)", 0.5 + 9.98 / 2, 0.6 + offset, pdfwords::Centre}};
+            places << pdfwords::centredInCells(1, 0.5, widths, {{first, 1.0 + offset}, {second, 1.1 + offset}});
+            QVERIFY_PLACES(pdfwords::read(pdf), places);
+        }
         if (extra) {
             // Every row printed once; the rows of page 2 start at 1.25 inches, the
             // totals follow the last.

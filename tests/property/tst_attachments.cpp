@@ -148,11 +148,27 @@ private slots:
         QCOMPARE(notes.recordCount(), 2);
         QVERIFY(ui.errors.isEmpty());
 
-        // A double-click opens the current note for editing.
+        // The grid is read-only: keys typed into a title cell leave the row alone.
+        DbGrid* g = page->grNotesAgain;
+        QWidget* window = g->window();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        auto* model = g->datasetModel();
+        const int titleCol = model->modelColumn("NOTE_TITLE");
         notes.locate("NOTE_TITLE", "Gate code changed");
+        const QRect titleCell = g->visualRect(model->index(notes.row(), titleCol));
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, titleCell.center());
+        QTest::keyClick(g, Qt::Key_F2);
+        QTest::keyClicks(QApplication::focusWidget(), "Typed in the grid");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), g);
+        QCOMPARE(notes.state(), Dataset::Browse);
+        QCOMPARE(notes.asString("NOTE_TITLE"), QString("Gate code changed"));
+
+        // A double-click on the note opens it for editing in the dialog.
         leave = Ok;
         title = " (2)";
-        page->grNotesDblClick();
+        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, titleCell.center());
         QCOMPARE(f.count("SELECT COUNT(*) FROM GEN_NOTES WHERE NOTE_TITLE = 'Gate code changed (2)'"), 1);
         QCOMPARE(notes.recordCount(), 2);
     }
@@ -219,14 +235,24 @@ private slots:
                      .date(),
                  followUp);
 
-        // Leaving the page with a pending change posts it.
-        notes.setValue("NOTE_TITLE", "Retitled");
-        page->memNoteBox->setFocus();
+        // Leaving the page with a pending change posts it: the done flag of the
+        // first note cleared again, then a click on the property name.
+        QWidget* window = g->window();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QCOMPARE(notes.asString("NOTE_TITLE"), QString("Open item"));
+        const QRect firstDone = g->visualRect(g->datasetModel()->index(0, doneCol));
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, QPoint(firstDone.right() - 4, firstDone.center().y()));
+        g->viewport()->repaint();
+        QVERIFY(page->cbItemDone->isVisible());
+        QTest::mouseClick(page->cbItemDone, Qt::LeftButton, {}, QPoint(8, page->cbItemDone->height() / 2));
+        QCOMPARE(notes.asString("NOTES_ITEM_DONE"), QString("N"));
+        QCOMPARE(notes.state(), Dataset::Edit);
+        QTest::mouseClick(PropertyFrm->edPropName, Qt::LeftButton);
         QApplication::processEvents();
-        PropertyFrm->edPropName->setFocus();
-        QApplication::processEvents();
+        QCOMPARE(QApplication::focusWidget(), PropertyFrm->edPropName);
         QCOMPARE(notes.state(), Dataset::Browse);
-        QCOMPARE(f.count("SELECT COUNT(*) FROM GEN_NOTES WHERE NOTE_TITLE = 'Retitled'"), 1);
+        QCOMPARE(f.count("SELECT COUNT(*) FROM GEN_NOTES WHERE NOTE_TITLE = 'Open item' AND NOTES_ITEM_DONE = 'N'"), 1);
         QVERIFY(ui.errors.isEmpty());
     }
 

@@ -35,7 +35,8 @@ inline QList<Word> read(const QString& pdf)
         }
         QString t = m.captured(5);
         t.replace(QLatin1String("&quot;"), QLatin1String("\"")).replace(QLatin1String("&lt;"), QLatin1String("<"));
-        t.replace(QLatin1String("&gt;"), QLatin1String(">")).replace(QLatin1String("&amp;"), QLatin1String("&"));
+        t.replace(QLatin1String("&gt;"), QLatin1String(">")).replace(QLatin1String("&apos;"), QLatin1String("'"));
+        t.replace(QLatin1String("&#39;"), QLatin1String("'")).replace(QLatin1String("&amp;"), QLatin1String("&"));
         out << Word{page, t, m.captured(1).toDouble() / 72, m.captured(2).toDouble() / 72,
                     m.captured(3).toDouble() / 72, m.captured(4).toDouble() / 72};
     }
@@ -102,6 +103,23 @@ inline QStringList misplaced(const QList<Word>& ws, const QList<Place>& places)
                        .arg(p.x, 0, 'f', 2)
                        .arg(p.y, 0, 'f', 2)
                        .arg(seen.isEmpty() ? QStringLiteral("nowhere") : seen.join(QLatin1Char(' ')));
+    }
+    return out;
+}
+
+// Texts centred in cells laid side by side from `left`, one line per (texts, top);
+// an empty text is an empty cell.
+inline QList<Place> centredInCells(int page, double left, const QList<double>& widths,
+                                   const QList<std::pair<QStringList, double>>& lines)
+{
+    QList<Place> out;
+    for (const auto& [texts, top] : lines) {
+        double x = left;
+        for (qsizetype c = 0; c < widths.size() && c < texts.size(); ++c) {
+            if (!texts[c].isEmpty())
+                out << Place{page, texts[c], x + widths[c] / 2, top, Centre};
+            x += widths[c];
+        }
     }
     return out;
 }
