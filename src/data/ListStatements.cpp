@@ -23,6 +23,12 @@ Out found(const char* name, const char* type, const QString& key, const QString&
     return computed(name, type, QStringLiteral("IIF(%1 IS NULL, %2, %3)").arg(key, fallback, column));
 }
 
+// A column of the address joined as A, empty when the property has none.
+Out address(const char* name, const char* type, const char* column)
+{
+    return found(name, type, QStringLiteral("A.PROP_ADDRESS_ID"), QStringLiteral("A.") + QLatin1String(column), QStringLiteral("''"));
+}
+
 RowStatement make(const QString& prefix, const QList<Out>& outs, const QString& from, const QString& order,
                   const QString& tableOrder)
 {
@@ -87,9 +93,6 @@ RowStatement allNotesRows()
 RowStatement statsRows()
 {
     const QString noEvent = QStringLiteral("EV.EVENT_ID");
-    auto address = [](const char* name, const char* type, const char* column) {
-        return found(name, type, QStringLiteral("A.PROP_ADDRESS_ID"), QStringLiteral("A.") + QLatin1String(column), QStringLiteral("''"));
-    };
     auto event = [&](const char* name, const char* type, const char* column, const char* fallback) {
         return found(name, type, noEvent, QStringLiteral("EV.") + QLatin1String(column), QLatin1String(fallback));
     };
@@ -133,9 +136,6 @@ RowStatement statsRows()
 
 RowStatement byStartDateRows()
 {
-    auto address = [](const char* name, const char* type, const char* column) {
-        return found(name, type, QStringLiteral("A.PROP_ADDRESS_ID"), QStringLiteral("A.") + QLatin1String(column), QStringLiteral("''"));
-    };
     const QString noManager = QStringLiteral("E.ENTITY_ID");
     const QString noPhone = QStringLiteral("PH.PHONE_ID");
     const QString noInspection = QStringLiteral("I.CPTED_INSPECS_ID");
