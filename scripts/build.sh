@@ -14,4 +14,4 @@ if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
 fi
 TARGETS=()
 [ $# -gt 0 ] && TARGETS=(--target "$@")
-cmake --build "$BUILD_DIR" -j"$(nproc)" "${TARGETS[@]}"
+cmake --build "$BUILD_DIR" -j"${WM_JOBS:-$(nproc)}" "${TARGETS[@]}"
