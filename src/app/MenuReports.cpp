@@ -1,6 +1,7 @@
 #include "MenuReports.h"
 
 #include "MdiHost.h"
+#include "MenuHiddenReports.h"
 #include "TNewCPTED_Renewals_ReportFrm.h"
 #include "TNewStatsReportFrm.h"
 #include "TNewListOfNotesFrm.h"
@@ -39,9 +40,12 @@ QList<MenuRow> statusReportMenuRows()
 QList<MenuRow> reportsMenuRows()
 {
     using K = MenuRow::Kind;
-    return {
+    QList<MenuRow> rows = {
         {K::Menu, QStringLiteral("Reports1"), {}, QStringLiteral("Reports"), {}, MenuShown::Yes,
          MenuEnabled::SignedOn, {}, {}},
+    };
+    rows += hiddenReportsMenuRows();
+    rows += QList<MenuRow>{
         {K::Item, QStringLiteral("NewStatsReport1"), QStringLiteral("Reports1"), QStringLiteral("Stats Report"), {},
          MenuShown::Yes, MenuEnabled::Yes, {}, [](TMainForm&) { TNewStatsReportFrm::ShowList(); }},
         {K::Item, QStringLiteral("NewCPTEDReport1"), QStringLiteral("Reports1"), QStringLiteral("CPTED Report"), {},
@@ -49,4 +53,5 @@ QList<MenuRow> reportsMenuRows()
         {K::Item, QStringLiteral("NotesReport1"), QStringLiteral("Reports1"), QStringLiteral("Notes Report"), {},
          MenuShown::Hidden, MenuEnabled::No, {}, [](TMainForm&) { TNewListOfNotesFrm::ShowList(); }},
     };
+    return rows;
 }

@@ -52,16 +52,6 @@ void printCells(ReportPage& page, const QStringList& cells)
         page.printTab(c);
 }
 
-void addUp(StatsTotals& t, const Dataset& r)
-{
-    t.baselineCalls += r.asDouble(QStringLiteral("SP_BASELINE_CALLS"));
-    t.calls += r.asDouble(QStringLiteral("SP_STATS_CALLS"));
-    t.baselineReports += r.asDouble(QStringLiteral("SP_BASELINE_REPORTS"));
-    t.reports += r.asDouble(QStringLiteral("SP_STATS_REPORTS"));
-    t.baselineArrests += r.asDouble(QStringLiteral("SP_BASELINE_ARRESTS"));
-    t.arrests += r.asDouble(QStringLiteral("SP_STATS_ARRESTS"));
-}
-
 // Baseline total, current total and change of each measure.
 QStringList totalTexts(const StatsTotals& t)
 {
@@ -78,7 +68,7 @@ QStringList totalTexts(const StatsTotals& t)
 
 double TNewStatsReportFrm::PercentChange(double baseline, double current)
 {
-    return baseline > 0 ? (current - baseline) * 100.0 / baseline : 0.0;
+    return StatsPercentChange(baseline, current);
 }
 
 QString TNewStatsReportFrm::TotalText(double value) { return WholeNumberText(value, 5); }
@@ -297,7 +287,7 @@ void TNewStatsReportFrm::printRow(ReportPage& page)
     page.printTab(r->asString(QStringLiteral("SP_PROPERTY_NAME")));
     page.printTab(r->asString(QStringLiteral("SP_ADDRESS")));
     const QString month = r->asString(QStringLiteral("SP_STATS_MONTH"));
-    page.printTab(month == QLatin1String("0") || month.isEmpty()
+    page.printTab(IsNoStatsMonth(month)
                       ? QStringLiteral("No Stats")
                       : month + QLatin1Char('/') + r->asString(QStringLiteral("SP_STATS_YEAR")));
     for (const Measure& m : kMeasures) {
@@ -305,7 +295,7 @@ void TNewStatsReportFrm::printRow(ReportPage& page)
         page.printTab(TotalText(r->asDouble(QString::fromLatin1(m.current))));
         page.printTab(ChangeText(r->asDouble(QString::fromLatin1(m.change))));
     }
-    addUp(printed_, *r);
+    printed_.add(*r);
 }
 
 void TNewStatsReportFrm::wireRowEvents(ReportShell& shell)
