@@ -28,7 +28,6 @@ TReportOptionsTabRadioStatsDlg::TReportOptionsTabRadioStatsDlg()
     item->setObjectName(QStringLiteral("RadioGroup1Item1"));
     RadioButtons1->addButton(item, 0);
     gl->addWidget(item);
-    gl->addStretch();
     btnPrint1 = new QPushButton(QStringLiteral("Print the Selected Report"), page);
     btnPrint1->setObjectName(QStringLiteral("btnPrint1"));
     btnPrint1->setMinimumHeight(32);

@@ -170,6 +170,15 @@ void clickTab(QTabWidget* tabs, int index)
     QCOMPARE(tabs->currentIndex(), index);
 }
 
+// With WM_SCREENSHOT_DIR set, the screen is saved there as <name>.png and the
+// PDFs are kept beside it.
+QString keepDir() { return qEnvironmentVariable("WM_SCREENSHOT_DIR"); }
+void screenshot(QWidget* w, const QString& name)
+{
+    if (!keepDir().isEmpty())
+        w->grab().save(keepDir() + "/" + name + ".png");
+}
+
 QColor comboColour(QComboBox* c) { return c->palette().color(QPalette::Button); }
 
 // Answers the setup dialog with its default (preview) and OK, or with Cancel.
@@ -213,7 +222,14 @@ class TestHiddenReports : public QObject {
     }
 
 private slots:
-    void initTestCase() { f = std::make_unique<HiddenFixture>(); }
+    void initTestCase()
+    {
+        if (!keepDir().isEmpty()) {
+            out.setAutoRemove(false);
+            qInfo() << "PDFs in" << out.path();
+        }
+        f = std::make_unique<HiddenFixture>();
+    }
     void cleanup()
     {
         delete ReportOptionsTabRadioAllPhasesDlg;
@@ -298,6 +314,7 @@ private slots:
         QCOMPARE(s->Panel1->width() - (close->x() + close->width()), 50);
         const QStringList outside = screenfit::controlsOutsideOnEveryPage(s);
         QVERIFY2(outside.isEmpty(), qPrintable(outside.join('\n')));
+        screenshot(s, "phase_options");
 
         // "All Areas" cleared: the area combo white and usable; its beats only.
         click(s->cbAllAreas);
@@ -314,6 +331,7 @@ private slots:
         click(s->cbAllBeats);
         QVERIFY(s->cxBeat->isEnabled());
         QCOMPARE(comboColour(s->cxBeat), QColor(Qt::white));
+        screenshot(s, "phase_options_beat");
         click(s->cbAllBeats);
 
         // No option chosen: a message, no report.
@@ -397,6 +415,7 @@ private slots:
         const QStringList outside = screenfit::controlsOutsideOnEveryPage(s);
         QVERIFY2(outside.isEmpty(), qPrintable(outside.join('\n')));
         click(s->RadioButtons1->button(0));
+        screenshot(s, "stats_options");
 
         auto print = [&](const QString& name) -> QList<pdfwords::Word> {
             const QString pdf = out.filePath(name + ".pdf");
