@@ -259,7 +259,7 @@ private slots:
     {
         RecordingUi ui;
         QCOMPARE(maker::supportMailUrl().toEncoded(),
-                 QByteArray("mailto:support@tarnwick.com?subject=Request%20for%20Help%20with%20Quorvane%20Software"
+                 QByteArray("mailto:support@tarnwick.example?subject=Request%20for%20Help%20with%20Quorvane%20Software"
                             "&body="));
         TTarnwickSupportFrm frm;
         frm.show();
