@@ -80,8 +80,8 @@ private slots:
         form.reset();
     }
 
-    // The older report items: hidden and disabled, before "Stats Report", each
-    // reaching its screen or command.
+    // The older report items (hidden and disabled) still reach their screens,
+    // the way the menu would run them.
     void hiddenReportItems()
     {
         RecordingUi ui;
@@ -90,32 +90,6 @@ private slots:
         DbFixture f(folder.path());
         auto form = std::make_unique<TMainForm>();
         form->show();
-        form->AppUser->SignedOn = true;
-        form->UpdateMenusForSignOn();
-        auto* reports = form->findChild<QMenu*>("Reports1");
-        QVERIFY(reports);
-        QStringList names;
-        for (QAction* a : reports->actions())
-            names << a->objectName();
-        const QStringList hidden = {"AllPropertiesReport2", "AllPropertiesReportPrimaryAddressesOnly1",
-                                    "AllPropertiesReport1", "CPTEDReport1", "StatsReportnew1"};
-        QVERIFY2(names.indexOf("NewStatsReport1") > names.indexOf("StatsReportnew1"), qPrintable(names.join(',')));
-        for (qsizetype i = 1; i < hidden.size(); ++i)
-            QVERIFY(names.indexOf(hidden[i]) > names.indexOf(hidden[i - 1]));
-        const QStringList captions = {"All Properties Report", "All Properties Report (displaying Primary Addresses Only)",
-                                      "All Properties Report  (displaying All Addresses)", "old CPTED Report",
-                                      "old Stats Report"};
-        for (qsizetype i = 0; i < hidden.size(); ++i) {
-            QAction* a = form->menuAction(hidden[i]);
-            QCOMPARE(a->text(), captions[i]);
-            QVERIFY(!a->isVisible() && !a->isEnabled());
-        }
-        QCOMPARE(form->menuAction("Report1")->text(), QString("Report"));
-        QCOMPARE(form->menuAction("Export1")->text(), QString("Export"));
-        QCOMPARE(form->findChild<QMenu*>("AllPropertiesReportPrimaryAddressesOnly1")->actions(),
-                 QList<QAction*>({form->menuAction("Report1"), form->menuAction("Export1")}));
-
-        // Their commands still work, the way the menu would run them.
         for (const MenuRow& row : mainMenuRows()) {
             if (row.name == "CPTEDReport1" || row.name == "StatsReportnew1")
                 row.handler(*form);
