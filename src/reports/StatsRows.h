@@ -3,8 +3,10 @@
 // a property without statistics (month 0) prints "No Stats", and every row,
 // with or without statistics, adds its baselines and counts to the totals.
 #include <QString>
+#include <QStringList>
 
 class Dataset;
+class ReportPage;
 
 // The month text of a property that has no statistics month.
 bool IsNoStatsMonth(const QString& month);
@@ -21,3 +23,14 @@ struct StatsTotals {
     // Adds the current row of a statistics list (SP_BASELINE_*, SP_STATS_*).
     void add(const Dataset& row);
 };
+
+// The twelve cells of a statistics list line from x 0.5 (name, address, date,
+// then baseline, count and change of calls, reports and arrests), margin 1,
+// shade 5; the name and address left-justified on a row with all borders, the
+// rest centred.
+void SetStatsColumns(ReportPage& page, int borders);
+// Texts into the next cells of the line.
+void PrintCells(ReportPage& page, const QStringList& cells);
+// The two head lines in Arial 6 bold, at `top` and `top` + 0.1, then a new line
+// in Arial 8.
+void PrintStatsHeads(ReportPage& page, double top);
