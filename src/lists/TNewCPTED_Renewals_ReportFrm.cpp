@@ -239,16 +239,18 @@ void TNewCPTED_Renewals_ReportFrm::setRowTabs(ReportPage& page) const
     page.setFont(kArial, 8);
 }
 
-void TNewCPTED_Renewals_ReportFrm::printRow(ReportPage& page) { PrintCptedDateRow(page, *listDataset()); }
+void TNewCPTED_Renewals_ReportFrm::printRow(ReportPage& page)
+{
+    PrintCptedDateRow(page, [this](const QString& column) { return printValue(column); });
+}
 
 void TNewCPTED_Renewals_ReportFrm::wireRowEvents(ReportShell& shell)
 {
     // Every row in one call; no totals.
     shell.onRowPrint = [this](ReportPage& page, bool& valid) {
-        Dataset* rows = listDataset();
         setRowTabs(page);
         page.moveTo(0.5, 1.15 + firstPageOffset);
-        for (rows->first(); !rows->eof() && !rows->isEmpty(); rows->next()) {
+        forEachPrintRow([&] {
             if (page.linesLeft() < 7) {
                 page.newPage();
                 page.moveTo(0.5, 1.15);
@@ -256,7 +258,7 @@ void TNewCPTED_Renewals_ReportFrm::wireRowEvents(ReportShell& shell)
             }
             printRow(page);
             page.newLine();
-        }
+        });
         valid = false;
     };
     shell.onRowAfter = nullptr;

@@ -253,30 +253,29 @@ void TNewStatsReportFrm::setRowTabs(ReportPage& page) const
 
 void TNewStatsReportFrm::printRow(ReportPage& page)
 {
-    const Dataset* r = listDataset();
-    page.printTab(r->asString(QStringLiteral("SP_PROPERTY_NAME")));
-    page.printTab(r->asString(QStringLiteral("SP_ADDRESS")));
-    const QString month = r->asString(QStringLiteral("SP_STATS_MONTH"));
+    const auto number = [this](const QString& column) { return printValue(column).toDouble(); };
+    page.printTab(printText(QStringLiteral("SP_PROPERTY_NAME")));
+    page.printTab(printText(QStringLiteral("SP_ADDRESS")));
+    const QString month = printText(QStringLiteral("SP_STATS_MONTH"));
     page.printTab(IsNoStatsMonth(month)
                       ? QStringLiteral("No Stats")
-                      : month + QLatin1Char('/') + r->asString(QStringLiteral("SP_STATS_YEAR")));
+                      : month + QLatin1Char('/') + printText(QStringLiteral("SP_STATS_YEAR")));
     for (const Measure& m : kMeasures) {
-        page.printTab(TotalText(r->asDouble(QString::fromLatin1(m.baseline))));
-        page.printTab(TotalText(r->asDouble(QString::fromLatin1(m.current))));
-        page.printTab(ChangeText(r->asDouble(QString::fromLatin1(m.change))));
+        page.printTab(TotalText(number(QString::fromLatin1(m.baseline))));
+        page.printTab(TotalText(number(QString::fromLatin1(m.current))));
+        page.printTab(ChangeText(number(QString::fromLatin1(m.change))));
     }
-    printed_.add(*r);
+    printed_.add(number);
 }
 
 void TNewStatsReportFrm::wireRowEvents(ReportShell& shell)
 {
     // Every row in one call, then an empty line and the totals line.
     shell.onRowPrint = [this](ReportPage& page, bool& valid) {
-        Dataset* rows = listDataset();
         printed_ = StatsTotals{};
         setRowTabs(page);
         page.moveTo(0.5, 1.25 + firstPageOffset);
-        for (rows->first(); !rows->eof() && !rows->isEmpty(); rows->next()) {
+        forEachPrintRow([&] {
             if (page.linesLeft() < 10) {
                 page.newPage();
                 setRowTabs(page);
@@ -284,7 +283,7 @@ void TNewStatsReportFrm::wireRowEvents(ReportShell& shell)
             }
             printRow(page);
             page.newLine();
-        }
+        });
         PrintCells(page, QStringList(12, QString()));
         page.newLine();
         PrintCells(page, QStringList{"", "", "Totals :"} + totalTexts(printed_));

@@ -29,11 +29,12 @@ void PrintCptedDateHeads(ReportPage& page, double top)
     page.setFont(QStringLiteral("Arial"), 8);
 }
 
-void PrintCptedDateRow(ReportPage& page, const Dataset& r)
+void PrintCptedDateRow(ReportPage& page, const std::function<QVariant(const QString&)>& value)
 {
-    auto text = [&r](const char* column) { return r.asString(QString::fromLatin1(column)); };
-    auto date = [&r](const char* column) {
-        const QDate d = r.asDate(QString::fromLatin1(column));
+    auto text = [&value](const char* column) { return Dataset::textOf(value(QString::fromLatin1(column))); };
+    auto date = [&value](const char* column) {
+        const QVariant v = value(QString::fromLatin1(column));
+        const QDate d = v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
         return d.isValid() ? d.toString(QStringLiteral("MM/dd/yyyy")) : QString();
     };
     page.printTab(text("SP_FP_PROPERTY_NAME"));

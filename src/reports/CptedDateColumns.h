@@ -5,11 +5,14 @@
 // with dates as mm/dd/yyyy (empty when there is none).
 #include "ReportPage.h"
 
+#include <QVariant>
+#include <functional>
+
 class Dataset;
 
 void SetCptedDateColumns(ReportPage& page, Justify justify);
 // The heads at y `top` in centred cells, then a new line, Arial 8 and the
 // left-justified row cells.
 void PrintCptedDateHeads(ReportPage& page, double top);
-// The current row of a SP_FP_ list into the next eleven cells.
-void PrintCptedDateRow(ReportPage& page, const Dataset& row);
+// A row of a SP_FP_ list into the next eleven cells; `value` gives a column of the row.
+void PrintCptedDateRow(ReportPage& page, const std::function<QVariant(const QString&)>& value);

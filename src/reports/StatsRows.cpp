@@ -10,15 +10,20 @@ double StatsPercentChange(double baseline, double current)
     return baseline > 0 ? (current - baseline) * 100.0 / baseline : 0.0;
 }
 
-void StatsTotals::add(const Dataset& r)
+void StatsTotals::add(const std::function<double(const QString&)>& number)
 {
     // A row printed as "No Stats" counts too: its zero counts beside its baselines.
-    baselineCalls += r.asDouble(QStringLiteral("SP_BASELINE_CALLS"));
-    calls += r.asDouble(QStringLiteral("SP_STATS_CALLS"));
-    baselineReports += r.asDouble(QStringLiteral("SP_BASELINE_REPORTS"));
-    reports += r.asDouble(QStringLiteral("SP_STATS_REPORTS"));
-    baselineArrests += r.asDouble(QStringLiteral("SP_BASELINE_ARRESTS"));
-    arrests += r.asDouble(QStringLiteral("SP_STATS_ARRESTS"));
+    baselineCalls += number(QStringLiteral("SP_BASELINE_CALLS"));
+    calls += number(QStringLiteral("SP_STATS_CALLS"));
+    baselineReports += number(QStringLiteral("SP_BASELINE_REPORTS"));
+    reports += number(QStringLiteral("SP_STATS_REPORTS"));
+    baselineArrests += number(QStringLiteral("SP_BASELINE_ARRESTS"));
+    arrests += number(QStringLiteral("SP_STATS_ARRESTS"));
+}
+
+void StatsTotals::add(const Dataset& r)
+{
+    add([&r](const QString& column) { return r.asDouble(column); });
 }
 
 void SetStatsColumns(ReportPage& page, int borders)

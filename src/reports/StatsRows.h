@@ -4,6 +4,7 @@
 // with or without statistics, adds its baselines and counts to the totals.
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class Dataset;
 class ReportPage;
@@ -20,7 +21,10 @@ struct StatsTotals {
     double baselineReports = 0, reports = 0;
     double baselineArrests = 0, arrests = 0;
 
-    // Adds the current row of a statistics list (SP_BASELINE_*, SP_STATS_*).
+    // Adds a row of a statistics list (SP_BASELINE_*, SP_STATS_*); `number`
+    // gives a column of the row (NULL as 0).
+    void add(const std::function<double(const QString&)>& number);
+    // The current row of a dataset.
     void add(const Dataset& row);
 };
 

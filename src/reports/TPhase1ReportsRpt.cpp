@@ -34,7 +34,7 @@ void TPhase1ReportsRpt::ReportShell1RowPrint(ReportPage& page, bool& valid)
     for (r->first(); !r->isEmpty() && !r->eof(); r->next()) {
         if (page.linesLeft() < 7)
             page.newPage(); // its header sets the row cells and font again
-        PrintCptedDateRow(page, *r);
+        PrintCptedDateRow(page, [r](const QString& column) { return r->value(column); });
         page.newLine();
     }
     r->first();
