@@ -1,6 +1,7 @@
 #include "MenuReports.h"
 
 #include "MdiHost.h"
+#include "TNewAuthorizationsFrm.h"
 #include "TNewCPTED_Renewals_ReportFrm.h"
 #include "TNewStatsReportFrm.h"
 #include "TNewListOfNotesFrm.h"
@@ -48,5 +49,8 @@ QList<MenuRow> reportsMenuRows()
          MenuShown::Yes, MenuEnabled::Yes, {}, [](TMainForm&) { TNewCPTED_Renewals_ReportFrm::ShowList(); }},
         {K::Item, QStringLiteral("NotesReport1"), QStringLiteral("Reports1"), QStringLiteral("Notes Report"), {},
          MenuShown::Hidden, MenuEnabled::No, {}, [](TMainForm&) { TNewListOfNotesFrm::ShowList(); }},
+        {K::Item, QStringLiteral("AuthorizationsReport1"), QStringLiteral("Reports1"),
+         QStringLiteral("Authorizations Report"), {}, MenuShown::Yes, MenuEnabled::Yes, {},
+         [](TMainForm&) { TNewAuthorizationsFrm::ShowList(); }},
     };
 }

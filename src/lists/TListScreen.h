@@ -144,6 +144,7 @@ struct ListScreenConfig {
     // Print
     bool landscape = false;
     QString printTitle;   // followed by "   (Page #n)"
+    QString printSetupCaption; // the setup dialog's caption; empty: the engine's own
     QList<ListPrintColumn> printColumns;
     QStringList printTotalLabels;  // one per count, in order
     // Export
@@ -214,7 +215,7 @@ public:
     virtual bool showAll();
     virtual void printReport();
     virtual void exportList();
-    void printLabels();
+    virtual void printLabels();
     virtual void gridDoubleClick();
 
     // The criteria lines of the export and the filter cells of the print.

@@ -176,6 +176,8 @@ void TListScreen::printReport()
 
         ReportSystem rs;
         rs.title = cfg_.printTitle;
+        if (!cfg_.printSetupCaption.isEmpty())
+            rs.setupCaption = cfg_.printSetupCaption;
         rs.orientation = wide ? ReportOrientation::Landscape : ReportOrientation::Portrait;
         rs.parent = this;
         rs.execute(shell);
