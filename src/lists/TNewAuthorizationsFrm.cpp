@@ -35,11 +35,6 @@ const QString kKey = QStringLiteral("SP_FP_PROPERTY_ID");
 
 enum ReportType { AllDates, DueNow, DueNextMonth, DueInFuture };
 
-QString personName(const QString& first, const QString& last)
-{
-    return first.isEmpty() ? last : first + QLatin1Char(' ') + last;
-}
-
 QPushButton* newButton(QWidget* parent, const char* name, const char* text)
 {
     auto* b = new QPushButton(QString::fromLatin1(text), parent);
@@ -189,10 +184,15 @@ TNewAuthorizationsFrm::TNewAuthorizationsFrm() : TListScreen(makeConfig())
         b->setChecked(true);
     QHBoxLayout* buttons = buttonRow();
     buttons->insertWidget(2, btnAuthEmailList);
-    const int stretch = buttons->count() - 1;
-    buttons->insertWidget(stretch, btnPrintFormLetters);
-    buttons->insertWidget(stretch + 1, cbxExample);
-    buttons->insertWidget(stretch + 2, cbPrint2ndAddrPage);
+    // The letters on a row of their own, so that every caption shows whole.
+    if (auto* rows = qobject_cast<QBoxLayout*>(buttons->parent())) {
+        auto* letters = new QHBoxLayout;
+        letters->addWidget(btnPrintFormLetters);
+        letters->addWidget(cbxExample);
+        letters->addWidget(cbPrint2ndAddrPage);
+        letters->addStretch();
+        rows->addLayout(letters);
+    }
     connect(btnAuthEmailList, &QPushButton::clicked, this, guard([this] { btnAuthEmailListClick(); }));
     connect(btnPrintFormLetters, &QPushButton::clicked, this, guard([this] { btnPrintFormLettersClick(); }));
 
@@ -363,7 +363,7 @@ void TNewAuthorizationsFrm::printRow(ReportPage& page)
     for (const ListPrintColumn& c : config().printColumns) {
         QString text;
         if (!c.field.startsWith(QLatin1String("SP_FP_")))
-            text = personName(printText(QStringLiteral("SP_FP_") + c.field + QStringLiteral("_FIRST_NAME")),
+            text = fullName(printText(QStringLiteral("SP_FP_") + c.field + QStringLiteral("_FIRST_NAME")),
                               printText(QStringLiteral("SP_FP_") + c.field + QStringLiteral("_LAST_NAME")));
         else
             text = printText(c.field);

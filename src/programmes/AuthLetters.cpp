@@ -2,6 +2,7 @@
 
 #include "Dataset.h"
 #include "Errors.h"
+#include "LabelControls.h"
 #include "ReportPage.h"
 
 #include <QDir>
@@ -69,11 +70,6 @@ void plainThenBold(ReportPage& page, const QString& plain, const QString& bold)
     page.newLine();
 }
 
-QString cityLine(const QString& city, const QString& state, const QString& zip)
-{
-    return city + QStringLiteral(", ") + state + QLatin1Char(' ') + zip;
-}
-
 // Inches from the letter's 600-dots-per-inch rectangles.
 void picture(ReportPage& page, const QImage& image, int l, int t, int r, int b)
 {
@@ -94,7 +90,7 @@ AuthLetterPictures AuthLetterPictures::load(const QString& folder)
 
 QString authWebAddress() { return QStringLiteral("https://www.kelverton.gov/trespass"); }
 
-QString authOwnerName(const QString& first, const QString& last)
+QString fullName(const QString& first, const QString& last)
 {
     return first.isEmpty() ? last : first + QLatin1Char(' ') + last;
 }
@@ -169,7 +165,7 @@ void printAuthLetter(ReportPage& page, Connection& db, const AuthLetterRow& row,
                                      QStringLiteral("SP_AREA_ID"), row.areaId);
     const auto s = [&slo](const char* c) { return slo.value(QLatin1String(c)).toString(); };
     const auto d = [&div](const char* c) { return div.value(QLatin1String(c)).toString(); };
-    const QString owner = authOwnerName(row.ownerFirst, row.ownerLast);
+    const QString owner = fullName(row.ownerFirst, row.ownerLast);
 
     // Between the seal and the badge.
     page.setTopMargin(8.75);

@@ -35,8 +35,8 @@ struct AuthLetterPictures {
 // The web page of the city on which owners file their authorization.
 QString authWebAddress();
 
-// The owner's name: first name + " " when there is one, then the last name.
-QString authOwnerName(const QString& first, const QString& last);
+// A person's name: first name + " " when there is one, then the last name.
+QString fullName(const QString& first, const QString& last);
 
 // Draws one letter from the current position's page on (and its address page
 // when `addressPage`); the custom message, the beat's SLO, the beat's name and

@@ -1,5 +1,6 @@
 #include "TAuthLabelFrm.h"
 
+#include "AuthLetters.h"
 #include "ReportPage.h"
 
 #include <QCheckBox>
@@ -74,7 +75,7 @@ QStringList TAuthLabelFrm::labelLines(int kind) const
     if (first.isEmpty() && last.isEmpty())
         return {};
     QStringList lines;
-    lines << (first.isEmpty() ? last : first + QLatin1Char(' ') + last).left(kNameLength);
+    lines << fullName(first, last).left(kNameLength);
     if (cbPrintWithAPN->isChecked())
         lines << QStringLiteral("c/o APN# ") + t(QStringLiteral("SP_FP_APN"));
     const QString a = QString::fromLatin1(k.address);

@@ -1,5 +1,6 @@
 #include "TAuthorizationsPage.h"
 
+#include "AuthLetters.h"
 #include "DM1.h"
 #include "Dataset.h"
 #include "DbBars.h"
@@ -179,7 +180,7 @@ void TAuthorizationsPage::useSigner(Dataset* people, const QString& title)
         return;
     const QString first = people->asString(QStringLiteral("FIRST_NAME"));
     const QString last = people->asString(QStringLiteral("LAST_OR_COMPANY_NAME"));
-    a->setValue(QStringLiteral("AUTH_SIGNED_BY_NAME"), first.isEmpty() ? last : first + QLatin1Char(' ') + last);
+    a->setValue(QStringLiteral("AUTH_SIGNED_BY_NAME"), fullName(first, last));
     a->setValue(QStringLiteral("AUTH_SIGNED_BY_TITLE"), title);
 }
 
