@@ -23,6 +23,7 @@
 class Dataset;
 class DbGrid;
 class ListCounter;
+class QTabWidget;
 class DbNavigationBar;
 class QCheckBox;
 class QGroupBox;
@@ -245,6 +246,15 @@ protected:
     // how it shows them (an empty list: not summed yet).
     virtual QStringList moreAggregates() const { return {}; }
     virtual void showMoreAggregates(const QVariantList& values) { Q_UNUSED(values); }
+    // Grids of further columns of the same rows, on pages beside the list's grid;
+    // a double-click on one goes to the property unless the page has a handler.
+    struct SidePage {
+        DbGrid** grid;
+        QString name, caption;
+        QStringList columns;
+        std::function<void()> doubleClick = {};
+    };
+    QTabWidget* addSidePages(const QList<SidePage>& pages);
     // Re-runs the list with a new statement (keeps filter and ordering).
     void reopenList();
     // Runs `fn` with the list's controls held, then goes back to the row of the
@@ -284,6 +294,7 @@ private:
     QList<TLcComboBox*> combos_;
     QList<QLineEdit*> searches_;
     QList<QLineEdit*> counts_;
+    QList<DbGrid*> sideGrids_;
     QHBoxLayout* buttonRow_ = nullptr;
     bool resetting_ = false;
     std::unique_ptr<ListCounter> counter_;

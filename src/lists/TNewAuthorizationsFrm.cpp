@@ -53,19 +53,8 @@ std::function<QDate()>& TNewAuthorizationsFrm::todayProvider()
 
 ListScreenConfig TNewAuthorizationsFrm::makeConfig()
 {
-    ListScreenConfig c;
-    c.formName = QStringLiteral("NewAuthorizationsFrm");
-    c.caption = QStringLiteral("Authorizations Report");
-    c.panelCaption = QStringLiteral("Authorizations Report");
-    c.selectionsCaption = QStringLiteral("Custom Selections for this List of Properties");
-    c.gridBoxCaption = QStringLiteral("List Of Selected Properties");
-    c.clientSize = QSize(1000, 690);
-    c.closeRightInset = 50;
-    c.datasetName = QStringLiteral("qProperty");
-    c.dataSourceName = QStringLiteral("dsProperty");
-    c.gridName = QStringLiteral("IB_Grid1");
-    c.keyColumn = kKey;
-    c.defaultOrder = QStringLiteral("SP_FP_PROPERTY_NAME, SP_FP_PROPERTY_ID");
+    ListScreenConfig c =
+        propertyReportConfig(QStringLiteral("NewAuthorizationsFrm"), QStringLiteral("Authorizations Report"));
     c.selectColumns = {"SP_FP_PROPERTY_ID", "SP_FP_AREA_ID", "SP_FP_BEAT_ID", "SP_FP_TYPE_ID", "SP_FP_PRIM_MGR_ID",
                        "SP_FP_PRIM_MGMT_CO_ID", "SP_FP_PRIM_OWNER_ID", "SP_FP_PRIM_PROP_ADDRESS_ID",
                        "SP_FP_ACTIVITY_STATUS_ID", "SP_FP_MGR_PRIMARY_PHONE_ID", "SP_FP_MGMT_CO_PRIMARY_PHONE_ID",
@@ -197,14 +186,7 @@ TNewAuthorizationsFrm::TNewAuthorizationsFrm() : TListScreen(makeConfig())
     connect(btnPrintFormLetters, &QPushButton::clicked, this, guard([this] { btnPrintFormLettersClick(); }));
 
     // The other columns of the same rows, on pages beside the list's grid.
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    const struct {
-        DbGrid** grid;
-        const char* name;
-        const char* page;
-        QStringList columns;
-    } pages[] = {
+    PageControl1 = addSidePages({
         {&IB_Grid2, "IB_Grid2", "Auth. Dates",
          {"SP_FP_AUTH_TITLE", "SP_FP_AUTH_SIGNEDBY_NAME", "SP_FP_AUTH_SIGNEDBY_TITLE", "SP_FP_AUTH_RECV_DATE",
           "SP_FP_AUTH_EXPR_DATE"}},
@@ -214,33 +196,9 @@ TNewAuthorizationsFrm::TNewAuthorizationsFrm() : TListScreen(makeConfig())
          {"SP_FP_MGR_FIRST_NAME", "SP_FP_MGR_LAST_NAME", "SP_FP_MGR_PH_TYPE", "SP_FP_MGR_PHONE"}},
         {&IB_Grid6, "IB_Grid6", "Prop Mgmt Co",
          {"SP_FP_MGMT_CO_FIRST_NAME", "SP_FP_MGMT_CO_LAST_NAME", "SP_FP_MGMT_CO_PH_TYPE", "SP_FP_MGMT_CO_PHONE"}},
-        {&IB_Grid5, "IB_Grid5", "Auth Doc Location", {"SP_FP_AUTH_DOC_PATH"}},
-    };
-    for (const auto& p : pages) {
-        auto* g = new DbGrid(PageControl1);
-        g->setObjectName(QString::fromLatin1(p.name));
-        g->setEditable(false);
-        g->setSelectionBehavior(QAbstractItemView::SelectRows);
-        g->setSelectionMode(QAbstractItemView::SingleSelection);
-        g->setDataset(listDataset());
-        g->datasetModel()->setVisibleColumns(p.columns);
-        PageControl1->addTab(g, QString::fromLatin1(p.page));
-        *p.grid = g;
-    }
-    for (DbGrid* g : {IB_Grid2, IB_Grid3, IB_Grid4, IB_Grid6})
-        connect(g, &DbGrid::rowDoubleClicked, this, guard([this] { gridDoubleClick(); }));
-    connect(IB_Grid5, &DbGrid::rowDoubleClicked, this, guard([this] { IB_Grid5DblClick(); }));
-    if (auto* box = qobject_cast<QBoxLayout*>(grid()->parentWidget()->layout())) {
-        const int at = box->indexOf(grid());
-        box->removeWidget(grid());
-        auto* row = new QHBoxLayout;
-        row->addWidget(grid(), 1);
-        row->addWidget(PageControl1, 1);
-        box->insertLayout(at, row, 1);
-    }
+        {&IB_Grid5, "IB_Grid5", "Auth Doc Location", {"SP_FP_AUTH_DOC_PATH"}, [this] { IB_Grid5DblClick(); }},
+    });
     start();
-    for (DbGrid* g : {IB_Grid2, IB_Grid3, IB_Grid4, IB_Grid6, IB_Grid5})
-        g->applyColumnSettings();
 }
 
 TNewAuthorizationsFrm::~TNewAuthorizationsFrm()

@@ -3,8 +3,7 @@
 #include "DM1.h"
 #include "Dataset.h"
 #include "DbControls.h"
-#include "Guard.h"
-#include "LabelControls.h"
+#include "EditorFrame.h"
 #include "ModalRunner.h"
 
 #include <QFormLayout>
@@ -39,13 +38,7 @@ TAuthMessageFrm::TAuthMessageFrm(QWidget* owner) : QDialog(owner, Qt::Dialog | Q
     qAuthMessages = new Dataset(messagesDef(), DM1->dbMain, this);
 
     auto* lay = new QVBoxLayout(this);
-    Panel1 = new CaptionPanel(QStringLiteral("Panel1"), this);
-    Panel1->setCaption(title);
-    btnClose = new QPushButton(QStringLiteral("Close"), Panel1);
-    btnClose->setObjectName(QStringLiteral("btnClose"));
-    btnClose->setAutoDefault(false);
-    Panel1->setRightButton(btnClose);
-    lay->addWidget(Panel1);
+    Panel1 = addEditorPanel(*this, *lay, title, btnClose);
 
     auto* form = new QFormLayout;
     const char* names[] = {"edLine1", "edLine2", "edLine3"};
@@ -63,17 +56,7 @@ TAuthMessageFrm::TAuthMessageFrm(QWidget* owner) : QDialog(owner, Qt::Dialog | Q
             e->hide();
     }
     lay->addLayout(form);
-    btnSaveChanges = new QPushButton(QStringLiteral("Save Changes"), this);
-    btnSaveChanges->setObjectName(QStringLiteral("btnSaveChanges"));
-    btnSaveChanges->setAutoDefault(false);
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    row->addWidget(btnSaveChanges);
-    row->addStretch();
-    lay->addLayout(row);
-
-    connect(btnSaveChanges, &QPushButton::clicked, this, guard([this] { btnSaveChangesClick(); }));
-    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+    btnSaveChanges = addSaveButton(*this, *lay, [this] { btnSaveChangesClick(); });
     qAuthMessages->open();
 }
 

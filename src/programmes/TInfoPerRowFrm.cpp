@@ -4,8 +4,7 @@
 #include "Dataset.h"
 #include "DbBars.h"
 #include "DbControls.h"
-#include "Guard.h"
-#include "LabelControls.h"
+#include "EditorFrame.h"
 #include "ModalRunner.h"
 
 #include <QFormLayout>
@@ -37,13 +36,7 @@ TInfoPerRowFrm::TInfoPerRowFrm(const InfoPerRowConfig& c, QWidget* owner)
     qDetail->setMaster(qMaster, {{c.detailTable + QLatin1Char('.') + c.detailLink, c.masterKey}});
 
     auto* lay = new QVBoxLayout(this);
-    Panel1 = new CaptionPanel(QStringLiteral("Panel1"), this);
-    Panel1->setCaption(c.caption);
-    btnClose = new QPushButton(QStringLiteral("Close"), Panel1);
-    btnClose->setObjectName(QStringLiteral("btnClose"));
-    btnClose->setAutoDefault(false);
-    Panel1->setRightButton(btnClose);
-    lay->addWidget(Panel1);
+    Panel1 = addEditorPanel(*this, *lay, c.caption, btnClose);
 
     IB_NavigationBar1 = new DbNavigationBar(this);
     IB_NavigationBar1->setObjectName(QStringLiteral("IB_NavigationBar1"));
@@ -69,17 +62,7 @@ TInfoPerRowFrm::TInfoPerRowFrm(const InfoPerRowConfig& c, QWidget* owner)
         edits << e;
     }
     lay->addWidget(box);
-    btnSaveChanges = new QPushButton(QStringLiteral("Save Changes"), this);
-    btnSaveChanges->setObjectName(QStringLiteral("btnSaveChanges"));
-    btnSaveChanges->setAutoDefault(false);
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    row->addWidget(btnSaveChanges);
-    row->addStretch();
-    lay->addLayout(row);
-
-    connect(btnSaveChanges, &QPushButton::clicked, this, guard([this] { btnSaveChangesClick(); }));
-    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+    btnSaveChanges = addSaveButton(*this, *lay, [this] { btnSaveChangesClick(); });
     qMaster->open();
     qDetail->open();
 }

@@ -138,13 +138,6 @@ QStringList names(TListScreen* s)
 const QString kAllProps = "  ALL Properties are Displayed Below  ";
 const QString kSomeProps = "  Only the Selected Properties are Displayed Below ";
 
-void doubleClickRow(DbGrid* g, int row)
-{
-    const QRect r = g->visualRect(g->model()->index(row, 0));
-    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, r.center());
-    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, r.center());
-}
-
 // Words of one page joined, in reading order.
 QString pageText(const QList<pdfwords::Word>& ws, int page)
 {
