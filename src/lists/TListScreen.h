@@ -268,6 +268,8 @@ protected:
     // The landscape filter line: " Area:", " Beat:", " Type:", " Status:" (the first
     // four filters), each followed by its combo's text, font Arial 8.
     void printLandscapeFilterLine(ReportPage& page);
+    // The column heads (Arial 6 bold) at (0.5, 1.0 + offset), then an empty line in Arial 8.
+    void printColumnHeads(ReportPage& page, double offset);
     // The column cells of the print (config().printColumns from x 0.5).
     void setPrintColumnTabs(ReportPage& page) const;
     // The row events: by default every row in one call, read past the rows the

@@ -58,7 +58,11 @@ void TListScreen::printPageHeader(ReportPage& page)
     }
     page.setBold(false);
     page.newLine();
+    printColumnHeads(page, offset);
+}
 
+void TListScreen::printColumnHeads(ReportPage& page, double offset)
+{
     page.moveTo(0.5, 1.0 + offset);
     setPrintColumnTabs(page);
     page.setFont(kArial, 6);

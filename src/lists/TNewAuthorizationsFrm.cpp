@@ -301,17 +301,7 @@ void TNewAuthorizationsFrm::printPageHeader(ReportPage& page)
     }
     page.setBold(false);
     page.newLine();
-
-    page.moveTo(0.5, 1.0 + offset);
-    setPrintColumnTabs(page);
-    page.setFont(kArial, 6);
-    page.setBold(true);
-    for (const ListPrintColumn& c : config().printColumns)
-        page.printTab(c.head);
-    page.setBold(false);
-    page.newLine();
-    page.setFont(kArial, 8);
-    page.newLine();
+    printColumnHeads(page, offset);
 }
 
 void TNewAuthorizationsFrm::printRow(ReportPage& page)
