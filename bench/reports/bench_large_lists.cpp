@@ -1,6 +1,6 @@
 // The large lists on a large file: the List of All Notes, the Stats Report, the
-// List of All People / Companies, the CPTED Dates Report and the List of All
-// Properties. For each: the first rows on the screen after opening and after a
+// List of All People / Companies, the CPTED Dates Report, the Authorizations
+// Report and the List of All Properties. For each: the first rows on the screen after opening and after a
 // refresh with a filter or a search, then the counts as they follow; beside them
 // the statements the screen runs, read directly (its first 100 rows and its
 // counts), and the older procedures' rows read the same way. Last, the print of
@@ -9,7 +9,7 @@
 //   bench_large_lists [properties] [screenshot-prefix]
 //     properties  how many to build (default 20000); each has 3 addresses, a
 //                 manager and 3 more people linked (4 links), 10 notes, 12
-//                 statistics lines and an inspection
+//                 statistics lines, an inspection and an authorization
 //     screenshot  also saves each screen with its counts shown as
 //                 <prefix>-<screen>.png (run under Xvfb at 1024 x 768 with
 //                 QT_QPA_PLATFORM=xcb)
@@ -22,6 +22,7 @@
 #include "ReportSetupDialog.h"
 #include "ReportSystem.h"
 #include "TLcComboBox.h"
+#include "TNewAuthorizationsFrm.h"
 #include "TNewCPTED_Renewals_ReportFrm.h"
 #include "TNewListOfAllPropertiesFrm.h"
 #include "TNewListOfNotesFrm.h"
@@ -113,6 +114,9 @@ BEGIN
         VALUES (:P, 2025, :K + 1, MOD(:I + :K, 30), MOD(:I + :K, 9), MOD(:I + :K, 4), 5, -5, 0, '');
       K = K + 1;
     END
+    INSERT INTO AUTHORIZATIONS (AUTHORIZATIONS_ID, AUTH_PROPERTY_ID, AUTH_TITLE, AUTH_RECEIVED_ON, AUTH_EXPIRES_ON)
+      VALUES (GEN_ID(GEN_AUTHORIZATIONS_ID, 1), :P, 'Authorization', DATE '2025-01-01' + MOD(:I, 700),
+              IIF(MOD(:I, 4) = 0, NULL, DATE '2026-01-01' + MOD(:I, 700)));
     INSERT INTO CPTED_INSPECS (PROPERTY_ID, INSPEC_BY_ID, TITLE, START_DATE, RENEWAL_DATE)
       VALUES (:P, 1, 'Inspection', DATE '2024-01-01' + MOD(:I, 700), IIF(MOD(:I, 3) = 0, NULL, DATE '2025-06-01' + MOD(:I, 500)));
     I = I + 1;
@@ -254,6 +258,8 @@ int main(int argc, char** argv)
          search("edSearchPeopleByStartingWith", "person 01", "BitBtn2")},
         {"cpted dates", [] { return static_cast<TListScreen*>(TNewCPTED_Renewals_ReportFrm::ShowList()); },
          "OLD_SP_BY_START_DATE_ASC_4", "", "SP_FP_PROPERTY_NAME, SP_FP_PROPERTY_ID", area, {}},
+        {"authorizations", [] { return static_cast<TListScreen*>(TNewAuthorizationsFrm::ShowList()); },
+         "SP_PROP_MGR_OWNER_AUTH_2_ASC", "", "SP_FP_PROPERTY_NAME, SP_FP_PROPERTY_ID", area, {}},
         {"properties", [] { return static_cast<TListScreen*>(TNewListOfAllPropertiesFrm::ShowList()); }, {}, {}, {},
          area, search("edSearchStreetNumberOrNameContaining", "oak", "BitBtn2")},
     };

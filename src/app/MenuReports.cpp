@@ -2,6 +2,7 @@
 
 #include "AllPropertiesCommands.h"
 #include "MdiHost.h"
+#include "TNewAuthorizationsFrm.h"
 #include "TNewCPTED_Renewals_ReportFrm.h"
 #include "TNewStatsReportFrm.h"
 #include "TNewListOfNotesFrm.h"
@@ -73,7 +74,7 @@ QList<MenuRow> reportsMenuRows()
         menuItem("NewCPTEDReport1", "Reports1", "CPTED Report",
                  [](TMainForm&) { TNewCPTED_Renewals_ReportFrm::ShowList(); }),
         menuItem("AuthorizationsReport1", "Reports1", "Authorizations Report",
-                 notBuiltHere("Authorizations Report")),
+                 [](TMainForm&) { TNewAuthorizationsFrm::ShowList(); }),
         menuItem("NotesReport1", "Reports1", "Notes Report", notes, H, N),
         menuItem("DocumentsReport1", "Reports1", "Documents Report", notBuiltHere("Documents Report"), H, N),
         menuItem("SummaryofPropertiesbyPropertyType1", "Reports1", "Summary of Properties Report -- by Property Type",

@@ -1,5 +1,6 @@
 #include "ListStatements.h"
 
+#include <QByteArray>
 #include <QStringList>
 
 namespace schema {
@@ -9,16 +10,16 @@ namespace {
 // An output: its name, its type, and what it reads. A plain column stays
 // uncast, so that a screen's order and filters on it still reach its index.
 struct Out {
-    const char* name;
+    QByteArray name;
     const char* type;
     QString expr;
     bool plain = true;
 };
 
-Out computed(const char* name, const char* type, const QString& expr) { return Out{name, type, expr, false}; }
+Out computed(const QByteArray& name, const char* type, const QString& expr) { return Out{name, type, expr, false}; }
 
 // A value of a looked-up row, or `fallback` when the look-up found none.
-Out found(const char* name, const char* type, const QString& key, const QString& column, const QString& fallback)
+Out found(const QByteArray& name, const char* type, const QString& key, const QString& column, const QString& fallback)
 {
     return computed(name, type, QStringLiteral("IIF(%1 IS NULL, %2, %3)").arg(key, fallback, column));
 }
@@ -179,6 +180,83 @@ RowStatement byStartDateRows()
                                "  (SELECT FIRST 1 I2.CPTED_INSPECS_ID FROM CPTED_INSPECS I2 WHERE I2.PROPERTY_ID = P.PROPERTY_ID\n"
                                "   ORDER BY I2.START_DATE DESC NULLS LAST, I2.CPTED_INSPECS_ID DESC)"),
                 QStringLiteral("SP_FP_PROPERTY_NAME, SP_FP_PROPERTY_ID"), QStringLiteral("P.PROPERTY_NAME, P.PROPERTY_ID"));
+}
+
+RowStatement authorizationRows()
+{
+    QList<Out> outs = {
+        {"PROPERTY_ID", "INTEGER", "P.PROPERTY_ID"},
+        {"PROPERTY_NAME", "VARCHAR(50)", "P.PROPERTY_NAME"},
+        {"PRIM_PROP_ADDRESS_ID", "INTEGER", "P.PRIMARY_PROP_ADDRESS_ID"},
+        {"PRIM_MGR_ID", "INTEGER", "P.PRIMARY_MANAGER_ID"},
+        {"PRIM_MGMT_CO_ID", "INTEGER", "P.PRIMARY_MGMT_CO_ID"},
+        {"PRIM_OWNER_ID", "INTEGER", "P.PRIMARY_OWNER_ID"},
+        {"NUM_UNITS", "INTEGER", "P.NUM_UNITS"},
+        {"APN", "VARCHAR(25)", "P.APN"},
+        {"ID_NUM", "VARCHAR(25)", "P.ID_NUM"},
+        {"AREA_ID", "INTEGER", "P.AREA_ID"},
+        {"BEAT_ID", "INTEGER", "P.BEAT_ID"},
+        {"TYPE_ID", "INTEGER", "P.TYPE_ID"},
+        {"ACTIVITY_STATUS_ID", "INTEGER", "P.ACTIVITY_STATUS_ID"},
+        address("PROP_ADDRESS1", "VARCHAR(50)", "PROP_ADDRESS1"),
+        address("PROP_ADDRESS2", "VARCHAR(50)", "PROP_ADDRESS2"),
+        address("PROP_CITY", "VARCHAR(50)", "PROP_CITY"),
+        address("PROP_STATE", "VARCHAR(25)", "PROP_STATE"),
+        address("PROP_ZIP", "VARCHAR(25)", "PROP_ZIPCODE"),
+    };
+    // Each role's person (joined as M, C and O) and that person's primary phone.
+    const struct {
+        const char* role;
+        const char* alias;
+    } roles[] = {{"MGR_", "M"}, {"MGMT_CO_", "C"}, {"OWNER_", "O"}};
+    auto name = [](const QString& n) { return n.toLatin1(); };
+    for (const auto& r : roles) {
+        const QString p = QString::fromLatin1(r.role);
+        const QString e = QString::fromLatin1(r.alias);
+        const QString ph = e + QStringLiteral("PH");
+        const struct {
+            const char* out;
+            const char* type;
+            const char* column;
+        } cols[] = {{"FIRST_NAME", "VARCHAR(50)", "FIRST_NAME"},   {"LAST_NAME", "VARCHAR(50)", "LAST_OR_COMPANY_NAME"},
+                    {"ADDRESS1", "VARCHAR(50)", "ENTITY_ADDR1"},   {"ADDRESS2", "VARCHAR(50)", "ENTITY_ADDR2"},
+                    {"CITY", "VARCHAR(50)", "ENTITY_CITY"},        {"STATE", "VARCHAR(25)", "ENTITY_STATE"},
+                    {"ZIP", "VARCHAR(25)", "ENTITY_ZIPCODE"},      {"EMAIL1", "VARCHAR(100)", "ENTITY_EMAIL1"},
+                    {"EMAIL2", "VARCHAR(100)", "ENTITY_EMAIL2"}};
+        for (const auto& c : cols)
+            outs << found(name(p + QLatin1String(c.out)), c.type, e + QStringLiteral(".ENTITY_ID"),
+                          e + QLatin1Char('.') + QLatin1String(c.column), QStringLiteral("''"));
+        outs << computed(name(p + QStringLiteral("PRIMARY_PHONE_ID")), "INTEGER",
+                         QStringLiteral("COALESCE(%1.PRIMARY_PHONE_ID, 0)").arg(e));
+        outs << found(name(p + QStringLiteral("PH_TYPE")), "VARCHAR(50)", ph + QStringLiteral(".PHONE_ID"),
+                      ph + QStringLiteral(".PHONE_TYPE"), QStringLiteral("''"));
+        outs << found(name(p + QStringLiteral("PHONE")), "VARCHAR(50)", ph + QStringLiteral(".PHONE_ID"),
+                      ph + QStringLiteral(".PHONE_NUMBER"), QStringLiteral("''"));
+    }
+    const QString noAuth = QStringLiteral("AU.AUTHORIZATIONS_ID");
+    outs << found("AUTH_TITLE", "VARCHAR(100)", noAuth, QStringLiteral("AU.AUTH_TITLE"), QStringLiteral("'No Authorizations'"))
+         << found("AUTH_SIGNEDBY_NAME", "VARCHAR(50)", noAuth, QStringLiteral("AU.AUTH_SIGNED_BY_NAME"), QStringLiteral("''"))
+         << found("AUTH_SIGNEDBY_TITLE", "VARCHAR(50)", noAuth, QStringLiteral("AU.AUTH_SIGNED_BY_TITLE"), QStringLiteral("''"))
+         << Out{"AUTH_SENT_DATE", "DATE", QStringLiteral("AU.AUTH_NOTICE_SENT_ON")}
+         << Out{"AUTH_RECV_DATE", "DATE", QStringLiteral("AU.AUTH_RECEIVED_ON")}
+         << Out{"AUTH_EXPR_DATE", "DATE", QStringLiteral("AU.AUTH_EXPIRES_ON")}
+         << found("AUTH_DOC_PATH", "VARCHAR(255)", noAuth, QStringLiteral("AU.AUTH_DOC_PATH"), QStringLiteral("''"));
+    QString from = QStringLiteral("PROPERTY P\n"
+                                  "LEFT JOIN PROP_ADDRESS A ON A.PROP_ADDRESS_ID = P.PRIMARY_PROP_ADDRESS_ID\n");
+    const char* pointers[] = {"PRIMARY_MANAGER_ID", "PRIMARY_MGMT_CO_ID", "PRIMARY_OWNER_ID"};
+    for (int i = 0; i < 3; ++i) {
+        const QString e = QString::fromLatin1(roles[i].alias);
+        from += QStringLiteral("LEFT JOIN ENTITY %1 ON %1.ENTITY_ID = P.%2\n"
+                               "LEFT JOIN GEN_PHONES %1PH ON %1PH.PHONE_ID = COALESCE(%1.PRIMARY_PHONE_ID, 0)\n")
+                    .arg(e, QLatin1String(pointers[i]));
+    }
+    // The authorization that expires last; undated ones never count.
+    from += QStringLiteral("LEFT JOIN AUTHORIZATIONS AU ON AU.AUTHORIZATIONS_ID =\n"
+                           "  (SELECT FIRST 1 A2.AUTHORIZATIONS_ID FROM AUTHORIZATIONS A2\n"
+                           "   WHERE A2.AUTH_PROPERTY_ID = P.PROPERTY_ID AND A2.AUTH_EXPIRES_ON IS NOT NULL\n"
+                           "   ORDER BY A2.AUTH_EXPIRES_ON DESC, A2.AUTHORIZATIONS_ID DESC)");
+    return make(QStringLiteral("SP_FP_"), outs, from, QStringLiteral("SP_FP_PROPERTY_NAME, SP_FP_PROPERTY_ID"),
+                QStringLiteral("P.PROPERTY_NAME, P.PROPERTY_ID"));
 }
 
 // Links to a title or a property that is gone drop out. The names lead, so that

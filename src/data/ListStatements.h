@@ -28,6 +28,11 @@ RowStatement statsRows();
 // SP_BY_START_DATE_ASC_4: one row per property by name with its primary address,
 // primary manager and phone, and its latest inspection by start date.
 RowStatement byStartDateRows();
+// SP_PROP_MGR_OWNER_AUTH_2_ASC: one row per property by name with its primary
+// address, its primary manager, management company and owner (each with its
+// primary phone), and the authorization that expires last ('No Authorizations'
+// when none has an expiry date).
+RowStatement authorizationRows();
 // The List of All People / Companies: one row per link of a name to a property,
 // by the name's index (no procedure behind it); ordered by LAST_OR_COMPANY_NAME,
 // FIRST_NAME.

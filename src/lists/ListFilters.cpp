@@ -1,5 +1,23 @@
 #include "ListFilters.h"
 
+ListScreenConfig propertyReportConfig(const QString& formName, const QString& caption)
+{
+    ListScreenConfig c;
+    c.formName = formName;
+    c.caption = caption;
+    c.panelCaption = caption;
+    c.selectionsCaption = QStringLiteral("Custom Selections for this List of Properties");
+    c.gridBoxCaption = QStringLiteral("List Of Selected Properties");
+    c.clientSize = QSize(1000, 690);
+    c.closeRightInset = 50;
+    c.datasetName = QStringLiteral("qProperty");
+    c.dataSourceName = QStringLiteral("dsProperty");
+    c.gridName = QStringLiteral("IB_Grid1");
+    c.keyColumn = QStringLiteral("SP_FP_PROPERTY_ID");
+    c.defaultOrder = QStringLiteral("SP_FP_PROPERTY_NAME, SP_FP_PROPERTY_ID");
+    return c;
+}
+
 QList<ListFilterDef> propertyReportFilters(const QString& prefix)
 {
     QList<ListFilterDef> f = {areaFilter(prefix + QStringLiteral("AREA_ID")),

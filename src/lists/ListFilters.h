@@ -6,3 +6,7 @@
 #include "TListScreen.h"
 
 QList<ListFilterDef> propertyReportFilters(const QString& prefix);
+
+// The frame every report of properties by the SP_FP_ rows shares: captions of
+// its boxes, size, "Close" inset, the list query and grid names, key and order.
+ListScreenConfig propertyReportConfig(const QString& formName, const QString& caption);

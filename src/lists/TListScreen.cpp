@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -379,6 +380,35 @@ QLineEdit* TListScreen::countEdit(const QString& name) const
     return nullptr;
 }
 
+QTabWidget* TListScreen::addSidePages(const QList<SidePage>& pages)
+{
+    auto* tabs = new QTabWidget(this);
+    tabs->setObjectName(QStringLiteral("PageControl1"));
+    for (const SidePage& p : pages) {
+        auto* g = new DbGrid(tabs);
+        g->setObjectName(p.name);
+        g->setEditable(false);
+        g->setSelectionBehavior(QAbstractItemView::SelectRows);
+        g->setSelectionMode(QAbstractItemView::SingleSelection);
+        g->setDataset(list_);
+        g->datasetModel()->setVisibleColumns(p.columns);
+        connect(g, &DbGrid::rowDoubleClicked, this,
+                guard([this, fn = p.doubleClick] { fn ? fn() : gridDoubleClick(); }));
+        tabs->addTab(g, p.caption);
+        sideGrids_ << g;
+        *p.grid = g;
+    }
+    if (auto* box = qobject_cast<QBoxLayout*>(grid_->parentWidget()->layout())) {
+        const int at = box->indexOf(grid_);
+        box->removeWidget(grid_);
+        auto* row = new QHBoxLayout;
+        row->addWidget(grid_, 1);
+        row->addWidget(tabs, 1);
+        box->insertLayout(at, row, 1);
+    }
+    return tabs;
+}
+
 // ============================ combos ============================
 
 void TListScreen::loadCombo(int index)
@@ -677,6 +707,8 @@ void TListScreen::start()
         applyFilter();
     }
     grid_->applyColumnSettings();
+    for (DbGrid* g : sideGrids_)
+        g->applyColumnSettings();
     applyCounts();
     showListScopeLabel();
     show();

@@ -23,6 +23,7 @@
 class Dataset;
 class DbGrid;
 class ListCounter;
+class QTabWidget;
 class DbNavigationBar;
 class QCheckBox;
 class QGroupBox;
@@ -144,6 +145,7 @@ struct ListScreenConfig {
     // Print
     bool landscape = false;
     QString printTitle;   // followed by "   (Page #n)"
+    QString printSetupCaption; // the setup dialog's caption; empty: the engine's own
     QList<ListPrintColumn> printColumns;
     QStringList printTotalLabels;  // one per count, in order
     // Export
@@ -214,7 +216,7 @@ public:
     virtual bool showAll();
     virtual void printReport();
     virtual void exportList();
-    void printLabels();
+    virtual void printLabels();
     virtual void gridDoubleClick();
 
     // The criteria lines of the export and the filter cells of the print.
@@ -244,6 +246,15 @@ protected:
     // how it shows them (an empty list: not summed yet).
     virtual QStringList moreAggregates() const { return {}; }
     virtual void showMoreAggregates(const QVariantList& values) { Q_UNUSED(values); }
+    // Grids of further columns of the same rows, on pages beside the list's grid;
+    // a double-click on one goes to the property unless the page has a handler.
+    struct SidePage {
+        DbGrid** grid;
+        QString name, caption;
+        QStringList columns;
+        std::function<void()> doubleClick = {};
+    };
+    QTabWidget* addSidePages(const QList<SidePage>& pages);
     // Re-runs the list with a new statement (keeps filter and ordering).
     void reopenList();
     // Runs `fn` with the list's controls held, then goes back to the row of the
@@ -257,6 +268,8 @@ protected:
     // The landscape filter line: " Area:", " Beat:", " Type:", " Status:" (the first
     // four filters), each followed by its combo's text, font Arial 8.
     void printLandscapeFilterLine(ReportPage& page);
+    // The column heads (Arial 6 bold) at (0.5, 1.0 + offset), then an empty line in Arial 8.
+    void printColumnHeads(ReportPage& page, double offset);
     // The column cells of the print (config().printColumns from x 0.5).
     void setPrintColumnTabs(ReportPage& page) const;
     // The row events: by default every row in one call, read past the rows the
@@ -288,6 +301,7 @@ private:
     QList<TLcComboBox*> combos_;
     QList<QLineEdit*> searches_;
     QList<QLineEdit*> counts_;
+    QList<DbGrid*> sideGrids_;
     QHBoxLayout* buttonRow_ = nullptr;
     bool resetting_ = false;
     std::unique_ptr<ListCounter> counter_;

@@ -58,7 +58,11 @@ void TListScreen::printPageHeader(ReportPage& page)
     }
     page.setBold(false);
     page.newLine();
+    printColumnHeads(page, offset);
+}
 
+void TListScreen::printColumnHeads(ReportPage& page, double offset)
+{
     page.moveTo(0.5, 1.0 + offset);
     setPrintColumnTabs(page);
     page.setFont(kArial, 6);
@@ -184,6 +188,8 @@ void TListScreen::printReport()
 
         ReportSystem rs;
         rs.title = cfg_.printTitle;
+        if (!cfg_.printSetupCaption.isEmpty())
+            rs.setupCaption = cfg_.printSetupCaption;
         rs.orientation = wide ? ReportOrientation::Landscape : ReportOrientation::Portrait;
         rs.parent = this;
         rs.execute(shell);

@@ -30,19 +30,8 @@ std::function<QDate()>& TNewCPTED_Renewals_ReportFrm::todayProvider()
 
 ListScreenConfig TNewCPTED_Renewals_ReportFrm::makeConfig()
 {
-    ListScreenConfig c;
-    c.formName = QStringLiteral("NewCPTED_Renewals_ReportFrm");
-    c.caption = QStringLiteral("CPTED Dates Report");
-    c.panelCaption = QStringLiteral("CPTED Dates Report");
-    c.selectionsCaption = QStringLiteral("Custom Selections for this List of Properties");
-    c.gridBoxCaption = QStringLiteral("List Of Selected Properties");
-    c.clientSize = QSize(1000, 690);
-    c.closeRightInset = 50;
-    c.datasetName = QStringLiteral("qProperty");
-    c.dataSourceName = QStringLiteral("dsProperty");
-    c.gridName = QStringLiteral("IB_Grid1");
-    c.keyColumn = QStringLiteral("SP_FP_PROPERTY_ID");
-    c.defaultOrder = QStringLiteral("SP_FP_PROPERTY_NAME, SP_FP_PROPERTY_ID");
+    ListScreenConfig c =
+        propertyReportConfig(QStringLiteral("NewCPTED_Renewals_ReportFrm"), QStringLiteral("CPTED Dates Report"));
     c.selectColumns = {"SP_FP_PROPERTY_ID",        "SP_FP_PRIM_PROP_ADDRESS_ID", "SP_FP_PRIM_MGR_ID",
                        "SP_FP_AREA_ID",            "SP_FP_BEAT_ID",              "SP_FP_TYPE_ID",
                        "SP_FP_ACTIVITY_STATUS_ID", "SP_FP_PROPERTY_P1_DT",       "SP_FP_MGR_PRIMARY_PHONE_ID",
@@ -112,45 +101,15 @@ TNewCPTED_Renewals_ReportFrm::TNewCPTED_Renewals_ReportFrm() : TListScreen(makeC
     build();
     // The dates and the manager beside the property, on pages of their own; all
     // three grids move on the one list.
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    const struct {
-        DbGrid** grid;
-        const char* name;
-        const char* page;
-        QStringList columns;
-    } pages[] = {
+    PageControl1 = addSidePages({
         {&IB_Grid2, "IB_Grid2", "CPTED Dates",
          {"SP_FP_INSP_TITLE", "SP_FP_INSP_START_DATE", "SP_FP_INSP_CK_BACK_DATE", "SP_FP_INSP_FINISH_DATE",
           "SP_FP_INSP_MEETING_DATE", "SP_FP_INSP_RENEWAL_DATE"}},
         {&IB_Grid3, "IB_Grid3", "Manager Info",
          {"SP_FP_MGR_FIRST_NAME", "SP_FP_MGR_LAST_OR_COMPANY_NAME", "SP_FP_MGR_P1_DT", "SP_FP_MGR_PH_TYPE",
           "SP_FP_MGR_PHONE"}},
-    };
-    for (const auto& p : pages) {
-        auto* g = new DbGrid(PageControl1);
-        g->setObjectName(QString::fromLatin1(p.name));
-        g->setEditable(false);
-        g->setSelectionBehavior(QAbstractItemView::SelectRows);
-        g->setSelectionMode(QAbstractItemView::SingleSelection);
-        g->setDataset(listDataset());
-        g->datasetModel()->setVisibleColumns(p.columns);
-        connect(g, &DbGrid::rowDoubleClicked, this, guard([this] { gridDoubleClick(); }));
-        PageControl1->addTab(g, QString::fromLatin1(p.page));
-        *p.grid = g;
-    }
-    // The list's grid and the pages side by side.
-    if (auto* box = qobject_cast<QBoxLayout*>(grid()->parentWidget()->layout())) {
-        const int at = box->indexOf(grid());
-        box->removeWidget(grid());
-        auto* row = new QHBoxLayout;
-        row->addWidget(grid(), 1);
-        row->addWidget(PageControl1, 1);
-        box->insertLayout(at, row, 1);
-    }
+    });
     start();
-    for (DbGrid* g : {IB_Grid2, IB_Grid3})
-        g->applyColumnSettings();
 }
 
 TNewCPTED_Renewals_ReportFrm::~TNewCPTED_Renewals_ReportFrm()

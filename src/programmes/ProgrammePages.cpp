@@ -1,11 +1,14 @@
 #include "ProgrammePages.h"
 
 #include "PropertyPages.h"
+#include "TAuthorizationsPage.h"
 #include "TCurrentClassesDlg.h"
 #include "TViolationsPage.h"
 
 void registerProgrammePages()
 {
+    registerPropertyPage(QStringLiteral("AuthorizationsTab"),
+                         [](QWidget* parent) { return new TAuthorizationsPage(parent); });
     registerPropertyPage(QStringLiteral("ViolationsTab"), [](QWidget* parent) { return new TViolationsPage(parent); });
     registerSelectTraining([](const TrainingPerson& person) { TCurrentClassesDlg::SelectFor(person); });
 }

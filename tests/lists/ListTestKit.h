@@ -8,6 +8,7 @@
 #include "TLcComboBox.h"
 #include "TListScreen.h"
 
+#include <QAbstractItemView>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -22,6 +23,13 @@ inline QString text(QWidget* s, const char* name)
     if (auto* list = qobject_cast<TListScreen*>(s))
         list->waitForCounts();
     return s->findChild<QLineEdit*>(name)->text();
+}
+// A click on the row, then a double-click, as a person picks a row and opens it.
+inline void doubleClickRow(QAbstractItemView* g, int row)
+{
+    const QRect r = g->visualRect(g->model()->index(row, 0));
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, r.center());
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, r.center());
 }
 inline QPushButton* btn(QWidget* s, const char* name) { return s->findChild<QPushButton*>(name); }
 inline TLcComboBox* cx(QWidget* s, const char* name) { return s->findChild<TLcComboBox*>(name); }

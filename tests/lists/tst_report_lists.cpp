@@ -135,13 +135,6 @@ void keepPdf(const QString& pdf, const QString& name)
     }
 }
 
-void doubleClickRow(DbGrid* g, int row)
-{
-    const QRect r = g->visualRect(g->model()->index(row, 0));
-    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, r.center());
-    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, r.center());
-}
-
 } // namespace
 
 class TestReportLists : public QObject {

@@ -64,10 +64,15 @@ void Dataset::insertAt(bool append)
     if (state_ == Search)
         throw AppError(QStringLiteral("%1: Cannot insert in search mode").arg(def_.name));
     checkWritable();
-    checkBrowseMode();
+    // Only a row being edited is settled first: in browse the one pending editor is
+    // the control whose typing starts this row (an empty list's edit() appends),
+    // and flushing it here would post its first character as a row of its own.
+    if (state_ != Browse)
+        checkBrowseMode();
     beforeInsert(*this);
     checkOpen();
-    checkBrowseMode(); // a handler may have left this dataset editing
+    if (state_ != Browse)
+        checkBrowseMode(); // a handler may have left this dataset editing
     if (append)
         fetchRows(-1); // the end of the list
     const int pos = append || cur_ < 0 ? int(rows_.size()) : cur_;

@@ -1,0 +1,35 @@
+#include "EditorFrame.h"
+
+#include "Guard.h"
+#include "LabelControls.h"
+
+#include <QBoxLayout>
+#include <QDialog>
+#include <QPushButton>
+
+CaptionPanel* addEditorPanel(QDialog& dialog, QBoxLayout& layout, const QString& caption, QPushButton*& close)
+{
+    auto* panel = new CaptionPanel(QStringLiteral("Panel1"), &dialog);
+    panel->setCaption(caption);
+    close = new QPushButton(QStringLiteral("Close"), panel);
+    close->setObjectName(QStringLiteral("btnClose"));
+    close->setAutoDefault(false);
+    panel->setRightButton(close);
+    layout.addWidget(panel);
+    QObject::connect(close, &QPushButton::clicked, &dialog, &QDialog::reject);
+    return panel;
+}
+
+QPushButton* addSaveButton(QDialog& dialog, QBoxLayout& layout, std::function<void()> save)
+{
+    auto* b = new QPushButton(QStringLiteral("Save Changes"), &dialog);
+    b->setObjectName(QStringLiteral("btnSaveChanges"));
+    b->setAutoDefault(false);
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(b);
+    row->addStretch();
+    layout.addLayout(row);
+    QObject::connect(b, &QPushButton::clicked, &dialog, guard(std::move(save)));
+    return b;
+}
