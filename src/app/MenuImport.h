@@ -1,0 +1,6 @@
+#pragma once
+// The hidden "Import" menu.
+#include "MainMenu.h"
+
+// "Import" with "Import Property Data".
+QList<MenuRow> importMenuRows();
