@@ -17,8 +17,9 @@ namespace {
 
 AppError notText(const QString& path, const QString& why)
 {
-    return AppError(QStringLiteral("The file \"%1\" is not a text file the import can read (%2); nothing was imported")
-                        .arg(QDir::toNativeSeparators(path), why));
+    return AppError(
+        QStringLiteral("The file \"%1\" is not a text file the import can read (%2); nothing was imported")
+            .arg(QDir::toNativeSeparators(path), why));
 }
 
 } // namespace

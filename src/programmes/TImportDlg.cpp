@@ -31,8 +31,8 @@ QAtomicInt g_connections;
 }
 
 TImportDlg::TImportDlg(QWidget* parent)
-    : QDialog(parent ? parent : mainWindowWidget(),
-              Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : QDialog(parent ? parent : mainWindowWidget(), Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint |
+                                                        Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       lcFieldParser1(std::make_unique<TlcFieldParser>())
 {
     setObjectName(QStringLiteral("ImportDlg"));
@@ -118,9 +118,8 @@ void TImportDlg::updateButtons()
 
 void TImportDlg::btnFileClick()
 {
-    const QString chosen =
-        ui().chooseOpenFile(QStringLiteral("Open"), {},
-                            QStringLiteral("Comma-separated files (*.csv *.txt);;All files (*)"));
+    const QString chosen = ui().chooseOpenFile(
+        QStringLiteral("Open"), {}, QStringLiteral("Comma-separated files (*.csv *.txt);;All files (*)"));
     if (chosen.isEmpty())
         return;
     fileName_ = chosen;

@@ -41,10 +41,7 @@ void TlcReadStreamLine::Close()
         file_.close();
 }
 
-void TlcReadStreamLine::Next()
-{
-    ReadRecord(true);
-}
+void TlcReadStreamLine::Next() { ReadRecord(true); }
 
 bool TlcReadStreamLine::takeByte(char& c)
 {

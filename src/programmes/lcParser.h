@@ -79,7 +79,10 @@ public:
 
     int NumFields = 0;
     // Fields 0 to 200; a field past the record's last is empty.
-    QString Fields(int index) const { return index >= 0 && index < fields_.size() ? fields_[index] : QString(); }
+    QString Fields(int index) const
+    {
+        return index >= 0 && index < fields_.size() ? fields_[index] : QString();
+    }
     // The line read last held more than 201 fields (only the first 201 are kept).
     bool TooManyFields() const { return tooMany_; }
 

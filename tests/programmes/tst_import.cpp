@@ -2,6 +2,8 @@
 // through its buttons against a real database.
 #include "Dm1Fixture.h"
 #include "Errors.h"
+#include "MainMenu.h"
+#include "ModalScope.h"
 #include "PropertyImport.h"
 #include "RecordingUi.h"
 #include "TImportDlg.h"
@@ -38,7 +40,8 @@ QStringList readAll(const QString& path, QStringList* flags = nullptr)
             f << p.Fields(i);
         records << f.join(QLatin1Char('|'));
         if (flags)
-            *flags << QStringLiteral("%1%2").arg(p.LineTooLong() ? "long" : "", p.TooManyFields() ? "many" : "");
+            *flags << QStringLiteral("%1%2").arg(p.LineTooLong() ? "long" : "",
+                                                 p.TooManyFields() ? "many" : "");
         p.Next();
     }
     return records;
@@ -64,7 +67,10 @@ class TestImport : public QObject {
     QTemporaryDir dir;
     QString file;
 
-    int count(const char* table) { return fx->scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt(); }
+    int count(const char* table)
+    {
+        return fx->scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt();
+    }
 
     // The dialog with `bytes` chosen as its file, shown and active.
     std::unique_ptr<TImportDlg> dialogFor(RecordingUi& ui, const QByteArray& bytes)
@@ -99,17 +105,28 @@ private slots:
         QTest::addColumn<QString>("fields");
         QTest::newRow("acceptance") << QString::fromUtf8(acceptance).trimmed()
                                     << "Oak, Elm Apts|12 Elm St|Springfield|OR|97477|40|||Office|555-0100";
-        QTest::newRow("empty line") << "" << "";
-        QTest::newRow("blanks kept") << " a , b " << " a | b ";
-        QTest::newRow("trailing comma") << "a," << "a|";
-        QTest::newRow("doubled quotes kept") << "\"a\"\"b\",c" << "a\"\"b|c";
-        QTest::newRow("quote after one blank opens") << " \"a,b\",c" << " a,b|c";
-        QTest::newRow("quote after two blanks is text") << "  \"a,b\",c" << "  \"a|b,c";
-        QTest::newRow("quote after one character opens") << "x\"a,b\",c" << "xa,b|c";
-        QTest::newRow("quote at the line end closes") << "a,\"b\"" << "a|b";
-        QTest::newRow("quote inside stays") << "\"a\"b,c\"" << "a\"b,c";
-        QTest::newRow("unclosed quote runs to the end") << "\"a,b" << "a,b";
-        QTest::newRow("quoted empty field") << "\"\",x" << "|x";
+        QTest::newRow("empty line") << ""
+                                    << "";
+        QTest::newRow("blanks kept") << " a , b "
+                                     << " a | b ";
+        QTest::newRow("trailing comma") << "a,"
+                                        << "a|";
+        QTest::newRow("doubled quotes kept") << "\"a\"\"b\",c"
+                                             << "a\"\"b|c";
+        QTest::newRow("quote after one blank opens") << " \"a,b\",c"
+                                                     << " a,b|c";
+        QTest::newRow("quote after two blanks is text") << "  \"a,b\",c"
+                                                        << "  \"a|b,c";
+        QTest::newRow("quote after one character opens") << "x\"a,b\",c"
+                                                         << "xa,b|c";
+        QTest::newRow("quote at the line end closes") << "a,\"b\""
+                                                      << "a|b";
+        QTest::newRow("quote inside stays") << "\"a\"b,c\""
+                                            << "a\"b,c";
+        QTest::newRow("unclosed quote runs to the end") << "\"a,b"
+                                                        << "a,b";
+        QTest::newRow("quoted empty field") << "\"\",x"
+                                            << "|x";
     }
     void parserRules()
     {
@@ -145,7 +162,8 @@ private slots:
         QTest::newRow("lone CR dropped") << QByteArray("a\rb\r\nc\r") << QStringList{"ab", "c"};
         QTest::newRow("empty lines") << QByteArray("\r\n\r\nx\r\n") << QStringList{"", "", "x"};
         QTest::newRow("empty file") << QByteArray() << QStringList{};
-        QTest::newRow("UTF-8") << QByteArray("Caf\xc3\xa9,\xe2\x82\xac\r\n") << QStringList{QString::fromUtf8("Caf\xc3\xa9|\xe2\x82\xac")};
+        QTest::newRow("UTF-8") << QByteArray("Caf\xc3\xa9,\xe2\x82\xac\r\n")
+                               << QStringList{QString::fromUtf8("Caf\xc3\xa9|\xe2\x82\xac")};
     }
     void lineReader()
     {
@@ -221,15 +239,15 @@ private slots:
     {
         RecordingUi ui;
         // The settings file is not where the import's connection comes from.
-        writeFile(fx->dir.filePath(QStringLiteral("Wardmere.ini")),
-                  "[DATABASE]\r\nDBName=nowhere:/x.gdb\r\nUsername=bob\r\nPassword=wrong\r\nLoginPrompt=false\r\n");
-        auto d = dialogFor(ui, acceptance
-                                   + "Pine,1 Pine Rd,Salem,OR,97301,forty,,,,555-0101\r\n"
-                                     "\r\n"
-                                     "Ash,,,,,4x,,,Fax,\r\n"
-                                     ",lost street,Salem\r\n"
-                                     "Birch,2 Birch Ln,Eugene,OR,97401,\n"
-                                     "Cedar,3 Cedar Ct,Bend,OR,97701,7");
+        writeFile(
+            fx->dir.filePath(QStringLiteral("Wardmere.ini")),
+            "[DATABASE]\r\nDBName=nowhere:/x.gdb\r\nUsername=bob\r\nPassword=wrong\r\nLoginPrompt=false\r\n");
+        auto d = dialogFor(ui, acceptance + "Pine,1 Pine Rd,Salem,OR,97301,forty,,,,555-0101\r\n"
+                                            "\r\n"
+                                            "Ash,,,,,4x,,,Fax,\r\n"
+                                            ",lost street,Salem\r\n"
+                                            "Birch,2 Birch Ln,Eugene,OR,97401,\n"
+                                            "Cedar,3 Cedar Ct,Bend,OR,97701,7");
         QCOMPARE(d->lbFileName->text(), QDir::toNativeSeparators(file));
         QTest::mouseClick(d->btnRun, Qt::LeftButton);
         QVERIFY(ui.errors.isEmpty());
@@ -240,10 +258,12 @@ private slots:
         QSqlQuery q(fx->dm->dbMain->db());
         QVERIFY(q.exec(QStringLiteral(
             "SELECT P.PROPERTY_NAME, P.NUM_UNITS, P.AREA_ID, P.BEAT_ID, P.TYPE_ID, P.ACTIVITY_STATUS_ID, "
-            "P.DATE_NEW, P.ENTERED_BY, P.PRIMARY_PROP_ADDRESS_ID, A.PROP_ADDRESS1, A.PROP_CITY, A.PROP_STATE, "
+            "P.DATE_NEW, P.ENTERED_BY, P.PRIMARY_PROP_ADDRESS_ID, A.PROP_ADDRESS1, A.PROP_CITY, "
+            "A.PROP_STATE, "
             "A.PROP_ZIPCODE, A.PRIMARY_PHONE_ID, A.PROP_ADDRESS_ID, A.PROP_ADDRESS2 "
             "FROM PROPERTY P JOIN PROP_ADDRESS A ON A.PROPERTY_ID = P.PROPERTY_ID ORDER BY P.PROPERTY_ID")));
-        const int all = fx->scalar(QStringLiteral("SELECT AREA_ID FROM AREA WHERE AREA_NAME = 'ALL'")).toInt();
+        const int all =
+            fx->scalar(QStringLiteral("SELECT AREA_ID FROM AREA WHERE AREA_NAME = 'ALL'")).toInt();
         QStringList rows;
         int oakAddress = 0, oakPhone = 0;
         while (q.next()) {
@@ -261,9 +281,10 @@ private slots:
                 QCOMPARE(q.value(13).toInt(), 0); // no phone: key 0, no row
             }
         }
-        QCOMPARE(rows, (QStringList{"Oak, Elm Apts|40|12 Elm St|Springfield|OR|97477",
-                                    "Pine|0|1 Pine Rd|Salem|OR|97301", "Ash|0||||",
-                                    "Birch|0|2 Birch Ln|Eugene|OR|97401", "Cedar|7|3 Cedar Ct|Bend|OR|97701"}));
+        QCOMPARE(rows,
+                 (QStringList{"Oak, Elm Apts|40|12 Elm St|Springfield|OR|97477",
+                              "Pine|0|1 Pine Rd|Salem|OR|97301", "Ash|0||||",
+                              "Birch|0|2 Birch Ln|Eugene|OR|97401", "Cedar|7|3 Cedar Ct|Bend|OR|97701"}));
         QVERIFY(oakPhone > 0);
         QCOMPARE(count("GEN_PHONES"), 1);
         QSqlQuery ph(fx->dm->dbMain->db());
@@ -430,6 +451,27 @@ private slots:
         ui.files << QString();
         QTest::mouseClick(d.btnFile, Qt::LeftButton);
         QCOMPARE(enabledButtons(d), QStringLiteral("Select File,Close"));
+    }
+
+    // The hidden "Import" menu's item shows the dialog modally.
+    void menuRow()
+    {
+        QStringList found;
+        for (const MenuRow& r : mainMenuRows())
+            if (r.name == QLatin1String("Import1"))
+                found << r.caption + (r.shown == MenuShown::Hidden ? " hidden" : "")
+                             + (r.enabled == MenuEnabled::SignedOn ? " signed on" : "");
+            else if (r.name == QLatin1String("Importpropertydata1") && r.parent == QLatin1String("Import1")
+                     && r.handler)
+                found << r.caption;
+        QCOMPARE(found, (QStringList{"Import hidden signed on", "Import Property Data"}));
+        QString shown;
+        ModalScope scope([&](QDialog& d) {
+            shown = d.windowTitle();
+            return int(QDialog::Rejected);
+        });
+        TImportDlg::Run();
+        QCOMPARE(shown, QStringLiteral("Import Dialog"));
     }
 };
 
