@@ -64,7 +64,7 @@ TImportDlg::TImportDlg(QWidget* parent)
     lbRecNo = new QLabel(page1);
     lbRecNo->setObjectName(QStringLiteral("lbRecNo"));
     auto* grid = new QGridLayout(page1);
-    grid->addWidget(btnFile, 0, 0);
+    grid->addWidget(btnFile, 0, 0, Qt::AlignTop);
     grid->addWidget(lbFileName, 0, 1, 1, 3);
     grid->addWidget(lbRecNo, 1, 1, 1, 3);
     grid->setRowStretch(2, 1);

@@ -56,6 +56,14 @@ QString enabledButtons(TImportDlg& d)
     return on.join(QLatin1Char(','));
 }
 
+// With WM_SCREENSHOT_DIR set, the widget is saved there as <name>.png.
+void screenshot(QWidget* w, const QString& name)
+{
+    const QString dir = qEnvironmentVariable("WM_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        w->grab().save(dir + "/" + name + ".png");
+}
+
 const QByteArray acceptance = "\"Oak, Elm Apts\",12 Elm St,Springfield,OR,97477,40,,,Office,555-0100\r\n";
 
 } // namespace
@@ -254,6 +262,11 @@ private slots:
         QVERIFY(ui.prompts.isEmpty());
         QCOMPARE(d->lbRecNo->text(), QStringLiteral("Reord: 7"));
         QCOMPARE(d->Memo2->toPlainText(), QStringLiteral("\n,lost street,Salem"));
+        screenshot(d.get(), QStringLiteral("import-run"));
+        d->PageControl1->setCurrentIndex(2);
+        screenshot(d.get(), QStringLiteral("import-failed"));
+        d->PageControl1->setCurrentIndex(1);
+        screenshot(d.get(), QStringLiteral("import-instructions"));
 
         QSqlQuery q(fx->dm->dbMain->db());
         QVERIFY(q.exec(QStringLiteral(
