@@ -4,25 +4,8 @@
 
 QList<MenuRow> importMenuRows()
 {
-    using K = MenuRow::Kind;
     return {
-        {K::Menu,
-         QStringLiteral("Import1"),
-         {},
-         QStringLiteral("Import"),
-         {},
-         MenuShown::Hidden,
-         MenuEnabled::SignedOn,
-         {},
-         {}},
-        {K::Item,
-         QStringLiteral("Importpropertydata1"),
-         QStringLiteral("Import1"),
-         QStringLiteral("Import Property Data"),
-         {},
-         MenuShown::Yes,
-         MenuEnabled::Yes,
-         {},
-         [](TMainForm&) { TImportDlg::Run(); }},
+        subMenu("Import1", "", "Import", MenuShown::Hidden),
+        menuItem("Importpropertydata1", "Import1", "Import Property Data", [](TMainForm&) { TImportDlg::Run(); }),
     };
 }

@@ -2,5 +2,4 @@
 // The hidden "Import" menu.
 #include "MainMenu.h"
 
-// "Import" with "Import Property Data".
 QList<MenuRow> importMenuRows();
