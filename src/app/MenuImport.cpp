@@ -1,9 +1,11 @@
 #include "MenuImport.h"
 
+#include "TImportDlg.h"
+
 QList<MenuRow> importMenuRows()
 {
     return {
         subMenu("Import1", "", "Import", MenuShown::Hidden),
-        menuItem("Importpropertydata1", "Import1", "Import Property Data", notBuiltHere("Import Property Data")),
+        menuItem("Importpropertydata1", "Import1", "Import Property Data", [](TMainForm&) { TImportDlg::Run(); }),
     };
 }
