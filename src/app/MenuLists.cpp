@@ -8,9 +8,11 @@
 #include "TContactFrm.h"
 #include "TNewListOfAllAgenciesFrm.h"
 #include "TNewListOfAllPropertiesFrm.h"
+#include "TNewListOfDocumentsFrm.h"
 #include "TNewListOfNotesFrm.h"
 #include "TNewListOfPeopleFrm.h"
 #include "TNewListOfViolationsFrm.h"
+#include "TPropertySummaryFrm.h"
 #include "TViolationCalculatorDlg.h"
 
 namespace {
@@ -43,6 +45,15 @@ QList<MenuRow> listsMenuRows()
          [](TMainForm&) { TNewListOfPeopleFrm::ShowList(); }},
         {K::Item, QStringLiteral("ListofAllNotes1"), QStringLiteral("Lists1"), QStringLiteral("List of All Notes"), {},
          MenuShown::Yes, MenuEnabled::Yes, {}, [](TMainForm&) { TNewListOfNotesFrm::ShowList(); }},
+        {K::Item, QStringLiteral("ListofAllDocuments1"), QStringLiteral("Lists1"),
+         QStringLiteral("List of All Documents"), {}, MenuShown::Hidden, MenuEnabled::Yes, {},
+         [](TMainForm&) { TNewListOfDocumentsFrm::ShowList(); }},
+        {K::Item, QStringLiteral("ListofAllPropertiesbyType1"), QStringLiteral("Lists1"),
+         QStringLiteral("Summary of Properties -- by Property Type"), {}, MenuShown::Hidden, MenuEnabled::No, {},
+         [](TMainForm&) { TPropertySummaryFrm::ShowByType(); }},
+        {K::Item, QStringLiteral("SummaryofPropertiesbyBeat1"), QStringLiteral("Lists1"),
+         QStringLiteral("Summary of Properties -- by Beat"), {}, MenuShown::Hidden, MenuEnabled::No, {},
+         [](TMainForm&) { TPropertySummaryFrm::ShowByBeat(); }},
         {K::Item, QStringLiteral("EmailLists1"), QStringLiteral("Lists1"), QStringLiteral("E-mail Lists"), {},
          MenuShown::Hidden, MenuEnabled::Yes, {}, [](TMainForm&) { TEmailListFrm::launch(); }},
         {K::Item, QStringLiteral("ListofAllViolations1"), QStringLiteral("Lists1"),

@@ -9,6 +9,7 @@
 #include "TContactTypeFrm.h"
 #include "TEntityType.h"
 #include "TNewListOfAllAgenciesFrm.h"
+#include "TNewListOfAllContactsFrm.h"
 #include "TPropTypeFrm.h"
 #include "TSignsPostedFrm.h"
 
@@ -22,6 +23,12 @@ MenuRow item(const char* name, const char* parent, const char* caption,
     r.parent = QString::fromLatin1(parent);
     r.caption = QString::fromLatin1(caption);
     r.handler = std::move(handler);
+    return r;
+}
+
+MenuRow hidden(MenuRow r)
+{
+    r.shown = MenuShown::Hidden;
     return r;
 }
 
@@ -59,6 +66,8 @@ QList<MenuRow> contactsLookupMenuRows()
              [](TMainForm&) { TContactFrm::launch(); }),
         item("ListofAllAgencies1", "Contacts1", "List of All Agencies",
              [](TMainForm&) { TNewListOfAllAgenciesFrm::ShowFromMenu(); }),
+        hidden(item("ListofAllContacts1", "Contacts1", "List of All Contacts",
+                    [](TMainForm&) { TNewListOfAllContactsFrm::ShowFromMenu(); })),
         item("ContactTitlesCoordinatoretc1", "Contacts1", "Contact Titles  (Coordinator, etc)",
              [](TMainForm&) { TContactTypeFrm::launch(); }),
     };

@@ -254,7 +254,7 @@ QWidget* TListScreen::buildSelections()
         e->setMaxLength(kSearchLength);
         gl->addWidget(e, 1);
         QPushButton* clear = button(g, sd.clearButton, QStringLiteral("Clear"));
-        QPushButton* all = button(g, sd.showAllButton, QStringLiteral("Show All"));
+        QPushButton* all = button(g, sd.showAllButton, sd.showAllCaption);
         QPushButton* refresh = button(g, sd.refreshButton, QStringLiteral("Refresh List"));
         for (QPushButton* b : {clear, all, refresh})
             gl->addWidget(b);
@@ -507,14 +507,20 @@ QString TListScreen::wrapped(const QString& inner, const QString& columns) const
 void TListScreen::applyFilter()
 {
     QVariantMap params;
-    const QString where = buildFilterText(&params);
+    QString where = buildFilterText(&params);
     const int order = list_->currentOrder();
     const bool desc = list_->orderDescending();
     const QString columns =
         cfg_.selectColumns.isEmpty() ? QStringLiteral("*") : cfg_.selectColumns.join(QStringLiteral(", "));
     // An editable list writes its rows back, so it runs over the table itself.
-    const QString select =
-        cfg_.editableColumns.isEmpty() ? wrapped(listStatement(), columns) : listStatement();
+    QString select = cfg_.editableColumns.isEmpty() ? wrapped(listStatement(), columns) : listStatement();
+    if (!cfg_.groupBy.isEmpty()) {
+        // The filter picks the rows before they are grouped; the grid orders the groups.
+        if (!where.isEmpty())
+            select += QStringLiteral("\nWHERE ") + where;
+        select = QStringLiteral("SELECT * FROM (\n%1\nGROUP BY %2\n) G").arg(select, cfg_.groupBy);
+        where.clear();
+    }
     list_->setSql(select, where, cfg_.defaultOrder);
     list_->clearParams();
     for (auto it = params.cbegin(); it != params.cend(); ++it)

@@ -80,6 +80,7 @@ struct ListSearchDef {
     bool containing = false; // CONTAINING, else STARTING WITH (upper-cased)
     QString clearButton, showAllButton, refreshButton;
     QString exportLabel;  // the export's criteria line ("Name   : "); empty: none
+    QString showAllCaption = QStringLiteral("Show All");
 };
 
 struct ListColumnDef {
@@ -124,6 +125,10 @@ struct ListScreenConfig {
     QString defaultOrder; // ORDER BY of the statement
     QStringList selectColumns;     // the list's columns in order (the statement may carry
                                    // more for the filters); empty: all
+    // A summary: the rows of the statement that pass the filter, grouped by these
+    // columns (`selectColumns` then holds the group and its aggregates). The counts
+    // still run over the rows, so they are the sums of the groups.
+    QString groupBy;
     QList<ListColumnDef> columns;  // shown columns, grid order
     QMap<QString, QString> checkColumns; // columns shown as a check box: the ticked value
     QHash<QString, QString> displayFormats; // column -> the grid's display format
@@ -218,7 +223,7 @@ public:
     virtual void gridDoubleClick();
 
     // The criteria lines of the export and the filter cells of the print.
-    QStringList exportCriteria() const;
+    virtual QStringList exportCriteria() const;
     virtual QStringList exportTotals() const;
 
 protected:

@@ -156,7 +156,9 @@ TNewListOfAllAgenciesFrm* TNewListOfAllAgenciesFrm::ShowFromContacts()
     return NewListOfAllAgenciesFrm;
 }
 
-QString TNewListOfAllAgenciesFrm::listStatement() const
+QString TNewListOfAllAgenciesFrm::listStatement() const { return AgencyRows(); }
+
+QString TNewListOfAllAgenciesFrm::AgencyRows()
 {
     return QStringLiteral("SELECT \n    GROUP_ID,\n    GROUP_NAME,\n    GROUP_ADDR1,\n    GROUP_ADDR2,\n"
                           "    GROUP_CITY,\n    GROUP_STATE,\n    GROUP_ZIPCODE,\n    GROUP_COUNTRY\nFROM\n"

@@ -18,6 +18,8 @@ public:
     static TNewListOfAllAgenciesFrm* ShowFromContacts();
 
     static ListScreenConfig makeConfig();
+    // Every agency with its address, the table's own columns (the contact list shows them too).
+    static QString AgencyRows();
 
     void gridDoubleClick() override;
 

@@ -1,0 +1,226 @@
+#include "TPropertySummaryFrm.h"
+
+#include "Dataset.h"
+#include "ReportPage.h"
+#include "TLcComboBox.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+TPropertySummaryFrm* NewListOfAllPropertiesFrmByType = nullptr;
+TPropertySummaryFrm* NewListOfAllPropertiesFrmByBeat = nullptr;
+
+namespace {
+
+const QString kArial = QStringLiteral("Arial");
+constexpr int kOpenRight = Border::Left | Border::Top | Border::Bottom;
+constexpr int kOpenLeft = Border::Right | Border::Top | Border::Bottom;
+
+TPropertySummaryFrm*& instance(TPropertySummaryFrm::Kind kind)
+{
+    return kind == TPropertySummaryFrm::ByType ? NewListOfAllPropertiesFrmByType : NewListOfAllPropertiesFrmByBeat;
+}
+
+TPropertySummaryFrm* showSummary(TPropertySummaryFrm::Kind kind)
+{
+    TPropertySummaryFrm*& s = instance(kind);
+    if (!s)
+        s = new TPropertySummaryFrm(kind);
+    else
+        s->rereadList();
+    s->showNormal();
+    s->raise();
+    s->activateWindow();
+    return s;
+}
+
+} // namespace
+
+ListScreenConfig TPropertySummaryFrm::makeConfig(Kind kind)
+{
+    const bool byType = kind == ByType;
+    const QString title = byType ? QStringLiteral("Summary of Properties -- by Property Type")
+                                 : QStringLiteral("Summary of Properties -- by Beat");
+    ListScreenConfig c;
+    c.formName = byType ? QStringLiteral("NewListOfAllPropertiesFrmByType")
+                        : QStringLiteral("NewListOfAllPropertiesFrmByBeat");
+    c.caption = title;
+    c.panelCaption = title;
+    c.selectionsCaption = QStringLiteral("Custom Selections for this ") + title;
+    c.gridBoxCaption = byType ? QStringLiteral("List Of Selected Property Types") : QStringLiteral("List Of Selected Beats");
+    c.clientSize = QSize(858, 560);
+    c.closeRightInset = 50;
+    c.datasetName = QStringLiteral("qProperty");
+    c.dataSourceName = QStringLiteral("dsProperty");
+    c.gridName = QStringLiteral("IB_Grid1");
+    const QString group = byType ? QStringLiteral("TYPE_NAME") : QStringLiteral("BEAT_NAME");
+    c.keyColumn = group;
+    c.groupBy = group;
+    c.defaultOrder = group;
+    c.selectColumns = {group, QStringLiteral("COUNT(*) AS TOTPROPS"), QStringLiteral("SUM(NUM_UNITS) AS TOTUNITS")};
+    if (byType)
+        c.columns = {{"TYPE_NAME", "Property Type", 290},
+                     {"TOTPROPS", "# of Properties of this Property Type", 238},
+                     {"TOTUNITS", "# of Units of this Property Type", 261}};
+    else
+        c.columns = {{"BEAT_NAME", "Beat Name", 300},
+                     {"TOTPROPS", "# of Properties in this Beat", 200},
+                     {"TOTUNITS", "# of Units in this Beat", 200}};
+
+    // Laid out area, type, beat, status; printed and exported area, beat, type, status.
+    ListFilterDef area = areaFilter(QStringLiteral("AREA_ID"));
+    ListFilterDef beat = beatFilter(QStringLiteral("BEAT_ID"));
+    if (byType) {
+        // The user's own area; a new area offers every beat again, standing on all.
+        area.role = ListFilterDef::UserArea;
+        beat.role = ListFilterDef::Beats;
+    }
+    c.filters = {area, typeFilter(QStringLiteral("TYPE_ID")), beat, statusFilter(QStringLiteral("ACTIVITY_STATUS_ID"))};
+    c.counts = {{"edNumPropsListed", "Total Properties", "COUNT(*)"},
+                {"edNumUnitsListed", "Total Units", "SUM(COALESCE(NUM_UNITS, 0))"}};
+    setPropertyListControls(c);
+    c.doubleClickLabel = QStringLiteral("Label3"); // no double-click: the label stays empty and hidden
+    c.doubleClickText.clear();
+    c.scopeLabel = QStringLiteral("lblAllOrPartialListMessage");
+    c.showAllRereads = true;
+    c.printTitle = byType ? QStringLiteral("Summary of Properties -- by Property Type")
+                          : QStringLiteral("Summary of Properties -- by Beat");
+    if (byType)
+        c.printColumns = {{"TYPE_NAME", " Property Type", 3.5},
+                          {"TOTPROPS", " # of Properties of This Type", 2.0},
+                          {"TOTUNITS", " Total # of Units of This Type", 2.0}};
+    else
+        c.printColumns = {{"BEAT_NAME", " Beat Name", 3.5},
+                          {"TOTPROPS", " # of Properties in this Beat", 2.0},
+                          {"TOTUNITS", " Total # of Units in this Beat", 2.0}};
+    c.printTotalLabels = {QStringLiteral(" Total # of Selected Properties: "),
+                          QStringLiteral(" Total # of Units in Selected Properties: ")};
+    c.exportTitle = byType ? QStringLiteral("Summary of Properties -- By Type") : QStringLiteral("Summary of Properties -- By Beat");
+    c.exportFirstField = 0;
+    c.exportHeadings = byType ? QStringList{"Selected Property Type", "Total # of Properties of this Property Type",
+                                            "Total # of Units of this Property Type"}
+                              : QStringList{"Selected Beat Name", "Total # of Properties of this Beat",
+                                            "Total # of Units of this Beat"};
+    c.exportTotalLabels = {QStringLiteral("Total # Properties : "), QStringLiteral("Total # of Units : ")};
+    return c;
+}
+
+TPropertySummaryFrm::TPropertySummaryFrm(Kind kind) : TListScreen(makeConfig(kind)), kind_(kind)
+{
+    instance(kind) = this;
+    build();
+    if (auto* l = findChild<QLabel*>(QStringLiteral("Label3")))
+        l->hide();
+    start();
+}
+
+TPropertySummaryFrm::~TPropertySummaryFrm()
+{
+    if (instance(kind_) == this)
+        instance(kind_) = nullptr;
+}
+
+TPropertySummaryFrm* TPropertySummaryFrm::ShowByType() { return showSummary(ByType); }
+TPropertySummaryFrm* TPropertySummaryFrm::ShowByBeat() { return showSummary(ByBeat); }
+
+QString TPropertySummaryFrm::listStatement() const
+{
+    // One row per property that has a type (a beat); the grouping and the filter
+    // are put around it.
+    return kind_ == ByType ? QStringLiteral("SELECT \n   T.TYPE_NAME, P.NUM_UNITS, \n"
+                                            "   P.AREA_ID, P.BEAT_ID, P.TYPE_ID, P.ACTIVITY_STATUS_ID\n"
+                                            "FROM PROPERTY P\nJOIN  \n   PROP_TYPE T ON (T.TYPE_ID = P.TYPE_ID)")
+                           : QStringLiteral("SELECT \n   B.BEAT_NAME, P.NUM_UNITS, \n"
+                                            "   P.AREA_ID, P.BEAT_ID, P.TYPE_ID, P.ACTIVITY_STATUS_ID\n"
+                                            "FROM PROPERTY P\nJOIN\n   BEAT B ON (B.BEAT_ID = P.BEAT_ID)");
+}
+
+bool TPropertySummaryFrm::showAll()
+{
+    // The beat summary's button is bound to nothing.
+    return kind_ == ByType && TListScreen::showAll();
+}
+
+// The chosen area, beat, type and status, in that order (as printed and exported).
+QList<QPair<QString, QString>> TPropertySummaryFrm::criteria() const
+{
+    QList<QPair<QString, QString>> out;
+    for (const char* name : {"cxArea", "cxBeat", "cxType", "cxActivity"})
+        for (const ListFilterDef& f : config().filters)
+            if (f.combo == QLatin1String(name))
+                out << qMakePair(f.exportLabel, combo(f.combo)->currentText());
+    return out;
+}
+
+QStringList TPropertySummaryFrm::exportCriteria() const
+{
+    QStringList lines;
+    for (const auto& [label, text] : criteria())
+        lines << label + text;
+    return lines;
+}
+
+void TPropertySummaryFrm::printPageHeader(ReportPage& page)
+{
+    if (page.linesLeft() < 10)
+        page.newPage();
+    const bool first = page.pageNumber() == 1;
+    page.clearTabs();
+    page.setFont(kArial, 10);
+    page.addTab(0.5, Justify::Center, 7.5, 5, Border::All, 10);
+    page.moveTo(0.5, first ? 1.6 : 0.6);
+    page.setBold(true);
+    page.printTab(QStringLiteral("%1   (Page #%2)").arg(config().printTitle).arg(page.pageNumber()));
+    page.setBold(false);
+    page.newLine();
+
+    page.clearTabs();
+    for (int i = 0; i < 4; ++i) {
+        page.addTab(i == 0 ? 0.5 : TabCell::AfterPrevious, Justify::Left, 0.375, 1, kOpenRight, 5);
+        page.addTab(TabCell::AfterPrevious, Justify::Left, 1.5, 1, kOpenLeft, 5);
+    }
+    page.setFont(kArial, 6);
+    page.setBold(true);
+    const auto chosen = criteria();
+    const char* labels[] = {" Area:", " Beat:", " Type:", " Status:"};
+    for (int i = 0; i < 4; ++i) {
+        page.printTab(QString::fromLatin1(labels[i]));
+        page.printTab(chosen.value(i).second);
+    }
+    page.setBold(false);
+    page.newLine();
+
+    page.moveTo(0.5, first ? 2.1 : 1.1);
+    setPrintColumnTabs(page);
+    page.setFont(kArial, 6);
+    page.setBold(true);
+    for (const ListPrintColumn& c : config().printColumns)
+        page.printTab(c.head);
+    page.setBold(false);
+    page.newLine();
+    page.setFont(kArial, 8);
+    page.newLine();
+}
+
+void TPropertySummaryFrm::printRow(ReportPage& page)
+{
+    setPrintColumnTabs(page);
+    page.setFont(kArial, 8);
+    // The type summary leads each cell with a blank, the beat summary does not.
+    const QString lead = kind_ == ByType ? QStringLiteral(" ") : QString();
+    for (const ListPrintColumn& c : config().printColumns)
+        page.printTab(lead + printText(c.field));
+}
+
+void TPropertySummaryFrm::printTotals(ReportPage& page)
+{
+    page.newLine();
+    page.clearTabs();
+    page.addTab(0.5, Justify::Left, 7.5, 1, Border::All, 5);
+    page.setFont(kArial, 6);
+    page.setBold(true);
+    page.printTab(config().printTotalLabels[0] + countEdit(QStringLiteral("edNumPropsListed"))->text() +
+                  QStringLiteral("         ") + config().printTotalLabels[1] +
+                  countEdit(QStringLiteral("edNumUnitsListed"))->text());
+    page.setBold(false);
+}
