@@ -514,11 +514,11 @@ void TListScreen::applyFilter()
         cfg_.selectColumns.isEmpty() ? QStringLiteral("*") : cfg_.selectColumns.join(QStringLiteral(", "));
     // An editable list writes its rows back, so it runs over the table itself.
     QString select = cfg_.editableColumns.isEmpty() ? wrapped(listStatement(), columns) : listStatement();
-    if (!cfg_.groupBy.isEmpty()) {
+    if (cfg_.grouped) {
         // The filter picks the rows before they are grouped; the grid orders the groups.
         if (!where.isEmpty())
             select += QStringLiteral("\nWHERE ") + where;
-        select = QStringLiteral("SELECT * FROM (\n%1\nGROUP BY %2\n) G").arg(select, cfg_.groupBy);
+        select = QStringLiteral("SELECT * FROM (\n%1\n) G").arg(groupRows(select));
         where.clear();
     }
     list_->setSql(select, where, cfg_.defaultOrder);
@@ -605,6 +605,17 @@ void TListScreen::applyCounts()
     for (QLineEdit* e : counts_)
         e->clear();
     showMoreAggregates({});
+    if (cfg_.grouped) {
+        // A summary's totals are the sums of its few groups.
+        QVariantList sums(exprs.size(), 0LL);
+        if (!list_->isEmpty())
+            list_->forEachRow([&](const QVariantList& row) {
+                for (int i = 0; i < cfg_.counts.size(); ++i)
+                    sums[i] = sums[i].toLongLong() + row.value(list_->columnIndex(cfg_.counts[i].expr)).toLongLong();
+            });
+        showCounts(sums);
+        return;
+    }
     // On a large file the sums take longer than the first rows: they run on an
     // attachment of their own while the list is shown.
     Connection* conn = list_->connection();

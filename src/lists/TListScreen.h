@@ -125,10 +125,11 @@ struct ListScreenConfig {
     QString defaultOrder; // ORDER BY of the statement
     QStringList selectColumns;     // the list's columns in order (the statement may carry
                                    // more for the filters); empty: all
-    // A summary: the rows of the statement that pass the filter, grouped by these
-    // columns (`selectColumns` then holds the group and its aggregates). The counts
-    // still run over the rows, so they are the sums of the groups.
-    QString groupBy;
+    // A summary: the rows of the statement that pass the filter are grouped by
+    // groupRows() and the grid shows the groups. Its counts are then the sums of
+    // the groups' columns the counts name (NULL as 0), added up from the few rows
+    // the grid holds rather than read over every row again.
+    bool grouped = false;
     QList<ListColumnDef> columns;  // shown columns, grid order
     QMap<QString, QString> checkColumns; // columns shown as a check box: the ticked value
     QHash<QString, QString> displayFormats; // column -> the grid's display format
@@ -237,6 +238,8 @@ protected:
     // filters, counts and prints name), and the one the counts run over.
     virtual QString listStatement() const = 0;
     virtual QString countStatement() const { return listStatement(); }
+    // A summary's groups: a statement over `rows` (the filtered rows as a select).
+    virtual QString groupRows(const QString& rows) const { return rows; }
     // Terms a screen adds to the filter (joined with " AND "), their values into `params`.
     virtual void extraFilterTerms(QStringList& terms, QVariantMap* params) const
     {

@@ -15,8 +15,9 @@ TNewListOfDocumentsFrm* NewListOfDocumentsFrm = nullptr;
 namespace {
 
 // Every document with the property it belongs to: a property's own (source 2),
-// an inspection's (1) and a violation's (6). One join, so that the server reads
-// each document once; a document whose owner is gone drops out.
+// an inspection's (1) and a violation's (6). One statement that walks the
+// documents newest first through their index and looks each owner up, so that
+// the first rows come at once; a document whose owner is gone drops out.
 const QString kDocuments = QStringLiteral(
     "SELECT D.CPTED_DOCUMENT_PATHS_ID, D.DOCUMENT_SOURCE_TABLE,\n"
     "D.DOCUMENT_SOURCE_KEY, D.DOCUMENT_DATE, D.DOCUMENT_BY, P.PROPERTY_NAME AS PROPNAME,\n"
@@ -27,8 +28,9 @@ const QString kDocuments = QStringLiteral(
     "FROM CPTED_DOCUMENT_PATHS D\n"
     "LEFT JOIN CPTED_INSPECS I ON (D.DOCUMENT_SOURCE_TABLE = 1 AND I.CPTED_INSPECS_ID = D.DOCUMENT_SOURCE_KEY)\n"
     "LEFT JOIN VIOLATIONS V ON (D.DOCUMENT_SOURCE_TABLE = 6 AND V.VIOLATION_ID = D.DOCUMENT_SOURCE_KEY)\n"
-    "JOIN PROPERTY P ON (P.PROPERTY_ID = CASE D.DOCUMENT_SOURCE_TABLE WHEN 1 THEN I.PROPERTY_ID\n"
-    "  WHEN 2 THEN D.DOCUMENT_SOURCE_KEY WHEN 6 THEN V.PROPERTY_ID END)");
+    "LEFT JOIN PROPERTY P ON (P.PROPERTY_ID = CASE D.DOCUMENT_SOURCE_TABLE WHEN 1 THEN I.PROPERTY_ID\n"
+    "  WHEN 2 THEN D.DOCUMENT_SOURCE_KEY WHEN 6 THEN V.PROPERTY_ID END)\n"
+    "WHERE P.PROPERTY_ID IS NOT NULL");
 
 QCheckBox* sourceBox(QWidget* parent, const char* name, const char* text)
 {

@@ -55,9 +55,10 @@ ListScreenConfig TPropertySummaryFrm::makeConfig(Kind kind)
     c.gridName = QStringLiteral("IB_Grid1");
     const QString group = byType ? QStringLiteral("TYPE_NAME") : QStringLiteral("BEAT_NAME");
     c.keyColumn = group;
-    c.groupBy = group;
+    c.grouped = true;
     c.defaultOrder = group;
-    c.selectColumns = {group, QStringLiteral("COUNT(*) AS TOTPROPS"), QStringLiteral("SUM(NUM_UNITS) AS TOTUNITS")};
+    c.selectColumns = {byType ? QStringLiteral("TYPE_ID") : QStringLiteral("BEAT_ID"),
+                       QStringLiteral("COUNT(*) AS TOTPROPS"), QStringLiteral("SUM(NUM_UNITS) AS TOTUNITS")};
     if (byType)
         c.columns = {{"TYPE_NAME", "Property Type", 290},
                      {"TOTPROPS", "# of Properties of this Property Type", 238},
@@ -76,8 +77,8 @@ ListScreenConfig TPropertySummaryFrm::makeConfig(Kind kind)
         beat.role = ListFilterDef::Beats;
     }
     c.filters = {area, typeFilter(QStringLiteral("TYPE_ID")), beat, statusFilter(QStringLiteral("ACTIVITY_STATUS_ID"))};
-    c.counts = {{"edNumPropsListed", "Total Properties", "COUNT(*)"},
-                {"edNumUnitsListed", "Total Units", "SUM(COALESCE(NUM_UNITS, 0))"}};
+    // The sums of the groups' columns.
+    c.counts = {{"edNumPropsListed", "Total Properties", "TOTPROPS"}, {"edNumUnitsListed", "Total Units", "TOTUNITS"}};
     setPropertyListControls(c);
     c.doubleClickLabel = QStringLiteral("Label3"); // no double-click: the label stays empty and hidden
     c.doubleClickText.clear();
@@ -125,14 +126,21 @@ TPropertySummaryFrm* TPropertySummaryFrm::ShowByBeat() { return showSummary(ByBe
 
 QString TPropertySummaryFrm::listStatement() const
 {
-    // One row per property that has a type (a beat); the grouping and the filter
-    // are put around it.
-    return kind_ == ByType ? QStringLiteral("SELECT \n   T.TYPE_NAME, P.NUM_UNITS, \n"
-                                            "   P.AREA_ID, P.BEAT_ID, P.TYPE_ID, P.ACTIVITY_STATUS_ID\n"
-                                            "FROM PROPERTY P\nJOIN  \n   PROP_TYPE T ON (T.TYPE_ID = P.TYPE_ID)")
-                           : QStringLiteral("SELECT \n   B.BEAT_NAME, P.NUM_UNITS, \n"
-                                            "   P.AREA_ID, P.BEAT_ID, P.TYPE_ID, P.ACTIVITY_STATUS_ID\n"
-                                            "FROM PROPERTY P\nJOIN\n   BEAT B ON (B.BEAT_ID = P.BEAT_ID)");
+    // One row per property; the filter is put around it.
+    return QStringLiteral("SELECT P.TYPE_ID, P.BEAT_ID, P.AREA_ID, P.ACTIVITY_STATUS_ID, P.NUM_UNITS\nFROM PROPERTY P");
+}
+
+QString TPropertySummaryFrm::groupRows(const QString& rows) const
+{
+    // Counted by key first (small rows to sort), then by the name, so that two
+    // types (beats) of one name are one group; a property without one is left out.
+    const bool byType = kind_ == ByType;
+    return QStringLiteral("SELECT \n   %1, \n   SUM(K.TOTPROPS) AS TOTPROPS, \n   SUM(K.TOTUNITS) AS TOTUNITS\n"
+                          "FROM (\n%2\nGROUP BY %3\n) K\nJOIN %4 ON (%5 = K.%3)\nGROUP BY %1")
+        .arg(byType ? QStringLiteral("T.TYPE_NAME") : QStringLiteral("B.BEAT_NAME"), rows,
+             byType ? QStringLiteral("TYPE_ID") : QStringLiteral("BEAT_ID"),
+             byType ? QStringLiteral("PROP_TYPE T") : QStringLiteral("BEAT B"),
+             byType ? QStringLiteral("T.TYPE_ID") : QStringLiteral("B.BEAT_ID"));
 }
 
 bool TPropertySummaryFrm::showAll()
