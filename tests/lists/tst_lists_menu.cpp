@@ -162,7 +162,7 @@ private slots:
         QCOMPARE(rows.indexOf(agency), 0);
         QCOMPARE(rows.indexOf(all), 1);
         QCOMPARE(rows.indexOf(form->menuAction("ListofAllContacts1")), 2);
-        QCOMPARE(rows.indexOf(form->menuAction("ContactTitlesCoordinatoretc1")), 3);
+        QCOMPARE(rows.indexOf(form->menuAction("ContactTitlesCoordinatoretc1")), 4); // after two hidden rows
 
         agency->trigger();
         TContactFrm* s = ContactFrm;
