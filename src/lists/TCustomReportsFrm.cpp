@@ -6,6 +6,7 @@
 #include "DbBars.h"
 #include "DbGrid.h"
 #include "LabelControls.h"
+#include "ListFilters.h"
 #include "MdiHost.h"
 #include "TLcComboBox.h"
 
@@ -30,22 +31,6 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text)
     b->setObjectName(QString::fromLatin1(name));
     b->setAutoDefault(false);
     return b;
-}
-
-// "All ..." with key 0, then the rows in the order the database gives them.
-void loadCombo(TLcComboBox* c, const QString& all, const QString& sql)
-{
-    c->clear();
-    c->AddItem(0, all);
-    if (Connection* db = DM1 ? DM1->dbMain : nullptr) {
-        Dataset q(db);
-        q.setSqlText(sql);
-        q.open();
-        for (q.first(); !q.eof(); q.next())
-            c->AddItem(q.value(0).toInt(), q.value(1).toString());
-        q.close();
-    }
-    c->setCurrentIndex(0);
 }
 
 } // namespace
@@ -107,33 +92,25 @@ TCustomReportsFrm::TCustomReportsFrm()
     auto* choose = new QGroupBox(QStringLiteral("Choose which Area, Beat, Type or Status in this Custom Report"), design);
     choose->setObjectName(QStringLiteral("GroupBox1"));
     auto* cl = new QHBoxLayout(choose);
+    // Area, beat, type, status; loaded in this order, every area for every user, every beat.
     const struct {
         TLcComboBox** combo;
-        const char* name;
-        const char* box;
-        const char* all;
-        const char* sql;
-    } combos[] = {
-        {&cxArea, "cxArea", "Area", "All Areas", "SELECT AREA_ID, AREA_NAME FROM AREA"},
-        {&cxBeat, "cxBeat", "Beat", "All Beats", "SELECT BEAT_ID, BEAT_NAME FROM BEAT"},
-        {&cxType, "cxType", "Property Type", "All Types", "SELECT TYPE_ID, TYPE_NAME FROM PROP_TYPE"},
-        {&cxActivity, "cxActivity", "Activity Status", "All Statuses",
-         "SELECT ACTIVITY_STATUS_ID, ACTIVITY_STATUS_NAME FROM ACTIVITY_STATUS"},
-    };
+        int def;
+    } combos[] = {{&cxArea, 0}, {&cxBeat, 2}, {&cxType, 1}, {&cxActivity, 3}};
     for (const auto& c : combos) {
-        auto* g = new QGroupBox(QString::fromLatin1(c.box), choose);
-        g->setObjectName(QString::fromLatin1(c.box));
+        const PlainCombo& def = plainCombo(c.def);
+        auto* g = new QGroupBox(QString::fromLatin1(def.box), choose);
+        g->setObjectName(QString::fromLatin1(def.box));
         auto* gl = new QHBoxLayout(g);
         auto* cx = new TLcComboBox(g);
-        cx->setObjectName(QString::fromLatin1(c.name));
+        cx->setObjectName(QString::fromLatin1(def.name));
         cx->setMaxVisibleItems(20);
         gl->addWidget(cx);
         cl->addWidget(g);
         *c.combo = cx;
     }
-    // Loaded in this order, every area for every user, every beat.
     for (const auto& c : combos)
-        loadCombo(*c.combo, QString::fromLatin1(c.all), QString::fromLatin1(c.sql));
+        loadPlainCombo(*c.combo, plainCombo(c.def));
     dv->addWidget(choose);
 
     auto* columns = new QHBoxLayout;

@@ -95,6 +95,12 @@ ListFilterDef statusFilter(const QString& column)
                       column, QStringLiteral("Status : "));
 }
 
+void hideWelcomePanel()
+{
+    if (MdiHost* h = mdiHost())
+        h->HideWelcomePanel();
+}
+
 std::function<ListUserArea()>& TListScreen::userAreaProvider()
 {
     static std::function<ListUserArea()> p;

@@ -152,6 +152,8 @@ struct ListScreenConfig {
     QString printTitle;   // followed by "   (Page #n)"
     QList<ListPrintColumn> printColumns;
     QStringList printTotalLabels;  // one per count, in order
+    double printTotalsFontSize = 8;
+    bool printRowBlank = true;     // each printed cell starts with a blank
     // Export
     QString exportTitle;
     int exportFirstField = 1;
@@ -262,6 +264,10 @@ protected:
     virtual void printPageHeader(ReportPage& page);
     virtual void printRow(ReportPage& page);
     virtual void printTotals(ReportPage& page);
+    // The page header of the lists that print at fixed places: the title at 1.6
+    // inches on page 1 and 0.6 after, a filter line of four label and value cells
+    // (`filterCells`, Arial 6) and the column heads at 2.1 and 1.1.
+    void printFixedPageHeader(ReportPage& page, const QStringList& filterCells);
     // The landscape filter line: " Area:", " Beat:", " Type:", " Status:" (the first
     // four filters), each followed by its combo's text, font Arial 8.
     void printLandscapeFilterLine(ReportPage& page);
@@ -306,6 +312,23 @@ private:
     QString wrapped(const QString& inner, const QString& columns) const;
     QString aggregateSql(const QStringList& exprs, QVariantMap* params) const;
 };
+
+// The menu commands of the agency and contact lists: the welcome panel hidden,
+// the open window maximised (`reread`: its list read again), or a new one.
+void hideWelcomePanel();
+template <class T>
+T* showMaximisedList(T*& instance, bool reread)
+{
+    hideWelcomePanel();
+    if (!instance)
+        return new T();
+    instance->showMaximized();
+    instance->raise();
+    instance->activateWindow();
+    if (reread)
+        instance->rereadList();
+    return instance;
+}
 
 // Shows an open window in the normal state, or creates it.
 template <class T>

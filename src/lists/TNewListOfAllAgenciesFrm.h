@@ -26,7 +26,6 @@ public:
 protected:
     QString listStatement() const override;
     void printPageHeader(ReportPage& page) override;
-    void printTotals(ReportPage& page) override;
 };
 
 // The window while it exists; null otherwise.

@@ -47,8 +47,7 @@ ListScreenConfig TNewListOfAllContactsFrm::makeConfig()
 
 TNewListOfAllContactsFrm::TNewListOfAllContactsFrm() : TListScreen(makeConfig())
 {
-    if (MdiHost* h = mdiHost())
-        h->HideWelcomePanel();
+    hideWelcomePanel();
     NewListOfAllContactsFrm = this;
     build();
     for (const char* hidden : {"City", "Activity Status"})
@@ -76,14 +75,7 @@ TNewListOfAllContactsFrm::~TNewListOfAllContactsFrm()
 
 TNewListOfAllContactsFrm* TNewListOfAllContactsFrm::ShowFromMenu()
 {
-    if (MdiHost* h = mdiHost())
-        h->HideWelcomePanel();
-    if (!NewListOfAllContactsFrm)
-        return new TNewListOfAllContactsFrm();
-    NewListOfAllContactsFrm->showMaximized();
-    NewListOfAllContactsFrm->raise();
-    NewListOfAllContactsFrm->activateWindow();
-    return NewListOfAllContactsFrm;
+    return showMaximisedList(NewListOfAllContactsFrm, false);
 }
 
 QString TNewListOfAllContactsFrm::listStatement() const { return TNewListOfAllAgenciesFrm::AgencyRows(); }

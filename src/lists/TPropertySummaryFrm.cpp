@@ -12,9 +12,6 @@ TPropertySummaryFrm* NewListOfAllPropertiesFrmByBeat = nullptr;
 
 namespace {
 
-const QString kArial = QStringLiteral("Arial");
-constexpr int kOpenRight = Border::Left | Border::Top | Border::Bottom;
-constexpr int kOpenLeft = Border::Right | Border::Top | Border::Bottom;
 
 TPropertySummaryFrm*& instance(TPropertySummaryFrm::Kind kind)
 {
@@ -96,6 +93,8 @@ ListScreenConfig TPropertySummaryFrm::makeConfig(Kind kind)
                           {"TOTUNITS", " Total # of Units in this Beat", 2.0}};
     c.printTotalLabels = {QStringLiteral(" Total # of Selected Properties: "),
                           QStringLiteral(" Total # of Units in Selected Properties: ")};
+    c.printTotalsFontSize = 6;
+    c.printRowBlank = byType; // the beat summary prints its cells without the leading blank
     c.exportTitle = byType ? QStringLiteral("Summary of Properties -- By Type") : QStringLiteral("Summary of Properties -- By Beat");
     c.exportFirstField = 0;
     c.exportHeadings = byType ? QStringList{"Selected Property Type", "Total # of Properties of this Property Type",
@@ -170,65 +169,10 @@ QStringList TPropertySummaryFrm::exportCriteria() const
 
 void TPropertySummaryFrm::printPageHeader(ReportPage& page)
 {
-    if (page.linesLeft() < 10)
-        page.newPage();
-    const bool first = page.pageNumber() == 1;
-    page.clearTabs();
-    page.setFont(kArial, 10);
-    page.addTab(0.5, Justify::Center, 7.5, 5, Border::All, 10);
-    page.moveTo(0.5, first ? 1.6 : 0.6);
-    page.setBold(true);
-    page.printTab(QStringLiteral("%1   (Page #%2)").arg(config().printTitle).arg(page.pageNumber()));
-    page.setBold(false);
-    page.newLine();
-
-    page.clearTabs();
-    for (int i = 0; i < 4; ++i) {
-        page.addTab(i == 0 ? 0.5 : TabCell::AfterPrevious, Justify::Left, 0.375, 1, kOpenRight, 5);
-        page.addTab(TabCell::AfterPrevious, Justify::Left, 1.5, 1, kOpenLeft, 5);
-    }
-    page.setFont(kArial, 6);
-    page.setBold(true);
+    QStringList cells;
     const auto chosen = criteria();
     const char* labels[] = {" Area:", " Beat:", " Type:", " Status:"};
-    for (int i = 0; i < 4; ++i) {
-        page.printTab(QString::fromLatin1(labels[i]));
-        page.printTab(chosen.value(i).second);
-    }
-    page.setBold(false);
-    page.newLine();
-
-    page.moveTo(0.5, first ? 2.1 : 1.1);
-    setPrintColumnTabs(page);
-    page.setFont(kArial, 6);
-    page.setBold(true);
-    for (const ListPrintColumn& c : config().printColumns)
-        page.printTab(c.head);
-    page.setBold(false);
-    page.newLine();
-    page.setFont(kArial, 8);
-    page.newLine();
-}
-
-void TPropertySummaryFrm::printRow(ReportPage& page)
-{
-    setPrintColumnTabs(page);
-    page.setFont(kArial, 8);
-    // The type summary leads each cell with a blank, the beat summary does not.
-    const QString lead = kind_ == ByType ? QStringLiteral(" ") : QString();
-    for (const ListPrintColumn& c : config().printColumns)
-        page.printTab(lead + printText(c.field));
-}
-
-void TPropertySummaryFrm::printTotals(ReportPage& page)
-{
-    page.newLine();
-    page.clearTabs();
-    page.addTab(0.5, Justify::Left, 7.5, 1, Border::All, 5);
-    page.setFont(kArial, 6);
-    page.setBold(true);
-    page.printTab(config().printTotalLabels[0] + countEdit(QStringLiteral("edNumPropsListed"))->text() +
-                  QStringLiteral("         ") + config().printTotalLabels[1] +
-                  countEdit(QStringLiteral("edNumUnitsListed"))->text());
-    page.setBold(false);
+    for (int i = 0; i < 4; ++i)
+        cells << QString::fromLatin1(labels[i]) << chosen.value(i).second;
+    printFixedPageHeader(page, cells);
 }

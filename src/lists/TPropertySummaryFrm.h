@@ -29,8 +29,6 @@ protected:
     QString listStatement() const override;
     QString groupRows(const QString& rows) const override;
     void printPageHeader(ReportPage& page) override;
-    void printRow(ReportPage& page) override;
-    void printTotals(ReportPage& page) override;
 
 private:
     Kind kind_;

@@ -111,39 +111,14 @@ QStringList titles(TListScreen* s)
     return out;
 }
 
-QStringList items(QComboBox* c)
-{
-    QStringList out;
-    for (int i = 0; i < c->count(); ++i)
-        out << c->itemText(i);
-    return out;
-}
-
-void showActive(QWidget* w)
-{
-    w->show();
-    w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(w));
-}
-
 void click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
 
-int rowOf(Dataset* ds, const QString& column, const QString& value)
+// With WM_SCREENSHOT_DIR set, the window is saved there as <name>.png.
+void screenshot(QWidget* w, const QString& name)
 {
-    for (int r = 0; r < ds->recordCount(); ++r)
-        if (ds->rowValue(r, column).toString() == value)
-            return r;
-    return -1;
-}
-
-QRect cellRect(DbGrid* g, int row, const QString& column)
-{
-    return g->visualRect(g->datasetModel()->index(row, g->datasetModel()->modelColumn(column)));
-}
-
-void clickCell(DbGrid* g, int row, const QString& column)
-{
-    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cellRect(g, row, column).center());
+    const QString dir = qEnvironmentVariable("WM_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        w->grab().save(dir + "/" + name + ".png");
 }
 
 const QStringList kEvery = {"O'Brien lease", "Inspection photos", "Violation notice", "Site plan"};
@@ -189,6 +164,7 @@ private slots:
         QVERIFY(s->width() <= 1020 && s->height() <= 750);
         const QStringList cut = screenfit::controlsOutside(s);
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join('\n')));
+        screenshot(s, "documents_list");
         // Print and Excel are bound to nothing.
         click(btn(s, "BitBtn11"));
         click(btn(s, "BitBtn1"));
@@ -370,6 +346,7 @@ private slots:
         QVERIFY(!s->findChild<QGroupBox*>("City")->isVisibleTo(s));
         QVERIFY(!s->findChild<QGroupBox*>("Activity Status")->isVisibleTo(s));
         QVERIFY(s->findChild<QGroupBox*>("Country")->isVisibleTo(s));
+        screenshot(s, "contacts_list");
         showActive(s);
         DbGrid* g = s->grid();
         Dataset* rows = s->listDataset();
@@ -444,6 +421,7 @@ private slots:
         QCoreApplication::processEvents();
         const QStringList cut = screenfit::controlsOutsideOnEveryPage(s);
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join('\n')));
+        screenshot(f.window.get(), "custom_reports");
 
         // The designer's buttons change nothing.
         showActive(s);

@@ -105,40 +105,6 @@ QPair<QString, QString> totals(const QStringList& rows)
     return {QString::number(props), QString::number(units)};
 }
 
-QStringList items(QComboBox* c)
-{
-    QStringList out;
-    for (int i = 0; i < c->count(); ++i)
-        out << c->itemText(i);
-    return out;
-}
-
-QString lineAt(const QList<Word>& ws, double y)
-{
-    QStringList out;
-    for (const Word& w : ws)
-        if (qAbs(w.y - y) < 0.05)
-            out << w.text;
-    return out.join(' ');
-}
-
-QList<QList<Word>> pageWords(const QString& pdf)
-{
-    QList<QList<Word>> pages;
-    const QString xml = runTool("pdftotext", {"-bbox", pdf, "-"});
-    static const QRegularExpression re(
-        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="[\d.]+" yMax="[\d.]+">([^<]*)</word>)re");
-    for (const QString& page : xml.split("<page ").mid(1)) {
-        QList<Word> ws;
-        for (auto it = re.globalMatch(page); it.hasNext();) {
-            const auto m = it.next();
-            ws << Word{m.captured(3), m.captured(1).toDouble() / 72.0, m.captured(2).toDouble() / 72.0};
-        }
-        pages << ws;
-    }
-    return pages;
-}
-
 const QString kAll = "  ALL Properties are Displayed Below  ";
 const QString kSome = "  Only the Selected Properties are Displayed Below ";
 
