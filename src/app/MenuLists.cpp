@@ -8,9 +8,11 @@
 #include "TContactFrm.h"
 #include "TNewListOfAllAgenciesFrm.h"
 #include "TNewListOfAllPropertiesFrm.h"
+#include "TNewListOfDocumentsFrm.h"
 #include "TNewListOfNotesFrm.h"
 #include "TNewListOfPeopleFrm.h"
 #include "TNewListOfViolationsFrm.h"
+#include "TPropertySummaryFrm.h"
 #include "TViolationCalculatorDlg.h"
 
 namespace {
@@ -43,12 +45,12 @@ QList<MenuRow> listsMenuRows()
          [](TMainForm&) { TNewListOfPeopleFrm::ShowList(); }},
         {K::Item, QStringLiteral("ListofAllNotes1"), QStringLiteral("Lists1"), QStringLiteral("List of All Notes"), {},
          MenuShown::Yes, MenuEnabled::Yes, {}, [](TMainForm&) { TNewListOfNotesFrm::ShowList(); }},
-        menuItem("ListofAllDocuments1", "Lists1", "List of All Documents", notBuiltHere("List of All Documents"),
+        menuItem("ListofAllDocuments1", "Lists1", "List of All Documents", [](TMainForm&) { TNewListOfDocumentsFrm::ShowList(); },
                  MenuShown::Hidden),
         menuItem("ListofAllPropertiesbyType1", "Lists1", "Summary of Properties -- by Property Type",
-                 notBuiltHere("Summary of Properties -- by Property Type"), MenuShown::Hidden, MenuEnabled::No),
+                 [](TMainForm&) { TPropertySummaryFrm::ShowByType(); }, MenuShown::Hidden, MenuEnabled::No),
         menuItem("SummaryofPropertiesbyBeat1", "Lists1", "Summary of Properties -- by Beat",
-                 notBuiltHere("Summary of Properties -- by Beat"), MenuShown::Hidden, MenuEnabled::No),
+                 [](TMainForm&) { TPropertySummaryFrm::ShowByBeat(); }, MenuShown::Hidden, MenuEnabled::No),
         {K::Item, QStringLiteral("EmailLists1"), QStringLiteral("Lists1"), QStringLiteral("E-mail Lists"), {},
          MenuShown::Hidden, MenuEnabled::Yes, {}, [](TMainForm&) { TEmailListFrm::launch(); }},
         menuItem("FaxLists1", "Lists1", "Fax # Lists", {}, MenuShown::Hidden, MenuEnabled::No),

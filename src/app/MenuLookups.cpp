@@ -9,6 +9,7 @@
 #include "TContactTypeFrm.h"
 #include "TEntityType.h"
 #include "TNewListOfAllAgenciesFrm.h"
+#include "TNewListOfAllContactsFrm.h"
 #include "TPropTypeFrm.h"
 #include "TSignsPostedFrm.h"
 
@@ -39,7 +40,7 @@ QList<MenuRow> contactsLookupMenuRows()
              [](TMainForm&) { TContactFrm::launch(); }),
         menuItem("ListofAllAgencies1", "Contacts1", "List of All Agencies",
              [](TMainForm&) { TNewListOfAllAgenciesFrm::ShowFromMenu(); }),
-        menuItem("ListofAllContacts1", "Contacts1", "List of All Contacts", notBuiltHere("List of All Contacts"),
+        menuItem("ListofAllContacts1", "Contacts1", "List of All Contacts", [](TMainForm&) { TNewListOfAllContactsFrm::ShowFromMenu(); },
                  MenuShown::Hidden),
         // Hidden and disabled; it never had a command.
         menuItem("AllContactsReport1", "Contacts1", "All Contacts Report", {}, MenuShown::Hidden, MenuEnabled::No),

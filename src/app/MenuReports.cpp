@@ -3,6 +3,9 @@
 #include "AllPropertiesCommands.h"
 #include "MdiHost.h"
 #include "TNewAuthorizationsFrm.h"
+#include "TCustomReportsFrm.h"
+#include "TNewListOfDocumentsFrm.h"
+#include "TPropertySummaryFrm.h"
 #include "TNewCPTED_Renewals_ReportFrm.h"
 #include "TNewStatsReportFrm.h"
 #include "TNewListOfNotesFrm.h"
@@ -69,18 +72,18 @@ QList<MenuRow> reportsMenuRows()
                  [](TMainForm&) { TReportOptionsTabRadioStatsDlg::launch(); }, H, N),
         menuItem("NotesCheckBackReport1", "Reports1", "Notes CheckBack Report", {}, H, N),
         menuItem("CPTEDCheckBackReport1", "Reports1", "CPTED CheckBack Report", {}, H, N),
-        menuItem("CustomReports1", "Reports1", "Custom Reports", notBuiltHere("Custom Reports"), H, N),
+        menuItem("CustomReports1", "Reports1", "Custom Reports", [](TMainForm&) { TCustomReportsFrm::launch(); }, H, N),
         menuItem("NewStatsReport1", "Reports1", "Stats Report", [](TMainForm&) { TNewStatsReportFrm::ShowList(); }),
         menuItem("NewCPTEDReport1", "Reports1", "CPTED Report",
                  [](TMainForm&) { TNewCPTED_Renewals_ReportFrm::ShowList(); }),
         menuItem("AuthorizationsReport1", "Reports1", "Authorizations Report",
                  [](TMainForm&) { TNewAuthorizationsFrm::ShowList(); }),
         menuItem("NotesReport1", "Reports1", "Notes Report", notes, H, N),
-        menuItem("DocumentsReport1", "Reports1", "Documents Report", notBuiltHere("Documents Report"), H, N),
+        menuItem("DocumentsReport1", "Reports1", "Documents Report", [](TMainForm&) { TNewListOfDocumentsFrm::ShowList(); }, H, N),
         menuItem("SummaryofPropertiesbyPropertyType1", "Reports1", "Summary of Properties Report -- by Property Type",
-                 notBuiltHere("Summary of Properties Report -- by Property Type")),
+                 [](TMainForm&) { TPropertySummaryFrm::ShowByType(); }),
         menuItem("SummaryofPropertiesbyBeat2", "Reports1", "Summary of Properties Report -- by Beat",
-                 notBuiltHere("Summary of Properties Report -- by Beat")),
+                 [](TMainForm&) { TPropertySummaryFrm::ShowByBeat(); }),
     };
 }
 

@@ -112,6 +112,9 @@ void propertyFile(Builder& b)
             QStringLiteral("DOCUMENT_SOURCE_TABLE, DOCUMENT_SOURCE_KEY"));
     b.index(QStringLiteral("CPTED_DOC_INSPECTION_IDX"), QStringLiteral("CPTED_DOCUMENT_PATHS"),
             QStringLiteral("INSPECTION_ID"));
+    // The documents list, newest first.
+    b.index(QStringLiteral("CPTED_DOC_DATE_IDX"), QStringLiteral("CPTED_DOCUMENT_PATHS"),
+            QStringLiteral("DOCUMENT_DATE, CPTED_DOCUMENT_PATHS_ID"), QStringLiteral("DESCENDING"));
 
     b.keyedTable(QStringLiteral("A_PHOTO_PROP"), QStringLiteral("A_PHOTO_PROP_ID"), QStringLiteral("GEN_A_PHOTO_PROP_ID"),
                  {"A_PHOTO_PROP_PROP_ID INTEGER", col("A_PHOTO_PROP_PHOTO", kPicture), col("A_PHOTO_PROP_CAPTION", kText),

@@ -1,5 +1,9 @@
 #include "ListFilters.h"
 
+#include "DM1.h"
+#include "Dataset.h"
+#include "TLcComboBox.h"
+
 ListScreenConfig propertyReportConfig(const QString& formName, const QString& caption)
 {
     ListScreenConfig c;
@@ -32,4 +36,31 @@ QList<ListFilterDef> propertyReportFilters(const QString& prefix)
     for (int i = 0; i < 4; ++i)
         f[i].printLabel = QString::fromLatin1(printLabels[i]);
     return f;
+}
+
+const PlainCombo& plainCombo(int index)
+{
+    static const PlainCombo combos[] = {
+        {"cxArea", "Area", "All Areas", "SELECT AREA_ID, AREA_NAME FROM AREA"},
+        {"cxType", "Property Type", "All Types", "SELECT TYPE_ID, TYPE_NAME FROM PROP_TYPE"},
+        {"cxBeat", "Beat", "All Beats", "SELECT BEAT_ID, BEAT_NAME FROM BEAT"},
+        {"cxActivity", "Activity Status", "All Statuses",
+         "SELECT ACTIVITY_STATUS_ID, ACTIVITY_STATUS_NAME FROM ACTIVITY_STATUS"},
+    };
+    return combos[index];
+}
+
+void loadPlainCombo(TLcComboBox* c, const PlainCombo& def)
+{
+    c->clear();
+    c->AddItem(0, QString::fromLatin1(def.all));
+    if (Connection* db = DM1 ? DM1->dbMain : nullptr) {
+        Dataset q(db);
+        q.setSqlText(QString::fromLatin1(def.sql));
+        q.open();
+        for (q.first(); !q.eof(); q.next())
+            c->AddItem(q.value(0).toInt(), q.value(1).toString());
+        q.close();
+    }
+    c->setCurrentIndex(0);
 }

@@ -96,6 +96,12 @@ ListFilterDef statusFilter(const QString& column)
                       column, QStringLiteral("Status : "));
 }
 
+void hideWelcomePanel()
+{
+    if (MdiHost* h = mdiHost())
+        h->HideWelcomePanel();
+}
+
 std::function<ListUserArea()>& TListScreen::userAreaProvider()
 {
     static std::function<ListUserArea()> p;
@@ -255,7 +261,7 @@ QWidget* TListScreen::buildSelections()
         e->setMaxLength(kSearchLength);
         gl->addWidget(e, 1);
         QPushButton* clear = button(g, sd.clearButton, QStringLiteral("Clear"));
-        QPushButton* all = button(g, sd.showAllButton, QStringLiteral("Show All"));
+        QPushButton* all = button(g, sd.showAllButton, sd.showAllCaption);
         QPushButton* refresh = button(g, sd.refreshButton, QStringLiteral("Refresh List"));
         for (QPushButton* b : {clear, all, refresh})
             gl->addWidget(b);
@@ -537,14 +543,20 @@ QString TListScreen::wrapped(const QString& inner, const QString& columns) const
 void TListScreen::applyFilter()
 {
     QVariantMap params;
-    const QString where = buildFilterText(&params);
+    QString where = buildFilterText(&params);
     const int order = list_->currentOrder();
     const bool desc = list_->orderDescending();
     const QString columns =
         cfg_.selectColumns.isEmpty() ? QStringLiteral("*") : cfg_.selectColumns.join(QStringLiteral(", "));
     // An editable list writes its rows back, so it runs over the table itself.
-    const QString select =
-        cfg_.editableColumns.isEmpty() ? wrapped(listStatement(), columns) : listStatement();
+    QString select = cfg_.editableColumns.isEmpty() ? wrapped(listStatement(), columns) : listStatement();
+    if (cfg_.grouped) {
+        // The filter picks the rows before they are grouped; the grid orders the groups.
+        if (!where.isEmpty())
+            select += QStringLiteral("\nWHERE ") + where;
+        select = QStringLiteral("SELECT * FROM (\n%1\n) G").arg(groupRows(select));
+        where.clear();
+    }
     list_->setSql(select, where, cfg_.defaultOrder);
     list_->clearParams();
     for (auto it = params.cbegin(); it != params.cend(); ++it)
@@ -629,6 +641,17 @@ void TListScreen::applyCounts()
     for (QLineEdit* e : counts_)
         e->clear();
     showMoreAggregates({});
+    if (cfg_.grouped) {
+        // A summary's totals are the sums of its few groups.
+        QVariantList sums(exprs.size(), 0LL);
+        if (!list_->isEmpty())
+            list_->forEachRow([&](const QVariantList& row) {
+                for (int i = 0; i < cfg_.counts.size(); ++i)
+                    sums[i] = sums[i].toLongLong() + row.value(list_->columnIndex(cfg_.counts[i].expr)).toLongLong();
+            });
+        showCounts(sums);
+        return;
+    }
     // On a large file the sums take longer than the first rows: they run on an
     // attachment of their own while the list is shown.
     Connection* conn = list_->connection();

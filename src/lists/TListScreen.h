@@ -81,6 +81,7 @@ struct ListSearchDef {
     bool containing = false; // CONTAINING, else STARTING WITH (upper-cased)
     QString clearButton, showAllButton, refreshButton;
     QString exportLabel;  // the export's criteria line ("Name   : "); empty: none
+    QString showAllCaption = QStringLiteral("Show All");
 };
 
 struct ListColumnDef {
@@ -125,6 +126,11 @@ struct ListScreenConfig {
     QString defaultOrder; // ORDER BY of the statement
     QStringList selectColumns;     // the list's columns in order (the statement may carry
                                    // more for the filters); empty: all
+    // A summary: the rows of the statement that pass the filter are grouped by
+    // groupRows() and the grid shows the groups. Its counts are then the sums of
+    // the groups' columns the counts name (NULL as 0), added up from the few rows
+    // the grid holds rather than read over every row again.
+    bool grouped = false;
     QList<ListColumnDef> columns;  // shown columns, grid order
     QMap<QString, QString> checkColumns; // columns shown as a check box: the ticked value
     QHash<QString, QString> displayFormats; // column -> the grid's display format
@@ -148,6 +154,8 @@ struct ListScreenConfig {
     QString printSetupCaption; // the setup dialog's caption; empty: the engine's own
     QList<ListPrintColumn> printColumns;
     QStringList printTotalLabels;  // one per count, in order
+    double printTotalsFontSize = 8;
+    bool printRowBlank = true;     // each printed cell starts with a blank
     // Export
     QString exportTitle;
     int exportFirstField = 1;
@@ -220,7 +228,7 @@ public:
     virtual void gridDoubleClick();
 
     // The criteria lines of the export and the filter cells of the print.
-    QStringList exportCriteria() const;
+    virtual QStringList exportCriteria() const;
     virtual QStringList exportTotals() const;
 
 protected:
@@ -234,6 +242,8 @@ protected:
     // filters, counts and prints name), and the one the counts run over.
     virtual QString listStatement() const = 0;
     virtual QString countStatement() const { return listStatement(); }
+    // A summary's groups: a statement over `rows` (the filtered rows as a select).
+    virtual QString groupRows(const QString& rows) const { return rows; }
     // Terms a screen adds to the filter (joined with " AND "), their values into `params`.
     virtual void extraFilterTerms(QStringList& terms, QVariantMap* params) const
     {
@@ -265,6 +275,10 @@ protected:
     virtual void printPageHeader(ReportPage& page);
     virtual void printRow(ReportPage& page);
     virtual void printTotals(ReportPage& page);
+    // The page header of the lists that print at fixed places: the title at 1.6
+    // inches on page 1 and 0.6 after, a filter line of four label and value cells
+    // (`filterCells`, Arial 6) and the column heads at 2.1 and 1.1.
+    void printFixedPageHeader(ReportPage& page, const QStringList& filterCells);
     // The landscape filter line: " Area:", " Beat:", " Type:", " Status:" (the first
     // four filters), each followed by its combo's text, font Arial 8.
     void printLandscapeFilterLine(ReportPage& page);
@@ -317,6 +331,23 @@ private:
     QString wrapped(const QString& inner, const QString& columns) const;
     QString aggregateSql(const QStringList& exprs, QVariantMap* params) const;
 };
+
+// The menu commands of the agency and contact lists: the welcome panel hidden,
+// the open window maximised (`reread`: its list read again), or a new one.
+void hideWelcomePanel();
+template <class T>
+T* showMaximisedList(T*& instance, bool reread)
+{
+    hideWelcomePanel();
+    if (!instance)
+        return new T();
+    instance->showMaximized();
+    instance->raise();
+    instance->activateWindow();
+    if (reread)
+        instance->rereadList();
+    return instance;
+}
 
 // Shows an open window in the normal state, or creates it.
 template <class T>

@@ -75,6 +75,44 @@ void TListScreen::printColumnHeads(ReportPage& page, double offset)
     page.newLine();
 }
 
+void TListScreen::printFixedPageHeader(ReportPage& page, const QStringList& filterCells)
+{
+    if (page.linesLeft() < 10)
+        page.newPage();
+    const bool first = page.pageNumber() == 1;
+    page.clearTabs();
+    page.setFont(kArial, 10);
+    page.addTab(0.5, Justify::Center, 7.5, 5, Border::All, 10);
+    page.moveTo(0.5, first ? 1.6 : 0.6);
+    page.setBold(true);
+    page.printTab(QStringLiteral("%1   (Page #%2)").arg(cfg_.printTitle).arg(page.pageNumber()));
+    page.setBold(false);
+    page.newLine();
+
+    page.clearTabs();
+    for (int i = 0; i < 4; ++i) {
+        page.addTab(i == 0 ? 0.5 : TabCell::AfterPrevious, Justify::Left, 0.375, 1, kOpenRight, 5);
+        page.addTab(TabCell::AfterPrevious, Justify::Left, 1.5, 1, kOpenLeft, 5);
+    }
+    page.setFont(kArial, 6);
+    page.setBold(true);
+    for (int i = 0; i < 8; ++i)
+        page.printTab(filterCells.value(i));
+    page.setBold(false);
+    page.newLine();
+
+    page.moveTo(0.5, first ? 2.1 : 1.1);
+    setPrintColumnTabs(page);
+    page.setFont(kArial, 6);
+    page.setBold(true);
+    for (const ListPrintColumn& c : cfg_.printColumns)
+        page.printTab(c.head);
+    page.setBold(false);
+    page.newLine();
+    page.setFont(kArial, 8);
+    page.newLine();
+}
+
 void TListScreen::printLandscapeFilterLine(ReportPage& page)
 {
     page.setFont(kArial, 8);
@@ -97,8 +135,9 @@ void TListScreen::printRow(ReportPage& page)
 {
     setPrintColumnTabs(page);
     page.setFont(kArial, 8);
+    const QString lead = cfg_.printRowBlank ? QStringLiteral(" ") : QString();
     for (const ListPrintColumn& c : cfg_.printColumns)
-        page.printTab(QLatin1Char(' ') + printText(c.field));
+        page.printTab(lead + printText(c.field));
 }
 
 QString TListScreen::printText(const QString& field) const { return Dataset::textOf(printValue(field)); }
@@ -130,7 +169,7 @@ void TListScreen::printTotals(ReportPage& page)
     page.newLine();
     page.clearTabs();
     page.addTab(0.5, Justify::Left, cfg_.landscape ? 9.98 : 7.5, 1, Border::All, 5);
-    page.setFont(kArial, 8);
+    page.setFont(kArial, cfg_.printTotalsFontSize);
     page.setBold(true);
     QStringList parts;
     for (int i = 0; i < cfg_.printTotalLabels.size() && i < counts_.size(); ++i)

@@ -15,9 +15,6 @@ TNewListOfAllAgenciesFrm* NewListOfAllAgenciesFrm = nullptr;
 
 namespace {
 
-const QString kArial = QStringLiteral("Arial");
-constexpr int kOpenRight = Border::Left | Border::Top | Border::Bottom;
-constexpr int kOpenLeft = Border::Right | Border::Top | Border::Bottom;
 
 // Countries and states with a key each (the first agency's, it only marks a
 // choice): one grouped query, the chosen country bound, so that any text loads.
@@ -103,6 +100,8 @@ ListScreenConfig TNewListOfAllAgenciesFrm::makeConfig()
     c.scopePartial = QStringLiteral("  Only the Selected Agencies are Displayed Below ");
     c.scopeAll = QStringLiteral("  ALL Agencies are Displayed Below  ");
     c.printTitle = QStringLiteral("List of All Agencies");
+    c.printTotalLabels = {QStringLiteral(" Total # of Selected Agencies: ")};
+    c.printTotalsFontSize = 6;
     c.printColumns = {
         {"GROUP_NAME", " Agency Name", 1.5},      {"GROUP_ADDR1", " Address (Line 1)", 1.5},
         {"GROUP_ADDR2", " Address (Line 2)", 1.25}, {"GROUP_CITY", " City", 1.0},
@@ -134,15 +133,7 @@ TNewListOfAllAgenciesFrm::~TNewListOfAllAgenciesFrm()
 
 TNewListOfAllAgenciesFrm* TNewListOfAllAgenciesFrm::ShowFromMenu()
 {
-    if (MdiHost* h = mdiHost())
-        h->HideWelcomePanel();
-    if (!NewListOfAllAgenciesFrm)
-        return new TNewListOfAllAgenciesFrm();
-    NewListOfAllAgenciesFrm->showMaximized();
-    NewListOfAllAgenciesFrm->raise();
-    NewListOfAllAgenciesFrm->activateWindow();
-    NewListOfAllAgenciesFrm->rereadList();
-    return NewListOfAllAgenciesFrm;
+    return showMaximisedList(NewListOfAllAgenciesFrm, true);
 }
 
 TNewListOfAllAgenciesFrm* TNewListOfAllAgenciesFrm::ShowFromContacts()
@@ -156,7 +147,9 @@ TNewListOfAllAgenciesFrm* TNewListOfAllAgenciesFrm::ShowFromContacts()
     return NewListOfAllAgenciesFrm;
 }
 
-QString TNewListOfAllAgenciesFrm::listStatement() const
+QString TNewListOfAllAgenciesFrm::listStatement() const { return AgencyRows(); }
+
+QString TNewListOfAllAgenciesFrm::AgencyRows()
 {
     return QStringLiteral("SELECT \n    GROUP_ID,\n    GROUP_NAME,\n    GROUP_ADDR1,\n    GROUP_ADDR2,\n"
                           "    GROUP_CITY,\n    GROUP_STATE,\n    GROUP_ZIPCODE,\n    GROUP_COUNTRY\nFROM\n"
@@ -188,53 +181,6 @@ void TNewListOfAllAgenciesFrm::gridDoubleClick()
 
 void TNewListOfAllAgenciesFrm::printPageHeader(ReportPage& page)
 {
-    if (page.linesLeft() < 10)
-        page.newPage();
-    const bool first = page.pageNumber() == 1;
-    page.clearTabs();
-    page.setFont(kArial, 10);
-    page.addTab(0.5, Justify::Center, 7.5, 5, Border::All, 10);
-    page.moveTo(0.5, first ? 1.6 : 0.6);
-    page.setBold(true);
-    page.printTab(QStringLiteral("%1   (Page #%2)").arg(config().printTitle).arg(page.pageNumber()));
-    page.setBold(false);
-    page.newLine();
-
-    page.clearTabs();
-    for (int i = 0; i < 4; ++i) {
-        page.addTab(i == 0 ? 0.5 : TabCell::AfterPrevious, Justify::Left, 0.375, 1, kOpenRight, 5);
-        page.addTab(TabCell::AfterPrevious, Justify::Left, 1.5, 1, kOpenLeft, 5);
-    }
-    page.setFont(kArial, 6);
-    page.setBold(true);
-    page.printTab(QStringLiteral(" Country:"));
-    page.printTab(combo(QStringLiteral("cxArea"))->currentText());
-    page.printTab(QStringLiteral(" St/Prov:"));
-    page.printTab(combo(QStringLiteral("cxBeat"))->currentText());
-    for (int i = 0; i < 4; ++i)
-        page.printTab(QString());
-    page.setBold(false);
-    page.newLine();
-
-    page.moveTo(0.5, first ? 2.1 : 1.1);
-    setPrintColumnTabs(page);
-    page.setFont(kArial, 6);
-    page.setBold(true);
-    for (const ListPrintColumn& c : config().printColumns)
-        page.printTab(c.head);
-    page.setBold(false);
-    page.newLine();
-    page.setFont(kArial, 8);
-    page.newLine();
-}
-
-void TNewListOfAllAgenciesFrm::printTotals(ReportPage& page)
-{
-    page.newLine();
-    page.clearTabs();
-    page.addTab(0.5, Justify::Left, 7.5, 1, Border::All, 5);
-    page.setFont(kArial, 6);
-    page.setBold(true);
-    page.printTab(QStringLiteral(" Total # of Selected Agencies: ") + countEdit(QStringLiteral("edNumPropsListed"))->text());
-    page.setBold(false);
+    printFixedPageHeader(page, {QStringLiteral(" Country:"), combo(QStringLiteral("cxArea"))->currentText(),
+                                QStringLiteral(" St/Prov:"), combo(QStringLiteral("cxBeat"))->currentText()});
 }

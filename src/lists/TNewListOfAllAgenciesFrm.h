@@ -18,13 +18,14 @@ public:
     static TNewListOfAllAgenciesFrm* ShowFromContacts();
 
     static ListScreenConfig makeConfig();
+    // Every agency with its address, the table's own columns (the contact list shows them too).
+    static QString AgencyRows();
 
     void gridDoubleClick() override;
 
 protected:
     QString listStatement() const override;
     void printPageHeader(ReportPage& page) override;
-    void printTotals(ReportPage& page) override;
 };
 
 // The window while it exists; null otherwise.

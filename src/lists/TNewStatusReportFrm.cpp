@@ -4,6 +4,7 @@
 #include "DM1.h"
 #include "Dataset.h"
 #include "LabelControls.h"
+#include "ListFilters.h"
 #include "MdiHost.h"
 #include "TLcComboBox.h"
 #include "rptTools.h"
@@ -32,21 +33,6 @@ double countOf(Connection* db, const QString& sql)
     const double n = q.value(0).toDouble();
     q.close();
     return n;
-}
-
-void loadCombo(TLcComboBox* c, Connection* db, const QString& all, const QString& sql)
-{
-    c->clear();
-    c->AddItem(0, all);
-    if (db) {
-        Dataset q(db);
-        q.setSqlText(sql);
-        q.open();
-        for (q.first(); !q.eof(); q.next())
-            c->AddItem(q.value(0).toInt(), q.value(1).toString());
-        q.close();
-    }
-    c->setCurrentIndex(0);
 }
 
 } // namespace
@@ -92,31 +78,19 @@ TNewStatusReportFrm::TNewStatusReportFrm()
     sl->addWidget(lblTo, 0, 3);
     sl->addWidget(dtTo, 0, 4);
     Connection* db = DM1 ? DM1->dbMain : nullptr;
-    const struct {
-        TLcComboBox** combo;
-        const char* name;
-        const char* box;
-        const char* all;
-        const char* sql;
-    } combos[] = {
-        {&cxArea, "cxArea", "Area", "All Areas", "SELECT AREA_ID, AREA_NAME FROM AREA"},
-        {&cxType, "cxType", "Property Type", "All Types", "SELECT TYPE_ID, TYPE_NAME FROM PROP_TYPE"},
-        {&cxBeat, "cxBeat", "Beat", "All Beats", "SELECT BEAT_ID, BEAT_NAME FROM BEAT"},
-        {&cxActivity, "cxActivity", "Activity Status", "All Statuses",
-         "SELECT ACTIVITY_STATUS_ID, ACTIVITY_STATUS_NAME FROM ACTIVITY_STATUS"},
-    };
-    int col = 0;
-    for (const auto& c : combos) {
-        auto* label = new QLabel(QString::fromLatin1(c.box), selections);
+    TLcComboBox** combos[] = {&cxArea, &cxType, &cxBeat, &cxActivity};
+    for (int col = 0; col < 4; ++col) {
+        const PlainCombo& def = plainCombo(col);
+        auto* label = new QLabel(QString::fromLatin1(def.box), selections);
         auto* cx = new TLcComboBox(selections);
-        cx->setObjectName(QString::fromLatin1(c.name));
+        cx->setObjectName(QString::fromLatin1(def.name));
         label->setBuddy(cx);
-        loadCombo(cx, db, QString::fromLatin1(c.all), QString::fromLatin1(c.sql));
+        loadPlainCombo(cx, def);
         sl->addWidget(label, 1, col);
         sl->addWidget(cx, 2, col);
-        *c.combo = cx;
-        ++col;
+        *combos[col] = cx;
     }
+    const int col = 4;
     auto* display = new QPushButton(QStringLiteral("Display / Print"), selections);
     display->setObjectName(QStringLiteral("btnDisplayPrint"));
     sl->addWidget(display, 2, col);

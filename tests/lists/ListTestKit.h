@@ -6,9 +6,12 @@
 #include "ReportSystem.h"
 #include "RunTool.h"
 #include "TLcComboBox.h"
+#include "Dataset.h"
+#include "DbGrid.h"
 #include "TListScreen.h"
 
 #include <QAbstractItemView>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -82,6 +85,67 @@ inline const Word* find(const QList<Word>& ws, const QString& t)
         if (w.text == t)
             return &w;
     return nullptr;
+}
+
+// The words of each page of a pdftotext -bbox output with their tops (inches).
+inline QList<QList<Word>> pageWords(const QString& pdf)
+{
+    QList<QList<Word>> pages;
+    const QString xml = runTool("pdftotext", {"-bbox", pdf, "-"});
+    static const QRegularExpression re(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="[\d.]+" yMax="[\d.]+">([^<]*)</word>)re");
+    for (const QString& page : xml.split("<page ").mid(1)) {
+        QList<Word> ws;
+        for (auto it = re.globalMatch(page); it.hasNext();) {
+            const auto m = it.next();
+            ws << Word{m.captured(3), m.captured(1).toDouble() / 72.0, m.captured(2).toDouble() / 72.0};
+        }
+        pages << ws;
+    }
+    return pages;
+}
+
+// The words printed on one line (within 0.05 inch of `y`), entities decoded.
+inline QString lineAt(const QList<Word>& ws, double y)
+{
+    QStringList out;
+    for (const Word& w : ws)
+        if (qAbs(w.y - y) < 0.05)
+            out << w.text;
+    return out.join(' ').replace("&apos;", "'").replace("&amp;", "&");
+}
+
+inline QStringList items(QComboBox* c)
+{
+    QStringList out;
+    for (int i = 0; i < c->count(); ++i)
+        out << c->itemText(i);
+    return out;
+}
+
+inline void showActive(QWidget* w)
+{
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+}
+
+inline int rowOf(Dataset* ds, const QString& column, const QString& value)
+{
+    for (int r = 0; r < ds->recordCount(); ++r)
+        if (ds->rowValue(r, column).toString() == value)
+            return r;
+    return -1;
+}
+
+inline QRect cellRect(DbGrid* g, int row, const QString& column)
+{
+    return g->visualRect(g->datasetModel()->index(row, g->datasetModel()->modelColumn(column)));
+}
+
+inline void clickCell(DbGrid* g, int row, const QString& column)
+{
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cellRect(g, row, column).center());
 }
 
 } // namespace listkit

@@ -113,26 +113,9 @@ struct AgencyFixture : PropertyFixture {
     }
 };
 
-void showActive(QWidget* w)
-{
-    w->show();
-    w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(w));
-}
-
 void click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
 
 QString labelText(QWidget* w, const char* name) { return w->findChild<QLabel*>(name)->text(); }
-
-QRect cellRect(DbGrid* g, int row, const QString& column)
-{
-    return g->visualRect(g->datasetModel()->index(row, g->datasetModel()->modelColumn(column)));
-}
-
-void clickCell(DbGrid* g, int row, const QString& column)
-{
-    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cellRect(g, row, column).center());
-}
 
 // A cell of the current row typed over, then Return: the text as it is typed.
 void typeIntoCell(DbGrid* g, int row, const QString& column, const QString& text)
@@ -144,49 +127,6 @@ void typeIntoCell(DbGrid* g, int row, const QString& column, const QString& text
     QTest::keyClicks(editor, text);
     QTest::keyClick(editor, Qt::Key_Return);
     QCoreApplication::processEvents();
-}
-
-int rowOf(Dataset* ds, const QString& column, const QString& value)
-{
-    for (int r = 0; r < ds->recordCount(); ++r)
-        if (ds->rowValue(r, column).toString() == value)
-            return r;
-    return -1;
-}
-
-QStringList items(QComboBox* c)
-{
-    QStringList out;
-    for (int i = 0; i < c->count(); ++i)
-        out << c->itemText(i);
-    return out;
-}
-
-// The words of each page of a pdftotext -bbox output with their tops (inches).
-QList<QList<Word>> pageWords(const QString& pdf)
-{
-    QList<QList<Word>> pages;
-    const QString xml = runTool("pdftotext", {"-bbox", pdf, "-"});
-    static const QRegularExpression re(
-        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="[\d.]+" yMax="[\d.]+">([^<]*)</word>)re");
-    for (const QString& page : xml.split("<page ").mid(1)) {
-        QList<Word> ws;
-        for (auto it = re.globalMatch(page); it.hasNext();) {
-            const auto m = it.next();
-            ws << Word{m.captured(3), m.captured(1).toDouble() / 72.0, m.captured(2).toDouble() / 72.0};
-        }
-        pages << ws;
-    }
-    return pages;
-}
-
-QString lineAt(const QList<Word>& ws, double y)
-{
-    QStringList out;
-    for (const Word& w : ws)
-        if (qAbs(w.y - y) < 0.05)
-            out << w.text;
-    return out.join(' ').replace("&apos;", "'").replace("&amp;", "&");
 }
 
 Dataset* agencies(AgencyFixture& f) { return &f.q("qGroupNames"); }

@@ -5,6 +5,10 @@
 #include "TNewCPTED_Renewals_ReportFrm.h"
 #include "TNewStatsReportFrm.h"
 #include "TNewStatusReportFrm.h"
+#include "TCustomReportsFrm.h"
+#include "TNewListOfAllContactsFrm.h"
+#include "TNewListOfDocumentsFrm.h"
+#include "TPropertySummaryFrm.h"
 #include "TReportOptionsTabRadioAllPhasesDlg.h"
 #include "TReportOptionsTabRadioStatsDlg.h"
 #include "TestProgramFolder.h"
@@ -75,6 +79,61 @@ private slots:
         QCOMPARE(NewStatusReportFrm->findChild<QLineEdit*>("edNumPhase1Completed")->text(), QString("   0"));
         QCOMPARE(form->lblPropertyLoadingMessage->text(), QString());
         delete NewStatusReportFrm;
+
+        // The summaries, shown on "Reports" and hidden (and disabled) on "Lists".
+        const struct {
+            const char* name;
+            const char* caption;
+            bool shown, enabled;
+            TPropertySummaryFrm** opens;
+        } summaries[] = {
+            {"SummaryofPropertiesbyPropertyType1", "Summary of Properties Report -- by Property Type", true, true,
+             &NewListOfAllPropertiesFrmByType},
+            {"SummaryofPropertiesbyBeat2", "Summary of Properties Report -- by Beat", true, true,
+             &NewListOfAllPropertiesFrmByBeat},
+            {"ListofAllPropertiesbyType1", "Summary of Properties -- by Property Type", false, false,
+             &NewListOfAllPropertiesFrmByType},
+            {"SummaryofPropertiesbyBeat1", "Summary of Properties -- by Beat", false, false,
+             &NewListOfAllPropertiesFrmByBeat},
+        };
+        for (const auto& row : summaries) {
+            QAction* a = form->menuAction(row.name);
+            QVERIFY2(a, row.name);
+            QCOMPARE(a->text(), QString(row.caption));
+            QCOMPARE(a->isVisible(), row.shown);
+            if (row.shown) // a hidden action reads as disabled whatever its row says
+                QCOMPARE(a->isEnabled(), row.enabled);
+            a->setVisible(true);
+            a->setEnabled(true); // a disabled item keeps its handler
+            a->trigger();
+            QVERIFY(*row.opens && (*row.opens)->isVisible());
+            QCOMPARE((*row.opens)->listDataset()->recordCount(), 1);
+            delete *row.opens;
+        }
+        // Hidden rows: the documents (on "Lists" and "Reports"), the contacts and
+        // the custom reports.
+        const struct {
+            const char* name;
+            const char* caption;
+        } hidden[] = {
+            {"ListofAllDocuments1", "List of All Documents"},
+            {"DocumentsReport1", "Documents Report"},
+            {"ListofAllContacts1", "List of All Contacts"},
+            {"CustomReports1", "Custom Reports"},
+        };
+        for (const auto& row : hidden) {
+            QAction* a = form->menuAction(row.name);
+            QVERIFY2(a, row.name);
+            QCOMPARE(a->text(), QString(row.caption));
+            QVERIFY(!a->isVisible());
+            a->setVisible(true);
+            a->setEnabled(true);
+            a->trigger();
+        }
+        QVERIFY(NewListOfDocumentsFrm && NewListOfAllContactsFrm && CustomReportsFrm);
+        delete NewListOfDocumentsFrm;
+        delete NewListOfAllContactsFrm;
+        delete CustomReportsFrm;
         QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
         TListScreen::userAreaProvider() = {};
         form.reset();

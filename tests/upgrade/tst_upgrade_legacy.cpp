@@ -35,6 +35,7 @@ const QList<Deliberate> kEndPassBrings = {
     {"A_PHOTO_OWNER_OWNER_IDX", "index on a link column, added by the end pass"},
     {"CPTED_DOC_INSPECTION_IDX", "index on a link column, added by the end pass"},
     {"CPTED_DOC_SOURCE_IDX", "index on a link column, added by the end pass"},
+    {"CPTED_DOC_DATE_IDX", "index of the documents list, newest first, added by the end pass"},
     {"DEFAULT_CATGS_GROUP_IDX", "index on a link column, added by the end pass"},
     {"DEFAULT_ITEMS_CATG_IDX", "index on a link column, added by the end pass"},
     {"FK_AUTHORIZATIONS_PROPERTY", "index on a link column, added by the end pass"},

@@ -1,0 +1,89 @@
+#include "TNewListOfAllContactsFrm.h"
+
+#include "MdiHost.h"
+#include "TNewListOfAllAgenciesFrm.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+
+TNewListOfAllContactsFrm* NewListOfAllContactsFrm = nullptr;
+
+ListScreenConfig TNewListOfAllContactsFrm::makeConfig()
+{
+    const ListScreenConfig agencies = TNewListOfAllAgenciesFrm::makeConfig();
+    ListScreenConfig c;
+    c.formName = QStringLiteral("NewListOfAllContactsFrm");
+    c.caption = QStringLiteral("List Of All Contacts");
+    c.panelCaption = QStringLiteral("List Of All Contacts");
+    c.selectionsCaption = QStringLiteral("Custom Selections for this List of Contacts");
+    c.gridBoxCaption = QStringLiteral("List Of Selected Contacts");
+    c.clientSize = agencies.clientSize;
+    c.closeRightInset = 50;
+    c.datasetName = QStringLiteral("qProperty");
+    c.dataSourceName = QStringLiteral("dsProperty");
+    c.gridName = QStringLiteral("IB_Grid1");
+    c.keyColumn = agencies.keyColumn;
+    c.defaultOrder = agencies.defaultOrder;
+    c.columns = agencies.columns;
+    c.editableColumns = agencies.editableColumns;
+    c.updateTable = agencies.updateTable;
+    // Groups whose combos nothing fills; they filter nothing.
+    c.filters = {listFilter(QStringLiteral("cxArea"), QStringLiteral("Country"), {}, {}, {}),
+                 listFilter(QStringLiteral("cxBeat"), QStringLiteral("State/Province"), {}, {}, {}),
+                 listFilter(QStringLiteral("cxType"), QStringLiteral("City"), {}, {}, {}),
+                 listFilter(QStringLiteral("cxActivity"), QStringLiteral("Activity Status"), {}, {}, {})};
+    c.counts = {{"edNumPropsListed", "Total Contacts Selected", "COUNT(*)"}};
+    c.printButton = QStringLiteral("BitBtn11");
+    c.printCaption = QStringLiteral("Print This Report");
+    c.exportButton = QStringLiteral("BitBtn1");
+    c.exportCaption = QStringLiteral("Send to Excel");
+    c.showAllButton = QStringLiteral("btnShowAll");
+    c.doubleClickLabel = QStringLiteral("Label3");
+    c.scopeLabel = QStringLiteral("lblAllOrPartialListMessage");
+    return c;
+}
+
+TNewListOfAllContactsFrm::TNewListOfAllContactsFrm() : TListScreen(makeConfig())
+{
+    hideWelcomePanel();
+    NewListOfAllContactsFrm = this;
+    build();
+    for (const char* hidden : {"City", "Activity Status"})
+        if (auto* g = findChild<QGroupBox*>(QString::fromLatin1(hidden)))
+            g->hide();
+    // Neither a "Show ALL", a double-click nor a scope: only the agencies and their count.
+    for (const char* name : {"btnShowAll"})
+        if (auto* b = findChild<QPushButton*>(QString::fromLatin1(name)))
+            b->hide();
+    for (const char* name : {"Label3", "lblAllOrPartialListMessage"})
+        if (auto* l = findChild<QLabel*>(QString::fromLatin1(name)))
+            l->hide();
+    // A maximised window, not one of fixed size.
+    setMinimumSize(config().clientSize);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    start();
+    showMaximized();
+}
+
+TNewListOfAllContactsFrm::~TNewListOfAllContactsFrm()
+{
+    if (NewListOfAllContactsFrm == this)
+        NewListOfAllContactsFrm = nullptr;
+}
+
+TNewListOfAllContactsFrm* TNewListOfAllContactsFrm::ShowFromMenu()
+{
+    return showMaximisedList(NewListOfAllContactsFrm, false);
+}
+
+QString TNewListOfAllContactsFrm::listStatement() const { return TNewListOfAllAgenciesFrm::AgencyRows(); }
+
+void TNewListOfAllContactsFrm::closeEvent(QCloseEvent* event)
+{
+    TListScreen::closeEvent(event);
+    if (event->isAccepted())
+        if (MdiHost* h = mdiHost())
+            h->ShowWelcomePanel();
+}
