@@ -135,9 +135,20 @@ void TGenericListForm::applyColumnSettings()
     }
 }
 
+void TGenericListForm::SetRowFilter(const QString& column, int value)
+{
+    filterColumn_ = checkedName(column);
+    filterValue_ = value;
+    IB_Query1->onNewRecord = [this](Dataset& ds) { ds.setValue(filterColumn_, filterValue_); };
+}
+
 void TGenericListForm::OpenTable(const QString& table, const QString& orderColumn)
 {
-    IB_Query1->setSqlText(tableSql(table, orderColumn));
+    const QString select = QStringLiteral("SELECT * FROM ") + checkedName(table);
+    const QString where = filterColumn_.isEmpty() ? QString() : filterColumn_ + QStringLiteral(" = :FILTER_VALUE");
+    IB_Query1->setSql(select, where, orderColumn.trimmed().isEmpty() ? QString() : checkedName(orderColumn));
+    if (!where.isEmpty())
+        IB_Query1->setParam(QStringLiteral("FILTER_VALUE"), filterValue_);
     IB_Query1->open();
     IB_Grid1->setDataset(IB_Query1);
     IB_Grid1->applyColumnSettings();

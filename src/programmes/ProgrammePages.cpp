@@ -2,10 +2,13 @@
 
 #include "PropertyPages.h"
 #include "TCurrentClassesDlg.h"
+#include "TTransactionsPage.h"
 #include "TViolationsPage.h"
 
 void registerProgrammePages()
 {
     registerPropertyPage(QStringLiteral("ViolationsTab"), [](QWidget* parent) { return new TViolationsPage(parent); });
+    registerPropertyPage(QStringLiteral("TransactionsTab"),
+                         [](QWidget* parent) { return new TTransactionsPage(parent); });
     registerSelectTraining([](const TrainingPerson& person) { TCurrentClassesDlg::SelectFor(person); });
 }
