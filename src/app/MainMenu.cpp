@@ -4,6 +4,7 @@
 #include "MenuLabels.h"
 #include "MenuLists.h"
 #include "MenuLookups.h"
+#include "MenuPlatinum.h"
 #include "MenuProperty.h"
 #include "MenuReports.h"
 #include "MenuTraining.h"
@@ -34,5 +35,6 @@ QList<MenuRow> mainMenuRows()
     rows += labelsMenuRows();
     rows += trainingMenuRows();
     rows += contactsLookupMenuRows();
+    rows += platinumMenuRows();
     return rows;
 }

@@ -8,8 +8,10 @@
 #include "TContactFrm.h"
 #include "TNewListOfAllAgenciesFrm.h"
 #include "TNewListOfAllPropertiesFrm.h"
+#include "TNewListOfMemberBalancesFrm.h"
 #include "TNewListOfNotesFrm.h"
 #include "TNewListOfPeopleFrm.h"
+#include "TNewListOfTransactionsFrm.h"
 #include "TNewListOfViolationsFrm.h"
 #include "TViolationCalculatorDlg.h"
 
@@ -51,6 +53,12 @@ QList<MenuRow> listsMenuRows()
         {K::Item, QStringLiteral("ListofAllViolators1"), QStringLiteral("Lists1"),
          QStringLiteral("List of All Violators"), {}, MenuShown::WhenStreetsFile, MenuEnabled::Yes, {},
          [](TMainForm&) { showAllViolators(); }},
+        {K::Item, QStringLiteral("ListofAllTransactions1"), QStringLiteral("Lists1"),
+         QStringLiteral("List of All Transactions"), {}, MenuShown::Yes, MenuEnabled::Yes, {},
+         [](TMainForm&) { TNewListOfTransactionsFrm::ShowList(); }},
+        {K::Item, QStringLiteral("ListofAllMemberBalances1"), QStringLiteral("Lists1"),
+         QStringLiteral("List of All Member Balances"), {}, MenuShown::Yes, MenuEnabled::Yes, {},
+         [](TMainForm&) { TNewListOfMemberBalancesFrm::ShowList(); }},
     };
 }
 

@@ -515,7 +515,7 @@ void TListScreen::applyFilter()
     // An editable list writes its rows back, so it runs over the table itself.
     const QString select =
         cfg_.editableColumns.isEmpty() ? wrapped(listStatement(), columns) : listStatement();
-    list_->setSql(select, where, cfg_.defaultOrder);
+    list_->setSql(select, where, listOrder());
     list_->clearParams();
     for (auto it = params.cbegin(); it != params.cend(); ++it)
         list_->setParam(it.key(), it.value());

@@ -232,6 +232,8 @@ protected:
     // filters, counts and prints name), and the one the counts run over.
     virtual QString listStatement() const = 0;
     virtual QString countStatement() const { return listStatement(); }
+    // The ORDER BY of the list (a screen whose kind decides the order gives its own).
+    virtual QString listOrder() const { return cfg_.defaultOrder; }
     // Terms a screen adds to the filter (joined with " AND "), their values into `params`.
     virtual void extraFilterTerms(QStringList& terms, QVariantMap* params) const
     {

@@ -144,10 +144,13 @@ void TGenericListForm::SetRowFilter(const QString& column, int value)
 
 void TGenericListForm::OpenTable(const QString& table, const QString& orderColumn)
 {
-    const QString select = QStringLiteral("SELECT * FROM ") + checkedName(table);
-    const QString where = filterColumn_.isEmpty() ? QString() : filterColumn_ + QStringLiteral(" = :FILTER_VALUE");
-    IB_Query1->setSql(select, where, orderColumn.trimmed().isEmpty() ? QString() : checkedName(orderColumn));
-    if (!where.isEmpty())
+    QString sql = QStringLiteral("SELECT * FROM ") + checkedName(table);
+    if (!filterColumn_.isEmpty())
+        sql += QStringLiteral("\nWHERE ") + filterColumn_ + QStringLiteral(" = :FILTER_VALUE");
+    if (!orderColumn.trimmed().isEmpty())
+        sql += QStringLiteral("\n  ORDER BY ") + checkedName(orderColumn);
+    IB_Query1->setSqlText(sql);
+    if (!filterColumn_.isEmpty())
         IB_Query1->setParam(QStringLiteral("FILTER_VALUE"), filterValue_);
     IB_Query1->open();
     IB_Grid1->setDataset(IB_Query1);
