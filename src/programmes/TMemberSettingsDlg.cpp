@@ -245,21 +245,25 @@ void TMemberSettingsDlg::btnSaveClick()
     qMembership->flushEditors();
     if (qMembership->isEditing())
         qMembership->post();
-    Dataset* p = DM1->qProperty;
     if (newMembership_ && pagekit::hasRow(qMembership)) {
+        // The pointer is written on its own, committed with the membership: a
+        // property row that cannot be posted as it stands (a required field
+        // empty, the user's own pending change) must not leave the membership
+        // without it, or the next opening would make a second one.
         const int property = qMembership->asInt(QStringLiteral("PROPERTY_ID"));
         const int membership = qMembership->asInt(kId);
+        Dataset::execute(*DM1->dbMain, QStringLiteral("UPDATE PROPERTY SET MEMBERSHIPS_ID = :M WHERE PROPERTY_ID = :P"),
+                         {{QStringLiteral("M"), membership}, {QStringLiteral("P"), property}});
+        newMembership_ = false;
+        // The property screen's row shows it too; a change being typed there stays pending.
+        Dataset* p = DM1->qProperty;
         if (pagekit::hasRow(p) && p->asInt(QStringLiteral("PROPERTY_ID")) == property) {
             Dataset::ControlsGuard hold(p);
-            p->setValue(kId, membership);
-            p->post();
-        } else {
-            // The property screen moved on meanwhile: the pointer is written directly.
-            Dataset::execute(*DM1->dbMain,
-                             QStringLiteral("UPDATE PROPERTY SET MEMBERSHIPS_ID = :M WHERE PROPERTY_ID = :P"),
-                             {{QStringLiteral("M"), membership}, {QStringLiteral("P"), property}});
+            if (p->isEditing())
+                p->setValue(kId, membership);
+            else
+                p->refreshCurrentRow();
         }
-        newMembership_ = false;
     }
     accept();
 }

@@ -214,7 +214,11 @@ void TTransactionsPage::btnEditMemberSettingsClick()
     if (!pagekit::hasRow(p))
         return;
     const int property = p->asInt(QStringLiteral("PROPERTY_ID"));
-    const int membership = p->asInt(QStringLiteral("MEMBERSHIPS_ID"));
+    // The pointer as stored (the screen's row may hold a change not yet saved).
+    const int membership = Dataset::scalar(*DM1->dbMain,
+                                           QStringLiteral("SELECT MEMBERSHIPS_ID FROM PROPERTY WHERE PROPERTY_ID = :P"),
+                                           {{QStringLiteral("P"), property}})
+                               .toInt();
     // A pointer at a membership that is gone counts as none: saving makes a new one.
     const bool exists = membership > 0 &&
                         Dataset::scalar(*DM1->dbMain,

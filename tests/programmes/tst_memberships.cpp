@@ -207,6 +207,33 @@ private slots:
         QVERIFY(ui.errors.isEmpty());
     }
 
+    // A property row that cannot be posted as it stands (no activity status)
+    // still gets its pointer: the membership is made once, and the next "Edit
+    // Member Settings" opens it.
+    void membershipOfAnIncompleteProperty()
+    {
+        RecordingUi ui;
+        MemberFixture f;
+        f.exec("UPDATE PROPERTY SET ACTIVITY_STATUS_ID = NULL WHERE PROPERTY_ID = :P", {{"P", f.prop}});
+        TTransactionsPage* page = f.showPage();
+        f.toBirch();
+        Dialogs d;
+        QList<int> opened;
+        d.settings = [&](TMemberSettingsDlg& s) {
+            opened << (s.qMembership->state() == Dataset::Insert ? -1 : s.qMembership->asInt("MEMBERSHIPS_ID"));
+            typeInto(child(&s, "edMemberRate"), "10");
+            QTest::mouseClick(s.btnSave, Qt::LeftButton);
+        };
+        QTest::mouseClick(page->btnEditMemberSettings, Qt::LeftButton);
+        QTest::mouseClick(page->btnEditMemberSettings, Qt::LeftButton);
+        const int m = f.scalar("SELECT MAX(MEMBERSHIPS_ID) FROM MEMBERSHIPS").toInt();
+        QCOMPARE(opened, QList<int>({-1, m}));
+        QCOMPARE(f.count("SELECT COUNT(*) FROM MEMBERSHIPS"), 1);
+        QCOMPARE(f.count("SELECT MEMBERSHIPS_ID FROM PROPERTY WHERE PROPERTY_ID = :P", {{"P", f.prop}}), m);
+        QVERIFY(!f.dm->qProperty->isEditing());
+        QVERIFY(ui.errors.isEmpty());
+    }
+
     // "Calc Expiration Date" from the stored start date: one year on, the last
     // day of February for 29 February; no start date gives the message and
     // changes nothing.
