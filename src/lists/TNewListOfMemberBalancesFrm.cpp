@@ -102,8 +102,14 @@ TNewListOfMemberBalancesFrm::TNewListOfMemberBalancesFrm() : TListScreen(makeCon
                                  QStringLiteral("Largest Balance"));
     for (QRadioButton* b : {rbDollars, rbPoints, rbAlphabetical, rbLargestBalance})
         connect(b, &QRadioButton::clicked, this, guard([this] { refreshList(nullptr); }));
-    buttonRow()->insertWidget(0, money);
-    buttonRow()->insertWidget(1, sort);
+    // The two groups and the net balance on a row of their own above the buttons.
+    auto* selections = findChild<QGroupBox*>(QStringLiteral("GroupBox1"));
+    auto* rows = qobject_cast<QVBoxLayout*>(selections->layout());
+    auto* row = new QHBoxLayout;
+    row->addWidget(money);
+    row->addWidget(sort);
+    row->addStretch(1);
+    rows->insertLayout(rows->indexOf(buttonRow()), row);
 
     // Shown, but without effect: the property combos, the net balance and the
     // three buttons.
@@ -116,8 +122,8 @@ TNewListOfMemberBalancesFrm::TNewListOfMemberBalancesFrm() : TListScreen(makeCon
     net->setObjectName(QStringLiteral("edNetBalance"));
     net->setFixedWidth(90);
     unused << net;
-    buttonRow()->addWidget(new QLabel(QStringLiteral("Net Balance of Selected Member Balances "), this));
-    buttonRow()->addWidget(net);
+    row->addWidget(new QLabel(QStringLiteral("Net Balance of Selected Member Balances "), this));
+    row->addWidget(net);
     for (QWidget* w : unused)
         w->setEnabled(false);
     start();

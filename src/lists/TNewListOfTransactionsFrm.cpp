@@ -139,9 +139,25 @@ TNewListOfTransactionsFrm::TNewListOfTransactionsFrm() : TListScreen(makeConfig(
     }
     for (QWidget* w : unused)
         w->setEnabled(false);
-    buttonRow()->insertWidget(0, dates);
-    buttonRow()->insertWidget(1, search, 1);
+    // The dates on a row of their own above the buttons, the search beside them.
+    auto* selections = findChild<QGroupBox*>(QStringLiteral("GroupBox1"));
+    auto* rows = qobject_cast<QVBoxLayout*>(selections->layout());
+    auto* row = new QHBoxLayout;
+    // The two unfilled combos go there too, so that the kinds read in full.
+    QLayout* combos = rows->itemAt(0)->layout();
+    for (const char* name : {"cxTransactionType", "cxCompensationType"}) {
+        QWidget* g = combo(QLatin1String(name))->parentWidget();
+        combos->removeWidget(g);
+        row->addWidget(g);
+    }
+    row->addWidget(dates);
+    row->addStretch(1);
+    rows->insertLayout(rows->indexOf(buttonRow()), row);
+    buttonRow()->insertWidget(3, search, 1);
     start();
+    // The kinds read in full.
+    TLcComboBox* kind = combo(QStringLiteral("cxReportType"));
+    kind->setMinimumWidth(kind->sizeHint().width());
 }
 
 TNewListOfTransactionsFrm::~TNewListOfTransactionsFrm()

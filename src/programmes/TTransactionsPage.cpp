@@ -112,23 +112,24 @@ TTransactionsPage::TTransactionsPage(QWidget* parent) : QWidget(parent)
     g->setVerticalSpacing(2);
     const auto field = [&](int row, int col, const QString& caption, const char* name, const char* column) {
         g->addWidget(pagekit::label(settings, caption), row, col * 2);
-        g->addWidget(readOnlyEdit(settings, QLatin1String(name), qMemberships, QLatin1String(column)), row, col * 2 + 1);
+        DbLineEdit* e = readOnlyEdit(settings, QLatin1String(name), qMemberships, QLatin1String(column));
+        // A text longer than the box shows its beginning.
+        connect(e, &QLineEdit::textChanged, e, [e] { e->setCursorPosition(0); });
+        g->addWidget(e, row, col * 2 + 1);
     };
     field(0, 0, QStringLiteral("Member's Agency (if any)"), "edMemberAgency", "M_AGENCY_DESCR");
     field(0, 1, QStringLiteral("Trainer Name (if any)"), "edTrainerName", "T_FULLNAME");
-    field(0, 2, QStringLiteral("Membership Type"), "edMembershipType", "M_TYPE_DESC");
-    field(1, 0, QStringLiteral("Membership Rate"), "edMemberRate", "MEMBER_RATE");
-    field(1, 1, QStringLiteral("Compensation Method"), "edCompensationMethod", "COMP_DESCR");
-    field(1, 2, QStringLiteral("Date When Became Member"), "edDateFirstJoined", "DATE_FIRST_JOINED");
-    field(2, 0, QStringLiteral("Membership Start Date"), "edMemberStartDate", "MEMBER_START_DATE");
-    field(2, 1, QStringLiteral("Memebership Expires Date"), "edMemberExpireDate", "MEMBER_EXPIRE_DATE");
+    field(1, 0, QStringLiteral("Membership Type"), "edMembershipType", "M_TYPE_DESC");
+    field(1, 1, QStringLiteral("Membership Rate"), "edMemberRate", "MEMBER_RATE");
+    field(2, 0, QStringLiteral("Compensation Method"), "edCompensationMethod", "COMP_DESCR");
+    field(2, 1, QStringLiteral("Date When Became Member"), "edDateFirstJoined", "DATE_FIRST_JOINED");
+    field(3, 0, QStringLiteral("Membership Start Date"), "edMemberStartDate", "MEMBER_START_DATE");
+    field(3, 1, QStringLiteral("Memebership Expires Date"), "edMemberExpireDate", "MEMBER_EXPIRE_DATE");
+    field(4, 0, QStringLiteral("Comments / Misc Information"), "edMemberComment", "COMMENT");
     btnEditMemberSettings = pagekit::button(settings, QStringLiteral("btnEditMemberSettings"),
                                             QStringLiteral("Edit Member Settings"));
-    g->addWidget(btnEditMemberSettings, 2, 4, 1, 2);
-    g->addWidget(pagekit::label(settings, QStringLiteral("Comments / Misc Information")), 3, 0);
-    g->addWidget(readOnlyEdit(settings, QStringLiteral("edMemberComment"), qMemberships, QStringLiteral("COMMENT")), 3,
-                 1, 1, 5);
-    for (int c : {1, 3, 5})
+    g->addWidget(btnEditMemberSettings, 4, 2, 1, 2);
+    for (int c : {1, 3})
         g->setColumnStretch(c, 1);
     lay->addWidget(settings);
 
