@@ -93,6 +93,8 @@ private slots:
                                      "Show All Debit Transactions"}));
         for (const char* name : {"BitBtn11", "BitBtn1", "btnShowAll"})
             QVERIFY(!btn(s, name)->isEnabled());
+        QVERIFY2(screenfit::controlsOutside(s).isEmpty(), qPrintable(screenfit::controlsOutside(s).join('\n')));
+        QVERIFY2(screenfit::truncatedTexts(s).isEmpty(), qPrintable(screenfit::truncatedTexts(s).join('\n')));
 
         choose(cx(s, "cxArea"), "AAB South");
         QCOMPARE(text(s, "edNumPropsListed"),
@@ -126,6 +128,8 @@ private slots:
         auto* s = TNewListOfMemberBalancesFrm::ShowList();
         QCOMPARE(s->windowTitle(), QString("List Of Member Balances"));
         QVERIFY(s->rbDollars->isChecked() && s->rbAlphabetical->isChecked());
+        QVERIFY2(screenfit::controlsOutside(s).isEmpty(), qPrintable(screenfit::controlsOutside(s).join('\n')));
+        QVERIFY2(screenfit::truncatedTexts(s).isEmpty(), qPrintable(screenfit::truncatedTexts(s).join('\n')));
         const auto sums = [&](int compensation) {
             QStringList out;
             Dataset q(f.dm->dbMain);

@@ -8,6 +8,7 @@
 #include "ModalScope.h"
 #include "PropertyFixture.h"
 #include "RecordingUi.h"
+#include "ScreenFit.h"
 #include "TCorrectionDlg.h"
 #include "TLcComboBox.h"
 #include "TMemberSettingsDlg.h"
@@ -367,6 +368,7 @@ private slots:
         QCOMPARE(MemberFixture::rowBalances(page), QStringList({"100/0", "100/5", "100/5"}));
         QCOMPARE(MemberFixture::totals(page), QString("100/5"));
         screenshot(PropertyFrm, "transactions_page");
+        QVERIFY2(screenfit::controlsOutside(page).isEmpty(), qPrintable(screenfit::controlsOutside(page).join('\n')));
         QVERIFY(ui.errors.isEmpty());
     }
 
