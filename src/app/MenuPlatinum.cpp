@@ -2,29 +2,30 @@
 
 #include "TMembershipLookupEditor.h"
 
+namespace {
+
+MenuHandler editor(TMembershipLookupEditor::Kind kind)
+{
+    return [kind](TMainForm&) { TMembershipLookupEditor::show(kind); };
+}
+
+} // namespace
+
 QList<MenuRow> platinumMenuRows()
 {
-    using K = MenuRow::Kind;
     using E = TMembershipLookupEditor;
-    const auto editor = [](E::Kind kind) { return [kind](TMainForm&) { E::show(kind); }; };
-    const QString menu = QStringLiteral("Platinum1");
     return {
-        {K::Menu, menu, {}, QStringLiteral("Platinum"), {}, MenuShown::Yes, MenuEnabled::SignedOn, {}, {}},
-        {K::Item, QStringLiteral("AgencyLsit1"), menu, QStringLiteral("Member Agencies"), {}, MenuShown::Yes,
-         MenuEnabled::Yes, {}, editor(E::MemberAgencies)},
-        {K::Item, QStringLiteral("rainersAgents1"), menu, QStringLiteral("Trainer Names"), {}, MenuShown::Yes,
-         MenuEnabled::Yes, {}, editor(E::Trainers)},
-        {K::Item, QStringLiteral("Membersip1"), menu, QStringLiteral("Memebership Descriptions"), {}, MenuShown::Yes,
-         MenuEnabled::Yes, {}, editor(E::MembershipTypes)},
-        {K::Item, QStringLiteral("CompensationTypes1"), menu, QStringLiteral("Compensation Types"), {},
-         MenuShown::Hidden, MenuEnabled::No, {}, editor(E::CompensationTypes)},
-        {K::Item, QStringLiteral("TransactionTypes1"), menu, QStringLiteral("Debit Transaction Descriptions"), {},
-         MenuShown::Yes, MenuEnabled::Yes, {}, editor(E::DebitDescriptions)},
-        {K::Item, QStringLiteral("CreditTransactionDescriptions1"), menu,
-         QStringLiteral("Credit Transaction Descriptions"), {}, MenuShown::Yes, MenuEnabled::Yes, {},
-         editor(E::CreditDescriptions)},
-        {K::Item, QStringLiteral("MiscTransactionDescriptions1"), menu,
-         QStringLiteral("Misc Transaction Descriptions"), {}, MenuShown::Yes, MenuEnabled::Yes, {},
-         editor(E::MiscDescriptions)},
+        subMenu("Platinum1", "", "Platinum"),
+        menuItem("AgencyLsit1", "Platinum1", "Member Agencies", editor(E::MemberAgencies)),
+        menuItem("rainersAgents1", "Platinum1", "Trainer Names", editor(E::Trainers)),
+        // The caption's spelling is the one users know.
+        menuItem("Membersip1", "Platinum1", "Memebership Descriptions", editor(E::MembershipTypes)),
+        menuItem("CompensationTypes1", "Platinum1", "Compensation Types", editor(E::CompensationTypes),
+                 MenuShown::Hidden, MenuEnabled::No),
+        menuItem("TransactionTypes1", "Platinum1", "Debit Transaction Descriptions", editor(E::DebitDescriptions)),
+        menuItem("CreditTransactionDescriptions1", "Platinum1", "Credit Transaction Descriptions",
+                 editor(E::CreditDescriptions)),
+        menuItem("MiscTransactionDescriptions1", "Platinum1", "Misc Transaction Descriptions",
+                 editor(E::MiscDescriptions)),
     };
 }

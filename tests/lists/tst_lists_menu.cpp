@@ -164,7 +164,7 @@ private slots:
         QList<QAction*> rows = form->menuAction("Contacts1")->menu()->actions();
         QCOMPARE(rows.indexOf(agency), 0);
         QCOMPARE(rows.indexOf(all), 1);
-        QCOMPARE(rows.indexOf(form->menuAction("ContactTitlesCoordinatoretc1")), 2);
+        QCOMPARE(rows.indexOf(form->menuAction("ContactTitlesCoordinatoretc1")), 4); // after two hidden rows
 
         agency->trigger();
         TContactFrm* s = ContactFrm;
@@ -185,6 +185,7 @@ private slots:
         TListScreen::userAreaProvider() = {};
         form.reset();
     }
+
     // The lists of transactions and member balances, and the "Platinum" menu
     // of the membership lookup editors.
     void membershipMenus()
