@@ -16,11 +16,6 @@ TNewListOfMemberBalancesFrm* NewListOfMemberBalancesFrm = nullptr;
 
 namespace {
 
-ListFilterDef unusedFilter(const QString& combo, const QString& box)
-{
-    return listFilter(combo, box, {}, {}, {});
-}
-
 QGroupBox* radioGroup(QWidget* parent, const QString& name, const QString& title, QRadioButton*& first,
                       const QString& firstText, QRadioButton*& second, const QString& secondText)
 {
@@ -49,11 +44,7 @@ ListScreenConfig TNewListOfMemberBalancesFrm::makeConfig()
     c.panelCaption = QStringLiteral("List of All Member Balances");
     c.selectionsCaption = QStringLiteral("Custom Selections for this List of Member Balances");
     c.gridBoxCaption = QStringLiteral("List Of Selected Transactions");
-    c.clientSize = QSize(1000, 700);
-    c.closeRightInset = 50;
-    c.datasetName = QStringLiteral("qProperty");
-    c.dataSourceName = QStringLiteral("dsProperty");
-    c.gridName = QStringLiteral("IB_Grid1");
+    setMembershipListControls(c, QStringLiteral("Number of Member Balances Selected"));
     c.keyColumn = QStringLiteral("PROPERTY_ID");
     c.columns = {
         {"PROPERTY_NAME", "Member Name", 300},
@@ -75,24 +66,13 @@ ListScreenConfig TNewListOfMemberBalancesFrm::makeConfig()
                 QStringLiteral(" Member Balances, Sorted by Dollars Balance")},
         {4, QStringLiteral("Show ONLY ") + quote + QStringLiteral("Points") + quote +
                 QStringLiteral(" Member Balances, Sorted by Points Balance")}};
-    c.counts = {{"edNumPropsListed", "Number of Member Balances Selected", "COUNT(*)"}};
-    c.printButton = QStringLiteral("BitBtn11");
-    c.printCaption = QStringLiteral("Print This Report");
-    c.exportButton = QStringLiteral("BitBtn1");
-    c.exportCaption = QStringLiteral("Send to Excel");
-    c.showAllButton = QStringLiteral("btnShowAll");
-    c.showAllCaption = QStringLiteral("Show ALL Transactions");
-    c.doubleClickLabel = QStringLiteral("Label3");
-    c.scopeLabel = QStringLiteral("lblAllOrPartialListMessage");
     return c;
 }
 
-TNewListOfMemberBalancesFrm::TNewListOfMemberBalancesFrm() : TListScreen(makeConfig())
+TNewListOfMemberBalancesFrm::TNewListOfMemberBalancesFrm() : TMembershipListScreen(makeConfig())
 {
     NewListOfMemberBalancesFrm = this;
     build();
-    findChild<QPushButton*>(QStringLiteral("btnClose"))->setText(QStringLiteral("OK"));
-    findChild<QLabel*>(QStringLiteral("Label3"))->hide();
     scopeLabelWidget()->hide();
 
     QGroupBox* money = radioGroup(this, QStringLiteral("rgDollarsOrPoints"), QStringLiteral("Compensation Type"),
@@ -103,29 +83,23 @@ TNewListOfMemberBalancesFrm::TNewListOfMemberBalancesFrm() : TListScreen(makeCon
     for (QRadioButton* b : {rbDollars, rbPoints, rbAlphabetical, rbLargestBalance})
         connect(b, &QRadioButton::clicked, this, guard([this] { refreshList(nullptr); }));
     // The two groups and the net balance on a row of their own above the buttons.
-    auto* selections = findChild<QGroupBox*>(QStringLiteral("GroupBox1"));
-    auto* rows = qobject_cast<QVBoxLayout*>(selections->layout());
-    auto* row = new QHBoxLayout;
+    QHBoxLayout* row = rowAboveButtons();
     row->addWidget(money);
     row->addWidget(sort);
     row->addStretch(1);
-    rows->insertLayout(rows->indexOf(buttonRow()), row);
 
     // Shown, but without effect: the property combos, the net balance and the
     // three buttons.
     QList<QWidget*> unused;
     for (const char* name : {"cxArea", "cxType", "cxBeat", "cxActivity"})
         unused << combo(QLatin1String(name));
-    for (const char* name : {"BitBtn11", "BitBtn1", "btnShowAll"})
-        unused << findChild<QPushButton*>(QLatin1String(name));
     auto* net = new QLineEdit(this);
     net->setObjectName(QStringLiteral("edNetBalance"));
     net->setFixedWidth(90);
     unused << net;
     row->addWidget(new QLabel(QStringLiteral("Net Balance of Selected Member Balances "), this));
     row->addWidget(net);
-    for (QWidget* w : unused)
-        w->setEnabled(false);
+    settle(unused);
     start();
 }
 

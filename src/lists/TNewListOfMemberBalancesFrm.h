@@ -2,11 +2,11 @@
 // The summed transaction amounts of every member per compensation kind, in
 // dollars or in points, in the order the kind of list asks for. It neither
 // prints, exports nor opens anything on a double-click.
-#include "TListScreen.h"
+#include "TMembershipListScreen.h"
 
 class QRadioButton;
 
-class TNewListOfMemberBalancesFrm : public TListScreen {
+class TNewListOfMemberBalancesFrm : public TMembershipListScreen {
     Q_OBJECT
 public:
     TNewListOfMemberBalancesFrm();
@@ -28,11 +28,6 @@ public:
     // by the kind of list.
     static QString Load_qProperty_sql(int compensation);
     static QString orderOfKind(int kind);
-
-    bool showAll() override { return false; }
-    void printReport() override {}
-    void exportList() override {}
-    void gridDoubleClick() override {}
 
 protected:
     QString listStatement() const override;

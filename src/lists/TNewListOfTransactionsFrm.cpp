@@ -15,12 +15,6 @@ TNewListOfTransactionsFrm* NewListOfTransactionsFrm = nullptr;
 
 namespace {
 
-// A filter box the list shows without filling or reading it.
-ListFilterDef unusedFilter(const QString& combo, const QString& box)
-{
-    return listFilter(combo, box, {}, {}, {});
-}
-
 QGroupBox* box(QWidget* parent, const QString& title)
 {
     auto* g = new QGroupBox(title, parent);
@@ -57,11 +51,7 @@ ListScreenConfig TNewListOfTransactionsFrm::makeConfig()
     c.panelCaption = QStringLiteral("List of All Transactions");
     c.selectionsCaption = QStringLiteral("Custom Selections for this List of Transactions");
     c.gridBoxCaption = QStringLiteral("List Of Selected Transactions");
-    c.clientSize = QSize(1000, 700);
-    c.closeRightInset = 50;
-    c.datasetName = QStringLiteral("qProperty");
-    c.dataSourceName = QStringLiteral("dsProperty");
-    c.gridName = QStringLiteral("IB_Grid1");
+    setMembershipListControls(c, QStringLiteral("Total Transactions Selected"));
     c.keyColumn = QStringLiteral("TRANSACTIONS_ID");
     c.defaultOrder = QStringLiteral("TRANSACTIONS_ID");
     c.selectColumns = {"TRANSACTIONS_ID", "PROPERTY_ID",     "PROP_AREA_ID",     "PROP_BEAT_ID", "PROP_TYPE_ID",
@@ -91,32 +81,18 @@ ListScreenConfig TNewListOfTransactionsFrm::makeConfig()
                   {1, QStringLiteral("Show All Debit Transactions")}};
     kind.keyTerms = {{1, QStringLiteral("DEBIT_OR_CREDIT = 1")}};
     kind.inScope = false;
-    c.counts = {{"edNumPropsListed", "Total Transactions Selected", "COUNT(*)"}};
-    c.printButton = QStringLiteral("BitBtn11");
-    c.printCaption = QStringLiteral("Print This Report");
-    c.exportButton = QStringLiteral("BitBtn1");
-    c.exportCaption = QStringLiteral("Send to Excel");
-    c.showAllButton = QStringLiteral("btnShowAll");
-    c.showAllCaption = QStringLiteral("Show ALL Transactions");
-    c.doubleClickLabel = QStringLiteral("Label3");
-    c.scopeLabel = QStringLiteral("lblAllOrPartialListMessage");
     c.scopePartial = QStringLiteral("  Only the Selected Transactions are Displayed Below ");
     c.scopeAll = QStringLiteral("  ALL Transactions are Displayed Below  ");
     return c;
 }
 
-TNewListOfTransactionsFrm::TNewListOfTransactionsFrm() : TListScreen(makeConfig())
+TNewListOfTransactionsFrm::TNewListOfTransactionsFrm() : TMembershipListScreen(makeConfig())
 {
     NewListOfTransactionsFrm = this;
     build();
-    findChild<QPushButton*>(QStringLiteral("btnClose"))->setText(QStringLiteral("OK"));
-    findChild<QLabel*>(QStringLiteral("Label3"))->hide(); // nothing happens on a double-click
-
     // Shown, but without effect: the two unfilled combos, the dates, the comment
     // search and the three buttons.
     QList<QWidget*> unused = {combo(QStringLiteral("cxTransactionType")), combo(QStringLiteral("cxCompensationType"))};
-    for (const char* name : {"BitBtn11", "BitBtn1", "btnShowAll"})
-        unused << findChild<QPushButton*>(QLatin1String(name));
     QGroupBox* dates = box(this, QStringLiteral("Dates Entered"));
     for (const char* name : {"Start Date", "End Date"}) {
         dates->layout()->addWidget(new QLabel(QLatin1String(name), dates));
@@ -137,14 +113,12 @@ TNewListOfTransactionsFrm::TNewListOfTransactionsFrm() : TListScreen(makeConfig(
         search->layout()->addWidget(b);
         unused << b;
     }
-    for (QWidget* w : unused)
-        w->setEnabled(false);
+    settle(unused);
     // The dates on a row of their own above the buttons, the search beside them.
-    auto* selections = findChild<QGroupBox*>(QStringLiteral("GroupBox1"));
-    auto* rows = qobject_cast<QVBoxLayout*>(selections->layout());
-    auto* row = new QHBoxLayout;
+    QHBoxLayout* row = rowAboveButtons();
     // The two unfilled combos go there too, so that the kinds read in full.
-    QLayout* combos = rows->itemAt(0)->layout();
+    auto* selections = findChild<QGroupBox*>(QStringLiteral("GroupBox1"));
+    QLayout* combos = selections->layout()->itemAt(0)->layout();
     for (const char* name : {"cxTransactionType", "cxCompensationType"}) {
         QWidget* g = combo(QLatin1String(name))->parentWidget();
         combos->removeWidget(g);
@@ -152,7 +126,6 @@ TNewListOfTransactionsFrm::TNewListOfTransactionsFrm() : TListScreen(makeConfig(
     }
     row->addWidget(dates);
     row->addStretch(1);
-    rows->insertLayout(rows->indexOf(buttonRow()), row);
     buttonRow()->insertWidget(3, search, 1);
     start();
     // The kinds read in full.

@@ -2,9 +2,9 @@
 // Every money transaction with its member (property), type and compensation,
 // filtered by the property's area, type, beat and status, and by kind (all, or
 // only debits). It neither prints, exports nor opens anything on a double-click.
-#include "TListScreen.h"
+#include "TMembershipListScreen.h"
 
-class TNewListOfTransactionsFrm : public TListScreen {
+class TNewListOfTransactionsFrm : public TMembershipListScreen {
     Q_OBJECT
 public:
     TNewListOfTransactionsFrm();
@@ -18,12 +18,6 @@ public:
     // The list's rows before the filter: the transactions with their property's
     // keys and name, type and compensation, and the balance of their own kind.
     static QString transactionRows();
-
-    // The buttons the list offers do nothing.
-    bool showAll() override { return false; }
-    void printReport() override {}
-    void exportList() override {}
-    void gridDoubleClick() override {}
 
 protected:
     QString listStatement() const override { return transactionRows(); }

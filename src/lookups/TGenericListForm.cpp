@@ -7,8 +7,10 @@
 #include "Errors.h"
 #include "LookupGrid.h"
 #include "MdiHost.h"
+#include "ModalRunner.h"
 
 #include <QCloseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 
@@ -155,6 +157,16 @@ void TGenericListForm::OpenTable(const QString& table, const QString& orderColum
     IB_Query1->open();
     IB_Grid1->setDataset(IB_Query1);
     IB_Grid1->applyColumnSettings();
+}
+
+void TGenericListForm::showAndFree(TGenericListForm* dlg)
+{
+    QPointer<TGenericListForm> d = dlg;
+    execModal(*d);
+    if (d) {
+        d->close();
+        delete d.data();
+    }
 }
 
 void TGenericListForm::reject()

@@ -33,6 +33,9 @@ public:
     // empty), then opens it.
     void OpenTable(const QString& table, const QString& orderColumn);
 
+    // Shows `dlg` modally and frees it (unless closing freed it already).
+    static void showAndFree(TGenericListForm* dlg);
+
     // The statement OpenTable runs.
     static QString tableSql(const QString& table, const QString& orderColumn);
     // A name made of letters, digits, '_' and '$', starting with a letter.

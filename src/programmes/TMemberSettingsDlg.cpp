@@ -6,6 +6,7 @@
 #include "Errors.h"
 #include "Guard.h"
 #include "MdiHost.h"
+#include "MemberKit.h"
 #include "PageKit.h"
 #include "PropertyBars.h"
 #include "TLcComboBox.h"
@@ -72,14 +73,7 @@ TMemberSettingsDlg::TMemberSettingsDlg(QWidget* parent)
     g->setContentsMargins(0, 0, 0, 0);
     const auto label = [box](const QString& text) { return pagekit::label(box, text); };
     const auto combo = [this, box](const char* name, const char* column) {
-        auto* c = new TLcComboBox(box);
-        c->setObjectName(QLatin1String(name));
-        c->setMinimumWidth(260);
-        const QString col = QLatin1String(column);
-        c->OnChange = [this, c, col](QObject*) {
-            runGuarded([&] { violations::comboToRow(c, qMembership, col, Loading); });
-        };
-        return c;
+        return memberkit::combo(box, name, qMembership, column, Loading);
     };
     cbMemberAgenciesNames = combo("cbMemberAgenciesNames", "MEMBER_AGENCY_ID");
     cbTrainerFullnames = combo("cbTrainerFullnames", "TRAINERS_ID");
@@ -123,22 +117,10 @@ TMemberSettingsDlg::TMemberSettingsDlg(QWidget* parent)
     g->addWidget(propbars::dateEdit(box, QStringLiteral("edDateFirstJoined"), qMembership,
                                     QStringLiteral("DATE_FIRST_JOINED")),
                  r++, 1);
-    g->addWidget(label(QStringLiteral("Comments / Misc Information")), r++, 0, 1, 3);
-    auto* comment = new DbMemo(box);
-    comment->setObjectName(QStringLiteral("memComment"));
-    comment->bind(qMembership, QStringLiteral("COMMENT"));
-    comment->setFixedHeight(70);
-    g->addWidget(comment, r++, 0, 1, 3);
+    memberkit::addComment(g, r, qMembership, QStringLiteral("Comments / Misc Information"));
     g->setColumnStretch(1, 1);
     lay->addWidget(box);
-
-    auto* buttons = new QHBoxLayout;
-    btnSave = pagekit::button(this, QStringLiteral("btnSave"), QStringLiteral("Exit, Save"));
-    btnCancel = pagekit::button(this, QStringLiteral("btnCancel"), QStringLiteral("Exit, Don't Save"));
-    buttons->addStretch(1);
-    buttons->addWidget(btnSave);
-    buttons->addWidget(btnCancel);
-    lay->addLayout(buttons);
+    std::tie(btnSave, btnCancel) = memberkit::addExitButtons(this, lay);
 
     const auto editor = [this](TMembershipLookupEditor::Kind kind, void (TMemberSettingsDlg::*reload)()) {
         return guard([this, kind, reload] {

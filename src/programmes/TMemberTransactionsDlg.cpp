@@ -6,6 +6,7 @@
 #include "Errors.h"
 #include "Guard.h"
 #include "MdiHost.h"
+#include "MemberKit.h"
 #include "PageKit.h"
 #include "PropertyBars.h"
 #include "PropertyHost.h"
@@ -82,14 +83,7 @@ TMemberTransactionsDlg::TMemberTransactionsDlg(QWidget* parent)
     g->setContentsMargins(0, 0, 0, 0);
     const auto label = [box](const QString& text) { return pagekit::label(box, text); };
     const auto combo = [this, box](const char* name, const char* column) {
-        auto* c = new TLcComboBox(box);
-        c->setObjectName(QLatin1String(name));
-        c->setMinimumWidth(260);
-        const QString col = QLatin1String(column);
-        c->OnChange = [this, c, col](QObject*) {
-            runGuarded([&] { violations::comboToRow(c, qTransaction, col, Loading); });
-        };
-        return c;
+        return memberkit::combo(box, name, qTransaction, column, Loading);
     };
 
     int r = 0;
@@ -127,22 +121,10 @@ TMemberTransactionsDlg::TMemberTransactionsDlg(QWidget* parent)
     g->addWidget(lblAmount, r, 0);
     g->addWidget(edAmount, r++, 1);
 
-    g->addWidget(label(QStringLiteral("Comments / Additional Information")), r++, 0, 1, 3);
-    auto* comment = new DbMemo(box);
-    comment->setObjectName(QStringLiteral("memComment"));
-    comment->bind(qTransaction, QStringLiteral("COMMENT"));
-    comment->setFixedHeight(70);
-    g->addWidget(comment, r++, 0, 1, 3);
+    memberkit::addComment(g, r, qTransaction, QStringLiteral("Comments / Additional Information"));
     g->setColumnStretch(1, 1);
     lay->addWidget(box);
-
-    auto* buttons = new QHBoxLayout;
-    btnSave = pagekit::button(this, QStringLiteral("btnSave"), QStringLiteral("Exit, Save"));
-    btnCancel = pagekit::button(this, QStringLiteral("btnCancel"), QStringLiteral("Exit, Don't Save"));
-    buttons->addStretch(1);
-    buttons->addWidget(btnSave);
-    buttons->addWidget(btnCancel);
-    lay->addLayout(buttons);
+    std::tie(btnSave, btnCancel) = memberkit::addExitButtons(this, lay);
 
     connect(btnEditTransactionTypes, &QPushButton::clicked, this, guard([this] { btnEditTransactionTypesClick(); }));
     connect(btnEditCompensationTypes, &QPushButton::clicked, this, guard([this] {

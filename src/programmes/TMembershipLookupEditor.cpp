@@ -1,9 +1,6 @@
 #include "TMembershipLookupEditor.h"
 
 #include "MdiHost.h"
-#include "ModalRunner.h"
-
-#include <QPointer>
 
 namespace {
 
@@ -70,10 +67,5 @@ TMembershipLookupEditor::Kind TMembershipLookupEditor::descriptionsOf(int transa
 
 void TMembershipLookupEditor::show(Kind kind, QWidget* owner)
 {
-    QPointer<TMembershipLookupEditor> dlg = new TMembershipLookupEditor(kind, owner);
-    execModal(*dlg);
-    if (dlg) {
-        dlg->close();
-        delete dlg.data();
-    }
+    showAndFree(new TMembershipLookupEditor(kind, owner));
 }
