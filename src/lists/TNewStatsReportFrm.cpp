@@ -20,7 +20,6 @@ TNewStatsReportFrm* NewStatsReportFrm = nullptr;
 namespace {
 
 const QString kArial = QStringLiteral("Arial");
-const double kColumnWidths[] = {2.28, 2.0, 0.75, 0.55, 0.55, 0.55, 0.55, 0.55, 0.55, 0.55, 0.55, 0.55};
 const QString kPercent = QStringLiteral("#0. %     ");
 
 // Baseline, current count and change of one measure, in print and grid order.
@@ -34,33 +33,6 @@ const Measure kMeasures[] = {
     {"SP_BASELINE_REPORTS", "SP_STATS_REPORTS", "SP_STATS_REPORTS_PCT"},
     {"SP_BASELINE_ARRESTS", "SP_STATS_ARRESTS", "SP_STATS_ARRESTS_PCT"},
 };
-
-void setColumnTabs(ReportPage& page, int borders)
-{
-    page.clearTabs();
-    double x = 0.5;
-    for (int i = 0; i < 12; ++i) {
-        const Justify j = borders == Border::All && i < 2 ? Justify::Left : Justify::Center;
-        page.addTab(x, j, kColumnWidths[i], 1, borders, 5);
-        x += kColumnWidths[i];
-    }
-}
-
-void printCells(ReportPage& page, const QStringList& cells)
-{
-    for (const QString& c : cells)
-        page.printTab(c);
-}
-
-void addUp(StatsTotals& t, const Dataset& r)
-{
-    t.baselineCalls += r.asDouble(QStringLiteral("SP_BASELINE_CALLS"));
-    t.calls += r.asDouble(QStringLiteral("SP_STATS_CALLS"));
-    t.baselineReports += r.asDouble(QStringLiteral("SP_BASELINE_REPORTS"));
-    t.reports += r.asDouble(QStringLiteral("SP_STATS_REPORTS"));
-    t.baselineArrests += r.asDouble(QStringLiteral("SP_BASELINE_ARRESTS"));
-    t.arrests += r.asDouble(QStringLiteral("SP_STATS_ARRESTS"));
-}
 
 // Baseline total, current total and change of each measure.
 QStringList totalTexts(const StatsTotals& t)
@@ -78,7 +50,7 @@ QStringList totalTexts(const StatsTotals& t)
 
 double TNewStatsReportFrm::PercentChange(double baseline, double current)
 {
-    return baseline > 0 ? (current - baseline) * 100.0 / baseline : 0.0;
+    return StatsPercentChange(baseline, current);
 }
 
 QString TNewStatsReportFrm::TotalText(double value) { return WholeNumberText(value, 5); }
@@ -270,53 +242,40 @@ void TNewStatsReportFrm::printPageHeader(ReportPage& page)
 
     printLandscapeFilterLine(page);
 
-    page.setFont(kArial, 6);
-    page.setBold(true);
-    setColumnTabs(page, Border::Left | Border::Right | Border::Top);
-    page.moveTo(0.5, 1.0 + offset);
-    printCells(page, {"", "", "Date of", "Baseline", "This Month's", "", "Baseline", "This Month's", "", "Baseline",
-                      "This Month's", ""});
-    setColumnTabs(page, Border::Left | Border::Right | Border::Bottom);
-    page.moveTo(0.5, 1.1 + offset);
-    printCells(page, {"Property Name", "Street Address", "Last Stats", "Calls", "Calls", "% Change", "Reports",
-                      "Reports", "% Change", "Arrests", "Arrests", "% Change"});
-    page.setBold(false);
-    page.newLine();
-    page.setFont(kArial, 8);
+    PrintStatsHeads(page, 1.0 + offset);
 }
 
 void TNewStatsReportFrm::setRowTabs(ReportPage& page) const
 {
-    setColumnTabs(page, Border::All);
+    SetStatsColumns(page, Border::All);
     page.setFont(kArial, 8);
 }
 
 void TNewStatsReportFrm::printRow(ReportPage& page)
 {
-    const Dataset* r = listDataset();
-    page.printTab(r->asString(QStringLiteral("SP_PROPERTY_NAME")));
-    page.printTab(r->asString(QStringLiteral("SP_ADDRESS")));
-    const QString month = r->asString(QStringLiteral("SP_STATS_MONTH"));
-    page.printTab(month == QLatin1String("0") || month.isEmpty()
+    const auto number = [this](const QString& column) { return printValue(column).toDouble(); };
+    page.printTab(printText(QStringLiteral("SP_PROPERTY_NAME")));
+    page.printTab(printText(QStringLiteral("SP_ADDRESS")));
+    const QString month = printText(QStringLiteral("SP_STATS_MONTH"));
+    page.printTab(IsNoStatsMonth(month)
                       ? QStringLiteral("No Stats")
-                      : month + QLatin1Char('/') + r->asString(QStringLiteral("SP_STATS_YEAR")));
+                      : month + QLatin1Char('/') + printText(QStringLiteral("SP_STATS_YEAR")));
     for (const Measure& m : kMeasures) {
-        page.printTab(TotalText(r->asDouble(QString::fromLatin1(m.baseline))));
-        page.printTab(TotalText(r->asDouble(QString::fromLatin1(m.current))));
-        page.printTab(ChangeText(r->asDouble(QString::fromLatin1(m.change))));
+        page.printTab(TotalText(number(QString::fromLatin1(m.baseline))));
+        page.printTab(TotalText(number(QString::fromLatin1(m.current))));
+        page.printTab(ChangeText(number(QString::fromLatin1(m.change))));
     }
-    addUp(printed_, *r);
+    printed_.add(number);
 }
 
 void TNewStatsReportFrm::wireRowEvents(ReportShell& shell)
 {
     // Every row in one call, then an empty line and the totals line.
     shell.onRowPrint = [this](ReportPage& page, bool& valid) {
-        Dataset* rows = listDataset();
         printed_ = StatsTotals{};
         setRowTabs(page);
         page.moveTo(0.5, 1.25 + firstPageOffset);
-        for (rows->first(); !rows->eof() && !rows->isEmpty(); rows->next()) {
+        forEachPrintRow([&] {
             if (page.linesLeft() < 10) {
                 page.newPage();
                 setRowTabs(page);
@@ -324,10 +283,10 @@ void TNewStatsReportFrm::wireRowEvents(ReportShell& shell)
             }
             printRow(page);
             page.newLine();
-        }
-        printCells(page, QStringList(12, QString()));
+        });
+        PrintCells(page, QStringList(12, QString()));
         page.newLine();
-        printCells(page, QStringList{"", "", "Totals :"} + totalTexts(printed_));
+        PrintCells(page, QStringList{"", "", "Totals :"} + totalTexts(printed_));
         page.newLine();
         valid = false;
     };

@@ -91,11 +91,7 @@ struct ReportFixture : PropertyFixture {
     void stats(const char* property, int year, int month, double calls, double serious, double arrests, double cfsPct,
                double ccPct, double arrPct)
     {
-        exec("INSERT INTO EVENTS (EVENT_ID, PROPERTY_ID, E_YEAR, E_MONTH, NUM_CALLS, NUM_SERIOUS, NUM_ARRESTS,"
-             " CFS_PCT_CHANGE, CC_PCT_CHANGE, ARR_PCT_CHANGE) VALUES (GEN_ID(GEN_EVENT_ID, 1), :P, :Y, :M, :C, :S,"
-             " :A, :CP, :SP, :AP)",
-             {{"P", ids[property]}, {"Y", year}, {"M", month}, {"C", calls}, {"S", serious}, {"A", arrests},
-              {"CP", cfsPct}, {"SP", ccPct}, {"AP", arrPct}});
+        addStats(ids[property], year, month, calls, serious, arrests, cfsPct, ccPct, arrPct);
     }
     void inspection(const char* property, const char* title, const QDate& start, const QDate& renewal,
                     const QDate& finish = {}, const QDate& meeting = {})
@@ -167,6 +163,26 @@ private slots:
     void cleanupTestCase() { fixture.reset(); }
 
     // ============================ CPTED dates ============================
+
+    // Over a 1020 x 750 main window on a 1024 x 768 screen both reports lie
+    // wholly on the screen, their column titles whole.
+    void reportsFitTheScreen()
+    {
+        RecordingUi ui;
+        const QRect before = fixture->window->geometry();
+        fixture->window->setGeometry(2, 22, 1020, 750);
+        QList<QWidget*> screens{TNewCPTED_Renewals_ReportFrm::ShowList(), TNewStatsReportFrm::ShowList()};
+        fixture->window->setGeometry(before);
+        for (QWidget* s : screens) {
+            QVERIFY(s);
+            const QStringList past = screenfit::windowOutsideScreen(s);
+            QVERIFY2(past.isEmpty(), qPrintable(past.join('\n')));
+            const QStringList cut = screenfit::truncatedTexts(s);
+            QVERIFY2(cut.isEmpty(), qPrintable(cut.join('\n')));
+        }
+        QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
+    }
+
 
     void cptedOpens()
     {
