@@ -9,8 +9,10 @@
 #include "TNewListOfAllAgenciesFrm.h"
 #include "TNewListOfAllPropertiesFrm.h"
 #include "TNewListOfDocumentsFrm.h"
+#include "TNewListOfMemberBalancesFrm.h"
 #include "TNewListOfNotesFrm.h"
 #include "TNewListOfPeopleFrm.h"
+#include "TNewListOfTransactionsFrm.h"
 #include "TNewListOfViolationsFrm.h"
 #include "TPropertySummaryFrm.h"
 #include "TViolationCalculatorDlg.h"
@@ -61,9 +63,9 @@ QList<MenuRow> listsMenuRows()
          QStringLiteral("List of All Violators"), {}, MenuShown::WhenStreetsFile, MenuEnabled::Yes, {},
          [](TMainForm&) { showAllViolators(); }},
         menuItem("ListofAllTransactions1", "Lists1", "List of All Transactions",
-                 notBuiltHere("List of All Transactions")),
+                 [](TMainForm&) { TNewListOfTransactionsFrm::ShowList(); }),
         menuItem("ListofAllMemberBalances1", "Lists1", "List of All Member Balances",
-                 notBuiltHere("List of All Member Balances")),
+                 [](TMainForm&) { TNewListOfMemberBalancesFrm::ShowList(); }),
     };
 }
 

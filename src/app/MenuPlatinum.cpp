@@ -1,20 +1,31 @@
 #include "MenuPlatinum.h"
 
+#include "TMembershipLookupEditor.h"
+
+namespace {
+
+MenuHandler editor(TMembershipLookupEditor::Kind kind)
+{
+    return [kind](TMainForm&) { TMembershipLookupEditor::show(kind); };
+}
+
+} // namespace
+
 QList<MenuRow> platinumMenuRows()
 {
+    using E = TMembershipLookupEditor;
     return {
         subMenu("Platinum1", "", "Platinum"),
-        menuItem("AgencyLsit1", "Platinum1", "Member Agencies", notBuiltHere("Member Agencies")),
-        menuItem("rainersAgents1", "Platinum1", "Trainer Names", notBuiltHere("Trainer Names")),
+        menuItem("AgencyLsit1", "Platinum1", "Member Agencies", editor(E::MemberAgencies)),
+        menuItem("rainersAgents1", "Platinum1", "Trainer Names", editor(E::Trainers)),
         // The caption's spelling is the one users know.
-        menuItem("Membersip1", "Platinum1", "Memebership Descriptions", notBuiltHere("Memebership Descriptions")),
-        menuItem("CompensationTypes1", "Platinum1", "Compensation Types", notBuiltHere("Compensation Types"),
+        menuItem("Membersip1", "Platinum1", "Memebership Descriptions", editor(E::MembershipTypes)),
+        menuItem("CompensationTypes1", "Platinum1", "Compensation Types", editor(E::CompensationTypes),
                  MenuShown::Hidden, MenuEnabled::No),
-        menuItem("TransactionTypes1", "Platinum1", "Debit Transaction Descriptions",
-                 notBuiltHere("Debit Transaction Descriptions")),
+        menuItem("TransactionTypes1", "Platinum1", "Debit Transaction Descriptions", editor(E::DebitDescriptions)),
         menuItem("CreditTransactionDescriptions1", "Platinum1", "Credit Transaction Descriptions",
-                 notBuiltHere("Credit Transaction Descriptions")),
+                 editor(E::CreditDescriptions)),
         menuItem("MiscTransactionDescriptions1", "Platinum1", "Misc Transaction Descriptions",
-                 notBuiltHere("Misc Transaction Descriptions")),
+                 editor(E::MiscDescriptions)),
     };
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The "Platinum" menu: the membership lookups.
+// The "Platinum" menu: the editors of the membership lookup lists.
 #include "MainMenu.h"
 
 QList<MenuRow> platinumMenuRows();

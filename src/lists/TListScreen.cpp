@@ -557,7 +557,7 @@ void TListScreen::applyFilter()
         select = QStringLiteral("SELECT * FROM (\n%1\n) G").arg(groupRows(select));
         where.clear();
     }
-    list_->setSql(select, where, cfg_.defaultOrder);
+    list_->setSql(select, where, listOrder());
     list_->clearParams();
     for (auto it = params.cbegin(); it != params.cend(); ++it)
         list_->setParam(it.key(), it.value());

@@ -244,6 +244,8 @@ protected:
     virtual QString countStatement() const { return listStatement(); }
     // A summary's groups: a statement over `rows` (the filtered rows as a select).
     virtual QString groupRows(const QString& rows) const { return rows; }
+    // The ORDER BY of the list (a screen whose kind decides the order gives its own).
+    virtual QString listOrder() const { return cfg_.defaultOrder; }
     // Terms a screen adds to the filter (joined with " AND "), their values into `params`.
     virtual void extraFilterTerms(QStringList& terms, QVariantMap* params) const
     {

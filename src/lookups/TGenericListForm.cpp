@@ -7,8 +7,10 @@
 #include "Errors.h"
 #include "LookupGrid.h"
 #include "MdiHost.h"
+#include "ModalRunner.h"
 
 #include <QCloseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 
@@ -135,12 +137,36 @@ void TGenericListForm::applyColumnSettings()
     }
 }
 
+void TGenericListForm::SetRowFilter(const QString& column, int value)
+{
+    filterColumn_ = checkedName(column);
+    filterValue_ = value;
+    IB_Query1->onNewRecord = [this](Dataset& ds) { ds.setValue(filterColumn_, filterValue_); };
+}
+
 void TGenericListForm::OpenTable(const QString& table, const QString& orderColumn)
 {
-    IB_Query1->setSqlText(tableSql(table, orderColumn));
+    QString sql = QStringLiteral("SELECT * FROM ") + checkedName(table);
+    if (!filterColumn_.isEmpty())
+        sql += QStringLiteral("\nWHERE ") + filterColumn_ + QStringLiteral(" = :FILTER_VALUE");
+    if (!orderColumn.trimmed().isEmpty())
+        sql += QStringLiteral("\n  ORDER BY ") + checkedName(orderColumn);
+    IB_Query1->setSqlText(sql);
+    if (!filterColumn_.isEmpty())
+        IB_Query1->setParam(QStringLiteral("FILTER_VALUE"), filterValue_);
     IB_Query1->open();
     IB_Grid1->setDataset(IB_Query1);
     IB_Grid1->applyColumnSettings();
+}
+
+void TGenericListForm::showAndFree(TGenericListForm* dlg)
+{
+    QPointer<TGenericListForm> d = dlg;
+    execModal(*d);
+    if (d) {
+        d->close();
+        delete d.data();
+    }
 }
 
 void TGenericListForm::reject()

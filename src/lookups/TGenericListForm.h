@@ -26,8 +26,15 @@ public:
     void SetFieldsDisplayLabel(const QStringList& lines); // "COLUMN=Caption"
     void SetFieldsDisplayWidth(const QStringList& lines); // "COLUMN=400"; 0 hides
     void SetFieldsVisible(const QStringList& lines);      // "COLUMN=TRUE" / "COLUMN=FALSE"
-    // "SELECT * FROM <table>" / "  ORDER BY <column>", then opens it.
+    // Only the rows whose `column` holds `value` are shown, and new rows get it
+    // (a table shared by several editors). Set before OpenTable.
+    void SetRowFilter(const QString& column, int value);
+    // "SELECT * FROM <table>" / "  ORDER BY <column>" (no order when the column is
+    // empty), then opens it.
     void OpenTable(const QString& table, const QString& orderColumn);
+
+    // Shows `dlg` modally and frees it (unless closing freed it already).
+    static void showAndFree(TGenericListForm* dlg);
 
     // The statement OpenTable runs.
     static QString tableSql(const QString& table, const QString& orderColumn);
@@ -50,4 +57,6 @@ private:
     QHash<QString, QString> labels_;
     QHash<QString, int> widths_;
     QHash<QString, bool> visible_;
+    QString filterColumn_;
+    int filterValue_ = 0;
 };

@@ -3,6 +3,7 @@
 #include "PropertyPages.h"
 #include "TAuthorizationsPage.h"
 #include "TCurrentClassesDlg.h"
+#include "TTransactionsPage.h"
 #include "TViolationsPage.h"
 
 void registerProgrammePages()
@@ -10,5 +11,7 @@ void registerProgrammePages()
     registerPropertyPage(QStringLiteral("AuthorizationsTab"),
                          [](QWidget* parent) { return new TAuthorizationsPage(parent); });
     registerPropertyPage(QStringLiteral("ViolationsTab"), [](QWidget* parent) { return new TViolationsPage(parent); });
+    registerPropertyPage(QStringLiteral("TransactionsTab"),
+                         [](QWidget* parent) { return new TTransactionsPage(parent); });
     registerSelectTraining([](const TrainingPerson& person) { TCurrentClassesDlg::SelectFor(person); });
 }

@@ -1,9 +1,5 @@
 #include "TViolationLookupEditor.h"
 
-#include "ModalRunner.h"
-
-#include <QPointer>
-
 namespace {
 
 struct EditorConfig {
@@ -48,10 +44,5 @@ TViolationLookupEditor::TViolationLookupEditor(Kind kind, QWidget* owner) : TGen
 
 void TViolationLookupEditor::show(Kind kind, QWidget* owner)
 {
-    QPointer<TViolationLookupEditor> dlg = new TViolationLookupEditor(kind, owner);
-    execModal(*dlg);
-    if (dlg) {
-        dlg->close();
-        delete dlg.data();
-    }
+    showAndFree(new TViolationLookupEditor(kind, owner));
 }

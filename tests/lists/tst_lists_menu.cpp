@@ -7,7 +7,10 @@
 #include "TLcComboBox.h"
 #include "TNewListOfAllAgenciesFrm.h"
 #include "TNewListOfAllPropertiesFrm.h"
+#include "TMembershipLookupEditor.h"
+#include "TNewListOfMemberBalancesFrm.h"
 #include "TNewListOfNotesFrm.h"
+#include "TNewListOfTransactionsFrm.h"
 #include "TNewListOfPeopleFrm.h"
 #include "TNewListOfViolationsFrm.h"
 #include "TViolationCalculatorDlg.h"
@@ -179,6 +182,74 @@ private slots:
         QVERIFY(!l->isMinimized());
         delete l;
         delete s;
+        QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
+        TListScreen::userAreaProvider() = {};
+        form.reset();
+    }
+
+    // The lists of transactions and member balances, and the "Platinum" menu
+    // of the membership lookup editors.
+    void membershipMenus()
+    {
+        RecordingUi ui;
+        TestProgramFolder folder;
+        folder.writeLogo();
+        DbFixture f(folder.path());
+        auto form = std::make_unique<TMainForm>();
+        connectListScreens();
+        form->show();
+        QAction* platinum = form->menuAction("Platinum1");
+        QVERIFY(platinum && !platinum->isEnabled());
+        QCOMPARE(platinum->text(), QString("Platinum"));
+        form->AppUser->SignedOn = true;
+        form->AppUser->UserName = "admin";
+        form->UpdateMenusForSignOn();
+        QVERIFY(platinum->isEnabled());
+
+        QAction* transactions = form->menuAction("ListofAllTransactions1");
+        QCOMPARE(transactions->text(), QString("List of All Transactions"));
+        transactions->trigger();
+        TNewListOfTransactionsFrm* t = NewListOfTransactionsFrm;
+        QVERIFY(t && t->isVisible());
+        t->showMinimized();
+        transactions->trigger();
+        QCOMPARE(NewListOfTransactionsFrm, t);
+        QVERIFY(!t->isMinimized());
+        delete t;
+        QAction* balances = form->menuAction("ListofAllMemberBalances1");
+        QCOMPARE(balances->text(), QString("List of All Member Balances"));
+        balances->trigger();
+        QVERIFY(NewListOfMemberBalancesFrm && NewListOfMemberBalancesFrm->isVisible());
+        delete NewListOfMemberBalancesFrm;
+
+        // Each item opens its editor; "Compensation Types" is hidden and disabled.
+        const QList<QPair<const char*, QString>> items = {
+            {"AgencyLsit1", "Member Agencies"},
+            {"rainersAgents1", "Trainer Names"},
+            {"Membersip1", "Memebership Descriptions"},
+            {"TransactionTypes1", "Debit Transaction Descriptions"},
+            {"CreditTransactionDescriptions1", "Credit Transaction Descriptions"},
+            {"MiscTransactionDescriptions1", "Misc Transaction Descriptions"}};
+        QStringList captions;
+        {
+            ModalScope modal([&](QDialog& d) {
+                if (qobject_cast<TMembershipLookupEditor*>(&d))
+                    captions << d.windowTitle();
+                return int(QDialog::Rejected);
+            });
+            for (const auto& [name, text] : items) {
+                QAction* a = form->menuAction(name);
+                QVERIFY(a && a->isVisible() && a->isEnabled());
+                QCOMPARE(a->text(), text);
+                a->trigger();
+            }
+        }
+        QCOMPARE(captions, QStringList({"Member Agencies", "Trainers", "Membership Types",
+                                        "Debit Transactions Description", "Credit Transactions Description",
+                                        "Misc Transactions Description"}));
+        QAction* compensation = form->menuAction("CompensationTypes1");
+        QVERIFY(compensation && !compensation->isVisible() && !compensation->isEnabled());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
         TListScreen::userAreaProvider() = {};
         form.reset();

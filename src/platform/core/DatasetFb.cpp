@@ -175,6 +175,8 @@ struct Statement::P {
     std::vector<short> outInd;
     int type = 0;
     bool cursorOpen = false;
+    // An executed procedure's outputs: one row, already in the output buffers.
+    bool procRowPending = false;
     bool deferBlobs = false;
 
     ~P()
@@ -216,6 +218,7 @@ void Statement::release()
     std::free(p->out);
     p->in = p->out = nullptr;
     p->cursorOpen = false;
+    p->procRowPending = false;
     cols_.clear();
 }
 
@@ -465,6 +468,14 @@ void Statement::execute(Transaction& tr, const QVariantList& params)
         }
         v.sqldata = buf.data();
     }
+    p->procRowPending = false;
+    // EXECUTE PROCEDURE hands its outputs back with the execution, not through a cursor.
+    if (p->type == isc_info_sql_stmt_exec_procedure && !cols_.empty()) {
+        if (isc_dsql_execute2(st, trh, &p->stmt, 1, n ? p->in : nullptr, p->out))
+            throw fb::statusError(st, QStringLiteral("Statement failed"));
+        p->procRowPending = true;
+        return;
+    }
     if (isc_dsql_execute(st, trh, &p->stmt, 1, n ? p->in : nullptr))
         throw fb::statusError(st, QStringLiteral("Statement failed"));
     p->cursorOpen = isSelect() || !cols_.empty();
@@ -472,10 +483,14 @@ void Statement::execute(Transaction& tr, const QVariantList& params)
 
 bool Statement::fetch(Transaction& tr, QVector<QVariant>& row)
 {
-    if (!p->cursorOpen)
-        return false;
     ISC_STATUS_ARRAY st{};
-    const ISC_STATUS r = isc_dsql_fetch(st, &p->stmt, 1, p->out);
+    ISC_STATUS r = 0;
+    if (p->procRowPending)
+        p->procRowPending = false;
+    else if (!p->cursorOpen)
+        return false;
+    else
+        r = isc_dsql_fetch(st, &p->stmt, 1, p->out);
     if (r == 100) {
         isc_dsql_free_statement(st, &p->stmt, DSQL_close);
         p->cursorOpen = false;

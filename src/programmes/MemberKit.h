@@ -1,0 +1,24 @@
+#pragma once
+// Pieces shared by the membership dialogs: key/description combos that write
+// their key into a column of the dialog's row, the comment box, and the two
+// exit buttons.
+#include <QString>
+#include <utility>
+
+class Dataset;
+class QGridLayout;
+class QPushButton;
+class QVBoxLayout;
+class QWidget;
+class TLcComboBox;
+
+namespace memberkit {
+
+// A combo whose choice goes into `column` of `row` (nothing while `loading`).
+TLcComboBox* combo(QWidget* parent, const char* name, Dataset* row, const char* column, const bool& loading);
+// The caption and the comment box (COMMENT) across the grid's three columns from row `r` on.
+void addComment(QGridLayout* grid, int& r, Dataset* row, const QString& caption);
+// "Exit, Save" and "Exit, Don't Save" at the bottom right of `lay`.
+std::pair<QPushButton*, QPushButton*> addExitButtons(QWidget* dialog, QVBoxLayout* lay);
+
+} // namespace memberkit

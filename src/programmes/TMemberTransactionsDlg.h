@@ -1,0 +1,57 @@
+#pragma once
+// "New Transaction": one debit, credit or miscellaneous entry of a member on a
+// query of its own. A credit is typed as a positive amount and stored negated;
+// a miscellaneous entry has no amount. The database keeps the balances.
+#include <QDialog>
+
+class Dataset;
+class QLabel;
+class QPushButton;
+class TLcComboBox;
+class DbLineEdit;
+
+class TMemberTransactionsDlg : public QDialog {
+    Q_OBJECT
+public:
+    enum TransactionKind { Misc = 0, Debit = 1, Credit = 2 };
+
+    explicit TMemberTransactionsDlg(QWidget* parent = nullptr);
+
+    // Starts a new entry of `kind` for the property: now, the signed-on user, the
+    // member's compensation method, no type, amount or comment; the captions and
+    // the amount controls follow the kind.
+    void NewRecord(int propertyId, int kind);
+
+    void LoadCompensationTypes();
+    void LoadTransactionTypes();
+
+    bool Loading = false;
+    int Kind = Misc;
+
+    Dataset* qTransaction = nullptr;
+    QLabel* Panel1 = nullptr;
+    TLcComboBox* cbTransactionTypes = nullptr;
+    TLcComboBox* cbCompensationTypes = nullptr;
+    QLabel* lblCompensation = nullptr;
+    QLabel* lblAmount = nullptr;
+    DbLineEdit* edAmount = nullptr;
+    QPushButton* btnEditTransactionTypes = nullptr;
+    QPushButton* btnEditCompensationTypes = nullptr; // not shown
+    QPushButton* btnSave = nullptr;
+    QPushButton* btnCancel = nullptr;
+
+    void btnSaveClick();
+    void btnCancelClick();
+    void btnEditTransactionTypesClick();
+
+    // The panel and editor captions of a kind.
+    static QString panelCaption(int kind);
+    static QString editorCaption(int kind);
+
+protected:
+    // Escape and the title bar's close are "Exit, Don't Save".
+    void reject() override;
+
+private:
+    void rowToCombos();
+};

@@ -1,0 +1,540 @@
+// Memberships and transactions of a property: the "Transactions" page, the
+// settings, transaction and correction dialogs and the lookup editors, driven
+// through their controls; the balances are what the database keeps.
+#include "DbBars.h"
+#include "DbControls.h"
+#include "DbGrid.h"
+#include "ModalRunner.h"
+#include "ModalScope.h"
+#include "PropertyFixture.h"
+#include "RecordingUi.h"
+#include "ScreenFit.h"
+#include "TCorrectionDlg.h"
+#include "TLcComboBox.h"
+#include "TMemberSettingsDlg.h"
+#include "TMemberTransactionsDlg.h"
+#include "TMembershipLookupEditor.h"
+#include "TTransactionsPage.h"
+#include "WmTest.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+// With WM_SCREENSHOT_DIR set, the widget is saved there as <name>.png.
+void screenshot(QWidget* w, const QString& name)
+{
+    const QString dir = qEnvironmentVariable("WM_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        w->grab().save(dir + "/" + name + ".png");
+}
+
+template <class T = QWidget>
+T* child(QWidget* parent, const char* name)
+{
+    T* found = parent->findChild<T*>(QLatin1String(name));
+    if (!found)
+        qFatal("no control %s", name);
+    return found;
+}
+
+void typeInto(QWidget* w, const QString& text)
+{
+    w->setFocus();
+    QTest::keyClicks(w, text);
+}
+
+// A choice with the keyboard: focus, Home, then Down to the entry.
+void choose(TLcComboBox* c, const QString& description)
+{
+    c->setFocus();
+    QTest::keyClick(c, Qt::Key_Home);
+    for (int i = 0; c->currentText() != description && i < c->count(); ++i)
+        QTest::keyClick(c, Qt::Key_Down);
+    QCOMPARE(c->currentText(), description);
+}
+
+template <class T>
+bool run(QDialog& d, const std::function<void(T&)>& script)
+{
+    auto* t = qobject_cast<T*>(&d);
+    if (!t || !script)
+        return false;
+    script(*t);
+    return true;
+}
+
+struct Dialogs {
+    std::function<void(TMemberSettingsDlg&)> settings;
+    std::function<void(TMemberTransactionsDlg&)> transaction;
+    std::function<void(TCorrectionDlg&)> correction;
+    std::function<void(TMembershipLookupEditor&)> editor;
+    ModalScope scope{[this](QDialog& d) {
+        showModal(d);
+        if (!(run(d, settings) || run(d, transaction) || run(d, correction) || run(d, editor)))
+            qFatal("no script for %s", qPrintable(d.objectName()));
+        return d.result();
+    }};
+};
+
+struct MemberFixture : PropertyFixture {
+    int prop = 0;
+    MemberFixture()
+    {
+        addLookups();
+        prop = addProperty("Birch Court");
+        addProperty("Aspen Villas");
+    }
+    TTransactionsPage* showPage()
+    {
+        open();
+        auto* page = PropertyFrm->findChild<TTransactionsPage*>("TransactionsTab");
+        PropertyFrm->PageControl1->setCurrentWidget(page);
+        return page;
+    }
+    // The current property is Birch Court.
+    void toBirch() { QVERIFY(dm->qProperty->locate("PROPERTY_ID", prop)); }
+    // The balances column of the page's grid, "dollars/points" per row.
+    static QStringList rowBalances(TTransactionsPage* page)
+    {
+        QStringList out;
+        const Dataset* q = page->qTransactions;
+        for (int r = 0; r < q->recordCount(); ++r)
+            out << QStringLiteral("%1/%2")
+                       .arg(q->rowValue(r, "BALANCE_DOLLARS").toDouble())
+                       .arg(q->rowValue(r, "BALANCE_POINTS").toDouble());
+        return out;
+    }
+    static QString totals(TTransactionsPage* page)
+    {
+        return page->edDollarsBalance->text().toDouble() == 0 && page->edDollarsBalance->text().isEmpty()
+                   ? QString()
+                   : QStringLiteral("%1/%2")
+                         .arg(page->edDollarsBalance->text().toDouble())
+                         .arg(page->edPointsBalance->text().toDouble());
+    }
+};
+
+// Fills a new transaction as a person does and saves it.
+std::function<void(TMemberTransactionsDlg&)> enter(const QString& compensation, const QString& amount,
+                                                   const QString& comment = {})
+{
+    return [=](TMemberTransactionsDlg& t) {
+        if (!compensation.isEmpty())
+            choose(t.cbCompensationTypes, compensation);
+        if (!amount.isEmpty())
+            typeInto(t.edAmount, amount);
+        if (!comment.isEmpty())
+            typeInto(child(&t, "memComment"), comment);
+        QTest::mouseClick(t.btnSave, Qt::LeftButton);
+    };
+}
+
+} // namespace
+
+class TestMemberships : public QObject {
+    Q_OBJECT
+private slots:
+    // The first "Edit Member Settings" makes the membership and points the
+    // property at it; the next ones open that one; leaving without saving, by the
+    // button or Escape, stores nothing.
+    void membershipCreatedOnce()
+    {
+        RecordingUi ui;
+        MemberFixture f;
+        f.exec("INSERT INTO MEMBER_AGENCIES (MEMBER_AGENCIES_ID, MEMBER_AGENCIES_NAME) VALUES (50, 'North PD')");
+        f.exec("INSERT INTO MEMBERSHIP_TYPES (MEMBERSHIP_TYPE_ID, MEMBERSHIP_DESCRIPTION) VALUES (60, 'Gold')");
+        TTransactionsPage* page = f.showPage();
+        f.toBirch();
+        QVERIFY(page->qMemberships->isOpen() && page->qTransactions->isOpen());
+        Dialogs d;
+        enum Leave { DontSave, Escape, Save };
+        Leave leave = DontSave;
+        int opened = -2;
+        d.settings = [&](TMemberSettingsDlg& s) {
+            if (leave == Save && opened == -2)
+                screenshot(&s, "member_settings");
+            QCOMPARE(s.windowTitle(), QString("Member Settings"));
+            QVERIFY(!child<QPushButton>(&s, "btnEditCompensationTypes")->isVisible());
+            opened = s.qMembership->state() == Dataset::Insert ? -1 : s.qMembership->asInt("MEMBERSHIPS_ID");
+            choose(s.cbMemberAgenciesNames, "North PD");
+            choose(s.cbMembershipType, "Gold");
+            choose(s.cbCompensationTypes, "Dollars");
+            typeInto(child(&s, "edMemberRate"), "25");
+            switch (leave) {
+            case DontSave: QTest::mouseClick(s.btnCancel, Qt::LeftButton); break;
+            case Escape: QTest::keyClick(s.cbMembershipType, Qt::Key_Escape); break;
+            case Save: QTest::mouseClick(s.btnSave, Qt::LeftButton); break;
+            }
+        };
+        for (Leave l : {DontSave, Escape}) {
+            leave = l;
+            QTest::mouseClick(page->btnEditMemberSettings, Qt::LeftButton);
+            QCOMPARE(opened, -1);
+            QCOMPARE(f.count("SELECT COUNT(*) FROM MEMBERSHIPS"), 0);
+        }
+        leave = Save;
+        QTest::mouseClick(page->btnEditMemberSettings, Qt::LeftButton);
+        QCOMPARE(f.count("SELECT COUNT(*) FROM MEMBERSHIPS"), 1);
+        const int m = f.scalar("SELECT MEMBERSHIPS_ID FROM MEMBERSHIPS").toInt();
+        QCOMPARE(f.count("SELECT COUNT(*) FROM MEMBERSHIPS WHERE MEMBERSHIPS_ID = :M AND PROPERTY_ID = :P"
+                         " AND MEMBER_AGENCY_ID = 50 AND MEMBERSHIP_TYPE_ID = 60 AND COMPENSATION_TYPE_ID = 1"
+                         " AND TRAINERS_ID = 0 AND MEMBER_RATE = 25",
+                         {{"M", m}, {"P", f.prop}}),
+                 1);
+        QCOMPARE(f.count("SELECT MEMBERSHIPS_ID FROM PROPERTY WHERE PROPERTY_ID = :P", {{"P", f.prop}}), m);
+        QCOMPARE(f.dm->qProperty->asInt("MEMBERSHIPS_ID"), m);
+        QCOMPARE(child<QLineEdit>(page, "edMemberAgency")->text(), QString("North PD"));
+        QCOMPARE(child<QLineEdit>(page, "edMembershipType")->text(), QString("Gold"));
+        QCOMPARE(child<QLineEdit>(page, "edCompensationMethod")->text(), QString("Dollars"));
+
+        // The second time the same membership opens; a change is saved into it.
+        d.settings = [&](TMemberSettingsDlg& s) {
+            opened = s.qMembership->asInt("MEMBERSHIPS_ID");
+            QCOMPARE(s.cbMembershipType->currentText(), QString("Gold"));
+            QCOMPARE(s.cbMemberAgenciesNames->currentText(), QString("North PD"));
+            choose(s.cbCompensationTypes, "Points");
+            QTest::mouseClick(s.btnSave, Qt::LeftButton);
+        };
+        QTest::mouseClick(page->btnEditMemberSettings, Qt::LeftButton);
+        QCOMPARE(opened, m);
+        QCOMPARE(f.count("SELECT COUNT(*) FROM MEMBERSHIPS"), 1);
+        QCOMPARE(f.count("SELECT COMPENSATION_TYPE_ID FROM MEMBERSHIPS"), 2);
+        QCOMPARE(child<QLineEdit>(page, "edCompensationMethod")->text(), QString("Points"));
+        QVERIFY(ui.errors.isEmpty());
+    }
+
+    // A property row that cannot be posted as it stands (no activity status)
+    // still gets its pointer: the membership is made once, and the next "Edit
+    // Member Settings" opens it.
+    void membershipOfAnIncompleteProperty()
+    {
+        RecordingUi ui;
+        MemberFixture f;
+        f.exec("UPDATE PROPERTY SET ACTIVITY_STATUS_ID = NULL WHERE PROPERTY_ID = :P", {{"P", f.prop}});
+        TTransactionsPage* page = f.showPage();
+        f.toBirch();
+        Dialogs d;
+        QList<int> opened;
+        d.settings = [&](TMemberSettingsDlg& s) {
+            opened << (s.qMembership->state() == Dataset::Insert ? -1 : s.qMembership->asInt("MEMBERSHIPS_ID"));
+            typeInto(child(&s, "edMemberRate"), "10");
+            QTest::mouseClick(s.btnSave, Qt::LeftButton);
+        };
+        QTest::mouseClick(page->btnEditMemberSettings, Qt::LeftButton);
+        QTest::mouseClick(page->btnEditMemberSettings, Qt::LeftButton);
+        const int m = f.scalar("SELECT MAX(MEMBERSHIPS_ID) FROM MEMBERSHIPS").toInt();
+        QCOMPARE(opened, QList<int>({-1, m}));
+        QCOMPARE(f.count("SELECT COUNT(*) FROM MEMBERSHIPS"), 1);
+        QCOMPARE(f.count("SELECT MEMBERSHIPS_ID FROM PROPERTY WHERE PROPERTY_ID = :P", {{"P", f.prop}}), m);
+        QVERIFY(!f.dm->qProperty->isEditing());
+        QVERIFY(ui.errors.isEmpty());
+    }
+
+    // "Calc Expiration Date" from the stored start date: one year on, the last
+    // day of February for 29 February; no start date gives the message and
+    // changes nothing.
+    void expiryDates_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("expiry");
+        QTest::newRow("15 March") << "03/15/2024" << QDate(2025, 3, 15);
+        QTest::newRow("29 February") << "02/29/2024" << QDate(2025, 2, 28);
+        QTest::newRow("none") << "" << QDate();
+    }
+    void expiryDates()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QDate, expiry);
+        RecordingUi ui;
+        MemberFixture f;
+        f.showPage();
+        f.toBirch();
+        TMemberSettingsDlg s;
+        s.NewMembership(f.prop);
+        s.show();
+        // Typed into the box and not yet left: the date as typed is the one used.
+        typeInto(s.edStartDate, typed);
+        QTest::mouseClick(s.btnCalcExpirationDate, Qt::LeftButton);
+        QCOMPARE(s.qMembership->asDate("MEMBER_EXPIRE_DATE"), expiry);
+        if (typed.isEmpty())
+            QCOMPARE(ui.promptTexts(), QStringList({"You need to enter a Current Membership Start Date before you "
+                                                    "can set a Current Membership Expiration Date"}));
+        else
+            QCOMPARE(s.edExpireDate->text(), expiry.toString("MM/dd/yyyy"));
+        QVERIFY(s.qMembership->isEditing()); // nothing posted
+        QTest::mouseClick(s.btnCancel, Qt::LeftButton);
+        QCOMPARE(f.count("SELECT COUNT(*) FROM MEMBERSHIPS"), 0);
+        QVERIFY(ui.errors.isEmpty());
+    }
+
+    // Debit 100 $, credit 30 $ (stored negated), debit 5 points: the rows and the
+    // member carry the balances the database keeps; a misc entry has no amount
+    // controls and no amount; deleting the credit rebalances the later rows.
+    void transactionsAndBalances()
+    {
+        RecordingUi ui;
+        MemberFixture f;
+        f.exec("INSERT INTO TRANSACTION_DESCRIPTIONS (DESCRIPTION_ID, DESCRIPTION_NAME, DEBIT_OR_CREDIT)"
+               " VALUES (70, 'Training fee', 1)");
+        f.exec("INSERT INTO TRANSACTION_DESCRIPTIONS (DESCRIPTION_ID, DESCRIPTION_NAME, DEBIT_OR_CREDIT)"
+               " VALUES (71, 'Refund', 2)");
+        f.exec("INSERT INTO TRANSACTION_DESCRIPTIONS (DESCRIPTION_ID, DESCRIPTION_NAME, DEBIT_OR_CREDIT)"
+               " VALUES (72, 'Phone call', 0)");
+        f.exec("INSERT INTO MEMBERSHIPS (MEMBERSHIPS_ID, PROPERTY_ID, COMPENSATION_TYPE_ID) VALUES (80, :P, 1)",
+               {{"P", f.prop}});
+        f.exec("UPDATE PROPERTY SET MEMBERSHIPS_ID = 80 WHERE PROPERTY_ID = :P", {{"P", f.prop}});
+        TTransactionsPage* page = f.showPage();
+        f.toBirch();
+        Dialogs d;
+        const QDateTime before = QDateTime::currentDateTime().addSecs(-2);
+        d.transaction = [&](TMemberTransactionsDlg& t) {
+            screenshot(&t, "debit_transaction");
+            QCOMPARE(t.windowTitle(), QString("New Transaction"));
+            QCOMPARE(t.Panel1->text(), QString("Add a New DEBIT (DB) Transaction for this Member"));
+            QCOMPARE(t.btnEditTransactionTypes->text(), QString("Edit Debit Transaction Type List"));
+            QCOMPARE(t.cbCompensationTypes->currentText(), QString("Dollars")); // the member's
+            QCOMPARE(child<QLineEdit>(&t, "edEnteredBy")->text(), QString("admin"));
+            QStringList types;
+            for (int i = 0; i < t.cbTransactionTypes->count(); ++i)
+                types << t.cbTransactionTypes->itemText(i);
+            QCOMPARE(types, QStringList({"Training fee"}));
+            choose(t.cbTransactionTypes, "Training fee");
+            enter({}, "100", "First")(t);
+        };
+        QTest::mouseClick(page->btnAddNewDebit, Qt::LeftButton);
+        d.transaction = [&](TMemberTransactionsDlg& t) {
+            QCOMPARE(t.Panel1->text(), QString("Add a New CREDIT (CR) Transaction for this Member"));
+            QCOMPARE(t.btnEditTransactionTypes->text(), QString("Edit Credit Transaction Type List"));
+            enter("Dollars", "30")(t);
+        };
+        QTest::mouseClick(page->AddNewCredit, Qt::LeftButton);
+        d.transaction = enter("Points", "5");
+        QTest::mouseClick(page->btnAddNewDebit, Qt::LeftButton);
+        QCOMPARE(MemberFixture::rowBalances(page), QStringList({"100/0", "70/0", "70/5"}));
+        QCOMPARE(page->qTransactions->row(), 2); // on the newest
+        QCOMPARE(MemberFixture::totals(page), QString("70/5"));
+        QCOMPARE(f.count("SELECT COUNT(*) FROM TRANSACTIONS WHERE PROPERTY_ID = :P AND DEBIT_OR_CREDIT = 1"
+                         " AND AMOUNT = 100 AND DOLLARS_OR_POINTS = 1 AND DESCRIPTION_ID = 70 AND COMMENT = 'First'"
+                         " AND ENTERED_BY = 'admin' AND IS_A_CORRECTION = 'N' AND DATETIME_ENTERED >= :B",
+                         {{"P", f.prop}, {"B", before}}),
+                 1);
+        QCOMPARE(f.count("SELECT COUNT(*) FROM TRANSACTIONS WHERE DEBIT_OR_CREDIT = 2 AND AMOUNT = -30"), 1);
+
+        // Misc: no compensation or amount controls, no amount stored.
+        d.transaction = [&](TMemberTransactionsDlg& t) {
+            QCOMPARE(t.Panel1->text(), QString("Add a New MISC Transaction for this Member"));
+            QCOMPARE(t.btnEditTransactionTypes->text(), QString("Edit Misc Transaction Type List"));
+            for (QWidget* w : {static_cast<QWidget*>(t.cbCompensationTypes), static_cast<QWidget*>(t.edAmount),
+                               static_cast<QWidget*>(t.lblAmount), static_cast<QWidget*>(t.lblCompensation)})
+                QVERIFY(!w->isVisible());
+            choose(t.cbTransactionTypes, "Phone call");
+            enter({}, {}, "Called")(t);
+        };
+        QTest::mouseClick(page->BitBtn78, Qt::LeftButton);
+        QCOMPARE(f.count("SELECT COUNT(*) FROM TRANSACTIONS WHERE DEBIT_OR_CREDIT = 0 AND AMOUNT IS NULL"
+                         " AND DESCRIPTION_ID = 72 AND COMMENT = 'Called'"),
+                 1);
+        QCOMPARE(MemberFixture::rowBalances(page), QStringList({"100/0", "70/0", "70/5", "70/5"}));
+
+        // Leaving a new entry without saving, by the button, Escape or the title
+        // bar, stores nothing.
+        for (int how = 0; how < 3; ++how) {
+            d.transaction = [&](TMemberTransactionsDlg& t) {
+                typeInto(t.edAmount, "999");
+                if (how == 0)
+                    QTest::mouseClick(t.btnCancel, Qt::LeftButton);
+                else if (how == 1) {
+                    // The first Escape drops the typing in the box, the second leaves.
+                    QTest::keyClick(t.edAmount, Qt::Key_Escape);
+                    QTest::keyClick(t.edAmount, Qt::Key_Escape);
+                }
+                else
+                    t.close();
+            };
+            QTest::mouseClick(page->btnAddNewDebit, Qt::LeftButton);
+        }
+        QCOMPARE(f.count("SELECT COUNT(*) FROM TRANSACTIONS"), 4);
+
+        // Deleting the credit: the later rows and the member are rebalanced.
+        QVERIFY(page->qTransactions->locate("AMOUNT", -30));
+        ui.answers = {Btn::Yes};
+        QTest::mouseClick(child<DbUpdateBar>(page, "ubTransactions")->button(DbUpdateBar::Delete), Qt::LeftButton);
+        QCOMPARE(ui.prompts.value(0).text, QString("Delete this Transaction?  "));
+        QCOMPARE(MemberFixture::rowBalances(page), QStringList({"100/0", "100/5", "100/5"}));
+        QCOMPARE(MemberFixture::totals(page), QString("100/5"));
+        screenshot(PropertyFrm, "transactions_page");
+        QVERIFY2(screenfit::controlsOutside(page).isEmpty(), qPrintable(screenfit::controlsOutside(page).join('\n')));
+        QVERIFY(ui.errors.isEmpty());
+    }
+
+    // A credit whose save is refused keeps the amount as typed: the next save
+    // stores it negated once.
+    void refusedCreditSavedOnce()
+    {
+        RecordingUi ui;
+        MemberFixture f;
+        f.showPage();
+        f.toBirch();
+        TMemberTransactionsDlg t;
+        t.NewRecord(f.prop, TMemberTransactionsDlg::Credit);
+        t.show();
+        choose(t.cbCompensationTypes, "Dollars");
+        typeInto(t.edAmount, "25");
+        // Another user takes the key first: the insert is refused.
+        const int key = t.qTransaction->asInt("TRANSACTIONS_ID");
+        f.exec("INSERT INTO TRANSACTIONS (TRANSACTIONS_ID, PROPERTY_ID, AMOUNT) VALUES (:K, :P, 0)",
+               {{"K", key}, {"P", f.prop}});
+        QTest::mouseClick(t.btnSave, Qt::LeftButton);
+        QCOMPARE(ui.errors.size(), 1);
+        QVERIFY(t.isVisible());
+        QCOMPARE(t.edAmount->text().toDouble(), 25.0);
+        f.exec("DELETE FROM TRANSACTIONS WHERE TRANSACTIONS_ID = :K", {{"K", key}});
+        QTest::mouseClick(t.btnSave, Qt::LeftButton);
+        QCOMPARE(f.count("SELECT COUNT(*) FROM TRANSACTIONS WHERE AMOUNT = -25 AND DEBIT_OR_CREDIT = 2"), 1);
+        QCOMPARE(f.count("SELECT COUNT(*) FROM TRANSACTIONS"), 1);
+    }
+
+    // "Reverse Transaction": once, with a comment holding an apostrophe, the
+    // balance goes back; a second time gives the message; with no row, nothing.
+    void reversal()
+    {
+        RecordingUi ui;
+        MemberFixture f;
+        f.exec("INSERT INTO MEMBERSHIPS (MEMBERSHIPS_ID, PROPERTY_ID, COMPENSATION_TYPE_ID) VALUES (80, :P, 1)",
+               {{"P", f.prop}});
+        TTransactionsPage* page = f.showPage();
+        f.toBirch();
+        Dialogs d;
+        int corrections = 0;
+        d.correction = [&](TCorrectionDlg& c) {
+            ++corrections;
+            QCOMPARE(c.windowTitle(), QString("Confirm correction"));
+        };
+        // No row: no dialog, nothing runs.
+        QTest::mouseClick(page->btnPerformCorrection, Qt::LeftButton);
+        QCOMPARE(corrections, 0);
+
+        d.transaction = enter({}, "100", "Dues");
+        QTest::mouseClick(page->btnAddNewDebit, Qt::LeftButton);
+        QCOMPARE(MemberFixture::totals(page), QString("100/0"));
+        d.correction = [&](TCorrectionDlg& c) {
+            screenshot(&c, "correction");
+            QCOMPARE(c.edComment->text(), QString("Dues"));
+            c.edComment->selectAll();
+            QTest::keyClicks(c.edComment, "Bob's error");
+            QTest::mouseClick(c.OKBtn, Qt::LeftButton);
+        };
+        QTest::mouseClick(page->btnPerformCorrection, Qt::LeftButton);
+        QCOMPARE(f.count("SELECT COUNT(*) FROM TRANSACTIONS WHERE IS_A_CORRECTION = 'Y' AND COMMENT = 'Bob''s error'"
+                         " AND AMOUNT = -100"),
+                 1);
+        QCOMPARE(MemberFixture::rowBalances(page), QStringList({"100/0", "0/0"}));
+        QCOMPARE(MemberFixture::totals(page), QString("0/0"));
+        QVERIFY(ui.prompts.isEmpty());
+
+        // The original again: the message, nothing more stored.
+        page->qTransactions->first();
+        d.correction = [&](TCorrectionDlg& c) { QTest::keyClick(c.edComment, Qt::Key_Return); };
+        QTest::mouseClick(page->btnPerformCorrection, Qt::LeftButton);
+        QCOMPARE(ui.promptTexts(), QStringList({"This Transaction Item that has already been Corrected once."}));
+        // Cancel runs nothing.
+        d.correction = [&](TCorrectionDlg& c) { QTest::mouseClick(c.CancelBtn, Qt::LeftButton); };
+        QTest::mouseClick(page->btnPerformCorrection, Qt::LeftButton);
+        QCOMPARE(f.count("SELECT COUNT(*) FROM TRANSACTIONS"), 2);
+        QVERIFY(ui.errors.isEmpty());
+    }
+
+    // An editor opened from the settings dialog adds an agency; the dialog keeps
+    // its chosen agency after the reload and offers the new one.
+    void editorsKeepTheChoice()
+    {
+        RecordingUi ui;
+        MemberFixture f;
+        f.exec("INSERT INTO MEMBER_AGENCIES (MEMBER_AGENCIES_ID, MEMBER_AGENCIES_NAME) VALUES (50, 'North PD')");
+        f.showPage();
+        f.toBirch();
+        Dialogs d;
+        TMemberSettingsDlg s;
+        s.NewMembership(f.prop);
+        s.show();
+        choose(s.cbMemberAgenciesNames, "North PD");
+        d.editor = [&](TMembershipLookupEditor& e) {
+            screenshot(&e, "member_agencies_editor");
+            QCOMPARE(e.windowTitle(), QString("Member Agencies"));
+            QTest::mouseClick(e.IB_UpdateBar1->button(DbUpdateBar::Insert), Qt::LeftButton);
+            for (const QChar ch : QString("Anytown Sheriff"))
+                QTest::keyClick(e.focusWidget(), ch.toLatin1());
+            QTest::keyClick(e.focusWidget(), Qt::Key_Return);
+            QCoreApplication::processEvents();
+            QTest::mouseClick(e.BitBtn1, Qt::LeftButton);
+        };
+        QTest::mouseClick(s.btnEditMemberAgencies, Qt::LeftButton);
+        QCOMPARE(f.count("SELECT COUNT(*) FROM MEMBER_AGENCIES WHERE MEMBER_AGENCIES_NAME = 'Anytown Sheriff'"
+                         " AND MEMBER_AGENCIES_ID > 2"),
+                 1);
+        QVERIFY(s.cbMemberAgenciesNames->findText("Anytown Sheriff") >= 0);
+        QCOMPARE(s.cbMemberAgenciesNames->currentText(), QString("North PD"));
+        QCOMPARE(s.qMembership->asInt("MEMBER_AGENCY_ID"), 50);
+        QTest::mouseClick(s.btnCancel, Qt::LeftButton);
+        QVERIFY(ui.errors.isEmpty());
+    }
+
+    // The seven editors: captions, their rows, and the kind a new transaction
+    // description gets from its editor.
+    void lookupEditors()
+    {
+        RecordingUi ui;
+        MemberFixture f;
+        f.exec("INSERT INTO TRANSACTION_DESCRIPTIONS (DESCRIPTION_ID, DESCRIPTION_NAME, DEBIT_OR_CREDIT)"
+               " VALUES (70, 'Training fee', 1)");
+        f.exec("INSERT INTO TRANSACTION_DESCRIPTIONS (DESCRIPTION_ID, DESCRIPTION_NAME, DEBIT_OR_CREDIT)"
+               " VALUES (71, 'Refund', 2)");
+        using K = TMembershipLookupEditor;
+        const struct {
+            K::Kind kind;
+            const char* caption;
+            const char* column;
+            const char* label;
+            int rows;
+        } cases[] = {
+            {K::MembershipTypes, "Membership Types", "MEMBERSHIP_DESCRIPTION", "Membership Description", 0},
+            {K::Trainers, "Trainers", "TRAINERS_FULLNAME", "Trainers Full Name", 0},
+            {K::CompensationTypes, "Compensation Types", "COMPENSATION_DESCRIPTION", "Compensation Description", 2},
+            {K::MemberAgencies, "Member Agencies", "MEMBER_AGENCIES_NAME", "Member Agency Names", 0},
+            {K::MiscDescriptions, "Misc Transactions Description", "DESCRIPTION_NAME", "Misc Transactions Description", 0},
+            {K::DebitDescriptions, "Debit Transactions Description", "DESCRIPTION_NAME",
+             "Debit Transactions Description", 1},
+            {K::CreditDescriptions, "Credit Transactions Description", "DESCRIPTION_NAME",
+             "Credit Transactions Description", 1},
+        };
+        for (const auto& c : cases) {
+            auto* e = new TMembershipLookupEditor(c.kind, nullptr);
+            QCOMPARE(e->windowTitle(), QString(c.caption));
+            QCOMPARE(e->IB_Query1->recordCount(), c.rows);
+            QCOMPARE(e->IB_Query1->caption(c.column), QString(c.label));
+            e->close();
+            delete e;
+        }
+        // A debit description typed in its editor is a debit one.
+        Dialogs d;
+        d.editor = [&](TMembershipLookupEditor& e) {
+            QTest::mouseClick(e.IB_UpdateBar1->button(DbUpdateBar::Insert), Qt::LeftButton);
+            for (const QChar ch : QString("Renewal"))
+                QTest::keyClick(e.focusWidget(), ch.toLatin1());
+            QTest::keyClick(e.focusWidget(), Qt::Key_Return);
+            QCoreApplication::processEvents();
+            QTest::mouseClick(e.BitBtn1, Qt::LeftButton);
+        };
+        K::show(K::DebitDescriptions);
+        QCOMPARE(f.count("SELECT DEBIT_OR_CREDIT FROM TRANSACTION_DESCRIPTIONS WHERE DESCRIPTION_NAME = 'Renewal'"), 1);
+        QVERIFY(ui.errors.isEmpty());
+    }
+};
+
+WM_TEST_MAIN(TestMemberships)
+#include "tst_memberships.moc"
