@@ -9,6 +9,7 @@
 #include "ModalScope.h"
 #include "PropertyFixture.h"
 #include "RecordingUi.h"
+#include "ScreenFit.h"
 #include "TAddScreeningContactForm.h"
 #include "TBusinessPage.h"
 #include "TBusiness_ContactForm.h"
@@ -542,6 +543,46 @@ private slots:
         QVERIFY(f.dm->qPropAddr->isEditing());
         f.dm->qPropAddr->cancel();
         QVERIFY(ui.errors.isEmpty());
+    }
+
+    // The page in the property screen at the main window's least size and
+    // each form on a 1024x768 screen: every control in sight, no text cut.
+    void screensFit()
+    {
+        RecordingUi ui;
+        BusinessFixture f;
+        f.window->resize(1020, 750);
+        TBusinessPage* page = f.showPage("Business Info");
+        PropertyFrm->showMaximized();
+        QCoreApplication::processEvents();
+        QStringList problems = screenfit::controlsOutsideOnEveryPage(page) + screenfit::truncatedTexts(page);
+        const auto check = [&](QDialog& d) {
+            showModal(d);
+            problems << screenfit::controlsOutsideOnEveryPage(&d) << screenfit::windowOutsideScreen(&d)
+                     << screenfit::truncatedTexts(&d);
+            d.hide();
+        };
+        {
+            TBusiness_ContactForm c;
+            c.NewContactSheet();
+            check(c);
+        }
+        {
+            TBusiness_ScreeningForm c;
+            c.NewScreeningSheet();
+            check(c);
+        }
+        {
+            TAddScreeningContactForm c;
+            c.NewContact(1);
+            check(c);
+        }
+        {
+            TBusiness_TrackingSheetForm c;
+            c.NewTrackingSheet();
+            check(c);
+        }
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
     }
 };
 
