@@ -234,7 +234,7 @@ QWidget* TBusinessPage::buildContactPage()
                                         {QStringLiteral("SURVEY_NAME"), QStringLiteral("Survey Name"), 110, {}}};
     for (const Topic& t : kTopics)
         if (t.n != 6)
-            columns.append({checkColumn(Sheet::Contact, t), QStringLiteral("Rec%1 Ck").arg(t.n), 56, {}});
+            columns.append({checkColumn(Sheet::Contact, t), QStringLiteral("Rec%1 Ck").arg(t.n), 62, {}});
     gridWMB_BusinessContactSheet =
         propbars::grid(page, QStringLiteral("gridWMB_BusinessContactSheet"), qWMB_BusinessContact, columns);
     btnAddBusContact = pagekit::button(page, QStringLiteral("btnAddBusContact"),
@@ -363,8 +363,13 @@ void TBusinessPage::gridWMB_CallTrackingDblClick()
 
 void TBusinessPage::edBusAddress1KeyUp(int key)
 {
-    if (key == Qt::Key_F1)
-        pagekit::appendStreet(window(), DM1->qPropAddr, QStringLiteral("PROP_ADDRESS1"), QString());
+    if (key != Qt::Key_F1)
+        return;
+    Dataset* addr = DM1->qPropAddr;
+    pagekit::appendStreet(window(), addr, QStringLiteral("PROP_ADDRESS1"), QString());
+    // This page has no bar to save the address with: the street is saved at once.
+    if (addr->isEditing())
+        addr->post();
 }
 
 bool TBusinessPage::eventFilter(QObject* watched, QEvent* event)

@@ -44,7 +44,8 @@ public:
     void gridContactsDblClick();
     void btnAddEditCallTrackingSheetsClick();
     void gridWMB_CallTrackingDblClick();
-    // F1 in the address line: the street list, the street appended as it is.
+    // F1 in the address line: the street list, the street appended as it is
+    // and the address saved.
     void edBusAddress1KeyUp(int key);
 
 protected:

@@ -507,7 +507,7 @@ private slots:
 
     // "Business Info": the business's name, address and type shown read-only,
     // the actionless buttons disabled; F1 in the address line appends the
-    // street picked in the street list, without a blank, unsaved.
+    // street picked in the street list, without a blank, and saves the address.
     void businessInfo()
     {
         RecordingUi ui;
@@ -540,8 +540,10 @@ private slots:
         QCOMPARE(d.opened, QStringList{"StreetNameDlg"});
         QCOMPARE(f.dm->qPropAddr->asString("PROP_ADDRESS1"), QString("100 OAK AVE"));
         QCOMPARE(page->edBusAddress1->text(), QString("100 OAK AVE"));
-        QVERIFY(f.dm->qPropAddr->isEditing());
-        f.dm->qPropAddr->cancel();
+        // Saved: the page has no bar of its own to save it with.
+        QVERIFY(!f.dm->qPropAddr->isEditing());
+        QCOMPARE(f.scalar("SELECT PROP_ADDRESS1 FROM PROP_ADDRESS WHERE PROPERTY_ID = :P", {{"P", f.prop}}).toString(),
+                 QString("100 OAK AVE"));
         QVERIFY(ui.errors.isEmpty());
     }
 
