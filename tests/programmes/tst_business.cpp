@@ -5,6 +5,7 @@
 #include "DbBars.h"
 #include "DbControls.h"
 #include "DbGrid.h"
+#include "DialogScripts.h"
 #include "ModalRunner.h"
 #include "ModalScope.h"
 #include "PropertyFixture.h"
@@ -15,6 +16,7 @@
 #include "TBusiness_ContactForm.h"
 #include "TBusiness_ScreeningForm.h"
 #include "TBusiness_TrackingSheetForm.h"
+#include "BusinessKit.h"
 #include "TGenericListForm.h"
 #include "TLcComboBox.h"
 #include "TStreetNameDlg.h"
@@ -31,25 +33,9 @@
 #include <QToolButton>
 
 using namespace business;
+using namespace dialogscripts;
 
 namespace {
-
-// With WM_SCREENSHOT_DIR set, the widget is saved there as <name>.png.
-void screenshot(QWidget* w, const QString& name)
-{
-    const QString dir = qEnvironmentVariable("WM_SCREENSHOT_DIR");
-    if (!dir.isEmpty())
-        w->grab().save(dir + "/" + name + ".png");
-}
-
-template <class T = QWidget>
-T* child(QWidget* parent, const QString& name)
-{
-    T* found = parent->findChild<T*>(name);
-    if (!found)
-        qFatal("no control %s", qPrintable(name));
-    return found;
-}
 
 void click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
 
@@ -58,12 +44,6 @@ void clickCheck(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton, {}, Q
 QRect cellRect(DbGrid* g, int row, int column = 0) { return g->visualRect(g->model()->index(row, column)); }
 
 void clickRow(DbGrid* g, int row) { QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cellRect(g, row).center()); }
-
-void doubleClickRow(DbGrid* g, int row)
-{
-    clickRow(g, row);
-    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, cellRect(g, row).center());
-}
 
 // A double-click on the empty area of a grid without rows.
 void doubleClickEmpty(DbGrid* g)
@@ -84,16 +64,6 @@ void pick(TLcComboBox* c, const QString& start)
 {
     c->setFocus();
     QTest::keyClicks(c, start);
-}
-
-template <class T>
-bool run(QDialog& d, const std::function<void(T&)>& script)
-{
-    auto* t = qobject_cast<T*>(&d);
-    if (!t || !script)
-        return false;
-    script(*t);
-    return true;
 }
 
 // Each kind of dialog the screens open modally goes to its own script.
@@ -503,6 +473,29 @@ private slots:
                      .toString(),
                  QString("Pat Lowe Jr"));
         QCOMPARE(page->qWMB_CallTracking->asString("CONTACT_NAME"), QString("Pat Lowe Jr"));
+    }
+
+    // A topic list missing from the database: its fill reports the server's
+    // error once, the other lists fill and the sheet still saves.
+    void missingListReported()
+    {
+        RecordingUi ui;
+        BusinessFixture f;
+        f.exec("DROP TABLE WMB_REC4_OTHREF");
+        TBusinessPage* page = f.showPage("Business Contact");
+        Dialogs d;
+        d.contact = [&](TBusiness_ContactForm& c) {
+            QCOMPARE(ui.errors.size(), 1);
+            QVERIFY2(ui.errors[0].contains("WMB_REC4_OTHREF"), qPrintable(ui.errors[0]));
+            QCOMPARE(c.topics->combo(4)->count(), 0);
+            QCOMPARE(c.topics->combo(8)->count(), 3);
+            pick(c.topics->combo(1), "B");
+            click(c.btnClose);
+        };
+        click(page->btnAddBusContact);
+        QCOMPARE(f.count("SELECT COUNT(*) FROM WMB_BUS_CONTACT_SHEET WHERE REC1_CRIME_ID = :K",
+                         {{"K", BusinessFixture::theft(Sheet::Contact, 1) - 1}}),
+                 1);
     }
 
     // "Business Info": the business's name, address and type shown read-only,
