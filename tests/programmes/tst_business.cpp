@@ -123,14 +123,6 @@ struct BusinessFixture : PropertyFixture {
         return id;
     }
 
-    int otherExec(const QString& sql, const QVariantMap& params = {})
-    {
-        Connection other(QStringLiteral("other"));
-        other.location = dm->dbMain->location;
-        const int n = Dataset::execute(other, sql, params);
-        other.disconnect();
-        return n;
-    }
 
     // The property screen on its "Business" page, the inner page `inner` in front.
     TBusinessPage* showPage(const char* inner)
