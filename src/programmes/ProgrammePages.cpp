@@ -2,6 +2,7 @@
 
 #include "PropertyPages.h"
 #include "TAuthorizationsPage.h"
+#include "TBusinessPage.h"
 #include "TCurrentClassesDlg.h"
 #include "TTransactionsPage.h"
 #include "TViolationsPage.h"
@@ -13,5 +14,6 @@ void registerProgrammePages()
     registerPropertyPage(QStringLiteral("ViolationsTab"), [](QWidget* parent) { return new TViolationsPage(parent); });
     registerPropertyPage(QStringLiteral("TransactionsTab"),
                          [](QWidget* parent) { return new TTransactionsPage(parent); });
+    registerPropertyPage(QStringLiteral("BusinessTab"), [](QWidget* parent) { return new TBusinessPage(parent); });
     registerSelectTraining([](const TrainingPerson& person) { TCurrentClassesDlg::SelectFor(person); });
 }

@@ -44,10 +44,15 @@ void refillCombo(TLcComboBox* combo, const QString& sql, bool& loading)
 void rowToCombo(TLcComboBox* combo, Dataset* ds, const QString& column, bool& loading)
 {
     LoadingFlag on(loading);
-    if (!ds->isOpen() || ds->row() < 0 || ds->isNull(column))
+    if (!ds->isOpen() || ds->row() < 0 || ds->isNull(column)) {
         combo->setCurrentIndex(-1);
-    else
-        combo->SetKey(ds->asInt(column));
+        return;
+    }
+    const qint32 key = ds->asInt(column);
+    combo->SetKey(key);
+    // A key that no item carries shows no selection, not the previous row's.
+    if (combo->currentIndex() >= 0 && combo->Key() != key)
+        combo->setCurrentIndex(-1);
 }
 
 void comboToRow(TLcComboBox* combo, Dataset* ds, const QString& column, bool loading)

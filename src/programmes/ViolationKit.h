@@ -17,7 +17,8 @@ namespace violations {
 // Refills `combo` from `sql` (key = first column, text = second), selecting the
 // earlier choice again. `loading` is set meanwhile (also on failure).
 void refillCombo(TLcComboBox* combo, const QString& sql, bool& loading);
-// Selects the key held in `column` (a null clears the selection) with `loading` set.
+// Selects the key held in `column` (a null, or a key no item carries, clears the
+// selection) with `loading` set.
 void rowToCombo(TLcComboBox* combo, Dataset* ds, const QString& column, bool& loading);
 // A choice: writes the combo's key into `column`, putting the row into edit.
 // Nothing happens while loading, on a closed dataset, or when the row holds it.

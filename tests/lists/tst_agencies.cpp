@@ -103,14 +103,6 @@ struct AgencyFixture : PropertyFixture {
         other.disconnect();
         return v;
     }
-    int otherExec(const QString& sql, const QVariantMap& params = {})
-    {
-        Connection other(QStringLiteral("other"));
-        other.location = dm->dbMain->location;
-        const int n = Dataset::execute(other, sql, params);
-        other.disconnect();
-        return n;
-    }
 };
 
 void click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton); }

@@ -4,6 +4,7 @@
 #include "WmTest.h"
 #include "DbGrid.h"
 #include "ListTestKit.h"
+#include "DialogScripts.h"
 #include "ModalScope.h"
 #include "PropertyFixture.h"
 #include "PropertyPages.h"
@@ -31,6 +32,8 @@
 using namespace listkit;
 
 namespace {
+
+using dialogscripts::run;
 
 template <class T = QWidget>
 T* child(QWidget* parent, const char* name)
@@ -76,16 +79,6 @@ void click(QWidget* b)
         QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(8, b->height() / 2));
     else
         QTest::mouseClick(b, Qt::LeftButton);
-}
-
-template <class T>
-bool run(QDialog& d, const std::function<void(T&)>& script)
-{
-    auto* t = qobject_cast<T*>(&d);
-    if (!t || !script)
-        return false;
-    script(*t);
-    return true;
 }
 
 // Each kind of dialog the screen opens modally goes to its own script.

@@ -3,6 +3,7 @@
 #include "DbBars.h"
 #include "DbControls.h"
 #include "DbGrid.h"
+#include "DialogScripts.h"
 #include "LetterMerge.h"
 #include "ModalRunner.h"
 #include "ModalScope.h"
@@ -34,24 +35,9 @@
 #include <QToolButton>
 #include <zip.h>
 
+using namespace dialogscripts;
+
 namespace {
-
-// With WM_SCREENSHOT_DIR set, the widget is saved there as <name>.png.
-void screenshot(QWidget* w, const QString& name)
-{
-    const QString dir = qEnvironmentVariable("WM_SCREENSHOT_DIR");
-    if (!dir.isEmpty())
-        w->grab().save(dir + "/" + name + ".png");
-}
-
-template <class T = QWidget>
-T* child(QWidget* parent, const char* name)
-{
-    T* found = parent->findChild<T*>(QLatin1String(name));
-    if (!found)
-        qFatal("no control %s", name);
-    return found;
-}
 
 QByteArray readFile(const QString& path)
 {
@@ -120,24 +106,6 @@ void typeInto(QWidget* w, const QString& text)
 {
     w->setFocus();
     QTest::keyClicks(w, text);
-}
-
-void doubleClickRow(DbGrid* g, int row)
-{
-    const QRect cell = g->visualRect(g->model()->index(row, 0));
-    // A person's double-click: the first click, then the double-click.
-    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cell.center());
-    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, cell.center());
-}
-
-template <class T>
-bool run(QDialog& d, const std::function<void(T&)>& script)
-{
-    auto* t = qobject_cast<T*>(&d);
-    if (!t || !script)
-        return false;
-    script(*t);
-    return true;
 }
 
 // Each kind of dialog the screens open modally goes to its own script.

@@ -58,6 +58,16 @@ struct Dm1Fixture {
         return Dataset::scalar(*dm->dbMain, sql, params);
     }
 
+    // A statement run through another attachment to the same database (another user).
+    int otherExec(const QString& sql, const QVariantMap& params = {})
+    {
+        Connection other(QStringLiteral("other"));
+        other.location = dm->dbMain->location;
+        const int n = Dataset::execute(other, sql, params);
+        other.disconnect();
+        return n;
+    }
+
 private:
     bool closed_ = false;
 };
