@@ -3,8 +3,11 @@
 #include "DM1Rules.h"
 #include "MainForm.h"
 #include "TActivityStatusFrm.h"
+#include "TAgencyFrm.h"
+#include "TAuthUsersFrm.h"
 #include "TBeatFrm.h"
 #include "TCityFrm.h"
+#include "TDefaultPropertySettingsFrm.h"
 #include "TContactFrm.h"
 #include "TContactTypeFrm.h"
 #include "TEntityType.h"
@@ -25,6 +28,12 @@ MenuRow item(const char* name, const char* parent, const char* caption,
     return r;
 }
 
+MenuRow hidden(MenuRow r)
+{
+    r.shown = MenuShown::Hidden;
+    return r;
+}
+
 MenuRow menu(const char* name, const char* caption)
 {
     MenuRow r;
@@ -40,6 +49,9 @@ QList<MenuRow> setupLookupMenuRows()
 {
     return {
         menu("Setup1", "Setup"),
+        item("InitialInstall1", "Setup1", "Your Agency Information", [](TMainForm&) { TAgencyFrm::launch(); }),
+        hidden(item("DefaultSettings2", "Setup1", "Default Settings",
+                    [](TMainForm&) { TDefaultPropertySettingsFrm::launch(); })),
         item("SetupArea", "Setup1", "Areas ", [](TMainForm&) { TCityFrm::launch(); }),
         item("SetupBeat", "Setup1", "Beats", [](TMainForm&) { TBeatFrm::launch(); }),
         item("Type1", "Setup1", "Types (of Properties)", [](TMainForm&) { TPropTypeFrm::launch(); }),
@@ -48,6 +60,7 @@ QList<MenuRow> setupLookupMenuRows()
         item("ActivieStatus", "Setup1", "Activity Status", [](TMainForm&) { TActivityStatusFrm::launch(); }),
         item("SignsPostedStatus1", "Setup1", "Signs Posted Status",
              [](TMainForm&) { TSignsPostedFrm::launch(); }),
+        item("AuthorizedUsers2", "Setup1", "Authorized Users", [](TMainForm&) { TAuthUsersFrm::launch(); }),
     };
 }
 

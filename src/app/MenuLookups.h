@@ -1,9 +1,9 @@
 #pragma once
-// Menu rows of the lookup screens: the "Setup" menu with its lookup items and
-// the "Contacts" menu's contact titles item.
+// Menu rows of the "Setup" menu (agency, defaults, lookups, authorized users)
+// and the "Contacts" menu's items.
 #include "MainMenu.h"
 
-// The "Setup" menu row followed by its lookup items, in menu order.
+// The "Setup" menu row followed by its items, in menu order.
 QList<MenuRow> setupLookupMenuRows();
 // The "Contacts" menu row followed by "Contact Titles  (Coordinator, etc)".
 QList<MenuRow> contactsLookupMenuRows();

@@ -64,10 +64,15 @@ void Dataset::insertAt(bool append)
     if (state_ == Search)
         throw AppError(QStringLiteral("%1: Cannot insert in search mode").arg(def_.name));
     checkWritable();
-    checkBrowseMode();
+    // A row being edited is finished first. Text typed into a control of a
+    // browsing dataset is not written here: it is what starts this row (typing
+    // into an empty list), and writing it now would add a second row.
+    if (isEditing())
+        checkBrowseMode();
     beforeInsert(*this);
     checkOpen();
-    checkBrowseMode(); // a handler may have left this dataset editing
+    if (isEditing())
+        checkBrowseMode(); // a handler may have left this dataset editing
     if (append)
         fetchRows(-1); // the end of the list
     const int pos = append || cur_ < 0 ? int(rows_.size()) : cur_;
