@@ -10,12 +10,14 @@
 #include "MainForm.h"
 #include "PageKit.h"
 #include "Program.h"
+#include "SetupScreenKit.h"
 #include "PropertyBars.h"
 #include "SignOnData.h"
 #include "UiService.h"
 
 #include <QComboBox>
 #include <QFile>
+#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,24 +25,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-DatasetDef agencyDef()
-{
-    DatasetDef def;
-    def.name = QStringLiteral("qAgency");
-    def.select = QStringLiteral("select * from agency");
-    def.keyColumns = {QStringLiteral("AGENCY_ID")};
-    def.updateTable = QStringLiteral("AGENCY");
-    def.generatorColumn = QStringLiteral("AGENCY_ID");
-    def.generator = QStringLiteral("GEN_AGENCY_ID");
-    def.live = true;
-    def.fetchAll = true;
-    def.deletePrompt = {QStringLiteral("Delete this record?")};
-    return def;
-}
-
-} // namespace
 
 QStringList TAgencyFrm::countries()
 {
@@ -53,7 +37,11 @@ TAgencyFrm::TAgencyFrm()
 {
     setObjectName(QStringLiteral("AgencyFrm"));
     setWindowTitle(QStringLiteral("Your Agency Information"));
-    qAgency = new Dataset(agencyDef(), DM1 ? DM1->dbMain : nullptr, this);
+    DatasetDef def = setupkit::liveTableDef(QStringLiteral("qAgency"), QStringLiteral("select * from agency"),
+                                            QStringLiteral("AGENCY"), QStringLiteral("AGENCY_ID"),
+                                            QStringLiteral("GEN_AGENCY_ID"));
+    def.deletePrompt = {QStringLiteral("Delete this record?")};
+    qAgency = new Dataset(def, DM1 ? DM1->dbMain : nullptr, this);
     qAgency->setObjectName(QStringLiteral("qAgency"));
 
     auto* content = new QWidget(this);
@@ -61,21 +49,13 @@ TAgencyFrm::TAgencyFrm()
     outer->setContentsMargins(0, 0, 0, 6);
     outer->setSpacing(6);
 
-    auto* top = new QFrame(content);
-    top->setObjectName(QStringLiteral("Panel1"));
-    top->setFrameShape(QFrame::StyledPanel);
-    auto* bar = new QHBoxLayout(top);
-    bar->setContentsMargins(4, 2, 4, 2);
-    IB_UpdateBar1 = new DbUpdateBar(top);
-    IB_UpdateBar1->setObjectName(QStringLiteral("IB_UpdateBar1"));
-    IB_UpdateBar1->setButtons(DbUpdateBar::Edit | DbUpdateBar::Post | DbUpdateBar::Cancel);
-    IB_UpdateBar1->setDataset(qAgency);
-    bar->addWidget(IB_UpdateBar1);
-    bar->addStretch(1);
-    btnExit = pagekit::button(top, QStringLiteral("btnExit"), QStringLiteral("Exit"));
+    const setupkit::TopPanel top = setupkit::topPanel(content, qAgency);
+    IB_UpdateBar1 = top.bar;
+    top.row->addStretch(1);
+    btnExit = pagekit::button(top.panel, QStringLiteral("btnExit"), QStringLiteral("Exit"));
     btnExit->setMinimumWidth(90);
-    bar->addWidget(btnExit);
-    outer->addWidget(top);
+    top.row->addWidget(btnExit);
+    outer->addWidget(top.panel);
 
     auto* heading = pagekit::boldLabel(content, QStringLiteral("Your Agency Name and Logo"),
                                        QStringLiteral("lblHeading"));
@@ -91,51 +71,54 @@ TAgencyFrm::TAgencyFrm()
     auto* form = new QGridLayout;
     form->setHorizontalSpacing(16);
     form->setVerticalSpacing(2);
-    int row = 0;
-    const auto field = [&](int col, QLabel* label, QWidget* edit, int span = 1) {
-        form->addWidget(label, row, col, 1, span);
-        form->addWidget(edit, row + 1, col, 1, span);
-    };
-    const auto edit = [&](const char* name, const char* column) {
-        return propbars::edit(content, QString::fromLatin1(name), qAgency, QString::fromLatin1(column));
-    };
     const auto label = [&](const QString& text, const QString& name = {}) {
         return pagekit::label(content, text, name);
     };
-    edAgencyName = edit("edAgencyName", "AGENCY_NAME");
+    lblAgencyState = label(QStringLiteral("State/Province"), QStringLiteral("lblAgencyState"));
+    lblAgencyZip = label(QStringLiteral("Zip/Postal Code"), QStringLiteral("lblAgencyZip"));
+    // Caption (or its label) over each edit, two to a row after the name.
+    struct Field {
+        DbLineEdit* TAgencyFrm::*edit;
+        const char* name;
+        const char* column;
+        const char* caption;
+        QLabel* label;
+    };
+    const Field fields[] = {
+        {&TAgencyFrm::edAgencyName, "edAgencyName", "AGENCY_NAME", "Your Agency Name", nullptr},
+        {&TAgencyFrm::edAgencyContact, "edAgencyContact", "AGENCY_CONTACT", "Wardmere Coordinator / Contact Person",
+         nullptr},
+        {&TAgencyFrm::edAgencyPhone1, "edAgencyPhone1", "AGENCY_PHONE1", "Phone Number", nullptr},
+        {&TAgencyFrm::edAgencyAddr1, "edAgencyAddr1", "AGENCY_ADDR1", "Address 1", nullptr},
+        {&TAgencyFrm::edAgencyPhone2, "edAgencyPhone2", "AGENCY_PHONE2", "Fax Number / Phone Number #2", nullptr},
+        {&TAgencyFrm::edAgencyAddr2, "edAgencyAddr2", "AGENCY_ADDR2", "Address 2", nullptr},
+        {&TAgencyFrm::edAgencyEmail, "edAgencyEmail", "AGENCY_EMAIL", "Email Address #1", nullptr},
+        {&TAgencyFrm::edAgencyCity, "edAgencyCity", "AGENCY_CITY", "City", nullptr},
+        {&TAgencyFrm::edAgencyState, "edAgencyState", "AGENCY_STATE", nullptr, lblAgencyState},
+        {&TAgencyFrm::edAgencyZip, "edAgencyZip", "AGENCY_ZIP", nullptr, lblAgencyZip},
+    };
+    int row = 0;
+    int col = 0;
+    for (const Field& f : fields) {
+        DbLineEdit* e = propbars::edit(content, QString::fromLatin1(f.name), qAgency, QString::fromLatin1(f.column));
+        this->*f.edit = e;
+        const int span = f.edit == &TAgencyFrm::edAgencyName ? 2 : 1;
+        form->addWidget(f.label ? f.label : label(QString::fromLatin1(f.caption)), row, col, 1, span);
+        form->addWidget(e, row + 1, col, 1, span);
+        col += span;
+        if (col > 1) {
+            col = 0;
+            row += 2;
+        }
+    }
     QFont nf = edAgencyName->font();
     nf.setPointSize(nf.pointSize() + 4);
     nf.setBold(true);
     edAgencyName->setFont(nf);
-    field(0, label(QStringLiteral("Your Agency Name")), edAgencyName, 2);
-    row += 2;
-    edAgencyContact = edit("edAgencyContact", "AGENCY_CONTACT");
-    edAgencyPhone1 = edit("edAgencyPhone1", "AGENCY_PHONE1");
-    field(0, label(QStringLiteral("Wardmere Coordinator / Contact Person")), edAgencyContact);
-    field(1, label(QStringLiteral("Phone Number")), edAgencyPhone1);
-    row += 2;
-    edAgencyAddr1 = edit("edAgencyAddr1", "AGENCY_ADDR1");
-    edAgencyPhone2 = edit("edAgencyPhone2", "AGENCY_PHONE2");
-    field(0, label(QStringLiteral("Address 1")), edAgencyAddr1);
-    field(1, label(QStringLiteral("Fax Number / Phone Number #2")), edAgencyPhone2);
-    row += 2;
-    edAgencyAddr2 = edit("edAgencyAddr2", "AGENCY_ADDR2");
-    edAgencyEmail = edit("edAgencyEmail", "AGENCY_EMAIL");
-    field(0, label(QStringLiteral("Address 2")), edAgencyAddr2);
-    field(1, label(QStringLiteral("Email Address #1")), edAgencyEmail);
-    row += 2;
-    edAgencyCity = edit("edAgencyCity", "AGENCY_CITY");
-    edAgencyState = edit("edAgencyState", "AGENCY_STATE");
-    lblAgencyState = label(QStringLiteral("State/Province"), QStringLiteral("lblAgencyState"));
-    field(0, label(QStringLiteral("City")), edAgencyCity);
-    field(1, lblAgencyState, edAgencyState);
-    row += 2;
-    edAgencyZip = edit("edAgencyZip", "AGENCY_ZIP");
-    lblAgencyZip = label(QStringLiteral("Zip/Postal Code"), QStringLiteral("lblAgencyZip"));
     cbAgencyCountry = propbars::textCombo(content, QStringLiteral("cbAgencyCountry"), qAgency,
                                           QStringLiteral("AGENCY_COUNTRY"), countries());
-    field(0, lblAgencyZip, edAgencyZip);
-    field(1, label(QStringLiteral("Country")), cbAgencyCountry);
+    form->addWidget(label(QStringLiteral("Country")), row, col);
+    form->addWidget(cbAgencyCountry, row + 1, col);
     row += 2;
     form->setRowStretch(row, 1);
     form->setColumnStretch(0, 1);

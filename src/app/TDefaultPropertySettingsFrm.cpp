@@ -8,6 +8,7 @@
 #include "MainForm.h"
 #include "PageKit.h"
 #include "PropertyBars.h"
+#include "SetupScreenKit.h"
 #include "SignOnData.h"
 
 #include <QFrame>
@@ -19,29 +20,17 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
-namespace {
-
-DatasetDef defaultsDef()
-{
-    DatasetDef def;
-    def.name = QStringLiteral("qDefaults");
-    def.select = QStringLiteral("SELECT * FROM DEFAULT_SETTINGS");
-    def.keyColumns = {QStringLiteral("DEFAULT_SETTINGS_ID")};
-    def.updateTable = QStringLiteral("DEFAULT_SETTINGS");
-    def.generatorColumn = QStringLiteral("DEFAULT_SETTINGS_ID");
-    def.generator = QStringLiteral("GEN_DEFAULT_SETTINGS_ID");
-    def.live = true;
-    def.fetchAll = true;
-    return def;
-}
-
-} // namespace
 
 TDefaultPropertySettingsFrm::TDefaultPropertySettingsFrm()
 {
     setObjectName(QStringLiteral("DefaultPropertySettingsFrm"));
     setWindowTitle(QStringLiteral("Property Default Settings"));
-    qDefaults = new Dataset(defaultsDef(), DM1 ? DM1->dbMain : nullptr, this);
+    qDefaults = new Dataset(setupkit::liveTableDef(QStringLiteral("qDefaults"),
+                                                   QStringLiteral("SELECT * FROM DEFAULT_SETTINGS"),
+                                                   QStringLiteral("DEFAULT_SETTINGS"),
+                                                   QStringLiteral("DEFAULT_SETTINGS_ID"),
+                                                   QStringLiteral("GEN_DEFAULT_SETTINGS_ID")),
+                            DM1 ? DM1->dbMain : nullptr, this);
     qDefaults->setObjectName(QStringLiteral("qDefaults"));
     qDefaults->onNewRecord += [](Dataset& ds) { ds.setValue(QStringLiteral("DEFAULT_SETTINGS_USER_ID"), 0); };
 
@@ -50,27 +39,19 @@ TDefaultPropertySettingsFrm::TDefaultPropertySettingsFrm()
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(8);
 
-    auto* title = new QFrame(content);
-    title->setObjectName(QStringLiteral("Panel1"));
-    title->setFrameShape(QFrame::StyledPanel);
-    auto* bar = new QHBoxLayout(title);
-    bar->setContentsMargins(4, 2, 4, 2);
-    IB_UpdateBar1 = new DbUpdateBar(title);
-    IB_UpdateBar1->setObjectName(QStringLiteral("IB_UpdateBar1"));
-    IB_UpdateBar1->setButtons(DbUpdateBar::Edit | DbUpdateBar::Post | DbUpdateBar::Cancel);
-    IB_UpdateBar1->setDataset(qDefaults);
-    bar->addWidget(IB_UpdateBar1);
-    auto* caption = pagekit::boldLabel(title, QStringLiteral("Property Default Settings"),
+    const setupkit::TopPanel title = setupkit::topPanel(content, qDefaults);
+    IB_UpdateBar1 = title.bar;
+    auto* caption = pagekit::boldLabel(title.panel, QStringLiteral("Property Default Settings"),
                                        QStringLiteral("lblTitle"));
     QFont cf = caption->font();
     cf.setPointSize(14);
     caption->setFont(cf);
     caption->setAlignment(Qt::AlignCenter);
-    bar->addWidget(caption, 1);
-    btnClose = pagekit::button(title, QStringLiteral("btnClose"), QStringLiteral("Close"));
+    title.row->addWidget(caption, 1);
+    btnClose = pagekit::button(title.panel, QStringLiteral("btnClose"), QStringLiteral("Close"));
     btnClose->setMinimumWidth(90);
-    bar->addWidget(btnClose);
-    outer->addWidget(title);
+    title.row->addWidget(btnClose);
+    outer->addWidget(title.panel);
 
     auto* box = new QGroupBox(QStringLiteral("Default Choices for Property Addresses"), content);
     box->setObjectName(QStringLiteral("Panel2"));
