@@ -101,7 +101,7 @@ TAboutBox::TAboutBox(QWidget* parent)
                      3, 0, 1, 2);
     auto* credits = label(QStringLiteral("Crime-prevention programme records for rental housing and businesses.\n"
                                          "Written and supported by %1.\n"
-                                         "Telephone %2   E-mail %3   %4")
+                                         "Telephone %2   E-mail %3\n%4")
                               .arg(maker::name(), maker::supportPhone(), maker::supportMail(), maker::webSite()),
                           this, QStringLiteral("Credits"));
     credits->setWordWrap(true);

@@ -32,6 +32,7 @@ TTarnwickSupportFrm::TTarnwickSupportFrm(QWidget* parent)
     auto* logo = new QLabel(maker::name(), this);
     logo->setObjectName(QStringLiteral("LogoPanel"));
     logo->setAlignment(Qt::AlignCenter);
+    logo->setWordWrap(true);
     logo->setFrameShape(QFrame::Box);
     logo->setFixedSize(240, 240);
     QFont lf = logo->font();

@@ -4,6 +4,7 @@
 #include "Maker.h"
 #include "ModalScope.h"
 #include "RecordingUi.h"
+#include "ScreenFit.h"
 #include "TAboutBox.h"
 #include "TTarnwickSupportFrm.h"
 #include "TestProgramFolder.h"
@@ -232,6 +233,7 @@ private slots:
         form.AppUser->SignedOn = true;
         form.UpdateMenusForSignOn();
         QString caption, version, dbBuild, exeBuild;
+        QStringList cut;
         QSize size;
         {
             ModalScope modal([&](QDialog& d) {
@@ -241,6 +243,9 @@ private slots:
                     dbBuild = box->DBBuildText->text();
                     exeBuild = box->findChild<QLabel*>(QStringLiteral("ExeBuild"))->text();
                     size = box->size();
+                    box->show();
+                    cut = screenfit::truncatedTexts(box);
+                    box->hide();
                 }
                 return int(QDialog::Rejected);
             });
@@ -251,6 +256,7 @@ private slots:
         QCOMPARE(dbBuild, QStringLiteral("941"));
         QCOMPARE(exeBuild, QStringLiteral("Exe Build:   942"));
         QCOMPARE(size, QSize(808, 391));
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join('\n')));
         QVERIFY(ui.errors.isEmpty());
     }
 
@@ -265,6 +271,8 @@ private slots:
         frm.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frm));
         QCOMPARE(frm.windowTitle(), QStringLiteral("Tarnwick Software Support"));
+        const QStringList cut = screenfit::truncatedTexts(&frm);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join('\n')));
         QTest::mouseClick(frm.findChild<QPushButton*>(QStringLiteral("EmailBtn")), Qt::LeftButton);
         QTest::mouseClick(frm.findChild<QPushButton*>(QStringLiteral("WebBtn")), Qt::LeftButton);
         QCOMPARE(ui.opened.size(), qsizetype(2));
