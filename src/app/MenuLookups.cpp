@@ -3,8 +3,11 @@
 #include "DM1Rules.h"
 #include "MainForm.h"
 #include "TActivityStatusFrm.h"
+#include "TAgencyFrm.h"
+#include "TAuthUsersFrm.h"
 #include "TBeatFrm.h"
 #include "TCityFrm.h"
+#include "TDefaultPropertySettingsFrm.h"
 #include "TContactFrm.h"
 #include "TContactTypeFrm.h"
 #include "TEntityType.h"
@@ -18,8 +21,9 @@ QList<MenuRow> setupLookupMenuRows()
 {
     return {
         subMenu("Setup1", "", "Setup"),
-        menuItem("InitialInstall1", "Setup1", "Your Agency Information", notBuiltHere("Your Agency Information")),
-        menuItem("DefaultSettings2", "Setup1", "Default Settings", notBuiltHere("Default Settings"), MenuShown::Hidden),
+        menuItem("InitialInstall1", "Setup1", "Your Agency Information", [](TMainForm&) { TAgencyFrm::launch(); }),
+        menuItem("DefaultSettings2", "Setup1", "Default Settings",
+                 [](TMainForm&) { TDefaultPropertySettingsFrm::launch(); }, MenuShown::Hidden),
         menuItem("SetupArea", "Setup1", "Areas ", [](TMainForm&) { TCityFrm::launch(); }),
         menuItem("SetupBeat", "Setup1", "Beats", [](TMainForm&) { TBeatFrm::launch(); }),
         menuItem("Type1", "Setup1", "Types (of Properties)", [](TMainForm&) { TPropTypeFrm::launch(); }),
@@ -28,7 +32,7 @@ QList<MenuRow> setupLookupMenuRows()
         menuItem("ActivieStatus", "Setup1", "Activity Status", [](TMainForm&) { TActivityStatusFrm::launch(); }),
         menuItem("SignsPostedStatus1", "Setup1", "Signs Posted Status",
              [](TMainForm&) { TSignsPostedFrm::launch(); }),
-        menuItem("AuthorizedUsers2", "Setup1", "Authorized Users", notBuiltHere("Authorized Users")),
+        menuItem("AuthorizedUsers2", "Setup1", "Authorized Users", [](TMainForm&) { TAuthUsersFrm::launch(); }),
     };
 }
 

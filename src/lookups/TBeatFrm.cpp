@@ -6,8 +6,6 @@
 #include "Guard.h"
 
 #include <QComboBox>
-#include <QHeaderView>
-#include <QTableView>
 
 LookupScreenConfig TBeatFrm::screenConfig()
 {
@@ -43,18 +41,7 @@ LookupScreenConfig TBeatFrm::screenConfig()
 // The area names drop down 250 wide, centred, under an aqua title row.
 void TBeatFrm::dressAreaDropDown(QComboBox* box)
 {
-    auto* list = new QTableView(box);
-    list->setObjectName(QStringLiteral("areaDropDown"));
-    list->verticalHeader()->hide();
-    list->setShowGrid(false);
-    list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list->horizontalHeader()->setStretchLastSection(true);
-    list->horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section { background-color: aqua; }"));
-    box->setView(list);
-    box->model()->setHeaderData(0, Qt::Horizontal, QStringLiteral("Area Name"));
-    for (int i = 0; i < box->count(); ++i)
-        box->setItemData(i, int(Qt::AlignCenter), Qt::TextAlignmentRole);
-    list->setMinimumWidth(250);
+    dressLookupDropDown(box, QStringLiteral("areaDropDown"), QStringLiteral("Area Name"), 250);
 }
 
 TBeatFrm::TBeatFrm() : TLookupScreen<TBeatFrm>(screenConfig())

@@ -4,7 +4,10 @@
 #include "Dataset.h"
 #include "DbGrid.h"
 
+#include <QComboBox>
+#include <QHeaderView>
 #include <QPushButton>
+#include <QTableView>
 
 ColumnDef lookupColumn(const QString& name, const QString& caption, int width)
 {
@@ -65,4 +68,20 @@ void TluLookupFrm::closeScreen()
             ds->open();
         }
     }
+}
+
+void dressLookupDropDown(QComboBox* box, const QString& name, const QString& title, int minWidth)
+{
+    auto* list = new QTableView(box);
+    list->setObjectName(name);
+    list->verticalHeader()->hide();
+    list->setShowGrid(false);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->horizontalHeader()->setStretchLastSection(true);
+    list->horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section { background-color: aqua; }"));
+    box->setView(list);
+    box->model()->setHeaderData(0, Qt::Horizontal, title);
+    for (int i = 0; i < box->count(); ++i)
+        box->setItemData(i, int(Qt::AlignCenter), Qt::TextAlignmentRole);
+    list->setMinimumWidth(minWidth);
 }

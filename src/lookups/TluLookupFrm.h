@@ -7,6 +7,7 @@
 
 #include <QStringList>
 
+class QComboBox;
 class QPushButton;
 
 struct LookupScreenConfig {
@@ -43,3 +44,7 @@ protected:
 
 // A column setting of a lookup grid: caption (blanks kept), width, centred.
 ColumnDef lookupColumn(const QString& name, const QString& caption, int width);
+
+// Dresses a grid's lookup drop-down: a list named `name` with the entries
+// centred under an aqua title row reading `title`, at least `minWidth` wide.
+void dressLookupDropDown(QComboBox* box, const QString& name, const QString& title, int minWidth);

@@ -5,6 +5,7 @@
 #include "DbGrid.h"
 
 #include <QComboBox>
+#include <QSignalBlocker>
 #include <QStyledItemDelegate>
 
 namespace propbars {
@@ -105,6 +106,38 @@ DbLookupCombo* lookup(QWidget* parent, const QString& name, Dataset* ds, const Q
 DbDateEdit* dateEdit(QWidget* parent, const QString& name, Dataset* ds, const QString& column)
 {
     return bound<DbDateEdit>(parent, name, ds, column);
+}
+
+QComboBox* textCombo(QWidget* parent, const QString& name, Dataset* ds, const QString& column,
+                     const QStringList& picks)
+{
+    auto* box = new QComboBox(parent);
+    box->setObjectName(name);
+    box->setEditable(true);
+    box->addItems(picks);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->setCurrentIndex(-1);
+    auto* edit = new DbLineEdit(box);
+    edit->setObjectName(name + QStringLiteral("Edit"));
+    box->setLineEdit(edit);
+    box->setCompleter(nullptr); // what is typed is what is stored
+    edit->bind(ds, column);
+    QObject::connect(box, &QComboBox::textActivated, edit, [edit](const QString& text) {
+        edit->setText(text);
+        edit->link()->write(text);
+    });
+    // The list stands on the entry shown, so the arrow keys go on from there.
+    QObject::connect(edit, &QLineEdit::textChanged, box, [box, edit](const QString& text) {
+        const int i = box->findText(text);
+        if (i == box->currentIndex())
+            return;
+        const QSignalBlocker holdBox(box), holdEdit(edit);
+        const int pos = edit->cursorPosition();
+        box->setCurrentIndex(i);
+        edit->setText(text);
+        edit->setCursorPosition(pos);
+    });
+    return box;
 }
 
 } // namespace propbars

@@ -11,6 +11,7 @@ class DbLineEdit;
 class DbLookupCombo;
 class DbNavigationBar;
 class DbUpdateBar;
+class QComboBox;
 class QWidget;
 
 namespace propbars {
@@ -34,5 +35,9 @@ DbLineEdit* edit(QWidget* parent, const QString& name, Dataset* ds, const QStrin
 DbLookupCombo* lookup(QWidget* parent, const QString& name, Dataset* ds, const QString& column, Dataset* lu,
                       const QString& key, const QString& display);
 DbDateEdit* dateEdit(QWidget* parent, const QString& name, Dataset* ds, const QString& column);
+// An editable combo over a text column: its edit is a bound edit, and a pick
+// from the list is written like typing (free text stays possible).
+QComboBox* textCombo(QWidget* parent, const QString& name, Dataset* ds, const QString& column,
+                     const QStringList& picks);
 
 } // namespace propbars

@@ -36,40 +36,6 @@ constexpr int kRowHeight = 18;
 constexpr int kAgencyNameSize = 100; // GROUP_NAMES.GROUP_NAME
 constexpr int kLastNameSize = 50;    // CONTACT.CONTACT_LAST_NAME
 
-// An editable combo over a text column: its edit is a bound edit, and a pick
-// from the list is written like typing.
-QComboBox* textCombo(QWidget* parent, const QString& name, Dataset* ds, const QString& column,
-                     const QStringList& picks)
-{
-    auto* box = new QComboBox(parent);
-    box->setObjectName(name);
-    box->setEditable(true);
-    box->addItems(picks);
-    box->setInsertPolicy(QComboBox::NoInsert);
-    box->setCurrentIndex(-1);
-    auto* edit = new DbLineEdit(box);
-    edit->setObjectName(name + QStringLiteral("Edit"));
-    box->setLineEdit(edit);
-    box->setCompleter(nullptr); // what is typed is what is stored
-    edit->bind(ds, column);
-    QObject::connect(box, &QComboBox::textActivated, edit, [edit](const QString& text) {
-        edit->setText(text);
-        edit->link()->write(text);
-    });
-    // The list stands on the entry shown, so the arrow keys go on from there.
-    QObject::connect(edit, &QLineEdit::textChanged, box, [box, edit](const QString& text) {
-        const int i = box->findText(text);
-        if (i == box->currentIndex())
-            return;
-        const QSignalBlocker holdBox(box), holdEdit(edit);
-        const int pos = edit->cursorPosition();
-        box->setCurrentIndex(i);
-        edit->setText(text);
-        edit->setCursorPosition(pos);
-    });
-    return box;
-}
-
 QLabel* fieldLabel(QWidget* parent, const QString& text, const QString& name = {})
 {
     return pagekit::label(parent, text, name);
@@ -187,7 +153,7 @@ QWidget* TContactFrm::buildAgencyBox(QWidget* parent)
     edGroupCity = propbars::edit(box, QStringLiteral("edGroupCity"), g, QStringLiteral("GROUP_CITY"));
     edGroupState = propbars::edit(box, QStringLiteral("edGroupState"), g, QStringLiteral("GROUP_STATE"));
     edGroupZipcode = propbars::edit(box, QStringLiteral("edGroupZipcode"), g, QStringLiteral("GROUP_ZIPCODE"));
-    cbGroupCountry = textCombo(box, QStringLiteral("cbGroupCountry"), g, QStringLiteral("GROUP_COUNTRY"),
+    cbGroupCountry = propbars::textCombo(box, QStringLiteral("cbGroupCountry"), g, QStringLiteral("GROUP_COUNTRY"),
                                {QStringLiteral("USA"), QStringLiteral("Canada"), QStringLiteral("Mexico"),
                                 QStringLiteral("Japan")});
     field(0, fieldLabel(box, QStringLiteral("Agency Name")), edGroupName);

@@ -88,7 +88,8 @@ QString Dataset::columnSqlExpr(int column) const
     const DatasetColumn& c = columns_[size_t(column)];
     if (c.table.isEmpty() || c.baseName.isEmpty())
         return quoteIdent(c.name);
-    const QRegularExpression re(QStringLiteral("\\b(?:FROM|JOIN)\\s+%1(?:\\s+(?:AS\\s+)?([A-Za-z_][A-Za-z0-9_$]*))?")
+    // The table's name whole: "DB_USERS" is not the start of "DB_USERS_LEVEL".
+    const QRegularExpression re(QStringLiteral("\\b(?:FROM|JOIN)\\s+%1\\b(?:\\s+(?:AS\\s+)?([A-Za-z_][A-Za-z0-9_$]*))?")
                                     .arg(QRegularExpression::escape(c.table)),
                                 QRegularExpression::CaseInsensitiveOption);
     const auto m = re.match(def_.select);

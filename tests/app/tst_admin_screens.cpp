@@ -1,0 +1,614 @@
+// The administration screens of the "Setup" menu, used as a person does: the
+// agency record with its logo, the authorized users with their hashed
+// passwords, and the property defaults.
+#include "AgencyLogo.h"
+#include "DbBars.h"
+#include "DbControls.h"
+#include "DbFixture.h"
+#include "DbGrid.h"
+#include "MainForm.h"
+#include "PasswordHash.h"
+#include "RecordingUi.h"
+#include "ScreenFit.h"
+#include "SignOnData.h"
+#include "TAgencyFrm.h"
+#include "TAuthUsersFrm.h"
+#include "TDefaultPropertySettingsFrm.h"
+#include "TestProgramFolder.h"
+#include "Typing.h"
+#include "WmTest.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QBuffer>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMenu>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+#include <memory>
+
+namespace {
+
+void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+// Every message the program logs while a test runs.
+QStringList& logged()
+{
+    static QStringList lines;
+    return lines;
+}
+QtMessageHandler previousHandler = nullptr;
+void recordMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    logged() << text;
+    if (previousHandler)
+        previousHandler(type, context, text);
+}
+
+// A main window at its minimum size, signed on as "admin" over a fresh database
+// with two areas, and a second user "dora".
+struct Admin {
+    RecordingUi ui;
+    TestProgramFolder folder;
+    std::unique_ptr<DbFixture> f;
+    std::unique_ptr<TMainForm> form;
+    Admin()
+    {
+        folder.writeLogo();
+        f = std::make_unique<DbFixture>(folder.path());
+        f->addLookups();
+        f->exec("INSERT INTO DB_USERS (DB_USER_ID, DB_USER_NAME, DB_USER_PASSWORD, DB_USER_AREA_ID, "
+                "DB_USER_DEFAULT_CITY) VALUES (GEN_ID(GEN_DB_USER_ID, 1), 'dora', :P, 901, 'Doraville')",
+                {{"P", hashPassword("dora-pw")}});
+        f->exec("UPDATE DB_USERS SET DB_USER_DEFAULT_CITY = 'Adminton' WHERE DB_USER_NAME = 'admin'");
+        form = std::make_unique<TMainForm>();
+        form->resize(form->minimumSize());
+        form->show();
+        form->AppUser->SignedOn = true;
+        form->AppUser->UserName = "admin";
+        form->AppUser->DefaultCity = "Adminton";
+        form->LoadAgencyCountry();
+        form->LookupUserArea();
+        form->UpdateMenusForSignOn();
+        form->activateWindow();
+        if (!QTest::qWaitForWindowActive(form.get()))
+            wmtest::fail("the main window is not active");
+    }
+    ~Admin()
+    {
+        for (QMdiSubWindow* w : form->mdiArea()->subWindowList())
+            delete w;
+        flushDeletes();
+        form.reset();
+        f.reset();
+    }
+    void trigger(const char* item)
+    {
+        QAction* a = form->menuAction(QString::fromLatin1(item));
+        QVERIFY2(a, item);
+        a->trigger();
+    }
+    QVariant scalar(const QString& sql, const QVariantMap& p = {}) { return f->scalar(sql, p); }
+};
+
+void click(QAbstractButton* b)
+{
+    QVERIFY(b && b->isVisible() && b->isEnabled());
+    QTest::mouseClick(b, Qt::LeftButton);
+    QCoreApplication::processEvents();
+}
+
+// Moves the users grid to the row of `name` by a click on its name cell.
+void clickUser(TAuthUsersFrm* s, const QString& name)
+{
+    DbGrid* g = s->IB_Grid1;
+    Dataset* q = s->IB_Query1;
+    const int row = q->findRow("DB_USER_NAME", name);
+    QVERIFY2(row >= 0, qPrintable(name));
+    DatasetModel* m = g->datasetModel();
+    const QModelIndex cell = m->index(row, m->modelColumn("DB_USER_NAME"));
+    g->scrollTo(cell);
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(cell).center());
+    QCOMPARE(q->row(), row);
+}
+
+// Chooses `text` in the drop-down of a lookup cell of the current row with the keys.
+void chooseInCell(DbGrid* g, const QString& column, const QString& text)
+{
+    DatasetModel* m = g->datasetModel();
+    const QModelIndex cell = m->index(m->dataset()->row(), m->modelColumn(column));
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(cell).center());
+    QTest::keyClick(g, Qt::Key_F2);
+    auto* box = g->findChild<QComboBox*>("lookupEditor");
+    QVERIFY(box);
+    for (int i = 0; box->currentText() != text && i <= box->count(); ++i)
+        QTest::keyClick(box, Qt::Key_Down);
+    QCOMPARE(box->currentText(), text);
+    QTest::keyClick(box, Qt::Key_Return);
+    QCoreApplication::processEvents();
+}
+
+void typePasswords(TAuthUsersFrm* s, const QString& first, const QString& second)
+{
+    retype(s->edNewPassword, first);
+    retype(s->edNewPasswordAgain, second);
+}
+
+QString storedHash(Admin& a, const QString& name)
+{
+    return a.scalar("SELECT DB_USER_PASSWORD FROM DB_USERS WHERE DB_USER_NAME = :N", {{"N", name}}).toString();
+}
+
+bool signsOn(const QString& name, const QString& password)
+{
+    return signon::lookupUser(*DM1->qUsers, name, password).has_value();
+}
+
+// Every text the screen shows: labels, buttons, what the edits display, and
+// every cell and title of its grids.
+QStringList shownTexts(QWidget* root)
+{
+    QStringList texts;
+    for (QLabel* l : root->findChildren<QLabel*>())
+        texts << l->text();
+    for (QAbstractButton* b : root->findChildren<QAbstractButton*>())
+        texts << b->text();
+    for (QLineEdit* e : root->findChildren<QLineEdit*>())
+        texts << e->displayText();
+    for (QTableView* g : root->findChildren<QTableView*>()) {
+        QAbstractItemModel* m = g->model();
+        for (int c = 0; c < m->columnCount(); ++c) {
+            texts << m->headerData(c, Qt::Horizontal).toString();
+            for (int r = 0; r < m->rowCount(); ++r)
+                for (int role : {int(Qt::DisplayRole), int(Qt::EditRole), int(Qt::ToolTipRole)})
+                    texts << m->index(r, c).data(role).toString();
+        }
+    }
+    return texts;
+}
+
+QByteArray bitmapBytes(const QImage& img)
+{
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "BMP");
+    return bytes;
+}
+
+} // namespace
+
+class TestAdminScreens : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        logged().clear();
+        previousHandler = qInstallMessageHandler(recordMessage);
+    }
+    void cleanup() { qInstallMessageHandler(previousHandler); }
+
+    // The "Setup" menu's rows in order, "Default Settings" hidden; each screen
+    // opens maximised over the hidden welcome panel, fits the smallest main
+    // window and shows the welcome panel again when it closes.
+    void setupMenuOpensEachScreen()
+    {
+        Admin a;
+        QStringList shown;
+        QStringList hidden;
+        for (QAction* act : a.form->findChild<QMenu*>("Setup1")->actions())
+            (act->isVisible() ? shown : hidden) << act->text();
+        QCOMPARE(shown.mid(0, 1), QStringList{"Your Agency Information"});
+        QCOMPARE(shown.last(), QString("Authorized Users"));
+        QCOMPARE(shown.size(), 8);
+        QCOMPARE(hidden, QStringList{"Default Settings"});
+
+        const struct {
+            const char* item;
+            std::function<QMdiSubWindow*()> instance;
+            const char* caption;
+        } screens[] = {
+            {"InitialInstall1", [] { return static_cast<QMdiSubWindow*>(AgencyFrm); }, "Your Agency Information"},
+            {"AuthorizedUsers2", [] { return static_cast<QMdiSubWindow*>(AuthUsersFrm); }, "Authorized Users "},
+            {"DefaultSettings2", [] { return static_cast<QMdiSubWindow*>(DefaultPropertySettingsFrm); },
+             "Property Default Settings"},
+        };
+        for (const auto& s : screens) {
+            a.trigger(s.item);
+            QMdiSubWindow* w = s.instance();
+            QVERIFY2(w, s.item);
+            QCOMPARE(w->windowTitle(), QString(s.caption));
+            QVERIFY(w->isMaximized());
+            QVERIFY(!a.form->Panel1->isVisible());
+            const QStringList outside = screenfit::controlsOutside(w);
+            QVERIFY2(outside.isEmpty(), qPrintable(outside.join('\n')));
+            const QStringList cut = screenfit::truncatedTexts(w);
+            QVERIFY2(cut.isEmpty(), qPrintable(cut.join('\n')));
+            a.trigger(s.item); // brought back, not a second one
+            QCOMPARE(s.instance(), w);
+            QCOMPARE(a.form->mdiArea()->subWindowList().size(), 1);
+            w->close();
+            flushDeletes();
+            QVERIFY(!s.instance());
+            QVERIFY(a.form->Panel1->isVisible());
+        }
+        QVERIFY(a.ui.errors.isEmpty());
+    }
+
+    // A user added on the screen with a password signs on with it; a new
+    // password typed twice replaces it; an empty box leaves it.
+    void userAddedSignsOnAndPasswordChanges()
+    {
+        Admin a;
+        a.trigger("AuthorizedUsers2");
+        TAuthUsersFrm* s = AuthUsersFrm;
+        QVERIFY(s);
+        QCOMPARE(s->panelCaption(), QString("Authorized Users"));
+        QCOMPARE(s->btnNewClose->x(), s->Panel1->width() - s->btnNewClose->width() - 50);
+        DatasetModel* m = s->IB_Grid1->datasetModel();
+        QStringList titles;
+        for (int c = 0; c < m->columnCount(); ++c)
+            titles << m->headerData(c, Qt::Horizontal).toString();
+        QCOMPARE(titles, QStringList({" User Name", " User Password", " User Level ", "User Area Name", "User E-Mail ",
+                                      " User Default City", "User Default State/Prov", " User Default Zip/PC"}));
+        QCOMPARE(s->edNewPassword->echoMode(), QLineEdit::Password);
+        QCOMPARE(s->edNewPasswordAgain->echoMode(), QLineEdit::Password);
+
+        click(s->btnAddNewUser);
+        QCOMPARE(s->IB_Query1->state(), Dataset::Insert);
+        typeIntoCell(s->IB_Grid1, "DB_USER_NAME", "carol");
+        chooseInCell(s->IB_Grid1, "DB_USER_AREA_NAME", "AAA North");
+        typePasswords(s, "first pw", "first pw");
+        click(s->IB_UpdateBar1->button(DbUpdateBar::Post));
+        QCOMPARE(s->IB_Query1->state(), Dataset::Browse);
+        QCOMPARE(a.scalar("SELECT DB_USER_AREA_ID FROM DB_USERS WHERE DB_USER_NAME = 'carol'").toInt(), 902);
+        const QString firstHash = storedHash(a, "carol");
+        QVERIFY(looksLikeHash(firstHash));
+        QVERIFY(signsOn("carol", "first pw"));
+        QCOMPARE(s->IB_Query1->asString("DB_USER_PASSWORD_SET"), QString("(set)"));
+        QVERIFY(s->edNewPassword->text().isEmpty());
+
+        // Changed: the old one is refused, the new one signs on.
+        clickUser(s, "carol");
+        typePasswords(s, "second pw", "second pw");
+        QCOMPARE(s->IB_Query1->state(), Dataset::Edit);
+        click(s->IB_UpdateBar1->button(DbUpdateBar::Post));
+        QVERIFY(!signsOn("carol", "first pw"));
+        QVERIFY(signsOn("carol", "second pw"));
+
+        // Another column changed with the boxes empty: the password stays.
+        const QString secondHash = storedHash(a, "carol");
+        typeIntoCell(s->IB_Grid1, "DB_USER_EMAIL", "carol@example.org");
+        click(s->IB_UpdateBar1->button(DbUpdateBar::Post));
+        QCOMPARE(storedHash(a, "carol"), secondHash);
+        QCOMPARE(a.scalar("SELECT DB_USER_EMAIL FROM DB_USERS WHERE DB_USER_NAME = 'carol'").toString(),
+                 QString("carol@example.org"));
+
+        // Nothing shows a password or a hash, and nothing logs one.
+        const QStringList hashes{firstHash, secondHash, storedHash(a, "admin"), storedHash(a, "dora")};
+        const QStringList secrets = QStringList{"first pw", "second pw"} + hashes;
+        for (const QString& t : shownTexts(s) + logged())
+            for (const QString& secret : secrets)
+                QVERIFY2(!t.contains(secret), qPrintable(t));
+        QVERIFY(a.ui.errors.isEmpty());
+    }
+
+    // What the user is told, and what stays, when a row cannot be saved.
+    void refusedPasswordsAndNames_data()
+    {
+        QTest::addColumn<bool>("newRow");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("again");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("new user without a password") << true << "erin" << "" << "" << "A new user needs a password";
+        QTest::newRow("passwords differ") << true << "erin" << "one" << "two" << "The two new passwords differ";
+        QTest::newRow("second box only") << false << "" << "" << "x" << "The two new passwords differ";
+        QTest::newRow("new name differing in case") << true << "ADMIN" << "pw" << "pw" << "Another user already has";
+        QTest::newRow("renamed to another's name") << false << "Dora" << "" << "" << "Another user already has";
+    }
+    void refusedPasswordsAndNames()
+    {
+        QFETCH(bool, newRow);
+        QFETCH(QString, name);
+        QFETCH(QString, password);
+        QFETCH(QString, again);
+        QFETCH(QString, message);
+        Admin a;
+        a.trigger("AuthorizedUsers2");
+        TAuthUsersFrm* s = AuthUsersFrm;
+        const QString adminHash = storedHash(a, "admin");
+        const int users = a.scalar("SELECT COUNT(*) FROM DB_USERS").toInt();
+        if (newRow) {
+            click(s->btnAddNewUser);
+            chooseInCell(s->IB_Grid1, "DB_USER_AREA_NAME", "AAB South");
+        } else {
+            clickUser(s, "admin");
+        }
+        if (!name.isEmpty())
+            typeIntoCell(s->IB_Grid1, "DB_USER_NAME", name);
+        typePasswords(s, password, again);
+        click(s->IB_UpdateBar1->button(DbUpdateBar::Post));
+        QCOMPARE(a.ui.errors.size(), 1);
+        QVERIFY2(a.ui.errors[0].startsWith(message), qPrintable(a.ui.errors[0]));
+        // Nothing saved; the row stays in edit with what was typed.
+        QVERIFY(s->IB_Query1->isEditing());
+        QCOMPARE(a.scalar("SELECT COUNT(*) FROM DB_USERS").toInt(), users);
+        QCOMPARE(storedHash(a, "admin"), adminHash);
+        QCOMPARE(a.scalar("SELECT COUNT(*) FROM DB_USERS WHERE DB_USER_NAME = 'admin'").toInt(), 1);
+        if (!name.isEmpty())
+            QCOMPARE(s->IB_Query1->asString("DB_USER_NAME"), name);
+        QCOMPARE(s->edNewPasswordAgain->text(), again);
+        // Escape cancels the row and empties the boxes.
+        QTest::keyClick(s->IB_Grid1, Qt::Key_Escape);
+        QVERIFY(!s->IB_Query1->isEditing());
+        QVERIFY(s->edNewPassword->text().isEmpty() && s->edNewPasswordAgain->text().isEmpty());
+    }
+
+    // Only the signed-on user's own row changes the session's default city,
+    // state and zip.
+    void ownRowAloneChangesTheSessionDefaults()
+    {
+        Admin a;
+        a.trigger("AuthorizedUsers2");
+        TAuthUsersFrm* s = AuthUsersFrm;
+        clickUser(s, "dora");
+        typeIntoCell(s->IB_Grid1, "DB_USER_DEFAULT_CITY", "Elsewhere");
+        click(s->IB_UpdateBar1->button(DbUpdateBar::Post));
+        QCOMPARE(a.scalar("SELECT DB_USER_DEFAULT_CITY FROM DB_USERS WHERE DB_USER_NAME = 'dora'").toString(),
+                 QString("Elsewhere"));
+        QCOMPARE(a.form->AppUser->DefaultCity, QString("Adminton"));
+
+        clickUser(s, "admin");
+        typeIntoCell(s->IB_Grid1, "DB_USER_DEFAULT_CITY", "Newtown");
+        typeIntoCell(s->IB_Grid1, "DB_USER_DEFAULT_STATE", "NS");
+        typeIntoCell(s->IB_Grid1, "DB_USER_DEFAULT_ZIP", "12345");
+        click(s->IB_UpdateBar1->button(DbUpdateBar::Post));
+        QCOMPARE(a.form->AppUser->DefaultCity, QString("Newtown"));
+        QCOMPARE(a.form->AppUser->DefaultState, QString("NS"));
+        QCOMPARE(a.form->AppUser->DefaultZip, QString("12345"));
+        QVERIFY(a.ui.errors.isEmpty());
+    }
+
+    // Deleting asks first; the signed-on user and the last user stay.
+    void deletingUsers()
+    {
+        Admin a;
+        a.trigger("AuthorizedUsers2");
+        TAuthUsersFrm* s = AuthUsersFrm;
+        QToolButton* del = s->IB_UpdateBar1->button(DbUpdateBar::Delete);
+
+        clickUser(s, "admin");
+        click(del);
+        QCOMPARE(a.ui.promptTexts(), QStringList{"Delete this Authorized User?"});
+        QCOMPARE(a.ui.errors.size(), 1);
+        QVERIFY2(a.ui.errors[0].startsWith("You are signed on as \"admin\""), qPrintable(a.ui.errors[0]));
+        a.ui.clear();
+
+        clickUser(s, "dora");
+        a.ui.answers << Btn::No;
+        click(del);
+        QCOMPARE(a.scalar("SELECT COUNT(*) FROM DB_USERS").toInt(), 2);
+        click(del);
+        QCOMPARE(a.ui.promptTexts().size(), 2);
+        QCOMPARE(a.scalar("SELECT COUNT(*) FROM DB_USERS").toInt(), 1);
+
+        // The session's user is gone from the table (as after a restore): the
+        // last user is kept all the same.
+        a.form->AppUser->UserName = "ghost";
+        clickUser(s, "admin");
+        click(del);
+        QCOMPARE(a.ui.promptTexts().size(), 3);
+        QCOMPARE(a.ui.errors.size(), 1);
+        QVERIFY2(a.ui.errors[0].startsWith("The last authorized user cannot be deleted"), qPrintable(a.ui.errors[0]));
+        QCOMPARE(a.scalar("SELECT COUNT(*) FROM DB_USERS").toInt(), 1);
+    }
+
+    // A click on the user-name title orders the list, descending on the next click.
+    void nameTitleOrdersTheList()
+    {
+        Admin a;
+        a.trigger("AuthorizedUsers2");
+        TAuthUsersFrm* s = AuthUsersFrm;
+        DbGrid* g = s->IB_Grid1;
+        QHeaderView* h = g->horizontalHeader();
+        const int col = g->datasetModel()->modelColumn("DB_USER_NAME");
+        const auto names = [s] {
+            QStringList n;
+            for (int r = 0; r < s->IB_Query1->recordCount(); ++r)
+                n << s->IB_Query1->rowValue(r, "DB_USER_NAME").toString();
+            return n;
+        };
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(col) + 20, 5));
+        QCOMPARE(names(), QStringList({"admin", "dora"}));
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(col) + 20, 5));
+        QCOMPARE(names(), QStringList({"dora", "admin"}));
+        QVERIFY(a.ui.errors.isEmpty());
+    }
+
+    // Closing the users screen reads an open property list anew.
+    void closingUsersReReadsThePropertyList()
+    {
+        Admin a;
+        a.f->addProperty("Aspen Court");
+        a.f->openProperty(a.f->addProperty("Birch Court"));
+        a.trigger("AuthorizedUsers2");
+        a.f->addProperty("Cedar Court");
+        Dataset& props = a.f->q("qProperty");
+        QCOMPARE(props.findRow("PROPERTY_NAME", "Cedar Court"), -1);
+        click(AuthUsersFrm->btnNewClose);
+        flushDeletes();
+        QVERIFY(!AuthUsersFrm);
+        QVERIFY(props.isOpen());
+        QVERIFY(props.findRow("PROPERTY_NAME", "Cedar Court") >= 0);
+        QVERIFY(a.ui.errors.isEmpty());
+    }
+
+    // The country typed and posted sets the wording at once: "USA" exactly gives
+    // the state and zip code, anything else the province and postal code.
+    void agencyCountryWording_data()
+    {
+        QTest::addColumn<QString>("country");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("zip");
+        QTest::newRow("USA") << "USA" << "State" << "Zip Code";
+        QTest::newRow("Canada") << "Canada" << "Province" << "Postal Code";
+        QTest::newRow("usa") << "usa" << "Province" << "Postal Code";
+        QTest::newRow("USA and a blank") << "USA " << "Province" << "Postal Code";
+        QTest::newRow("free text") << "Wales" << "Province" << "Postal Code";
+    }
+    void agencyCountryWording()
+    {
+        QFETCH(QString, country);
+        QFETCH(QString, state);
+        QFETCH(QString, zip);
+        Admin a;
+        a.f->exec("UPDATE AGENCY SET AGENCY_COUNTRY = 'Japan' WHERE AGENCY_ID = 1");
+        a.form->LoadAgencyCountry();
+        a.trigger("InitialInstall1");
+        TAgencyFrm* s = AgencyFrm;
+        QCOMPARE(s->lblAgencyState->text(), QString("Province"));
+        QCOMPARE(s->cbAgencyCountry->count(), 8);
+        QCOMPARE(s->cbAgencyCountry->itemText(7), QString("Afghanistan"));
+        retype(s->edAgencyName, "Northvale Police");
+        retype(s->cbAgencyCountry->lineEdit(), country);
+        click(s->IB_UpdateBar1->button(DbUpdateBar::Post));
+        QCOMPARE(a.scalar("SELECT AGENCY_COUNTRY FROM AGENCY WHERE AGENCY_ID = 1").toString(), country);
+        QCOMPARE(a.scalar("SELECT AGENCY_NAME FROM AGENCY WHERE AGENCY_ID = 1").toString(),
+                 QString("Northvale Police"));
+        QCOMPARE(a.form->AppUser->AgencyCountry, country);
+        QCOMPARE(s->lblAgencyState->text(), state);
+        QCOMPARE(s->lblAgencyZip->text(), zip);
+        QVERIFY(a.ui.errors.isEmpty());
+    }
+
+    // A 500 by 500 logo is saved unchanged and shown centred and cut by the
+    // screen's and the welcome panel's frames; what is not a bitmap, or is out
+    // of bounds, is refused and the old logo stays byte for byte.
+    void logoRoundTrip()
+    {
+        Admin a;
+        QImage big(500, 500, QImage::Format_RGB32);
+        big.fill(Qt::red);
+        for (int y = 60; y < 440; ++y)
+            for (int x = 60; x < 440; ++x)
+                big.setPixel(x, y, qRgb(0, 0, 255));
+        const QByteArray bigBytes = bitmapBytes(big);
+        const QString bigFile = a.folder.file("big-logo.bmp");
+        a.folder.write("big-logo.bmp", bigBytes);
+
+        a.trigger("InitialInstall1");
+        TAgencyFrm* s = AgencyFrm;
+        QCOMPARE(s->Image1->size(), QSize(375, 320));
+        a.ui.files << bigFile;
+        click(s->btnNewLogo);
+        QVERIFY(a.ui.errors.isEmpty());
+        QCOMPARE(a.folder.read("wm_logo.bmp"), bigBytes);
+        // Cut to the frame: the red border lies outside it on every side.
+        const QImage shown = s->Image1->grab().toImage();
+        for (const QPoint p : {QPoint(0, 0), QPoint(374, 0), QPoint(0, 319), QPoint(374, 319), QPoint(187, 160)})
+            QCOMPARE(QColor(shown.pixel(p)), QColor(Qt::blue));
+        // No temporary file is left beside it.
+        QCOMPARE(QDir(a.folder.path()).entryList({"wm_logo*"}, QDir::Files), QStringList{"wm_logo.bmp"});
+
+        // Refused: old logo unchanged, one message each.
+        const QByteArray before = a.folder.read("wm_logo.bmp");
+        QImage png(50, 50, QImage::Format_RGB32);
+        png.fill(Qt::green);
+        QVERIFY(png.save(a.folder.file("logo.png"), "PNG"));
+        a.folder.write("notes.txt", "not a picture at all\n");
+        QByteArray huge = bitmapBytes(QImage(8, 8, QImage::Format_RGB32));
+        // A header that claims a picture of 60000 by 60000 pixels.
+        const qint32 side = 60000;
+        memcpy(huge.data() + 18, &side, 4);
+        memcpy(huge.data() + 22, &side, 4);
+        a.folder.write("huge.bmp", huge);
+        QFile large(a.folder.file("large.bmp"));
+        QVERIFY(large.open(QIODevice::WriteOnly));
+        QVERIFY(large.resize(agencylogo::kMaxFileBytes + 1));
+        large.close();
+        const struct {
+            const char* file;
+            const char* message;
+        } refused[] = {
+            {"notes.txt", "is not a Windows bitmap"},
+            {"logo.png", "is not a Windows bitmap"},
+            {"huge.bmp", "is too large: a logo may be at most"},
+            {"large.bmp", "is too large: a logo file may hold"},
+        };
+        for (const auto& r : refused) {
+            a.ui.files << a.folder.file(r.file);
+            click(s->btnNewLogo);
+            QCOMPARE(a.ui.errors.size(), 1);
+            QVERIFY2(a.ui.errors[0].contains(r.message), qPrintable(a.ui.errors[0]));
+            a.ui.clear();
+            QCOMPARE(a.folder.read("wm_logo.bmp"), before);
+        }
+        // No file chosen: nothing happens.
+        a.ui.files << QString();
+        click(s->btnNewLogo);
+        QCOMPARE(a.folder.read("wm_logo.bmp"), before);
+
+        // The welcome panel shows the new logo when the screen closes, cut to its frame.
+        click(s->btnExit);
+        flushDeletes();
+        QVERIFY(a.form->Panel1->isVisible());
+        QCOMPARE(a.form->Image1->pixmap().size(), QSize(500, 500));
+        const QImage welcome = a.form->Image1->grab().toImage();
+        QCOMPARE(QColor(welcome.pixel(0, 0)), QColor(Qt::blue));
+        QCOMPARE(QColor(welcome.pixel(welcome.width() - 1, welcome.height() - 1)), QColor(Qt::blue));
+        QVERIFY(a.ui.errors.isEmpty());
+    }
+
+    // The defaults screen saves only a row being edited; a new row belongs to user 0.
+    void defaultsSaveOnlyWhenEdited()
+    {
+        Admin a;
+        a.trigger("DefaultSettings2");
+        TDefaultPropertySettingsFrm* s = DefaultPropertySettingsFrm;
+        QVERIFY(s);
+        QCOMPARE(s->lblAgencyState->text(), QString("State"));
+        QCOMPARE(s->lblAgencyZip->text(), QString("Zip Code"));
+        QVERIFY(s->StatusBar1->currentMessage().isEmpty());
+        click(s->btnSaveChanges);
+        click(s->btnCancelChanges);
+        QCOMPARE(a.scalar("SELECT COUNT(*) FROM DEFAULT_SETTINGS").toInt(), 0);
+
+        retype(s->edDefaultCity, "Springfield");
+        QCOMPARE(s->qDefaults->state(), Dataset::Insert);
+        // Typing into the empty list starts one row, and saves nothing yet.
+        QCOMPARE(a.scalar("SELECT COUNT(*) FROM DEFAULT_SETTINGS").toInt(), 0);
+        retype(s->edDefaultState, "IL");
+
+        click(s->btnSaveChanges);
+        QCOMPARE(s->qDefaults->state(), Dataset::Browse);
+        QCOMPARE(a.scalar("SELECT COUNT(*) FROM DEFAULT_SETTINGS").toInt(), 1);
+        QCOMPARE(a.scalar("SELECT DEFAULT_SETTINGS_USER_ID FROM DEFAULT_SETTINGS").toInt(), 0);
+        QCOMPARE(a.scalar("SELECT DEFAULT_SETTINGS_CITY FROM DEFAULT_SETTINGS").toString(), QString("Springfield"));
+
+        retype(s->edDefaultCity, "Shelbyville");
+        click(s->btnCancelChanges);
+        QCOMPARE(s->edDefaultCity->text(), QString("Springfield"));
+        QCOMPARE(a.scalar("SELECT DEFAULT_SETTINGS_CITY FROM DEFAULT_SETTINGS").toString(), QString("Springfield"));
+
+        // A change left typing is saved when the screen closes.
+        retype(s->edDefaultZip, "62701");
+        click(s->btnClose);
+        flushDeletes();
+        QVERIFY(!DefaultPropertySettingsFrm);
+        QCOMPARE(a.scalar("SELECT DEFAULT_SETTINGS_ZIP FROM DEFAULT_SETTINGS").toString(), QString("62701"));
+        QVERIFY(a.ui.errors.isEmpty());
+    }
+};
+
+WM_TEST_MAIN(TestAdminScreens)
+#include "tst_admin_screens.moc"
