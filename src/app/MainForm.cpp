@@ -17,6 +17,7 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
 #include <QSettings>
@@ -241,6 +242,10 @@ void TMainForm::buildMenu()
             menu->setObjectName(row.name);
             menus.insert(row.name, menu);
             action = menu->menuAction();
+            if (row.handler)
+                connect(menu, &QMenu::aboutToShow, this, guard([this, h = row.handler] { h(*this); }));
+        } else if (row.kind == MenuRow::Separator) {
+            action = parentMenu ? parentMenu->addSeparator() : bar->addSeparator();
         } else {
             action = new QAction(row.caption, this);
             if (row.kind == MenuRow::Spacer)

@@ -1,6 +1,7 @@
 #include "MainMenu.h"
 
 #include "MainForm.h"
+#include "MenuBackup.h"
 #include "MenuLabels.h"
 #include "MenuLists.h"
 #include "MenuLookups.h"
@@ -34,5 +35,6 @@ QList<MenuRow> mainMenuRows()
     rows += labelsMenuRows();
     rows += trainingMenuRows();
     rows += contactsLookupMenuRows();
+    rows += backupMenuRows();
     return rows;
 }

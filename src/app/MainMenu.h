@@ -24,7 +24,7 @@ enum class MenuEnabled {
 };
 
 struct MenuRow {
-    enum Kind { Item, Menu, Spacer };
+    enum Kind { Item, Menu, Spacer, Separator };
     Kind kind = Item;
     QString name;   // object name of the item (QAction) or menu (QMenu)
     QString parent; // object name of the menu that holds it; empty: the menu bar
@@ -33,7 +33,7 @@ struct MenuRow {
     MenuShown shown = MenuShown::Yes;
     MenuEnabled enabled = MenuEnabled::Yes;
     QString hint;
-    std::function<void(TMainForm&)> handler; // empty: the item does nothing
+    std::function<void(TMainForm&)> handler; // empty: the item does nothing; a menu's runs when it opens
 };
 
 // The rows in menu order.
