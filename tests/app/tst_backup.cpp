@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QSqlError>
@@ -170,6 +171,39 @@ QStringList childCommandLines()
     return lines;
 }
 
+// Takes new files from a folder for its lifetime: by its permissions, or, for
+// root, by the immutable attribute. Files already in it stay writable.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(const QString& path) : path_(path)
+    {
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        if (!takesNewFiles())
+            return;
+        chattr_ = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path}) == 0;
+    }
+    ~ReadOnlyFolder()
+    {
+        if (chattr_)
+            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), path_});
+        QFile::setPermissions(path_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    bool holds() const { return !takesNewFiles(); }
+
+private:
+    QString path_;
+    bool chattr_ = false;
+    bool takesNewFiles() const
+    {
+        QFile probe(QDir(path_).filePath(QStringLiteral("probe.tmp")));
+        if (!probe.open(QIODevice::WriteOnly))
+            return false;
+        probe.close();
+        probe.remove();
+        return true;
+    }
+};
+
 } // namespace
 
 class TestBackup : public QObject {
@@ -178,6 +212,19 @@ class TestBackup : public QObject {
     std::unique_ptr<TestProgramFolder> folder;
     std::unique_ptr<RecordingUi> rec;
     std::unique_ptr<QTemporaryDir> serverDir;
+    QTemporaryDir templateDir;
+
+    // The populated database every test starts from, made once.
+    QString templateDb()
+    {
+        const QString path = templateDir.filePath(QStringLiteral("populated.gdb"));
+        if (!QFile::exists(path)) {
+            fb::Location loc;
+            loc.path = path;
+            createPopulated(loc);
+        }
+        return path;
+    }
 
     // Starts the program in the mode asked for; the database it works on.
     fb::Location startOn(bool server)
@@ -197,7 +244,8 @@ class TestBackup : public QObject {
             folder->write(QStringLiteral("Wardmere.ini"), "[DATABASE]\n");
             loc.path = folder->file(QStringLiteral("wmmain.gdb"));
         }
-        createPopulated(loc);
+        if (!QFile::copy(templateDb(), loc.path))
+            wmtest::fail(QStringLiteral("cannot copy the populated database"));
         startShown();
         return loc;
     }
@@ -280,7 +328,7 @@ private slots:
         bool disabledMeanwhile = false;
         int looks = 0;
         QTimer watch;
-        watch.setInterval(0);
+        watch.setInterval(50);
         connect(&watch, &QTimer::timeout, this, [&] {
             if (!BackupMsgDlg)
                 return;
@@ -312,24 +360,44 @@ private slots:
         QCOMPARE(after, before);
     }
 
+    void failedBackupKeepsTheEarlierFile_data()
+    {
+        QTest::addColumn<bool>("server");
+        QTest::addColumn<bool>("partWay"); // else the folder takes no new file
+        QTest::newRow("single-user, folder not writable") << false << false;
+        QTest::newRow("multi-user, folder not writable") << true << false;
+        QTest::newRow("multi-user, disk full part-way") << true << true;
+    }
     // A second backup the same day replaces the first only when it completes.
     void failedBackupKeepsTheEarlierFile()
     {
-        startOn(false);
+        QFETCH(bool, server);
+        QFETCH(bool, partWay);
+        if (server)
+            WM_REQUIRE(!testServerHost().isEmpty(), "no test database server (run ./test)");
+        startOn(server);
         const QString file = backupThroughMenu();
         const QByteArray earlier = folder->read(QFileInfo(file).fileName());
         QVERIFY(earlier.size() > 200000);
-        // The next one fails part-way: no file of this process may grow past 64 KB.
-        std::signal(SIGXFSZ, SIG_IGN);
+        std::unique_ptr<ReadOnlyFolder> locked;
         rlimit old{};
         getrlimit(RLIMIT_FSIZE, &old);
-        rlimit small = old;
-        small.rlim_cur = 64 * 1024;
-        setrlimit(RLIMIT_FSIZE, &small);
+        if (partWay) {
+            // No file of this process may grow past 64 KB.
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit small = old;
+            small.rlim_cur = 64 * 1024;
+            setrlimit(RLIMIT_FSIZE, &small);
+        } else {
+            locked = std::make_unique<ReadOnlyFolder>(folder->path());
+            if (!locked->holds())
+                WM_SKIP("cannot make a folder read-only here");
+        }
         rec->answers << Btn::Yes; // see the log
         QStringList shown;
         backupThroughMenu(&shown);
         setrlimit(RLIMIT_FSIZE, &old);
+        locked.reset();
         QVERIFY(shown.isEmpty()); // no success message
         QCOMPARE(rec->prompts.size(), 1);
         QVERIFY2(rec->prompts[0].text.startsWith(QStringLiteral("The backup did not complete.")),
@@ -338,6 +406,7 @@ private slots:
         QCOMPARE(rec->opened, QList<QUrl>{QUrl::fromLocalFile(folder->file(backup::kBackupLog))});
         QVERIFY(folder->read(QFileInfo(file).fileName()) == earlier);
         QVERIFY(!QFile::exists(file + QStringLiteral(".part")));
+        QVERIFY(QString::fromUtf8(folder->read(backup::kBackupLog)).contains(QStringLiteral("The backup failed")));
         QVERIFY(!BackupMsgDlg);
     }
 

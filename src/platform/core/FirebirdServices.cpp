@@ -171,17 +171,22 @@ void backupDatabaseTo(const Location& where, QIODevice& out, const ServiceOutput
 
     const QByteArray items(1, char(isc_info_svc_to_eof));
     QByteArray buf;
+    QString writeError;
     for (;;) {
         svc.query({}, items, buf, context);
         const Answer a = parse(buf, context);
         if (output.tick)
             output.tick();
         for (const QByteArray& chunk : a.lines)
-            if (out.write(chunk) != chunk.size())
-                throw DbError(QStringLiteral("The backup could not be written: %1").arg(out.errorString()));
+            if (writeError.isEmpty() && out.write(chunk) != chunk.size())
+                writeError = out.errorString();
+        // After a write error the rest is read all the same: a service left
+        // half-read stays stuck on the server.
         if (!a.more)
             break;
     }
+    if (!writeError.isEmpty())
+        throw DbError(QStringLiteral("The backup could not be written: %1").arg(writeError));
 }
 
 void restoreDatabase(QIODevice& in, const Location& target, const ServiceOutput& output)
