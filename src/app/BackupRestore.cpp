@@ -183,6 +183,7 @@ void BackupDatabase(TMainForm& form)
         return;
     OneAtATime once(form);
     ProgressWindowScope progress(&form);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); // painted before the service starts
     const QString name = backupFileName();
     const QString file = TMainForm::ProgramFolder() + name;
     // Written under a temporary name: a failed run leaves the earlier backup of the day as it was.
