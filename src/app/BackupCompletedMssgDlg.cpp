@@ -1,15 +1,14 @@
 #include "BackupCompletedMssgDlg.h"
 
 #include "MainForm.h"
+#include "MenuHelp.h"
 #include "SettingsParts.h"
 
 #include "Guard.h"
-#include "UiService.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 TBackupCompletedMssgDlg::TBackupCompletedMssgDlg(QWidget* parent)
@@ -48,7 +47,7 @@ TBackupCompletedMssgDlg::TBackupCompletedMssgDlg(QWidget* parent)
     lay->addLayout(buttons);
 
     connect(btnShowLocation, &QPushButton::clicked, this, guard([this] {
-                ui().openUrl(QUrl::fromLocalFile(TMainForm::ProgramFolder()));
+                openProgramFolder();
                 accept();
             }));
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);

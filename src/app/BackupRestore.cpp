@@ -314,5 +314,3 @@ void BackupSettings1Click(TMainForm&)
     TBackupSettingsDlg dlg(nullptr);
     execModal(dlg);
 }
-
-void BackupFileLocationforBackups1Click(TMainForm&) { ui().openUrl(QUrl::fromLocalFile(TMainForm::ProgramFolder())); }

@@ -1,7 +1,7 @@
 #pragma once
 // The "Backup" menu's commands: backing the database up into a dated file in the
 // program folder, restoring a chosen backup into a new database file, the two
-// logs, and the folder of the backups. Both modes go through the server's
+// logs. Both modes go through the server's
 // backup and restore services; usable before anyone signs on.
 #include "Firebird.h"
 
@@ -48,4 +48,3 @@ void RestoreDatabase(TMainForm& form);     // "Restore Database"
 void BackupLog1Click(TMainForm& form);     // "Backup Log"
 void RestoreLog1Click(TMainForm& form);    // "Restore Log"
 void BackupSettings1Click(TMainForm& form); // "Database Backup Settings"
-void BackupFileLocationforBackups1Click(TMainForm& form); // "Location of Your Backup File "

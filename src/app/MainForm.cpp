@@ -244,8 +244,8 @@ void TMainForm::buildMenu()
             action = menu->menuAction();
             if (row.handler)
                 connect(menu, &QMenu::aboutToShow, this, guard([this, h = row.handler] { h(*this); }));
-        } else if (row.kind == MenuRow::Separator) {
-            action = parentMenu ? parentMenu->addSeparator() : bar->addSeparator();
+        } else if (row.kind == MenuRow::Spacer && parentMenu) {
+            action = parentMenu->addSeparator();
         } else {
             action = new QAction(row.caption, this);
             if (row.kind == MenuRow::Spacer)

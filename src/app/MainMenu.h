@@ -24,7 +24,7 @@ enum class MenuEnabled {
 };
 
 struct MenuRow {
-    enum Kind { Item, Menu, Spacer, Separator };
+    enum Kind { Item, Menu, Spacer };
     Kind kind = Item;
     QString name;   // object name of the item (QAction) or menu (QMenu)
     QString parent; // object name of the menu that holds it; empty: the menu bar
@@ -33,8 +33,22 @@ struct MenuRow {
     MenuShown shown = MenuShown::Yes;
     MenuEnabled enabled = MenuEnabled::Yes;
     QString hint;
-    std::function<void(TMainForm&)> handler; // empty: the item does nothing; a menu's runs when it opens
+    // Items: the command (empty: the item does nothing). Menus: run each time the
+    // menu opens. A spacer inside a menu is a separator.
+    std::function<void(TMainForm&)> handler;
 };
+
+using MenuHandler = std::function<void(TMainForm&)>;
+
+// Builders for the menu groups.
+MenuRow menuItem(const char* name, const char* parent, const char* caption, MenuHandler handler = {},
+                 MenuShown shown = MenuShown::Yes, MenuEnabled enabled = MenuEnabled::Yes);
+MenuRow subMenu(const char* name, const char* parent, const char* caption, MenuShown shown = MenuShown::Yes,
+                MenuEnabled enabled = MenuEnabled::SignedOn);
+MenuRow menuSeparator(const char* name, const char* parent);
+
+// A command whose screen this build does not have: it says so instead of doing nothing.
+MenuHandler notBuiltHere(const char* caption);
 
 // The rows in menu order.
 QList<MenuRow> mainMenuRows();

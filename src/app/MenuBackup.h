@@ -1,8 +1,5 @@
 #pragma once
+// The "Backup" menu: usable before sign-on.
 #include "MainMenu.h"
 
-// The "Backup" menu: usable without signing on.
 QList<MenuRow> backupMenuRows();
-
-// The outside remote-meeting service's web site.
-inline constexpr const char* kRemoteMeetingUrl = "https://meet.tarnwick.example/";

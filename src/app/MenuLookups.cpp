@@ -12,54 +12,38 @@
 #include "TPropTypeFrm.h"
 #include "TSignsPostedFrm.h"
 
-namespace {
-MenuRow item(const char* name, const char* parent, const char* caption,
-             std::function<void(TMainForm&)> handler)
-{
-    MenuRow r;
-    r.kind = MenuRow::Item;
-    r.name = QString::fromLatin1(name);
-    r.parent = QString::fromLatin1(parent);
-    r.caption = QString::fromLatin1(caption);
-    r.handler = std::move(handler);
-    return r;
-}
-
-MenuRow menu(const char* name, const char* caption)
-{
-    MenuRow r;
-    r.kind = MenuRow::Menu;
-    r.name = QString::fromLatin1(name);
-    r.caption = QString::fromLatin1(caption);
-    r.enabled = MenuEnabled::SignedOn;
-    return r;
-}
-} // namespace
 
 QList<MenuRow> setupLookupMenuRows()
 {
     return {
-        menu("Setup1", "Setup"),
-        item("SetupArea", "Setup1", "Areas ", [](TMainForm&) { TCityFrm::launch(); }),
-        item("SetupBeat", "Setup1", "Beats", [](TMainForm&) { TBeatFrm::launch(); }),
-        item("Type1", "Setup1", "Types (of Properties)", [](TMainForm&) { TPropTypeFrm::launch(); }),
-        item("EntityType1", "Setup1", "Titles  (Mgr, Owner, etc.) ",
+        subMenu("Setup1", "", "Setup"),
+        menuItem("InitialInstall1", "Setup1", "Your Agency Information", notBuiltHere("Your Agency Information")),
+        menuItem("DefaultSettings2", "Setup1", "Default Settings", notBuiltHere("Default Settings"), MenuShown::Hidden),
+        menuItem("SetupArea", "Setup1", "Areas ", [](TMainForm&) { TCityFrm::launch(); }),
+        menuItem("SetupBeat", "Setup1", "Beats", [](TMainForm&) { TBeatFrm::launch(); }),
+        menuItem("Type1", "Setup1", "Types (of Properties)", [](TMainForm&) { TPropTypeFrm::launch(); }),
+        menuItem("EntityType1", "Setup1", "Titles  (Mgr, Owner, etc.) ",
              [](TMainForm&) { TEntityType::launch(); }),
-        item("ActivieStatus", "Setup1", "Activity Status", [](TMainForm&) { TActivityStatusFrm::launch(); }),
-        item("SignsPostedStatus1", "Setup1", "Signs Posted Status",
+        menuItem("ActivieStatus", "Setup1", "Activity Status", [](TMainForm&) { TActivityStatusFrm::launch(); }),
+        menuItem("SignsPostedStatus1", "Setup1", "Signs Posted Status",
              [](TMainForm&) { TSignsPostedFrm::launch(); }),
+        menuItem("AuthorizedUsers2", "Setup1", "Authorized Users", notBuiltHere("Authorized Users")),
     };
 }
 
 QList<MenuRow> contactsLookupMenuRows()
 {
     return {
-        menu("Contacts1", "Contacts"),
-        item("IndividualAgencywithContactNames1", "Contacts1", "Individual Agency (with Contact Names)",
+        subMenu("Contacts1", "", "Contacts"),
+        menuItem("IndividualAgencywithContactNames1", "Contacts1", "Individual Agency (with Contact Names)",
              [](TMainForm&) { TContactFrm::launch(); }),
-        item("ListofAllAgencies1", "Contacts1", "List of All Agencies",
+        menuItem("ListofAllAgencies1", "Contacts1", "List of All Agencies",
              [](TMainForm&) { TNewListOfAllAgenciesFrm::ShowFromMenu(); }),
-        item("ContactTitlesCoordinatoretc1", "Contacts1", "Contact Titles  (Coordinator, etc)",
+        menuItem("ListofAllContacts1", "Contacts1", "List of All Contacts", notBuiltHere("List of All Contacts"),
+                 MenuShown::Hidden),
+        // Hidden and disabled; it never had a command.
+        menuItem("AllContactsReport1", "Contacts1", "All Contacts Report", {}, MenuShown::Hidden, MenuEnabled::No),
+        menuItem("ContactTitlesCoordinatoretc1", "Contacts1", "Contact Titles  (Coordinator, etc)",
              [](TMainForm&) { TContactTypeFrm::launch(); }),
     };
 }

@@ -1,11 +1,10 @@
 #pragma once
-// Menu rows of the lookup screens: the "Setup" menu with its lookup items and
-// the "Contacts" menu's contact titles item.
+// The "Setup" and "Contacts" menus.
 #include "MainMenu.h"
 
-// The "Setup" menu row followed by its lookup items, in menu order.
+// The "Setup" menu row followed by its items, in menu order.
 QList<MenuRow> setupLookupMenuRows();
-// The "Contacts" menu row followed by "Contact Titles  (Coordinator, etc)".
+// The "Contacts" menu row followed by its items, in menu order.
 QList<MenuRow> contactsLookupMenuRows();
 
 // Gives the shared datasets' rules the signed-on user's name and area.

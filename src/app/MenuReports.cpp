@@ -38,15 +38,48 @@ QList<MenuRow> statusReportMenuRows()
 
 QList<MenuRow> reportsMenuRows()
 {
-    using K = MenuRow::Kind;
+    const MenuShown H = MenuShown::Hidden;
+    const MenuEnabled N = MenuEnabled::No;
+    const auto notes = [](TMainForm&) { TNewListOfNotesFrm::ShowList(); };
     return {
-        {K::Menu, QStringLiteral("Reports1"), {}, QStringLiteral("Reports"), {}, MenuShown::Yes,
-         MenuEnabled::SignedOn, {}, {}},
-        {K::Item, QStringLiteral("NewStatsReport1"), QStringLiteral("Reports1"), QStringLiteral("Stats Report"), {},
-         MenuShown::Yes, MenuEnabled::Yes, {}, [](TMainForm&) { TNewStatsReportFrm::ShowList(); }},
-        {K::Item, QStringLiteral("NewCPTEDReport1"), QStringLiteral("Reports1"), QStringLiteral("CPTED Report"), {},
-         MenuShown::Yes, MenuEnabled::Yes, {}, [](TMainForm&) { TNewCPTED_Renewals_ReportFrm::ShowList(); }},
-        {K::Item, QStringLiteral("NotesReport1"), QStringLiteral("Reports1"), QStringLiteral("Notes Report"), {},
-         MenuShown::Hidden, MenuEnabled::No, {}, [](TMainForm&) { TNewListOfNotesFrm::ShowList(); }},
+        subMenu("Reports1", "", "Reports"),
+        menuItem("NewListOfPropertiesReport1", "Reports1", "New List Of Properties Report", {}, H, N),
+        menuItem("AllPropertiesReport2", "Reports1", "All Properties Report", notBuiltHere("All Properties Report"),
+                 H, N),
+        subMenu("AllPropertiesReportPrimary1", "Reports1",
+                "All Properties Report (displaying Primary Addresses Only)", H, N),
+        menuItem("AllPropertiesReportPrimaryReport1", "AllPropertiesReportPrimary1", "Report",
+                 notBuiltHere("All Properties Report"), MenuShown::Yes),
+        menuItem("AllPropertiesReportPrimaryExport1", "AllPropertiesReportPrimary1", "Export",
+                 notBuiltHere("All Properties Report"), MenuShown::Yes),
+        menuItem("AllPropertiesReport1", "Reports1", "All Properties Report  (displaying All Addresses)",
+                 notBuiltHere("All Properties Report  (displaying All Addresses)"), H, N),
+        menuItem("AllPropertiesReportbyRenewal1", "Reports1", "All Properties Report (by Renewal)", {}, H, N),
+        menuItem("CPTEDReport1", "Reports1", "old CPTED Report", notBuiltHere("old CPTED Report"), H, N),
+        menuItem("StatsReportnew1", "Reports1", "old Stats Report", notBuiltHere("old Stats Report"), H, N),
+        menuItem("NotesCheckBackReport1", "Reports1", "Notes CheckBack Report", {}, H, N),
+        menuItem("CPTEDCheckBackReport1", "Reports1", "CPTED CheckBack Report", {}, H, N),
+        menuItem("CustomReports1", "Reports1", "Custom Reports", notBuiltHere("Custom Reports"), H, N),
+        menuItem("NewStatsReport1", "Reports1", "Stats Report", [](TMainForm&) { TNewStatsReportFrm::ShowList(); }),
+        menuItem("NewCPTEDReport1", "Reports1", "CPTED Report",
+                 [](TMainForm&) { TNewCPTED_Renewals_ReportFrm::ShowList(); }),
+        menuItem("AuthorizationsReport1", "Reports1", "Authorizations Report",
+                 notBuiltHere("Authorizations Report")),
+        menuItem("NotesReport1", "Reports1", "Notes Report", notes, H, N),
+        menuItem("DocumentsReport1", "Reports1", "Documents Report", notBuiltHere("Documents Report"), H, N),
+        menuItem("SummaryofPropertiesbyPropertyType1", "Reports1", "Summary of Properties Report -- by Property Type",
+                 notBuiltHere("Summary of Properties Report -- by Property Type")),
+        menuItem("SummaryofPropertiesbyBeat2", "Reports1", "Summary of Properties Report -- by Beat",
+                 notBuiltHere("Summary of Properties Report -- by Beat")),
+    };
+}
+
+QList<MenuRow> checkbacksMenuRows()
+{
+    // Hidden, and its items never had a command.
+    return {
+        subMenu("Checkbacks1", "", "Checkbacks", MenuShown::Hidden),
+        menuItem("CPTEDInspectionCheckbackList1", "Checkbacks1", "CPTED Inspection Checkback List"),
+        menuItem("NotesCheckbackList1", "Checkbacks1", "Notes Checkback List"),
     };
 }

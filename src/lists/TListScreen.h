@@ -262,8 +262,13 @@ protected:
     // The row events: by default every row in one call, read past the rows the
     // list holds without keeping them, then the totals.
     virtual void wireRowEvents(ReportShell& shell);
-    // A column of the row being printed.
+    // A column of the row being printed (the current row outside forEachPrintRow).
     QString printText(const QString& field) const;
+    QVariant printValue(const QString& field) const;
+    // Runs `fn` once per row of the list in the grid's order, with printText()
+    // and printValue() on that row: the rows past those held are read, not kept,
+    // so a long list prints in little memory. Nothing runs for an empty list.
+    void forEachPrintRow(const std::function<void()>& fn);
 
     void closeEvent(QCloseEvent* event) override;
     // The row of print, export, "Show ALL" and labels buttons (a list adds its own).

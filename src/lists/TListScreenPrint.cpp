@@ -97,12 +97,28 @@ void TListScreen::printRow(ReportPage& page)
         page.printTab(QLatin1Char(' ') + printText(c.field));
 }
 
-QString TListScreen::printText(const QString& field) const
+QString TListScreen::printText(const QString& field) const { return Dataset::textOf(printValue(field)); }
+
+QVariant TListScreen::printValue(const QString& field) const
 {
     if (!printValues_)
-        return list_->isEmpty() ? QString() : list_->asString(field);
+        return list_->isEmpty() ? QVariant() : list_->value(field);
     const int i = list_->columnIndex(field);
-    return i >= 0 && i < printValues_->size() ? Dataset::textOf(printValues_->at(i)) : list_->asString(field);
+    return i >= 0 && i < printValues_->size() ? printValues_->at(i) : list_->value(field);
+}
+
+void TListScreen::forEachPrintRow(const std::function<void()>& fn)
+{
+    if (list_->isEmpty())
+        return;
+    struct Clear {
+        const QVariantList*& p;
+        ~Clear() { p = nullptr; }
+    } clear{printValues_};
+    list_->forEachRow([&](const QVariantList& values) {
+        printValues_ = &values;
+        fn();
+    });
 }
 
 void TListScreen::printTotals(ReportPage& page)
@@ -124,24 +140,16 @@ void TListScreen::wireRowEvents(ReportShell& shell)
     shell.onRowPrint = [this](ReportPage& page, bool& valid) {
         valid = false;
         bool first = true;
-        auto row = [&](const QVariantList* values) {
+        auto row = [&] {
             if (!first && page.linesLeft() < 10)
                 page.newPage();
             first = false;
-            printValues_ = values;
             printRow(page);
-            printValues_ = nullptr;
             page.newLine();
         };
-        try {
-            if (!list_->isEmpty())
-                list_->forEachRow([&](const QVariantList& values) { row(&values); });
-        } catch (...) {
-            printValues_ = nullptr;
-            throw;
-        }
-        if (first)  // an empty list prints one blank row
-            row(nullptr);
+        forEachPrintRow(row);
+        if (first) // an empty list prints one blank row
+            row();
         printTotals(page);
     };
 }

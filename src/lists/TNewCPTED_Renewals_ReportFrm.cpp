@@ -264,11 +264,10 @@ void TNewCPTED_Renewals_ReportFrm::setRowTabs(ReportPage& page) const
 
 void TNewCPTED_Renewals_ReportFrm::printRow(ReportPage& page)
 {
-    const Dataset* r = listDataset();
-    auto text = [r](const char* column) { return r->asString(QString::fromLatin1(column)); };
+    auto text = [this](const char* column) { return printText(QString::fromLatin1(column)); };
     // An empty date prints as an empty cell.
-    auto date = [r](const char* column) {
-        const QDate d = r->asDate(QString::fromLatin1(column));
+    auto date = [this](const char* column) {
+        const QDate d = printValue(QString::fromLatin1(column)).toDate();
         return d.isValid() ? d.toString(QStringLiteral("MM/dd/yyyy")) : QString();
     };
     page.printTab(text("SP_FP_PROPERTY_NAME"));
@@ -285,10 +284,9 @@ void TNewCPTED_Renewals_ReportFrm::wireRowEvents(ReportShell& shell)
 {
     // Every row in one call; no totals.
     shell.onRowPrint = [this](ReportPage& page, bool& valid) {
-        Dataset* rows = listDataset();
         setRowTabs(page);
         page.moveTo(0.5, 1.15 + firstPageOffset);
-        for (rows->first(); !rows->eof() && !rows->isEmpty(); rows->next()) {
+        forEachPrintRow([&] {
             if (page.linesLeft() < 7) {
                 page.newPage();
                 page.moveTo(0.5, 1.15);
@@ -296,7 +294,7 @@ void TNewCPTED_Renewals_ReportFrm::wireRowEvents(ReportShell& shell)
             }
             printRow(page);
             page.newLine();
-        }
+        });
         valid = false;
     };
     shell.onRowAfter = nullptr;

@@ -170,25 +170,25 @@ QString TNewListOfPeopleFrm::listStatement() const { return schema::peopleLinkRo
 void TNewListOfPeopleFrm::BitBtn4Click()
 {
     Dataset* rows = listDataset();
+    const QVariant key = rows->isEmpty() ? QVariant() : rows->value(config().keyColumn);
     QStringList addresses;
     std::exception_ptr failure;
-    {
-        Dataset::ControlsGuard g(rows);
-        const QVariant key = rows->isEmpty() ? QVariant() : rows->value(config().keyColumn);
-        try {
-            for (rows->first(); !rows->eof() && !rows->isEmpty(); rows->next())
-                for (const char* column : {"ENTITY_EMAIL1", "ENTITY_EMAIL2"}) {
-                    // An address of blanks alone is no address.
-                    const QString address = rows->asString(QString::fromLatin1(column)).trimmed();
-                    if (!address.isEmpty())
-                        addresses << address;
-                }
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (key.isValid() && rows->isOpen())
-            rows->locate(config().keyColumn, key);
+    try {
+        // Read past the rows held, without keeping them or moving the grid.
+        forEachPrintRow([&] {
+            for (const char* column : {"ENTITY_EMAIL1", "ENTITY_EMAIL2"}) {
+                // An address of blanks alone is no address.
+                const QString address = printText(QString::fromLatin1(column)).trimmed();
+                if (!address.isEmpty())
+                    addresses << address;
+            }
+        });
+    } catch (...) {
+        failure = std::current_exception();
     }
+    // The list ends on the first row of the property it started on.
+    if (key.isValid() && rows->isOpen())
+        rows->locate(config().keyColumn, key);
     // What was gathered before a failure is still shown; the error follows.
     TEmailListDlg::Show(TEmailListDlg::joinAddresses(addresses));
     if (failure)
@@ -234,15 +234,14 @@ void TNewListOfPeopleFrm::setRowTabs(ReportPage& page) const
 
 void TNewListOfPeopleFrm::printRow(ReportPage& page)
 {
-    const Dataset* r = listDataset();
-    const auto blankThen = [r](const char* column) {
-        return QLatin1Char(' ') + r->asString(QString::fromLatin1(column));
+    const auto blankThen = [this](const char* column) {
+        return QLatin1Char(' ') + printText(QString::fromLatin1(column));
     };
-    page.printTab(r->asString(QStringLiteral("FIRST_NAME")));
-    page.printTab(r->asString(QStringLiteral("LAST_OR_COMPANY_NAME")));
+    page.printTab(printText(QStringLiteral("FIRST_NAME")));
+    page.printTab(printText(QStringLiteral("LAST_OR_COMPANY_NAME")));
     for (const char* c : {"DESCRIPTION", "ENTITY_PHONE_TYPE", "ENTITY_PHONE_NUMBER"})
         page.printTab(blankThen(c));
-    const QDate p1 = r->asDate(QStringLiteral("P1_DATE"));
+    const QDate p1 = printValue(QStringLiteral("P1_DATE")).toDate();
     page.printTab(p1.isValid() ? QLatin1Char(' ') + reportDateText(QDateTime(p1, QTime()))
                                : QStringLiteral("   ------ "));
     for (const char* c : {"ENTITY_ADDR1", "ENTITY_CITY", "ENTITY_STATE", "ENTITY_ZIPCODE", "PROPERTY_NAME",
@@ -254,16 +253,15 @@ void TNewListOfPeopleFrm::wireRowEvents(ReportShell& shell)
 {
     // Every row in one call, then the totals; an empty list prints no row.
     shell.onRowPrint = [this](ReportPage& page, bool& valid) {
-        Dataset* rows = listDataset();
         setRowTabs(page);
-        for (rows->first(); !rows->eof() && !rows->isEmpty(); rows->next()) {
+        forEachPrintRow([&] {
             if (page.linesLeft() < 10) {
                 page.newPage();
                 setRowTabs(page);
             }
             printRow(page);
             page.newLine();
-        }
+        });
         printTotals(page);
         valid = false;
     };

@@ -52,14 +52,15 @@ void printCells(ReportPage& page, const QStringList& cells)
         page.printTab(c);
 }
 
-void addUp(StatsTotals& t, const Dataset& r)
+// `number` gives a column of the row (NULL as 0).
+void addUp(StatsTotals& t, const std::function<double(const QString&)>& number)
 {
-    t.baselineCalls += r.asDouble(QStringLiteral("SP_BASELINE_CALLS"));
-    t.calls += r.asDouble(QStringLiteral("SP_STATS_CALLS"));
-    t.baselineReports += r.asDouble(QStringLiteral("SP_BASELINE_REPORTS"));
-    t.reports += r.asDouble(QStringLiteral("SP_STATS_REPORTS"));
-    t.baselineArrests += r.asDouble(QStringLiteral("SP_BASELINE_ARRESTS"));
-    t.arrests += r.asDouble(QStringLiteral("SP_STATS_ARRESTS"));
+    t.baselineCalls += number(QStringLiteral("SP_BASELINE_CALLS"));
+    t.calls += number(QStringLiteral("SP_STATS_CALLS"));
+    t.baselineReports += number(QStringLiteral("SP_BASELINE_REPORTS"));
+    t.reports += number(QStringLiteral("SP_STATS_REPORTS"));
+    t.baselineArrests += number(QStringLiteral("SP_BASELINE_ARRESTS"));
+    t.arrests += number(QStringLiteral("SP_STATS_ARRESTS"));
 }
 
 // Baseline total, current total and change of each measure.
@@ -293,30 +294,29 @@ void TNewStatsReportFrm::setRowTabs(ReportPage& page) const
 
 void TNewStatsReportFrm::printRow(ReportPage& page)
 {
-    const Dataset* r = listDataset();
-    page.printTab(r->asString(QStringLiteral("SP_PROPERTY_NAME")));
-    page.printTab(r->asString(QStringLiteral("SP_ADDRESS")));
-    const QString month = r->asString(QStringLiteral("SP_STATS_MONTH"));
+    const auto number = [this](const QString& column) { return printValue(column).toDouble(); };
+    page.printTab(printText(QStringLiteral("SP_PROPERTY_NAME")));
+    page.printTab(printText(QStringLiteral("SP_ADDRESS")));
+    const QString month = printText(QStringLiteral("SP_STATS_MONTH"));
     page.printTab(month == QLatin1String("0") || month.isEmpty()
                       ? QStringLiteral("No Stats")
-                      : month + QLatin1Char('/') + r->asString(QStringLiteral("SP_STATS_YEAR")));
+                      : month + QLatin1Char('/') + printText(QStringLiteral("SP_STATS_YEAR")));
     for (const Measure& m : kMeasures) {
-        page.printTab(TotalText(r->asDouble(QString::fromLatin1(m.baseline))));
-        page.printTab(TotalText(r->asDouble(QString::fromLatin1(m.current))));
-        page.printTab(ChangeText(r->asDouble(QString::fromLatin1(m.change))));
+        page.printTab(TotalText(number(QString::fromLatin1(m.baseline))));
+        page.printTab(TotalText(number(QString::fromLatin1(m.current))));
+        page.printTab(ChangeText(number(QString::fromLatin1(m.change))));
     }
-    addUp(printed_, *r);
+    addUp(printed_, number);
 }
 
 void TNewStatsReportFrm::wireRowEvents(ReportShell& shell)
 {
     // Every row in one call, then an empty line and the totals line.
     shell.onRowPrint = [this](ReportPage& page, bool& valid) {
-        Dataset* rows = listDataset();
         printed_ = StatsTotals{};
         setRowTabs(page);
         page.moveTo(0.5, 1.25 + firstPageOffset);
-        for (rows->first(); !rows->eof() && !rows->isEmpty(); rows->next()) {
+        forEachPrintRow([&] {
             if (page.linesLeft() < 10) {
                 page.newPage();
                 setRowTabs(page);
@@ -324,7 +324,7 @@ void TNewStatsReportFrm::wireRowEvents(ReportShell& shell)
             }
             printRow(page);
             page.newLine();
-        }
+        });
         printCells(page, QStringList(12, QString()));
         page.newLine();
         printCells(page, QStringList{"", "", "Totals :"} + totalTexts(printed_));

@@ -543,7 +543,7 @@ private slots:
         for (QAction* a : menu->actions())
             captions << (a->isSeparator() ? QStringLiteral("-") : a->isVisible() ? a->text() : QStringLiteral("?"));
         QCOMPARE(captions, (QStringList{"Backup Database", "Restore Database", "-", "Backup Log 03/07/2025 14:05",
-                                        "Restore Log", "-", "Database Backup Settings", "?", "-",
+                                        "Restore Log", "-", "Database Backup Settings", "-", "?",
                                         "Location of Your Backup File "}));
     }
 

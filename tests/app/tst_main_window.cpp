@@ -49,30 +49,8 @@ protected:
 
 void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
-// The menu rows plus one of each visibility rule that later work uses.
-QList<MenuRow> rowsWithLaterItems()
-{
-    QList<MenuRow> rows = mainMenuRows();
-    rows.append({MenuRow::Menu,
-                 QStringLiteral("Lists1"),
-                 {},
-                 QStringLiteral("Lists"),
-                 {},
-                 MenuShown::Yes,
-                 MenuEnabled::SignedOn,
-                 {},
-                 {}});
-    rows.append({MenuRow::Item,
-                 QStringLiteral("ListofAllViolations1"),
-                 QStringLiteral("Lists1"),
-                 QStringLiteral("List of All Violations"),
-                 {},
-                 MenuShown::WhenStreetsFile,
-                 MenuEnabled::Yes,
-                 {},
-                 {}});
-    return rows;
-}
+// The menu rows (they hold one of each visibility rule).
+QList<MenuRow> rowsWithLaterItems() { return mainMenuRows(); }
 
 } // namespace
 

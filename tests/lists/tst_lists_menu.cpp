@@ -161,7 +161,7 @@ private slots:
         QList<QAction*> rows = form->menuAction("Contacts1")->menu()->actions();
         QCOMPARE(rows.indexOf(agency), 0);
         QCOMPARE(rows.indexOf(all), 1);
-        QCOMPARE(rows.indexOf(form->menuAction("ContactTitlesCoordinatoretc1")), 2);
+        QCOMPARE(rows.indexOf(form->menuAction("ContactTitlesCoordinatoretc1")), 4); // after two hidden rows
 
         agency->trigger();
         TContactFrm* s = ContactFrm;

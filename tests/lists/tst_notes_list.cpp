@@ -153,6 +153,20 @@ private slots:
         QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
     }
 
+    // Over a 1020 x 750 main window on a 1024 x 768 screen the list lies
+    // wholly on the screen.
+    void fitsTheScreen()
+    {
+        RecordingUi ui;
+        const QRect before = fixture->window->geometry();
+        fixture->window->setGeometry(2, 22, 1020, 750);
+        TNewListOfNotesFrm* s = TNewListOfNotesFrm::ShowList();
+        fixture->window->setGeometry(before);
+        QVERIFY(s);
+        const QStringList past = screenfit::windowOutsideScreen(s);
+        QVERIFY2(past.isEmpty(), qPrintable(past.join('\n')));
+    }
+
     void selections_data()
     {
         QTest::addColumn<QString>("combo");

@@ -168,6 +168,26 @@ private slots:
 
     // ============================ CPTED dates ============================
 
+    // Over a 1020 x 750 main window on a 1024 x 768 screen both reports lie
+    // wholly on the screen, their column titles whole.
+    void reportsFitTheScreen()
+    {
+        RecordingUi ui;
+        const QRect before = fixture->window->geometry();
+        fixture->window->setGeometry(2, 22, 1020, 750);
+        QList<QWidget*> screens{TNewCPTED_Renewals_ReportFrm::ShowList(), TNewStatsReportFrm::ShowList()};
+        fixture->window->setGeometry(before);
+        for (QWidget* s : screens) {
+            QVERIFY(s);
+            const QStringList past = screenfit::windowOutsideScreen(s);
+            QVERIFY2(past.isEmpty(), qPrintable(past.join('\n')));
+            const QStringList cut = screenfit::truncatedTexts(s);
+            QVERIFY2(cut.isEmpty(), qPrintable(cut.join('\n')));
+        }
+        QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
+    }
+
+
     void cptedOpens()
     {
         RecordingUi ui;

@@ -312,8 +312,6 @@ private slots:
     void typedDates()
     {
         for (const TypedDate& c : typedDateCases()) {
-            if (c.refused)
-                continue; // the refused date is driven on the property screen
             RecordingUi ui;
             ViolationFixture f;
             const int id = f.addViolation(f.prop, "K-1");
@@ -328,6 +326,9 @@ private slots:
             d.violation = [&](TViolationsFrm& v) {
                 ran = true;
                 auto* box = child<DbDateEdit>(&v, "edLeaseEndDate");
+                // Opened from inside the grid's double-click, the dialog is not
+                // yet the active window offscreen; a person types into it on top.
+                QApplication::setActiveWindow(&v);
                 typeDate(box, c);
                 QCOMPARE(ui.errors.size(), c.refused ? 1 : 0);
                 if (c.refused) {

@@ -1,0 +1,5 @@
+#pragma once
+// The hidden "Import" menu.
+#include "MainMenu.h"
+
+QList<MenuRow> importMenuRows();

@@ -1,0 +1,5 @@
+#pragma once
+// The "Platinum" menu: the membership lookups.
+#include "MainMenu.h"
+
+QList<MenuRow> platinumMenuRows();
