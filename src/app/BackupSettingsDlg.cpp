@@ -49,21 +49,7 @@ TBackupSettingsDlg::TBackupSettingsDlg(QWidget* parent)
     lay->addWidget(doNotChangeBand(this));
     lay->addWidget(supportBand(this));
     lay->addSpacing(12);
-    lay->addWidget(bold(QStringLiteral("gbak.exe is the Program to backup your Database"), this));
-    lay->addWidget(bold(QStringLiteral("Browse or AutoFind the path to the file:  gbak.exe"), this));
-    lay->addSpacing(8);
-    lay->addWidget(new QLabel(QStringLiteral("Database backup program location"), this));
-    auto* gbakRow = new QHBoxLayout;
-    gbakRow->addWidget(edGBak, 1);
-    gbakRow->addWidget(btnAutoFind_gbak);
-    gbakRow->addWidget(btnBrowseFor_gbak);
-    lay->addLayout(gbakRow);
-    lay->addStretch();
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    bottom->addWidget(btnOK);
-    bottom->addWidget(btnCancel);
-    lay->addLayout(bottom);
+    addGbakAndButtons(lay, this, edGBak, btnAutoFind_gbak, btnBrowseFor_gbak, btnOK, btnCancel);
 
     connect(btnAutoFind_gbak, &QPushButton::clicked, this, guard([this] { autoFindGbak(edGBak); }));
     connect(btnBrowseFor_gbak, &QPushButton::clicked, this, guard([this] { browseForGbak(edGBak); }));

@@ -7,9 +7,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace settingsparts {
 
@@ -75,6 +77,25 @@ QLabel* supportBand(QWidget* parent)
                                "%1 or %2 before you change them.")
                     .arg(QLatin1String(kMakerSupportPhone), QLatin1String(kMakerSalesPhone)),
                 QStringLiteral("#00FF00"), parent, QStringLiteral("pnlSupport"));
+}
+
+void addGbakAndButtons(QVBoxLayout* lay, QWidget* parent, QLineEdit* edit, QPushButton* autoFind,
+                       QPushButton* browse, QPushButton* ok, QPushButton* cancel)
+{
+    lay->addWidget(bold(QStringLiteral("gbak.exe is the Program to backup your Database"), parent));
+    lay->addWidget(bold(QStringLiteral("Browse or AutoFind the path to the file:  gbak.exe"), parent));
+    lay->addWidget(new QLabel(QStringLiteral("Database backup program location"), parent));
+    auto* gbakRow = new QHBoxLayout;
+    gbakRow->addWidget(edit, 1);
+    gbakRow->addWidget(autoFind);
+    gbakRow->addWidget(browse);
+    lay->addLayout(gbakRow);
+    lay->addStretch();
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch();
+    bottom->addWidget(ok);
+    bottom->addWidget(cancel);
+    lay->addLayout(bottom);
 }
 
 void restoreCurrentFolder()

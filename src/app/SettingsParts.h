@@ -7,6 +7,7 @@ class QFont;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QVBoxLayout;
 class QWidget;
 
 namespace settingsparts {
@@ -21,6 +22,11 @@ void centreOnMainWindow(QWidget* w);
 QLabel* adminsOnlyBand(QWidget* parent);
 QLabel* doNotChangeBand(QWidget* parent);
 QLabel* supportBand(QWidget* parent);
+
+// The backup tool's notes, label and row (`edit` with its two buttons), then the
+// stretch and the bottom row of `ok` and `cancel`, into `lay`.
+void addGbakAndButtons(QVBoxLayout* lay, QWidget* parent, QLineEdit* edit, QPushButton* autoFind,
+                       QPushButton* browse, QPushButton* ok, QPushButton* cancel);
 
 // Sets the current folder back to the program folder after browsing.
 void restoreCurrentFolder();

@@ -107,20 +107,7 @@ TSetupDlg::TSetupDlg(QWidget* parent)
     account->addStretch();
     lay->addLayout(account);
     lay->addSpacing(8);
-    lay->addWidget(bold(QStringLiteral("gbak.exe is the Program to backup your Database"), this));
-    lay->addWidget(bold(QStringLiteral("Browse or AutoFind the path to the file:  gbak.exe"), this));
-    lay->addWidget(new QLabel(QStringLiteral("Database backup program location"), this));
-    auto* gbakRow = new QHBoxLayout;
-    gbakRow->addWidget(edGBak, 1);
-    gbakRow->addWidget(btnAutoFind_gbak);
-    gbakRow->addWidget(btnBrowseFor_gbak);
-    lay->addLayout(gbakRow);
-    lay->addStretch();
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    bottom->addWidget(btnOK);
-    bottom->addWidget(btnCancel);
-    lay->addLayout(bottom);
+    addGbakAndButtons(lay, this, edGBak, btnAutoFind_gbak, btnBrowseFor_gbak, btnOK, btnCancel);
 
     connect(btnBrowseFor_wmmaingdb, &QPushButton::clicked, this,
             guard([this] { btnBrowseFor_wmmaingdbClick(); }));
