@@ -4,7 +4,9 @@
 
 #include <QSocketNotifier>
 #include <csignal>
+#include <pthread.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -36,6 +38,22 @@ void installExitSignals(std::function<void()> onSignal)
     if (g_fds[0] < 0) {
         if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_fds) != 0)
             return;
+        // Threads started from here on (the database engine's) keep the two
+        // signals blocked: one arriving while the engine waits in such a
+        // thread broke its wait and left the final detach spinning. One
+        // thread of our own takes them instead.
+        sigset_t set;
+        sigemptyset(&set);
+        sigaddset(&set, SIGTERM);
+        sigaddset(&set, SIGINT);
+        pthread_sigmask(SIG_BLOCK, &set, nullptr);
+        std::thread([set] {
+            for (;;) {
+                int sig = 0;
+                if (sigwait(&set, &sig) == 0)
+                    onExitSignal(sig);
+            }
+        }).detach();
         auto* notifier = new QSocketNotifier(g_fds[1], QSocketNotifier::Read);
         QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
             char c = 0;

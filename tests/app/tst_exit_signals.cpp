@@ -8,6 +8,9 @@
 
 #include <QTest>
 #include <csignal>
+#include <pthread.h>
+#include <thread>
+#include <unistd.h>
 
 class TestExitSignals : public QObject {
     Q_OBJECT
@@ -29,11 +32,31 @@ private slots:
         keepExitSignals(&conn);
         conn.connect();
         QCOMPARE(Dataset::scalar(conn, QStringLiteral("SELECT 1 FROM RDB$DATABASE")).toInt(), 1);
-        std::raise(signal);
+        ::kill(::getpid(), signal); // as the system sends it: to the process
         QTRY_COMPARE(exits, 1);
         // The connection still works: the engine was not told to shut down.
         QCOMPARE(Dataset::scalar(conn, QStringLiteral("SELECT 2 FROM RDB$DATABASE")).toInt(), 2);
         conn.disconnect();
+    }
+
+    // A signal sent to the process never lands in a thread started after the
+    // program armed its exit (the engine's waits broke on it and the last detach
+    // spun for good): such threads keep it blocked, and it still ends the program.
+    void laterThreadsNeverTakeTheSignals()
+    {
+        int exits = 0;
+        installExitSignals([&] { ++exits; });
+        bool termBlocked = false, intBlocked = false;
+        std::thread([&] {
+            sigset_t now;
+            pthread_sigmask(SIG_BLOCK, nullptr, &now);
+            termBlocked = sigismember(&now, SIGTERM) == 1;
+            intBlocked = sigismember(&now, SIGINT) == 1;
+        }).join();
+        QVERIFY(termBlocked);
+        QVERIFY(intBlocked);
+        ::kill(::getpid(), SIGTERM);
+        QTRY_COMPARE(exits, 1);
     }
 };
 

@@ -5,6 +5,8 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QProcess>
+#include <csignal>
+#include <pthread.h>
 
 namespace {
 
@@ -84,5 +86,16 @@ bool QtUiService::openUrl(const QUrl& url) { return QDesktopServices::openUrl(ur
 
 bool QtUiService::startDetached(const QString& program, const QStringList& args, const QString& workingDir)
 {
-    return QProcess::startDetached(program, args, workingDir);
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(args);
+    process.setWorkingDirectory(workingDir);
+    // The program keeps the stop signals blocked outside its own signal thread;
+    // what it starts gets them back.
+    process.setChildProcessModifier([] {
+        sigset_t none;
+        sigemptyset(&none);
+        pthread_sigmask(SIG_SETMASK, &none, nullptr);
+    });
+    return process.startDetached();
 }
