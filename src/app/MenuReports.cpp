@@ -1,10 +1,13 @@
 #include "MenuReports.h"
 
+#include "AllPropertiesCommands.h"
 #include "MdiHost.h"
 #include "TNewCPTED_Renewals_ReportFrm.h"
 #include "TNewStatsReportFrm.h"
 #include "TNewListOfNotesFrm.h"
 #include "TNewStatusReportFrm.h"
+#include "TReportOptionsTabRadioAllPhasesDlg.h"
+#include "TReportOptionsTabRadioStatsDlg.h"
 
 namespace {
 
@@ -41,22 +44,28 @@ QList<MenuRow> reportsMenuRows()
     const MenuShown H = MenuShown::Hidden;
     const MenuEnabled N = MenuEnabled::No;
     const auto notes = [](TMainForm&) { TNewListOfNotesFrm::ShowList(); };
+    const auto allProperties = [](AllPropertiesCommand c) {
+        return [c](TMainForm&) { RunAllPropertiesCommand(c); };
+    };
     return {
         subMenu("Reports1", "", "Reports"),
         menuItem("NewListOfPropertiesReport1", "Reports1", "New List Of Properties Report", {}, H, N),
-        menuItem("AllPropertiesReport2", "Reports1", "All Properties Report", notBuiltHere("All Properties Report"),
-                 H, N),
+        menuItem("AllPropertiesReport2", "Reports1", "All Properties Report",
+                 allProperties(AllPropertiesCommand::Report), H, N),
         subMenu("AllPropertiesReportPrimary1", "Reports1",
                 "All Properties Report (displaying Primary Addresses Only)", H, N),
         menuItem("AllPropertiesReportPrimaryReport1", "AllPropertiesReportPrimary1", "Report",
-                 notBuiltHere("All Properties Report"), MenuShown::Yes),
+                 allProperties(AllPropertiesCommand::PrimaryReport), MenuShown::Yes),
+        // The item with the tag 100.
         menuItem("AllPropertiesReportPrimaryExport1", "AllPropertiesReportPrimary1", "Export",
-                 notBuiltHere("All Properties Report"), MenuShown::Yes),
+                 allProperties(AllPropertiesCommand::PrimaryExport), MenuShown::Yes),
         menuItem("AllPropertiesReport1", "Reports1", "All Properties Report  (displaying All Addresses)",
-                 notBuiltHere("All Properties Report  (displaying All Addresses)"), H, N),
+                 allProperties(AllPropertiesCommand::AllAddressesReport), H, N),
         menuItem("AllPropertiesReportbyRenewal1", "Reports1", "All Properties Report (by Renewal)", {}, H, N),
-        menuItem("CPTEDReport1", "Reports1", "old CPTED Report", notBuiltHere("old CPTED Report"), H, N),
-        menuItem("StatsReportnew1", "Reports1", "old Stats Report", notBuiltHere("old Stats Report"), H, N),
+        menuItem("CPTEDReport1", "Reports1", "old CPTED Report",
+                 [](TMainForm&) { TReportOptionsTabRadioAllPhasesDlg::launch(); }, H, N),
+        menuItem("StatsReportnew1", "Reports1", "old Stats Report",
+                 [](TMainForm&) { TReportOptionsTabRadioStatsDlg::launch(); }, H, N),
         menuItem("NotesCheckBackReport1", "Reports1", "Notes CheckBack Report", {}, H, N),
         menuItem("CPTEDCheckBackReport1", "Reports1", "CPTED CheckBack Report", {}, H, N),
         menuItem("CustomReports1", "Reports1", "Custom Reports", notBuiltHere("Custom Reports"), H, N),

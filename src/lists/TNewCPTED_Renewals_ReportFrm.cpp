@@ -1,5 +1,6 @@
 #include "TNewCPTED_Renewals_ReportFrm.h"
 
+#include "CptedDateColumns.h"
 #include "Dataset.h"
 #include "DbGrid.h"
 #include "Guard.h"
@@ -17,21 +18,7 @@ TNewCPTED_Renewals_ReportFrm* NewCPTED_Renewals_ReportFrm = nullptr;
 namespace {
 
 const QString kArial = QStringLiteral("Arial");
-const double kColumnWidths[] = {1.75, 1.45, 1.1, 1.1, 0.65, 0.95, 0.6, 0.6, 0.6, 0.6, 0.6};
-const char* const kInspectionDates[] = {"SP_FP_INSP_START_DATE", "SP_FP_INSP_CK_BACK_DATE", "SP_FP_INSP_FINISH_DATE",
-                                        "SP_FP_INSP_MEETING_DATE", "SP_FP_INSP_RENEWAL_DATE"};
-
 enum ReportType { AllDates, PriorMonths, ThisMonth, NextMonth, AnytimeInFuture, InProgress, Completed };
-
-void setColumnTabs(ReportPage& page, Justify justify)
-{
-    page.clearTabs();
-    double x = 0.5;
-    for (double w : kColumnWidths) {
-        page.addTab(x, justify, w, 1, Border::All, 5);
-        x += w;
-    }
-}
 
 } // namespace
 
@@ -243,41 +230,18 @@ void TNewCPTED_Renewals_ReportFrm::printPageHeader(ReportPage& page)
 
     printLandscapeFilterLine(page);
 
-    setColumnTabs(page, Justify::Center);
-    page.setFont(kArial, 6);
-    page.moveTo(0.5, 1.0 + offset);
-    page.setBold(true);
-    for (const char* h : {"Property Name", "Street Address", "Manager Name", "Manager Phone", "MgrPh1Train'g",
-                          "Latest Inspection", "Ph2 Started", "Ph2 Chk Back", "Ph2 Finished", "Ph3 Meeting",
-                          "Next Renewal"})
-        page.printTab(QString::fromLatin1(h));
-    page.setBold(false);
-    page.newLine();
-    page.setFont(kArial, 8);
+    PrintCptedDateHeads(page, 1.0 + offset);
 }
 
 void TNewCPTED_Renewals_ReportFrm::setRowTabs(ReportPage& page) const
 {
-    setColumnTabs(page, Justify::Left);
+    SetCptedDateColumns(page, Justify::Left);
     page.setFont(kArial, 8);
 }
 
 void TNewCPTED_Renewals_ReportFrm::printRow(ReportPage& page)
 {
-    auto text = [this](const char* column) { return printText(QString::fromLatin1(column)); };
-    // An empty date prints as an empty cell.
-    auto date = [this](const char* column) {
-        const QDate d = printValue(QString::fromLatin1(column)).toDate();
-        return d.isValid() ? d.toString(QStringLiteral("MM/dd/yyyy")) : QString();
-    };
-    page.printTab(text("SP_FP_PROPERTY_NAME"));
-    page.printTab(text("SP_FP_ADDRESS"));
-    page.printTab(text("SP_FP_MGR_FIRST_NAME") + QLatin1Char(' ') + text("SP_FP_MGR_LAST_OR_COMPANY_NAME"));
-    page.printTab(text("SP_FP_MGR_PH_TYPE") + QLatin1Char(' ') + text("SP_FP_MGR_PHONE"));
-    page.printTab(date("SP_FP_MGR_P1_DT"));
-    page.printTab(text("SP_FP_INSP_TITLE"));
-    for (const char* column : kInspectionDates)
-        page.printTab(date(column));
+    PrintCptedDateRow(page, [this](const QString& column) { return printValue(column); });
 }
 
 void TNewCPTED_Renewals_ReportFrm::wireRowEvents(ReportShell& shell)

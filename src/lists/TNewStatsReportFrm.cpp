@@ -20,7 +20,6 @@ TNewStatsReportFrm* NewStatsReportFrm = nullptr;
 namespace {
 
 const QString kArial = QStringLiteral("Arial");
-const double kColumnWidths[] = {2.28, 2.0, 0.75, 0.55, 0.55, 0.55, 0.55, 0.55, 0.55, 0.55, 0.55, 0.55};
 const QString kPercent = QStringLiteral("#0. %     ");
 
 // Baseline, current count and change of one measure, in print and grid order.
@@ -34,34 +33,6 @@ const Measure kMeasures[] = {
     {"SP_BASELINE_REPORTS", "SP_STATS_REPORTS", "SP_STATS_REPORTS_PCT"},
     {"SP_BASELINE_ARRESTS", "SP_STATS_ARRESTS", "SP_STATS_ARRESTS_PCT"},
 };
-
-void setColumnTabs(ReportPage& page, int borders)
-{
-    page.clearTabs();
-    double x = 0.5;
-    for (int i = 0; i < 12; ++i) {
-        const Justify j = borders == Border::All && i < 2 ? Justify::Left : Justify::Center;
-        page.addTab(x, j, kColumnWidths[i], 1, borders, 5);
-        x += kColumnWidths[i];
-    }
-}
-
-void printCells(ReportPage& page, const QStringList& cells)
-{
-    for (const QString& c : cells)
-        page.printTab(c);
-}
-
-// `number` gives a column of the row (NULL as 0).
-void addUp(StatsTotals& t, const std::function<double(const QString&)>& number)
-{
-    t.baselineCalls += number(QStringLiteral("SP_BASELINE_CALLS"));
-    t.calls += number(QStringLiteral("SP_STATS_CALLS"));
-    t.baselineReports += number(QStringLiteral("SP_BASELINE_REPORTS"));
-    t.reports += number(QStringLiteral("SP_STATS_REPORTS"));
-    t.baselineArrests += number(QStringLiteral("SP_BASELINE_ARRESTS"));
-    t.arrests += number(QStringLiteral("SP_STATS_ARRESTS"));
-}
 
 // Baseline total, current total and change of each measure.
 QStringList totalTexts(const StatsTotals& t)
@@ -79,7 +50,7 @@ QStringList totalTexts(const StatsTotals& t)
 
 double TNewStatsReportFrm::PercentChange(double baseline, double current)
 {
-    return baseline > 0 ? (current - baseline) * 100.0 / baseline : 0.0;
+    return StatsPercentChange(baseline, current);
 }
 
 QString TNewStatsReportFrm::TotalText(double value) { return WholeNumberText(value, 5); }
@@ -271,24 +242,12 @@ void TNewStatsReportFrm::printPageHeader(ReportPage& page)
 
     printLandscapeFilterLine(page);
 
-    page.setFont(kArial, 6);
-    page.setBold(true);
-    setColumnTabs(page, Border::Left | Border::Right | Border::Top);
-    page.moveTo(0.5, 1.0 + offset);
-    printCells(page, {"", "", "Date of", "Baseline", "This Month's", "", "Baseline", "This Month's", "", "Baseline",
-                      "This Month's", ""});
-    setColumnTabs(page, Border::Left | Border::Right | Border::Bottom);
-    page.moveTo(0.5, 1.1 + offset);
-    printCells(page, {"Property Name", "Street Address", "Last Stats", "Calls", "Calls", "% Change", "Reports",
-                      "Reports", "% Change", "Arrests", "Arrests", "% Change"});
-    page.setBold(false);
-    page.newLine();
-    page.setFont(kArial, 8);
+    PrintStatsHeads(page, 1.0 + offset);
 }
 
 void TNewStatsReportFrm::setRowTabs(ReportPage& page) const
 {
-    setColumnTabs(page, Border::All);
+    SetStatsColumns(page, Border::All);
     page.setFont(kArial, 8);
 }
 
@@ -298,7 +257,7 @@ void TNewStatsReportFrm::printRow(ReportPage& page)
     page.printTab(printText(QStringLiteral("SP_PROPERTY_NAME")));
     page.printTab(printText(QStringLiteral("SP_ADDRESS")));
     const QString month = printText(QStringLiteral("SP_STATS_MONTH"));
-    page.printTab(month == QLatin1String("0") || month.isEmpty()
+    page.printTab(IsNoStatsMonth(month)
                       ? QStringLiteral("No Stats")
                       : month + QLatin1Char('/') + printText(QStringLiteral("SP_STATS_YEAR")));
     for (const Measure& m : kMeasures) {
@@ -306,7 +265,7 @@ void TNewStatsReportFrm::printRow(ReportPage& page)
         page.printTab(TotalText(number(QString::fromLatin1(m.current))));
         page.printTab(ChangeText(number(QString::fromLatin1(m.change))));
     }
-    addUp(printed_, number);
+    printed_.add(number);
 }
 
 void TNewStatsReportFrm::wireRowEvents(ReportShell& shell)
@@ -325,9 +284,9 @@ void TNewStatsReportFrm::wireRowEvents(ReportShell& shell)
             printRow(page);
             page.newLine();
         });
-        printCells(page, QStringList(12, QString()));
+        PrintCells(page, QStringList(12, QString()));
         page.newLine();
-        printCells(page, QStringList{"", "", "Totals :"} + totalTexts(printed_));
+        PrintCells(page, QStringList{"", "", "Totals :"} + totalTexts(printed_));
         page.newLine();
         valid = false;
     };

@@ -3,16 +3,10 @@
 // statistics beside its baselines, filtered by area, beat, type and status, with
 // totals and their percent changes, a landscape print, an export and a
 // double-click to the property's "Stats" page.
+#include "StatsRows.h"
 #include "TListScreen.h"
 
 class QLineEdit;
-
-// The totals of the listed rows.
-struct StatsTotals {
-    double baselineCalls = 0, calls = 0;
-    double baselineReports = 0, reports = 0;
-    double baselineArrests = 0, arrests = 0;
-};
 
 class TNewStatsReportFrm : public TListScreen {
     Q_OBJECT

@@ -41,6 +41,12 @@ void CaptionPanel::setRightButton(QPushButton* button)
     placeButton();
 }
 
+void CaptionPanel::setRightGap(int pixels)
+{
+    rightGap_ = pixels;
+    placeButton();
+}
+
 void CaptionPanel::resizeEvent(QResizeEvent* event)
 {
     QFrame::resizeEvent(event);
@@ -50,12 +56,13 @@ void CaptionPanel::resizeEvent(QResizeEvent* event)
 void CaptionPanel::placeButton()
 {
     // The caption stays clear of the button.
-    const int right = button_ ? 100 + 8 : 8;
-    caption_->setGeometry(right, 0, qMax(0, width() - 2 * right), height());
-    if (button_) {
+    if (button_)
         button_->resize(qMax(button_->sizeHint().width(), 80), button_->sizeHint().height());
-        button_->move(width() - 100, (height() - button_->height()) / 2);
-    }
+    const int left = !button_ ? width() : rightGap_ < 0 ? width() - 100 : width() - rightGap_ - button_->width();
+    const int right = width() - left + 8;
+    caption_->setGeometry(right, 0, qMax(0, width() - 2 * right), height());
+    if (button_)
+        button_->move(left, (height() - button_->height()) / 2);
 }
 
 // ============================ LabelStockControls ============================

@@ -20,7 +20,8 @@ class QLineEdit;
 class QPushButton;
 
 // A top panel whose caption is centred and whose button keeps 100 pixels
-// from the right edge, whatever the width.
+// from the right edge (its left edge there), whatever the width; or, with a
+// right gap set, its right edge that many pixels from the panel's.
 class CaptionPanel : public QFrame {
     Q_OBJECT
 public:
@@ -29,6 +30,7 @@ public:
     QString caption() const;
     // The button placed at the panel's width - 100.
     void setRightButton(QPushButton* button);
+    void setRightGap(int pixels);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -37,6 +39,7 @@ private:
     void placeButton();
     QLabel* caption_;
     QPushButton* button_ = nullptr;
+    int rightGap_ = -1;
 };
 
 class LabelStockControls : public QObject {

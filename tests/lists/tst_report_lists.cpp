@@ -91,11 +91,7 @@ struct ReportFixture : PropertyFixture {
     void stats(const char* property, int year, int month, double calls, double serious, double arrests, double cfsPct,
                double ccPct, double arrPct)
     {
-        exec("INSERT INTO EVENTS (EVENT_ID, PROPERTY_ID, E_YEAR, E_MONTH, NUM_CALLS, NUM_SERIOUS, NUM_ARRESTS,"
-             " CFS_PCT_CHANGE, CC_PCT_CHANGE, ARR_PCT_CHANGE) VALUES (GEN_ID(GEN_EVENT_ID, 1), :P, :Y, :M, :C, :S,"
-             " :A, :CP, :SP, :AP)",
-             {{"P", ids[property]}, {"Y", year}, {"M", month}, {"C", calls}, {"S", serious}, {"A", arrests},
-              {"CP", cfsPct}, {"SP", ccPct}, {"AP", arrPct}});
+        addStats(ids[property], year, month, calls, serious, arrests, cfsPct, ccPct, arrPct);
     }
     void inspection(const char* property, const char* title, const QDate& start, const QDate& renewal,
                     const QDate& finish = {}, const QDate& meeting = {})

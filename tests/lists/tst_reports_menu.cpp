@@ -5,6 +5,8 @@
 #include "TNewCPTED_Renewals_ReportFrm.h"
 #include "TNewStatsReportFrm.h"
 #include "TNewStatusReportFrm.h"
+#include "TReportOptionsTabRadioAllPhasesDlg.h"
+#include "TReportOptionsTabRadioStatsDlg.h"
 #include "TestProgramFolder.h"
 #include "WmTest.h"
 
@@ -75,6 +77,27 @@ private slots:
         delete NewStatusReportFrm;
         QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
         TListScreen::userAreaProvider() = {};
+        form.reset();
+    }
+
+    // The older report items (hidden and disabled) still reach their screens,
+    // the way the menu would run them.
+    void hiddenReportItems()
+    {
+        RecordingUi ui;
+        TestProgramFolder folder;
+        folder.writeLogo();
+        DbFixture f(folder.path());
+        auto form = std::make_unique<TMainForm>();
+        form->show();
+        for (const MenuRow& row : mainMenuRows()) {
+            if (row.name == "CPTEDReport1" || row.name == "StatsReportnew1")
+                row.handler(*form);
+        }
+        QVERIFY(ReportOptionsTabRadioAllPhasesDlg && ReportOptionsTabRadioAllPhasesDlg->isVisible());
+        QVERIFY(ReportOptionsTabRadioStatsDlg && ReportOptionsTabRadioStatsDlg->isVisible());
+        delete ReportOptionsTabRadioAllPhasesDlg;
+        delete ReportOptionsTabRadioStatsDlg;
         form.reset();
     }
 };

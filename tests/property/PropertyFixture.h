@@ -116,6 +116,17 @@ struct PropertyFixture : Dm1Fixture {
         return id;
     }
 
+    // One month of calls-for-service statistics with its percent changes.
+    void addStats(int propertyId, int year, int month, double calls, double serious, double arrests,
+                  double cfsPct, double ccPct, double arrPct)
+    {
+        exec("INSERT INTO EVENTS (EVENT_ID, PROPERTY_ID, E_YEAR, E_MONTH, NUM_CALLS, NUM_SERIOUS, NUM_ARRESTS,"
+             " CFS_PCT_CHANGE, CC_PCT_CHANGE, ARR_PCT_CHANGE) VALUES (GEN_ID(GEN_EVENT_ID, 1), :P, :Y, :M, :C, :S,"
+             " :A, :CP, :SP, :AP)",
+             {{"P", propertyId}, {"Y", year}, {"M", month}, {"C", calls}, {"S", serious}, {"A", arrests},
+              {"CP", cfsPct}, {"SP", ccPct}, {"AP", arrPct}});
+    }
+
     int addPhone(int addressId, const QString& number, int sourceTable = 1)
     {
         const int id = int(Dataset::nextGeneratorValue(*dm->dbMain, "GEN_PHONE_ID"));
