@@ -1,5 +1,7 @@
 #include "SetupDlg.h"
 
+#include "SettingsParts.h"
+
 #include "DM1.h"
 
 #include "Connection.h"
@@ -20,60 +22,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-namespace {
-
-QFont boldFont(const QString& family, int pixelHeight)
-{
-    QFont f(family);
-    f.setPixelSize(pixelHeight);
-    f.setBold(true);
-    return f;
-}
-
-QLabel* band(const QString& text, const QString& colour, QWidget* parent, const QString& name)
-{
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(name);
-    l->setAlignment(Qt::AlignCenter);
-    l->setMinimumHeight(24);
-    l->setStyleSheet(QStringLiteral("background-color: %1;").arg(colour));
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-    return l;
-}
-
-QLabel* bold(const QString& text, QWidget* parent)
-{
-    auto* l = new QLabel(text, parent);
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-    return l;
-}
-
-QPushButton* button(const QString& name, const QString& caption, QWidget* parent)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
-void centreOnMainWindow(QWidget* w)
-{
-    if (QWidget* main = mainWindowWidget(); main && main != w)
-        w->move(main->geometry().center() - w->rect().center());
-}
-
-// Sets the current folder back to the program folder after browsing.
-void restoreCurrentFolder()
-{
-    if (!QDir::setCurrent(programFolder()))
-        throw AppError(QStringLiteral("I/O error 3"));
-}
-
-} // namespace
+using namespace settingsparts;
 
 TSetupDlg::TSetupDlg(QWidget* parent)
     : QDialog(parent,
@@ -115,14 +64,9 @@ TSetupDlg::TSetupDlg(QWidget* parent)
 
     auto* lay = new QVBoxLayout(this);
     lay->addWidget(title);
-    lay->addWidget(band(QStringLiteral("For Database Administrators Only"), QStringLiteral("#FF0000"), this,
-                        QStringLiteral("pnlAdminsOnly")));
-    lay->addWidget(
-        band(QStringLiteral("(Do NOT Change These Settings without full understanding of their meaning)"),
-             QStringLiteral("#FFFF00"), this, QStringLiteral("pnlDoNotChange")));
-    lay->addWidget(band(QStringLiteral("Questions about these settings? Call Tarnwick Software Support at "
-                                       "(555) 010-0142 or (555) 010-0143 before you change them."),
-                        QStringLiteral("#00FF00"), this, QStringLiteral("pnlSupport")));
+    lay->addWidget(adminsOnlyBand(this));
+    lay->addWidget(doNotChangeBand(this));
+    lay->addWidget(supportBand(this));
     lay->addSpacing(8);
     lay->addWidget(
         bold(QStringLiteral("Network Example:     PD1:h:\\Program Files\\Tarnwick\\Wardmere\\Quorvane\\"
@@ -163,20 +107,7 @@ TSetupDlg::TSetupDlg(QWidget* parent)
     account->addStretch();
     lay->addLayout(account);
     lay->addSpacing(8);
-    lay->addWidget(bold(QStringLiteral("gbak.exe is the Program to backup your Database"), this));
-    lay->addWidget(bold(QStringLiteral("Browse or AutoFind the path to the file:  gbak.exe"), this));
-    lay->addWidget(new QLabel(QStringLiteral("Database backup program location"), this));
-    auto* gbakRow = new QHBoxLayout;
-    gbakRow->addWidget(edGBak, 1);
-    gbakRow->addWidget(btnAutoFind_gbak);
-    gbakRow->addWidget(btnBrowseFor_gbak);
-    lay->addLayout(gbakRow);
-    lay->addStretch();
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    bottom->addWidget(btnOK);
-    bottom->addWidget(btnCancel);
-    lay->addLayout(bottom);
+    addGbakAndButtons(lay, this, edGBak, btnAutoFind_gbak, btnBrowseFor_gbak, btnOK, btnCancel);
 
     connect(btnBrowseFor_wmmaingdb, &QPushButton::clicked, this,
             guard([this] { btnBrowseFor_wmmaingdbClick(); }));
@@ -211,27 +142,9 @@ void TSetupDlg::btnBrowseFor_wmmaingdbClick()
     restoreCurrentFolder();
 }
 
-void TSetupDlg::btnBrowseFor_gbakClick()
-{
-    const QString file = ui().chooseOpenFile(QStringLiteral("Open"), QDir::currentPath(),
-                                             QStringLiteral("gbak.exe (%1)").arg(gbakFileName()));
-    if (!file.isEmpty())
-        edGBak->setText(QDir::toNativeSeparators(file));
-    restoreCurrentFolder();
-}
+void TSetupDlg::btnBrowseFor_gbakClick() { browseForGbak(edGBak); }
 
-void TSetupDlg::btnAutoFind_gbakClick()
-{
-    const QString gbak = findServerRootFolder() + gbakFileName();
-    if (QFile::exists(gbak)) {
-        edGBak->setText(gbak);
-        return;
-    }
-    ui().ask(
-        QStringLiteral("The Backup program file called \"gbak.exe\" was not found. Click \"OK\" here and Use "
-                       "the \"Browse\" button to locate for file \"gbak.exe\" \nbutton."),
-        appTitle(), MsgIcon::Warning, Btn::Ok);
-}
+void TSetupDlg::btnAutoFind_gbakClick() { autoFindGbak(edGBak); }
 
 void TSetupDlg::btnTestConnectionClick()
 {

@@ -76,6 +76,13 @@ void TDM1::SaveConnectionSettings()
     ini.save();
 }
 
+void TDM1::SaveBackupSettings()
+{
+    IniFile ini(settingsFilePath());
+    ini.writeString(kBackup, QStringLiteral("GbakLocation"), GbakLocation);
+    ini.save();
+}
+
 QString TDM1::GetTempFolder() { return tempFolder(); }
 
 void TDM1::RunExternalProgram(const QString& program, const QStringList& args)

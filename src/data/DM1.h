@@ -37,6 +37,8 @@ public:
     void LoadConnectionSettings();
     // Writes DBName, Username, Password and GbakLocation (never LoginPrompt).
     void SaveConnectionSettings();
+    // Writes GbakLocation alone (the backup settings change nothing else).
+    void SaveBackupSettings();
 
     // The connect string of dbMain ("server:path" or "path").
     QString connectString() const;

@@ -2,8 +2,6 @@
 
 #include "Errors.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <optional>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -250,75 +248,6 @@ void executeImmediateBatch(QSqlDatabase& db, const QStringList& statements)
         isc_rollback_transaction(s2, &tr);
         throw err;
     }
-}
-
-namespace {
-
-void appendSpbString(QByteArray& spb, char tag, const QByteArray& value, bool wide)
-{
-    spb.append(tag);
-    if (wide) {
-        spb.append(char(value.size() & 0xff));
-        spb.append(char((value.size() >> 8) & 0xff));
-    } else {
-        spb.append(char(value.size()));
-    }
-    spb.append(value);
-}
-
-} // namespace
-
-void backupDatabase(const Location& where, const QString& backupFile)
-{
-    QByteArray attachSpb;
-    attachSpb.append(char(isc_spb_version));
-    attachSpb.append(char(isc_spb_current_version));
-    appendSpbString(attachSpb, char(isc_spb_user_name),
-                    (where.user.isEmpty() ? QStringLiteral("SYSDBA") : where.user).toUtf8(), false);
-    if (!where.password.isEmpty())
-        appendSpbString(attachSpb, char(isc_spb_password), where.password.toUtf8(), false);
-
-    const QByteArray service = (where.host.isEmpty() ? QStringLiteral("service_mgr")
-                                                     : where.host + QStringLiteral(":service_mgr"))
-                                   .toUtf8();
-    ISC_STATUS_ARRAY status{};
-    isc_svc_handle svc = 0;
-    if (isc_service_attach(status, 0, service.constData(), &svc, short(attachSpb.size()), attachSpb.constData()))
-        throw statusError(status, QStringLiteral("Cannot reach the backup service"));
-    struct Detach {
-        isc_svc_handle& h;
-        ~Detach()
-        {
-            ISC_STATUS_ARRAY s{};
-            if (h)
-                isc_service_detach(s, &h);
-        }
-    } detach{svc};
-
-    QByteArray start;
-    start.append(char(isc_action_svc_backup));
-    appendSpbString(start, char(isc_spb_dbname), where.path.toUtf8(), true);
-    appendSpbString(start, char(isc_spb_bkp_file), backupFile.toUtf8(), true);
-    start.append(char(isc_spb_verbose));
-    if (isc_service_start(status, &svc, nullptr, short(start.size()), start.constData()))
-        throw statusError(status, QStringLiteral("The backup could not be started"));
-
-    // Read the output to its end: the service reports a failure there.
-    const char request[] = {isc_info_svc_line};
-    char buf[8192];
-    QString lastLines;
-    for (;;) {
-        if (isc_service_query(status, &svc, nullptr, 0, nullptr, sizeof request, request, sizeof buf, buf))
-            throw statusError(status, QStringLiteral("The backup failed"));
-        if (buf[0] != isc_info_svc_line)
-            break;
-        const int len = int(isc_vax_integer(buf + 1, 2));
-        if (len == 0)
-            break;
-        lastLines = QString::fromUtf8(buf + 3, len);
-    }
-    if (!QFileInfo::exists(backupFile) && where.host.isEmpty())
-        throw DbError(QStringLiteral("The backup file %1 was not written. %2").arg(backupFile, lastLines));
 }
 
 QString statementPlan(QSqlDatabase& db, const QString& sql)

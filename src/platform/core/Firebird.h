@@ -5,6 +5,9 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
+
+class QIODevice;
 
 class DbError;
 
@@ -58,10 +61,29 @@ void executeImmediate(QSqlDatabase& db, const QString& sql);
 // DDL at commit, so a statement may not insert into a table created in the same batch.
 void executeImmediateBatch(QSqlDatabase& db, const QStringList& statements);
 
+// What a backup or restore service reports while it runs.
+struct ServiceOutput {
+    std::function<void(const QString&)> line; // each line of the verbose output
+    std::function<bool()> cancelled;          // asked between chunks of a restore
+    std::function<void()> tick;               // after each answer of the service
+};
+
 // Backs the database up into `backupFile` through the server's backup service
 // ("service_mgr" of the embedded engine, or "host:service_mgr"); the file name is
 // the server's. Other attachments may stay open. Throws DbError on failure.
-void backupDatabase(const Location& where, const QString& backupFile);
+void backupDatabase(const Location& where, const QString& backupFile, const ServiceOutput& output = {});
+
+// Backs the database up through the backup service and writes the backup into
+// `out` on this machine (the server streams it; it gives no verbose output
+// then). Throws DbError on failure; `out` may hold part of a backup.
+void backupDatabaseTo(const Location& where, QIODevice& out, const ServiceOutput& output = {});
+
+// Restores the backup read from `in` (streamed to the service, so the file may
+// lie on this machine whatever the server) into a new database `target`; the
+// service refuses a file that exists. Throws DbError on failure and Cancelled
+// when `output.cancelled` said so (the service then fails on the cut stream).
+struct Cancelled {};
+void restoreDatabase(QIODevice& in, const Location& target, const ServiceOutput& output = {});
 
 // The server's plan for a statement (prepared, not run), e.g. "PLAN (T INDEX (I))".
 // Throws DbError when the statement does not prepare.

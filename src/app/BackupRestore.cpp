@@ -1,0 +1,316 @@
+#include "BackupRestore.h"
+
+#include "BackupCompletedMssgDlg.h"
+#include "BackupSettingsDlg.h"
+#include "MainForm.h"
+
+#include "BackupMsgDlg.h"
+#include "Connection.h"
+#include "DM1.h"
+#include "Errors.h"
+#include "ModalRunner.h"
+#include "Program.h"
+#include "UiService.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+
+#include <filesystem>
+#include <memory>
+
+namespace backup {
+
+QString DateStamp(const QDate& date) { return date.toString(QStringLiteral("yyyyMMdd")); }
+
+QString backupFileName(const QDate& date) { return QStringLiteral("Wardmere") + DateStamp(date) + QStringLiteral(".gbk"); }
+
+fb::Location serviceLocation(const fb::Location& db, bool singleUser)
+{
+    fb::Location loc = db;
+    if (singleUser)
+        loc.host.clear();
+    else if (loc.host.isEmpty())
+        loc.host = QStringLiteral("localhost"); // a bare path lies on this machine's server
+    return loc;
+}
+
+namespace {
+
+int lastSeparator(const QString& path)
+{
+    return std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+}
+
+bool windowsPath(const QString& path)
+{
+    return path.contains(QLatin1Char('\\')) || (path.size() > 1 && path.at(1) == QLatin1Char(':'));
+}
+
+} // namespace
+
+fb::Location restoreTarget(const QString& backupFile, const fb::Location& service, bool singleUser)
+{
+    const QFileInfo chosen(backupFile);
+    const QString name = chosen.completeBaseName() + QStringLiteral(".gdb");
+    fb::Location target = service;
+    if (singleUser) {
+        target.host.clear();
+        target.path = QDir(chosen.absolutePath()).filePath(name);
+        return target;
+    }
+    const int cut = lastSeparator(service.path);
+    target.path = (cut < 0 ? QString() : service.path.left(cut + 1)) + name;
+    return target;
+}
+
+bool sameDatabase(const fb::Location& target, const fb::Location& service)
+{
+    if (target.host.compare(service.host, Qt::CaseInsensitive) != 0)
+        return false;
+    if (target.host.isEmpty()) {
+        const QFileInfo a(target.path), b(service.path);
+        return a.absoluteFilePath() == b.absoluteFilePath() ||
+               (a.exists() && a.canonicalFilePath() == b.canonicalFilePath());
+    }
+    const Qt::CaseSensitivity cs = windowsPath(service.path) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    return target.path.compare(service.path, cs) == 0;
+}
+
+QString logCaption(const QString& item, const QString& file)
+{
+    const QFileInfo info(file);
+    if (!info.exists())
+        return item;
+    return item + QLatin1Char(' ') + info.lastModified().toString(QStringLiteral("MM/dd/yyyy hh:mm"));
+}
+
+} // namespace backup
+
+namespace {
+
+using namespace backup;
+
+const QString kBackupItem = QStringLiteral("BackupDatabase1");
+const QString kRestoreItem = QStringLiteral("RestoreDatabase1");
+
+bool g_running = false;
+
+// One backup or restore at a time: both commands are disabled while one runs.
+class OneAtATime {
+public:
+    explicit OneAtATime(TMainForm& form) : form_(form)
+    {
+        g_running = true;
+        setEnabled(false);
+    }
+    ~OneAtATime()
+    {
+        setEnabled(true);
+        g_running = false;
+    }
+
+private:
+    TMainForm& form_;
+    void setEnabled(bool on)
+    {
+        for (const QString& name : {kBackupItem, kRestoreItem})
+            if (QAction* a = form_.menuAction(name))
+                a->setEnabled(on);
+    }
+};
+
+// A log in the program folder, emptied at the start; every line is written at once.
+class Log {
+public:
+    explicit Log(const QString& path) : file_(path)
+    {
+        if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw AppError(QStringLiteral("Cannot write the log \"%1\". %2")
+                               .arg(QDir::toNativeSeparators(path), file_.errorString()));
+    }
+    void line(const QString& text)
+    {
+        file_.write(text.toUtf8() + "\r\n");
+        file_.flush();
+    }
+
+private:
+    QFile file_;
+};
+
+QString now() { return QDateTime::currentDateTime().toString(QStringLiteral("MM/dd/yyyy hh:mm:ss")); }
+
+void openLog(const QString& name) { ui().openUrl(QUrl::fromLocalFile(TMainForm::ProgramFolder() + name)); }
+
+// Tells that the operation did not complete and offers its log.
+void reportFailure(const QString& what, const QString& message, const QString& logItem, const QString& logName)
+{
+    const QString text = QStringLiteral("The %1 did not complete.\n\n%2\n\nDo you want to see the \"%3\"?")
+                             .arg(what, message.trimmed(), logItem);
+    if (ui().ask(text, appTitle(), MsgIcon::Error, Btn::Yes | Btn::No) == Btn::Yes)
+        openLog(logName);
+}
+
+fb::Location databaseLocation() { return serviceLocation(DM1->dbMain->location, singleUserMode()); }
+
+} // namespace
+
+void Backup1Click(TMainForm& form)
+{
+    const QString folder = TMainForm::ProgramFolder();
+    const struct {
+        const char* action;
+        const char* item;
+        const QString& file;
+    } logs[] = {{"RestoreLog1", "Restore Log", kRestoreLog}, {"BackupLog1", "Backup Log", kBackupLog}};
+    for (const auto& l : logs) {
+        QAction* a = form.menuAction(QLatin1String(l.action));
+        if (!a)
+            continue;
+        const QString path = folder + l.file;
+        a->setEnabled(QFileInfo::exists(path));
+        a->setText(logCaption(QLatin1String(l.item), path));
+    }
+}
+
+void BackupDatabase(TMainForm& form)
+{
+    if (g_running)
+        return;
+    OneAtATime once(form);
+    ProgressWindowScope progress(&form);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); // painted before the service starts
+    const QString name = backupFileName();
+    const QString file = TMainForm::ProgramFolder() + name;
+    // Written under a temporary name: a failed run leaves the earlier backup of the day as it was.
+    const QString partial = file + QStringLiteral(".part");
+    const fb::Location where = databaseLocation();
+    Log log(TMainForm::ProgramFolder() + kBackupLog);
+    log.line(QStringLiteral("Backup of %1 into %2, started %3")
+                 .arg(where.connectString(), QDir::toNativeSeparators(file), now()));
+    fb::ServiceOutput output;
+    output.line = [&log](const QString& text) { log.line(text); };
+    output.tick = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+    QString failure;
+    try {
+        QFile::remove(partial);
+        if (where.host.isEmpty()) {
+            fb::backupDatabase(where, partial, output);
+        } else {
+            // The server streams the backup, so the file lands in this machine's program folder.
+            QFile out(partial);
+            if (!out.open(QIODevice::WriteOnly))
+                throw AppError(QStringLiteral("Cannot write \"%1\". %2")
+                                   .arg(QDir::toNativeSeparators(partial), out.errorString()));
+            fb::backupDatabaseTo(where, out, output);
+            if (!out.flush())
+                throw AppError(QStringLiteral("Cannot write \"%1\". %2")
+                                   .arg(QDir::toNativeSeparators(partial), out.errorString()));
+        }
+        std::error_code ec;
+        std::filesystem::rename(std::filesystem::path(partial.toStdString()), std::filesystem::path(file.toStdString()),
+                                ec);
+        if (ec)
+            throw AppError(QStringLiteral("Cannot rename \"%1\" to \"%2\". %3")
+                               .arg(QDir::toNativeSeparators(partial), name, QString::fromStdString(ec.message())));
+    } catch (...) {
+        failure = currentExceptionText();
+    }
+    if (!failure.isEmpty()) {
+        QFile::remove(partial);
+        log.line(QStringLiteral("The backup failed, %1: %2").arg(now(), failure));
+        delete BackupMsgDlg;
+        reportFailure(QStringLiteral("backup"), failure, QStringLiteral("Backup Log"), kBackupLog);
+        return;
+    }
+    log.line(QStringLiteral("Backup completed %1: %2 (%3 bytes)")
+                 .arg(now(), QDir::toNativeSeparators(file))
+                 .arg(QFileInfo(file).size()));
+    delete BackupMsgDlg;
+    form.LastBackupFileName = name;
+    TBackupCompletedMssgDlg done(&form);
+    execModal(done);
+}
+
+void RestoreDatabase(TMainForm& form)
+{
+    if (g_running)
+        return;
+    const QString file =
+        ui().chooseOpenFile(QStringLiteral("Open"), TMainForm::ProgramFolder(), QStringLiteral("DB Backup (*.gbk)"));
+    if (file.isEmpty())
+        return;
+    const bool singleUser = singleUserMode();
+    const fb::Location database = databaseLocation();
+    const fb::Location target = restoreTarget(file, database, singleUser);
+    const QString shown = QDir::toNativeSeparators(target.connectString());
+    if (sameDatabase(target, database)) {
+        ui().message(QStringLiteral("\"%1\" is the database in use. A restore never writes over it: rename the "
+                                    "backup file and restore again.")
+                         .arg(shown),
+                     appTitle(), MsgIcon::Warning);
+        return;
+    }
+    if (target.host.isEmpty() && QFileInfo::exists(target.path)) {
+        ui().message(QStringLiteral("The file \"%1\" already exists. A restore never writes over an existing file: "
+                                    "move or rename it, then restore again.")
+                         .arg(shown),
+                     appTitle(), MsgIcon::Warning);
+        return;
+    }
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly)) {
+        ui().message(QStringLiteral("Cannot read \"%1\". %2").arg(QDir::toNativeSeparators(file), in.errorString()),
+                     appTitle(), MsgIcon::Warning);
+        return;
+    }
+
+    OneAtATime once(form);
+    ProgressWindowScope progress(&form);
+    bool cancelled = false;
+    // The backup file comes from outside: the restore can be stopped.
+    progress.window()->offerCancel([&cancelled] { cancelled = true; });
+    Log log(TMainForm::ProgramFolder() + kRestoreLog);
+    log.line(QStringLiteral("Restore of %1 into %2, started %3").arg(QDir::toNativeSeparators(file), shown, now()));
+    fb::ServiceOutput output;
+    output.line = [&log](const QString& text) { log.line(text); };
+    output.tick = [] { QCoreApplication::processEvents(); };
+    output.cancelled = [&cancelled] { return cancelled; };
+    QString failure;
+    try {
+        fb::restoreDatabase(in, target, output);
+    } catch (const fb::Cancelled&) {
+        failure = QStringLiteral("The restore was cancelled.");
+    } catch (...) {
+        failure = currentExceptionText();
+    }
+    delete BackupMsgDlg;
+    if (failure.isEmpty()) {
+        log.line(QStringLiteral("Restore completed %1: %2").arg(now(), shown));
+        ui().message(kRestoredText, appTitle(), MsgIcon::Information);
+        return;
+    }
+    // Nothing half-written is kept; the file did not exist before the restore.
+    if (target.host.isEmpty())
+        QFile::remove(target.path);
+    log.line(QStringLiteral("The restore failed, %1: %2").arg(now(), failure));
+    if (cancelled)
+        ui().message(QStringLiteral("The restore was cancelled; no database was created."), appTitle(),
+                     MsgIcon::Information);
+    else
+        reportFailure(QStringLiteral("restore"), failure, QStringLiteral("Restore Log"), kRestoreLog);
+}
+
+void BackupLog1Click(TMainForm&) { openLog(kBackupLog); }
+
+void RestoreLog1Click(TMainForm&) { openLog(kRestoreLog); }
+
+void BackupSettings1Click(TMainForm&)
+{
+    TBackupSettingsDlg dlg(nullptr);
+    execModal(dlg);
+}

@@ -1,0 +1,21 @@
+#pragma once
+// "Database Backup Settings": where the server's backup tool lies.
+#include <QDialog>
+
+class QLineEdit;
+class QPushButton;
+
+class TBackupSettingsDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit TBackupSettingsDlg(QWidget* parent = nullptr);
+
+    QLineEdit* edGBak;
+    QPushButton* btnClose; // the title panel's "Close": saves, like "OK, Save Changes"
+    QPushButton* btnAutoFind_gbak;
+    QPushButton* btnBrowseFor_gbak;
+    QPushButton* btnOK;
+    QPushButton* btnCancel;
+
+    void done(int result) override;
+};

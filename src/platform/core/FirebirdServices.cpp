@@ -1,0 +1,251 @@
+// The server's backup and restore services, over the client library's
+// services API (the same calls for the embedded engine and a server).
+#include "Firebird.h"
+
+#include "Errors.h"
+
+#include <QFileInfo>
+#include <QIODevice>
+#include <ibase.h>
+
+namespace fb {
+
+namespace {
+
+void appendSpbString(QByteArray& spb, char tag, const QByteArray& value, bool wide)
+{
+    spb.append(tag);
+    if (wide) {
+        spb.append(char(value.size() & 0xff));
+        spb.append(char((value.size() >> 8) & 0xff));
+    } else {
+        spb.append(char(value.size()));
+    }
+    spb.append(value);
+}
+
+void appendSpbInt(QByteArray& spb, char tag, quint32 value)
+{
+    spb.append(tag);
+    for (int i = 0; i < 4; ++i)
+        spb.append(char((value >> (8 * i)) & 0xff));
+}
+
+// An attachment to the service manager of the location's server, detached when it goes.
+class Service {
+public:
+    explicit Service(const Location& where)
+    {
+        QByteArray spb;
+        spb.append(char(isc_spb_version));
+        spb.append(char(isc_spb_current_version));
+        appendSpbString(spb, char(isc_spb_user_name),
+                        (where.user.isEmpty() ? QStringLiteral("SYSDBA") : where.user).toUtf8(), false);
+        if (!where.password.isEmpty())
+            appendSpbString(spb, char(isc_spb_password), where.password.toUtf8(), false);
+        const QByteArray name = (where.host.isEmpty() ? QStringLiteral("service_mgr")
+                                                      : where.host + QStringLiteral(":service_mgr"))
+                                    .toUtf8();
+        ISC_STATUS_ARRAY status{};
+        if (isc_service_attach(status, 0, name.constData(), &handle_, short(spb.size()), spb.constData()))
+            throw statusError(status, QStringLiteral("Cannot reach the backup service"));
+    }
+    ~Service()
+    {
+        ISC_STATUS_ARRAY status{};
+        if (handle_)
+            isc_service_detach(status, &handle_);
+    }
+    Service(const Service&) = delete;
+    Service& operator=(const Service&) = delete;
+
+    void start(const QByteArray& request, const QString& context)
+    {
+        ISC_STATUS_ARRAY status{};
+        if (isc_service_start(status, &handle_, nullptr, short(request.size()), request.constData()))
+            throw statusError(status, context);
+    }
+
+    // One query: `send` items go to the service, `items` are asked for; the
+    // answer is in `answer`. A failure of the service comes back here.
+    void query(const QByteArray& send, const QByteArray& items, QByteArray& answer, const QString& context)
+    {
+        ISC_STATUS_ARRAY status{};
+        answer.fill('\0', 32768);
+        if (isc_service_query(status, &handle_, nullptr, short(send.size()), send.constData(), short(items.size()),
+                              items.constData(), short(answer.size()), answer.data()))
+            throw statusError(status, context);
+    }
+
+private:
+    isc_svc_handle handle_ = 0;
+};
+
+int length2(const char* p) { return int(isc_vax_integer(p, 2)); }
+
+// What one answer held.
+struct Answer {
+    QList<QByteArray> lines; // text lines, or chunks of the streamed backup
+    quint32 stdinWanted = 0; // bytes of the backup the service asks for next
+    bool more = false;       // output is not at its end yet
+};
+
+Answer parse(const QByteArray& buf, const QString& context)
+{
+    Answer a;
+    const char* p = buf.constData();
+    const char* end = p + buf.size();
+    while (p < end && *p != isc_info_end) {
+        const char item = *p++;
+        switch (item) {
+        case isc_info_svc_line:
+        case isc_info_svc_to_eof: {
+            const int len = length2(p);
+            p += 2;
+            if (len > 0) {
+                a.lines << QByteArray(p, len);
+                a.more = true;
+            }
+            p += len;
+            break;
+        }
+        case isc_info_svc_stdin:
+            a.stdinWanted = quint32(isc_vax_integer(p, 4));
+            p += 4;
+            break;
+        case isc_info_truncated:
+        case isc_info_data_not_ready:
+        case isc_info_svc_timeout:
+            a.more = true;
+            break;
+        default:
+            throw DbError(QStringLiteral("%1: unexpected answer of the service").arg(context));
+        }
+    }
+    return a;
+}
+
+} // namespace
+
+void backupDatabase(const Location& where, const QString& backupFile, const ServiceOutput& output)
+{
+    const QString context = QStringLiteral("The backup failed");
+    Service svc(where);
+    QByteArray start;
+    start.append(char(isc_action_svc_backup));
+    appendSpbString(start, char(isc_spb_dbname), where.path.toUtf8(), true);
+    appendSpbString(start, char(isc_spb_bkp_file), backupFile.toUtf8(), true);
+    start.append(char(isc_spb_verbose));
+    svc.start(start, QStringLiteral("The backup could not be started"));
+
+    // Read the output to its end: the service reports a failure there.
+    const QByteArray items(1, char(isc_info_svc_line));
+    QByteArray buf;
+    QString lastLine;
+    for (;;) {
+        svc.query({}, items, buf, context);
+        const Answer a = parse(buf, context);
+        if (output.tick)
+            output.tick();
+        for (const QByteArray& l : a.lines) {
+            lastLine = QString::fromUtf8(l);
+            if (output.line)
+                output.line(lastLine);
+        }
+        if (!a.more)
+            break;
+    }
+    if (!QFileInfo::exists(backupFile) && where.host.isEmpty())
+        throw DbError(QStringLiteral("The backup file %1 was not written. %2").arg(backupFile, lastLine));
+}
+
+void backupDatabaseTo(const Location& where, QIODevice& out, const ServiceOutput& output)
+{
+    const QString context = QStringLiteral("The backup failed");
+    Service svc(where);
+    QByteArray start;
+    start.append(char(isc_action_svc_backup));
+    appendSpbString(start, char(isc_spb_dbname), where.path.toUtf8(), true);
+    appendSpbString(start, char(isc_spb_bkp_file), QByteArrayLiteral("stdout"), true);
+    svc.start(start, QStringLiteral("The backup could not be started"));
+
+    const QByteArray items(1, char(isc_info_svc_to_eof));
+    QByteArray buf;
+    QString writeError;
+    for (;;) {
+        svc.query({}, items, buf, context);
+        const Answer a = parse(buf, context);
+        if (output.tick)
+            output.tick();
+        for (const QByteArray& chunk : a.lines)
+            if (writeError.isEmpty() && out.write(chunk) != chunk.size())
+                writeError = out.errorString();
+        // After a write error the rest is read all the same: a service left
+        // half-read stays stuck on the server.
+        if (!a.more)
+            break;
+    }
+    if (!writeError.isEmpty())
+        throw DbError(QStringLiteral("The backup could not be written: %1").arg(writeError));
+}
+
+void restoreDatabase(QIODevice& in, const Location& target, const ServiceOutput& output)
+{
+    const QString context = QStringLiteral("The restore failed");
+    Service svc(target);
+    QByteArray start;
+    start.append(char(isc_action_svc_restore));
+    appendSpbString(start, char(isc_spb_bkp_file), QByteArrayLiteral("stdin"), true);
+    appendSpbString(start, char(isc_spb_dbname), target.path.toUtf8(), true);
+    start.append(char(isc_spb_verbose));
+    appendSpbInt(start, char(isc_spb_options), isc_spb_res_create); // never over an existing file
+    start.append(char(isc_spb_res_access_mode));
+    start.append(char(isc_spb_res_am_readwrite));
+    svc.start(start, QStringLiteral("The restore could not be started"));
+
+    const char request[] = {isc_info_svc_stdin, isc_info_svc_line};
+    const QByteArray items(request, sizeof request);
+    QByteArray buf;
+    QByteArray send;
+    quint32 wanted = 0;
+    bool cancelled = false;
+    for (;;) {
+        send.clear();
+        if (wanted > 0) {
+            // The send buffer's length is a 16-bit count: the backup goes in chunks.
+            QByteArray chunk;
+            if (!cancelled && output.cancelled && output.cancelled())
+                cancelled = true;
+            if (!cancelled) {
+                chunk = in.read(qint64(std::min<quint32>(wanted, 32000)));
+                if (chunk.isNull() && in.bytesAvailable() > 0)
+                    throw DbError(QStringLiteral("The backup could not be read: %1").arg(in.errorString()));
+            }
+            // An empty chunk is the end of the stream (a cancel cuts it short).
+            send.append(char(isc_info_svc_line));
+            send.append(char(chunk.size() & 0xff));
+            send.append(char((chunk.size() >> 8) & 0xff));
+            send.append(chunk);
+        }
+        try {
+            svc.query(send, items, buf, context);
+        } catch (const DbError&) {
+            if (cancelled)
+                throw Cancelled();
+            throw;
+        }
+        const Answer a = parse(buf, context);
+        if (output.tick)
+            output.tick();
+        for (const QByteArray& l : a.lines)
+            if (output.line)
+                output.line(QString::fromUtf8(l));
+        wanted = a.stdinWanted;
+        if (!a.more && wanted == 0)
+            break;
+    }
+    if (cancelled)
+        throw Cancelled();
+}
+
+} // namespace fb

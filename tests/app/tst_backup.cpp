@@ -1,0 +1,646 @@
+// The "Backup" menu: backup and restore through the server's services, embedded
+// and on the test server, with the logs, the settings dialog and the refusals.
+#include "AppMain.h"
+#include "BackupCompletedMssgDlg.h"
+#include "BackupRestore.h"
+#include "BackupSettingsDlg.h"
+#include "CreateDatabase.h"
+#include "DM1.h"
+#include "MainForm.h"
+#include "ModalScope.h"
+#include "RecordingUi.h"
+#include "ScreenFit.h"
+#include "TestProgramFolder.h"
+#include "Typing.h"
+#include "WmTest.h"
+
+#include "BackupMsgDlg.h"
+#include "Connection.h"
+#include "Firebird.h"
+#include "Program.h"
+
+#include <QAction>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <csignal>
+#include <memory>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kAdmin = QStringLiteral("admin");
+const QString kSecret = QStringLiteral("secret");
+
+// A program database with a table of awkward values besides the schema's seed rows.
+void createPopulated(const fb::Location& loc)
+{
+    schema::createDatabase(loc, kAdmin, kSecret);
+    const QString name = QStringLiteral("populate");
+    {
+        QSqlDatabase db = fb::open(name, loc);
+        fb::executeImmediate(db, QStringLiteral("CREATE TABLE ROUNDTRIP_T (ID INTEGER NOT NULL PRIMARY KEY, "
+                                                "NAME VARCHAR(60), NOTE BLOB SUB_TYPE TEXT, PIC BLOB, "
+                                                "AMOUNT NUMERIC(15,2), AT_TIME TIMESTAMP)"));
+        fb::executeImmediate(db, QStringLiteral("CREATE GENERATOR GEN_ROUNDTRIP_T_ID"));
+        fb::executeImmediate(db, QStringLiteral("SET GENERATOR GEN_ROUNDTRIP_T_ID TO 4711"));
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("INSERT INTO ROUNDTRIP_T VALUES (?, ?, ?, ?, ?, ?)"));
+        QRandomGenerator rnd(43);
+        for (int i = 1; i <= 40; ++i) {
+            QByteArray pic(i == 7 ? 400000 : 64 * i, Qt::Uninitialized); // one large enough to span many writes
+            for (char& c : pic)
+                c = char(rnd.bounded(256));
+            q.addBindValue(i);
+            q.addBindValue(i % 5 == 0 ? QVariant() : QVariant(QStringLiteral("M\u00fcller \u2013 \u014cta '%1'").arg(i)));
+            q.addBindValue(QStringLiteral("line one\r\nline two %1").arg(i).repeated(i));
+            q.addBindValue(pic);
+            q.addBindValue(QStringLiteral("%1.25").arg(i * 1000));
+            q.addBindValue(QDateTime(QDate(2025, 3, 7), QTime(14, 5, i)));
+            if (!q.exec())
+                QFAIL(qPrintable(q.lastError().text()));
+        }
+        db.commit();
+    }
+    fb::close(name);
+}
+
+// Every user table's row count and a checksum over all its rows (in any order),
+// and every generator's value.
+QMap<QString, QString> contents(const fb::Location& loc)
+{
+    QMap<QString, QString> result;
+    const QString name = QStringLiteral("contents");
+    {
+        QSqlDatabase db = fb::open(name, loc);
+        QSqlQuery tables(db);
+        tables.exec(QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS "
+                                   "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$VIEW_BLR IS NULL"));
+        QStringList names;
+        while (tables.next())
+            names << tables.value(0).toString();
+        for (const QString& table : names) {
+            QSqlQuery rows(db);
+            rows.setForwardOnly(true);
+            if (!rows.exec(QStringLiteral("SELECT * FROM %1").arg(table))) {
+                result.insert(table, rows.lastError().text());
+                continue;
+            }
+            QStringList hashes;
+            while (rows.next()) {
+                QCryptographicHash h(QCryptographicHash::Sha256);
+                for (int c = 0; c < rows.record().count(); ++c) {
+                    const QVariant v = rows.value(c);
+                    h.addData(v.isNull() ? QByteArray("<null>")
+                                         : (v.typeId() == QMetaType::QByteArray ? v.toByteArray()
+                                                                                : v.toString().toUtf8()));
+                    h.addData(QByteArray("\x1f", 1));
+                }
+                hashes << QString::fromLatin1(h.result().toHex());
+            }
+            hashes.sort();
+            result.insert(table, QStringLiteral("%1 rows %2")
+                                     .arg(hashes.size())
+                                     .arg(QString::fromLatin1(QCryptographicHash::hash(hashes.join(',').toLatin1(),
+                                                                                       QCryptographicHash::Sha256)
+                                                                  .toHex())));
+        }
+        QSqlQuery gens(db);
+        gens.exec(QStringLiteral("SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS "
+                                 "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
+        QStringList generators;
+        while (gens.next())
+            generators << gens.value(0).toString();
+        for (const QString& g : generators) {
+            QSqlQuery v(db);
+            v.exec(QStringLiteral("SELECT GEN_ID(%1, 0) FROM RDB$DATABASE").arg(g));
+            v.next();
+            result.insert(QStringLiteral("generator ") + g, v.value(0).toString());
+        }
+    }
+    fb::close(name);
+    return result;
+}
+
+// Opens the main menu's "Backup" menu with the mouse and clicks the item, as a person does.
+void chooseBackupItem(const QString& item)
+{
+    QMenuBar* bar = MainForm->menuBar();
+    auto* menu = MainForm->findChild<QMenu*>(QStringLiteral("Backup1"));
+    QVERIFY(menu);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+    QTRY_VERIFY(menu->isVisible());
+    QAction* action = MainForm->menuAction(item);
+    QVERIFY(action && action->isEnabled());
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+    QTRY_VERIFY(!menu->isVisible());
+}
+
+// The command lines of this process's children.
+QStringList childCommandLines()
+{
+    QStringList lines;
+    const QString self = QString::number(getpid());
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QString text = QString::fromLatin1(stat.readAll());
+        const QStringList fields = text.mid(text.lastIndexOf(QLatin1Char(')')) + 2).split(QLatin1Char(' '));
+        if (fields.value(1) != self)
+            continue;
+        QFile cmd(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (cmd.open(QIODevice::ReadOnly))
+            lines << QString::fromLocal8Bit(cmd.readAll().replace('\0', ' '));
+    }
+    return lines;
+}
+
+// Takes new files from a folder for its lifetime: by its permissions, or, for
+// root, by the immutable attribute. Files already in it stay writable.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(const QString& path) : path_(path)
+    {
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        if (!takesNewFiles())
+            return;
+        chattr_ = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path}) == 0;
+    }
+    ~ReadOnlyFolder()
+    {
+        if (chattr_)
+            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), path_});
+        QFile::setPermissions(path_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    bool holds() const { return !takesNewFiles(); }
+
+private:
+    QString path_;
+    bool chattr_ = false;
+    bool takesNewFiles() const
+    {
+        QFile probe(QDir(path_).filePath(QStringLiteral("probe.tmp")));
+        if (!probe.open(QIODevice::WriteOnly))
+            return false;
+        probe.close();
+        probe.remove();
+        return true;
+    }
+};
+
+} // namespace
+
+class TestBackup : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestProgramFolder> folder;
+    std::unique_ptr<RecordingUi> rec;
+    std::unique_ptr<QTemporaryDir> serverDir;
+    QTemporaryDir templateDir;
+
+    // The populated database every test starts from, made once.
+    QString templateDb()
+    {
+        const QString path = templateDir.filePath(QStringLiteral("populated.gdb"));
+        if (!QFile::exists(path)) {
+            fb::Location loc;
+            loc.path = path;
+            createPopulated(loc);
+        }
+        return path;
+    }
+
+    // Starts the program in the mode asked for; the database it works on.
+    fb::Location startOn(bool server)
+    {
+        fb::Location loc;
+        if (server) {
+            serverDir = std::make_unique<QTemporaryDir>();
+            loc.host = testServerHost();
+            loc.password = testServerPassword();
+            loc.path = serverDir->filePath(QStringLiteral("wmmain.gdb"));
+            folder->write(QStringLiteral("Wardmere.ini"),
+                          QStringLiteral("[DATABASE]\nDBName=%1\nUsername=SYSDBA\nLoginPrompt=0\nPassword=%2\n")
+                              .arg(loc.connectString(), loc.password)
+                              .toUtf8());
+        } else {
+            folder->write(QStringLiteral("gds32.dll"));
+            folder->write(QStringLiteral("Wardmere.ini"), "[DATABASE]\n");
+            loc.path = folder->file(QStringLiteral("wmmain.gdb"));
+        }
+        if (!QFile::copy(templateDb(), loc.path))
+            wmtest::fail(QStringLiteral("cannot copy the populated database"));
+        startShown();
+        return loc;
+    }
+
+    static void startShown()
+    {
+        startProgram();
+        MainForm->show();
+        MainForm->activateWindow();
+        if (!QTest::qWaitForWindowActive(MainForm))
+            wmtest::fail(QStringLiteral("the main window did not become active"));
+    }
+
+    // Runs a backup from the menu; the completed message is closed with "No thanks, just exit".
+    QString backupThroughMenu(QStringList* shown = nullptr)
+    {
+        ModalScope modal([&](QDialog& d) {
+            if (shown)
+                *shown << d.objectName();
+            auto* done = qobject_cast<TBackupCompletedMssgDlg*>(&d);
+            if (!done)
+                return int(QDialog::Rejected);
+            if (shown)
+                *shown << done->Label1->text();
+            showModal(d);
+            QTest::mouseClick(done->btnExit, Qt::LeftButton);
+            return d.result();
+        });
+        chooseBackupItem(QStringLiteral("BackupDatabase1"));
+        return folder->file(backup::backupFileName());
+    }
+
+private slots:
+    void init()
+    {
+        folder = std::make_unique<TestProgramFolder>();
+        folder->writeLogo();
+        rec = std::make_unique<RecordingUi>();
+    }
+    void cleanup()
+    {
+        if (MainForm)
+            stopProgram();
+        rec.reset();
+        folder.reset();
+        serverDir.reset();
+    }
+
+    void roundTrip_data()
+    {
+        QTest::addColumn<bool>("server");
+        QTest::newRow("single-user, embedded") << false;
+        QTest::newRow("multi-user, test server") << true;
+    }
+    // Backup then restore: the new database holds every row of every table.
+    void roundTrip()
+    {
+        QFETCH(bool, server);
+        if (server)
+            WM_REQUIRE(!testServerHost().isEmpty(), "no test database server (run ./test)");
+        const fb::Location loc = startOn(server);
+        QVERIFY(!MainForm->menuAction(QStringLiteral("Setup1"))->isEnabled()); // nobody signed on
+        const QMap<QString, QString> before = contents(loc);
+
+        QStringList shown;
+        const QString file = backupThroughMenu(&shown);
+        QVERIFY(QFile::exists(file));
+        QVERIFY(!QFile::exists(file + QStringLiteral(".part")));
+        QCOMPARE(MainForm->LastBackupFileName, backup::backupFileName());
+        QCOMPARE(shown, (QStringList{QStringLiteral("BackupCompletedMssgDlg"),
+                                     TBackupCompletedMssgDlg::messageText(backup::backupFileName())}));
+        QVERIFY(!BackupMsgDlg);
+        const QString backupLog = QString::fromUtf8(folder->read(backup::kBackupLog));
+        QVERIFY2(backupLog.contains(QStringLiteral("Backup completed")), qPrintable(backupLog));
+        if (!server) // the embedded service's own verbose output
+            QVERIFY2(backupLog.contains(QStringLiteral("gbak:")), qPrintable(backupLog));
+
+        // Restore it, watching the children of this process and the menu meanwhile.
+        QStringList children;
+        bool disabledMeanwhile = false;
+        int looks = 0;
+        QTimer watch;
+        watch.setInterval(50);
+        connect(&watch, &QTimer::timeout, this, [&] {
+            if (!BackupMsgDlg)
+                return;
+            ++looks;
+            children << childCommandLines();
+            disabledMeanwhile = !MainForm->menuAction(QStringLiteral("BackupDatabase1"))->isEnabled() &&
+                                !MainForm->menuAction(QStringLiteral("RestoreDatabase1"))->isEnabled();
+        });
+        watch.start();
+        rec->files << file;
+        chooseBackupItem(QStringLiteral("RestoreDatabase1"));
+        watch.stop();
+        QCOMPARE(rec->promptTexts(), QStringList{backup::kRestoredText});
+        QVERIFY(looks > 0);
+        QVERIFY(disabledMeanwhile);
+        QVERIFY(MainForm->menuAction(QStringLiteral("BackupDatabase1"))->isEnabled());
+        QVERIFY(MainForm->menuAction(QStringLiteral("RestoreDatabase1"))->isEnabled());
+        for (const QString& line : children)
+            QVERIFY2(!line.contains(loc.password) || loc.password.isEmpty(), qPrintable(line));
+        const QString restoreLog = QString::fromUtf8(folder->read(backup::kRestoreLog));
+        QVERIFY2(restoreLog.contains(QStringLiteral("gbak:")), qPrintable(restoreLog));
+
+        fb::Location restored = loc;
+        restored.path = (server ? serverDir->path() + QLatin1Char('/') : folder->path()) +
+                        QFileInfo(file).completeBaseName() + QStringLiteral(".gdb");
+        QVERIFY(QFile::exists(restored.path));
+        const QMap<QString, QString> after = contents(restored);
+        QVERIFY(before.contains(QStringLiteral("ROUNDTRIP_T")));
+        QCOMPARE(after, before);
+    }
+
+    void failedBackupKeepsTheEarlierFile_data()
+    {
+        QTest::addColumn<bool>("server");
+        QTest::addColumn<bool>("partWay"); // else the folder takes no new file
+        QTest::newRow("single-user, folder not writable") << false << false;
+        QTest::newRow("multi-user, folder not writable") << true << false;
+        QTest::newRow("multi-user, disk full part-way") << true << true;
+    }
+    // A second backup the same day replaces the first only when it completes.
+    void failedBackupKeepsTheEarlierFile()
+    {
+        QFETCH(bool, server);
+        QFETCH(bool, partWay);
+        if (server)
+            WM_REQUIRE(!testServerHost().isEmpty(), "no test database server (run ./test)");
+        startOn(server);
+        const QString file = backupThroughMenu();
+        const QByteArray earlier = folder->read(QFileInfo(file).fileName());
+        QVERIFY(earlier.size() > 200000);
+        std::unique_ptr<ReadOnlyFolder> locked;
+        rlimit old{};
+        getrlimit(RLIMIT_FSIZE, &old);
+        if (partWay) {
+            // No file of this process may grow past 64 KB.
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit small = old;
+            small.rlim_cur = 64 * 1024;
+            setrlimit(RLIMIT_FSIZE, &small);
+        } else {
+            locked = std::make_unique<ReadOnlyFolder>(folder->path());
+            if (!locked->holds())
+                WM_SKIP("cannot make a folder read-only here");
+        }
+        rec->answers << Btn::Yes; // see the log
+        QStringList shown;
+        backupThroughMenu(&shown);
+        setrlimit(RLIMIT_FSIZE, &old);
+        locked.reset();
+        QVERIFY(shown.isEmpty()); // no success message
+        QCOMPARE(rec->prompts.size(), 1);
+        QVERIFY2(rec->prompts[0].text.startsWith(QStringLiteral("The backup did not complete.")),
+                 qPrintable(rec->prompts[0].text));
+        QVERIFY(rec->prompts[0].text.endsWith(QStringLiteral("Do you want to see the \"Backup Log\"?")));
+        QCOMPARE(rec->opened, QList<QUrl>{QUrl::fromLocalFile(folder->file(backup::kBackupLog))});
+        QVERIFY(folder->read(QFileInfo(file).fileName()) == earlier);
+        QVERIFY(!QFile::exists(file + QStringLiteral(".part")));
+        QVERIFY(QString::fromUtf8(folder->read(backup::kBackupLog)).contains(QStringLiteral("The backup failed")));
+        QVERIFY(!BackupMsgDlg);
+    }
+
+    void restoreRefusals_data()
+    {
+        QTest::addColumn<bool>("server");
+        QTest::addColumn<QString>("backupName");
+        QTest::addColumn<QString>("existing"); // a file already where the restore would write
+        QTest::addColumn<QString>("message");
+        QTest::newRow("existing file") << false << "Wardmere20250307.gbk"
+                                       << "Wardmere20250307.gdb"
+                                       << "already exists. A restore never writes over an existing file";
+        QTest::newRow("the database in use") << false << "wmmain.gbk"
+                                             << ""
+                                             << "is the database in use. A restore never writes over it";
+        QTest::newRow("existing file on the server") << true << "Wardmere20250307.gbk"
+                                                     << "Wardmere20250307.gdb"
+                                                     << "The restore did not complete.";
+        QTest::newRow("the database in use on the server") << true << "wmmain.gbk"
+                                                           << ""
+                                                           << "is the database in use. A restore never writes over it";
+    }
+    // A restore never writes over an existing file or the database in use.
+    void restoreRefusals()
+    {
+        QFETCH(bool, server);
+        QFETCH(QString, backupName);
+        QFETCH(QString, existing);
+        QFETCH(QString, message);
+        if (server)
+            WM_REQUIRE(!testServerHost().isEmpty(), "no test database server (run ./test)");
+        const fb::Location loc = startOn(server);
+        const QString made = backupThroughMenu();
+        QVERIFY(QFile::rename(made, folder->file(backupName)));
+        const QString targetFolder = server ? serverDir->path() + QLatin1Char('/') : folder->path();
+        if (!existing.isEmpty()) {
+            QFile f(targetFolder + existing);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("someone's file");
+        }
+        const QByteArray inUse = [&] {
+            QFile f(loc.path);
+            return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
+                                               : QByteArray();
+        }();
+        rec->files << folder->file(backupName);
+        if (message.startsWith(QStringLiteral("The restore did not complete")))
+            rec->answers << Btn::No; // the log is not wanted
+        chooseBackupItem(QStringLiteral("RestoreDatabase1"));
+        QCOMPARE(rec->prompts.size(), 1);
+        QVERIFY2(rec->prompts[0].text.contains(message), qPrintable(rec->prompts[0].text));
+        if (!existing.isEmpty()) {
+            QFile f(targetFolder + existing);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), QByteArray("someone's file"));
+        }
+        QFile db(loc.path);
+        QVERIFY(db.open(QIODevice::ReadOnly));
+        QCOMPARE(QCryptographicHash::hash(db.readAll(), QCryptographicHash::Sha256), inUse);
+        QVERIFY(!BackupMsgDlg);
+    }
+
+    // A file that is no backup, and a restore cancelled part-way: a clear message, no database left.
+    void restoreOfBadFileAndCancel_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("not a backup") << false;
+        QTest::newRow("cancelled") << true;
+    }
+    void restoreOfBadFileAndCancel()
+    {
+        QFETCH(bool, cancel);
+        startOn(false);
+        QString file;
+        if (cancel) {
+            file = backupThroughMenu();
+        } else {
+            file = folder->file(QStringLiteral("holiday.gbk"));
+            folder->write(QStringLiteral("holiday.gbk"), QByteArray(100000, 'x'));
+            rec->answers << Btn::No;
+        }
+        QTimer press;
+        press.setInterval(0);
+        connect(&press, &QTimer::timeout, this, [&] {
+            if (BackupMsgDlg && BackupMsgDlg->btnCancel->isVisible() && BackupMsgDlg->btnCancel->isEnabled())
+                QTest::mouseClick(BackupMsgDlg->btnCancel, Qt::LeftButton);
+        });
+        if (cancel)
+            press.start();
+        rec->files << file;
+        chooseBackupItem(QStringLiteral("RestoreDatabase1"));
+        press.stop();
+        QCOMPARE(rec->prompts.size(), 1);
+        if (cancel)
+            QCOMPARE(rec->prompts[0].text, QStringLiteral("The restore was cancelled; no database was created."));
+        else
+            QVERIFY2(rec->prompts[0].text.startsWith(QStringLiteral("The restore did not complete.")),
+                     qPrintable(rec->prompts[0].text));
+        QVERIFY(!QFile::exists(folder->file(QFileInfo(file).completeBaseName() + QStringLiteral(".gdb"))));
+        QVERIFY(!BackupMsgDlg);
+        QVERIFY(MainForm->menuAction(QStringLiteral("RestoreDatabase1"))->isEnabled());
+    }
+
+    // Opening the menu captions the logs by their time, or disables them.
+    void logCaptions()
+    {
+        folder->write(QStringLiteral("Wardmere.ini"), "[DATABASE]\n");
+        startProgram();
+        auto* menu = MainForm->findChild<QMenu*>(QStringLiteral("Backup1"));
+        QAction* backupLog = MainForm->menuAction(QStringLiteral("BackupLog1"));
+        QAction* restoreLog = MainForm->menuAction(QStringLiteral("RestoreLog1"));
+        emit menu->aboutToShow();
+        QCOMPARE(backupLog->text(), QStringLiteral("Backup Log"));
+        QCOMPARE(restoreLog->text(), QStringLiteral("Restore Log"));
+        QVERIFY(!backupLog->isEnabled());
+        QVERIFY(!restoreLog->isEnabled());
+
+        folder->write(backup::kBackupLog, "x");
+        QFile f(folder->file(backup::kBackupLog));
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(QDateTime(QDate(2025, 3, 7), QTime(14, 5, 59)), QFileDevice::FileModificationTime));
+        f.close();
+        emit menu->aboutToShow();
+        QCOMPARE(backupLog->text(), QStringLiteral("Backup Log 03/07/2025 14:05"));
+        QVERIFY(backupLog->isEnabled());
+        QCOMPARE(restoreLog->text(), QStringLiteral("Restore Log"));
+
+        backupLog->trigger(); // through the desktop's handler, never a command line
+        MainForm->menuAction(QStringLiteral("BackupFileLocationforBackups1"))->trigger();
+        QCOMPARE(rec->opened, (QList<QUrl>{QUrl::fromLocalFile(folder->file(backup::kBackupLog)),
+                                           QUrl::fromLocalFile(folder->path())}));
+        QVERIFY(rec->started.isEmpty());
+        QStringList captions;
+        for (QAction* a : menu->actions())
+            captions << (a->isSeparator() ? QStringLiteral("-") : a->isVisible() ? a->text() : QStringLiteral("?"));
+        QCOMPARE(captions, (QStringList{"Backup Database", "Restore Database", "-", "Backup Log 03/07/2025 14:05",
+                                        "Restore Log", "-", "Database Backup Settings", "-", "?",
+                                        "Location of Your Backup File "}));
+    }
+
+    void connectStrings_data()
+    {
+        QTest::addColumn<bool>("singleUser");
+        QTest::addColumn<QString>("dbName");
+        QTest::addColumn<QString>("service");       // host of the service ("" embedded)
+        QTest::addColumn<QString>("restoreTarget"); // for the backup "/home/u/Wardmere20250307.gbk"
+        QTest::newRow("server and path") << false << "PD1:/srv/db/wmmain.gdb"
+                                         << "PD1"
+                                         << "PD1:/srv/db/Wardmere20250307.gdb";
+        QTest::newRow("server and drive path") << false << "PD1:h:\\Program Files\\wm\\wmmain.gdb"
+                                               << "PD1"
+                                               << "PD1:h:\\Program Files\\wm\\Wardmere20250307.gdb";
+        QTest::newRow("server with port") << false << "10.0.0.5/3051:/data/wmmain.gdb"
+                                          << "10.0.0.5/3051"
+                                          << "10.0.0.5/3051:/data/Wardmere20250307.gdb";
+        QTest::newRow("bare drive path") << false << "C:\\wm\\wmmain.gdb"
+                                         << "localhost"
+                                         << "localhost:C:\\wm\\Wardmere20250307.gdb";
+        QTest::newRow("bare path") << false << "/srv/wmmain.gdb"
+                                   << "localhost"
+                                   << "localhost:/srv/Wardmere20250307.gdb";
+        QTest::newRow("single-user") << true << "/opt/wm/wmmain.gdb"
+                                     << ""
+                                     << "/home/u/Wardmere20250307.gdb";
+    }
+    void connectStrings()
+    {
+        QFETCH(bool, singleUser);
+        QFETCH(QString, dbName);
+        QFETCH(QString, service);
+        QFETCH(QString, restoreTarget);
+        const fb::Location svc = backup::serviceLocation(fb::Location::fromDbName(dbName), singleUser);
+        QCOMPARE(svc.host, service);
+        QCOMPARE(backup::restoreTarget(QStringLiteral("/home/u/Wardmere20250307.gbk"), svc, singleUser)
+                     .connectString(),
+                 restoreTarget);
+        QCOMPARE(backup::backupFileName(QDate(2025, 3, 7)), QStringLiteral("Wardmere20250307.gbk"));
+    }
+
+    void settingsDialog_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("saves");
+        QTest::newRow("OK, Save Changes") << "btnOK" << true;
+        QTest::newRow("title's Close") << "btnClose" << true;
+        QTest::newRow("Exit, Cancel any Changes") << "btnCancel" << false;
+    }
+    // The dialog writes the backup tool's place, and only when saved.
+    void settingsDialog()
+    {
+        QFETCH(QString, button);
+        QFETCH(bool, saves);
+        const QByteArray before =
+            "[DATABASE]\nDBName=PD1:/db/wmmain.gdb\nUsername=SYSDBA\nLoginPrompt=1\n[BACKUP]\nGbakLocation=/old/gbak\n";
+        folder->write(QStringLiteral("Wardmere.ini"), before);
+        startShown();
+        DM1->dbMain->location.password = QStringLiteral("typed at the login prompt");
+        QStringList seen;
+        ModalScope modal([&](QDialog& d) {
+            auto* dlg = qobject_cast<TBackupSettingsDlg*>(&d);
+            if (!dlg)
+                return int(QDialog::Rejected);
+            showModal(d);
+            seen << dlg->windowTitle() << QStringLiteral("%1x%2").arg(dlg->width()).arg(dlg->height())
+                 << screenfit::controlsOutside(dlg) << dlg->edGBak->text();
+            retype(dlg->edGBak, QStringLiteral("/usr/bin/gbak"));
+            QTest::mouseClick(dlg->findChild<QPushButton*>(button), Qt::LeftButton);
+            return d.result();
+        });
+        chooseBackupItem(QStringLiteral("BackupSettings1"));
+        QCOMPARE(seen, (QStringList{"Database Backup Settings", "928x437", "/old/gbak"}));
+        QCOMPARE(folder->read(QStringLiteral("Wardmere.ini")),
+                 saves ? QByteArray("[DATABASE]\nDBName=PD1:/db/wmmain.gdb\nUsername=SYSDBA\nLoginPrompt=1\n"
+                                    "[BACKUP]\nGbakLocation=/usr/bin/gbak\n")
+                       : before);
+        QCOMPARE(DM1->GbakLocation, saves ? QStringLiteral("/usr/bin/gbak") : QStringLiteral("/old/gbak"));
+    }
+
+    void completedMessage()
+    {
+        folder->write(QStringLiteral("Wardmere.ini"), "[DATABASE]\n");
+        startProgram();
+        MainForm->LastBackupFileName = QStringLiteral("Wardmere20250307.gbk");
+        TBackupCompletedMssgDlg dlg(MainForm);
+        QCOMPARE(dlg.windowTitle(), QStringLiteral("Backup Completed Message"));
+        QCOMPARE(dlg.size(), QSize(694, 297));
+        QVERIFY(dlg.Label1->text().contains(QStringLiteral("The file name of the backup is : Wardmere20250307.gbk")));
+        showModal(dlg);
+        QVERIFY(screenfit::truncatedTexts(&dlg).isEmpty());
+        QTest::mouseClick(dlg.btnShowLocation, Qt::LeftButton);
+        QVERIFY(!dlg.isVisible());
+        QCOMPARE(rec->opened, QList<QUrl>{QUrl::fromLocalFile(folder->path())});
+    }
+};
+
+WM_TEST_MAIN(TestBackup)
+#include "tst_backup.moc"
