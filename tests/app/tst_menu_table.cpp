@@ -1,4 +1,9 @@
+#include "DM2.h"
+#include "DM3.h"
 #include "DbFixture.h"
+#include "MenuLists.h"
+#include "MenuProperty.h"
+#include "TListScreen.h"
 #include "MainForm.h"
 #include "MainMenu.h"
 #include "Maker.h"
@@ -11,6 +16,10 @@
 #include "WmTest.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QSet>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -218,6 +227,88 @@ private slots:
         // The first menu's own shortcut is kept in the table only.
         const QList<MenuRow> rows = mainMenuRows();
         QCOMPARE(rows.first().shortcut, QKeySequence(Qt::CTRL | Qt::Key_L));
+    }
+
+    // Signed on over a small database, every visible and enabled command opens
+    // something: a screen, a dialog, or the desktop's handler for a folder or
+    // web page. None says it is not there. The two long operations of the
+    // "Backup" menu have their own tests.
+    void everyCommandOpensItsScreen()
+    {
+        RecordingUi ui;
+        ui.expectPrompts();
+        TestProgramFolder folder;
+        folder.writeLogo();
+        folder.write(QStringLiteral("gds32.dll"));
+        folder.write(QStringLiteral("Streets.txt"), "MAIN ST\n");
+        DbFixture f(folder.path());
+        f.addLookups();
+        f.exec("INSERT INTO PROPERTY (PROPERTY_ID, PROPERTY_NAME, AREA_ID, BEAT_ID, TYPE_ID, ACTIVITY_STATUS_ID)"
+               " VALUES (1, 'Birch Court', 901, 911, 921, 931)");
+        auto dm2 = std::make_unique<TDM2>();
+        auto dm3 = std::make_unique<TDM3>();
+        auto form = std::make_unique<TMainForm>();
+        connectPropertyScreen();
+        connectListScreens();
+        form->resize(form->minimumSize());
+        form->show();
+        form->AppUser->SignedOn = true;
+        form->AppUser->UserName = QStringLiteral("admin");
+        form->LoadAgencyCountry();
+        form->LookupUserArea();
+        form->UpdateMenusForSignOn();
+
+        const QStringList skipped = {QStringLiteral("SignOff1"), QStringLiteral("BackupDatabase1"),
+                                     QStringLiteral("RestoreDatabase1")};
+        // The items a person can reach: visible and enabled, in menus that are too.
+        QList<QAction*> reachable;
+        std::function<void(const QList<QAction*>&)> collect = [&](const QList<QAction*>& actions) {
+            for (QAction* a : actions) {
+                if (!a->isVisible() || !a->isEnabled() || a->isSeparator() || a->text().isEmpty())
+                    continue;
+                if (QMenu* m = a->menu())
+                    collect(m->actions());
+                else if (!skipped.contains(a->objectName()))
+                    reachable << a;
+            }
+        };
+        collect(form->menuBar()->actions());
+        int triggered = 0;
+        for (QAction* a : reachable) {
+            const QWidgetList tops = QApplication::topLevelWidgets();
+            const QSet<QWidget*> before(tops.cbegin(), tops.cend());
+            const int windowsBefore = int(form->findChild<QMdiArea*>()->subWindowList().size());
+            const qsizetype opened = ui.opened.size(), prompts = ui.prompts.size();
+            QStringList dialogs;
+            {
+                ModalScope modal([&](QDialog& d) {
+                    dialogs << QString::fromLatin1(d.metaObject()->className());
+                    return int(QDialog::Rejected);
+                });
+                a->trigger();
+                QCoreApplication::processEvents();
+            }
+            ++triggered;
+            QList<QWidget*> added;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (!before.contains(w) && w->isVisible())
+                    added << w;
+            const int windowsAfter = int(form->findChild<QMdiArea*>()->subWindowList().size());
+            for (qsizetype i = prompts; i < ui.prompts.size(); ++i)
+                QVERIFY2(!ui.prompts.at(i).text.contains(QLatin1String("not available")),
+                         qPrintable(a->objectName() + ": " + ui.prompts.at(i).text));
+            const bool something = !dialogs.isEmpty() || !added.isEmpty() || windowsAfter != windowsBefore ||
+                                   ui.opened.size() > opened || form->findChild<QMdiArea*>()->activeSubWindow();
+            QVERIFY2(something, qPrintable(a->objectName() + " opened nothing"));
+            for (QWidget* w : added)
+                w->close();
+            for (QMdiSubWindow* w : form->findChild<QMdiArea*>()->subWindowList())
+                w->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        QVERIFY2(triggered >= 40, qPrintable(QString::number(triggered)));
+        TListScreen::userAreaProvider() = {};
+        form.reset();
     }
 
     // "Database Build:" is the database's own version; "Exe Build:" the program's.
