@@ -15,7 +15,6 @@
 #include "SignOn.h"
 
 #include "ModalRunner.h"
-#include "UiService.h"
 
 MenuRow menuItem(const char* name, const char* parent, const char* caption, MenuHandler handler, MenuShown shown,
                  MenuEnabled enabled)
@@ -43,14 +42,6 @@ MenuRow menuSeparator(const char* name, const char* parent)
     MenuRow r = menuItem(name, parent, "", {}, MenuShown::Yes, MenuEnabled::No);
     r.kind = MenuRow::Spacer;
     return r;
-}
-
-MenuHandler notBuiltHere(const char* caption)
-{
-    const QString text = QString::fromLatin1(caption).trimmed();
-    return [text](TMainForm&) {
-        ui().message(QStringLiteral("\"%1\" is not available in this version of the program.").arg(text));
-    };
 }
 
 QList<MenuRow> mainMenuRows()

@@ -47,8 +47,5 @@ MenuRow subMenu(const char* name, const char* parent, const char* caption, MenuS
                 MenuEnabled enabled = MenuEnabled::SignedOn);
 MenuRow menuSeparator(const char* name, const char* parent);
 
-// A command whose screen this build does not have: it says so instead of doing nothing.
-MenuHandler notBuiltHere(const char* caption);
-
 // The rows in menu order.
 QList<MenuRow> mainMenuRows();
