@@ -13,6 +13,7 @@
 #include <QBuffer>
 #include <QHeaderView>
 #include <QSignalSpy>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -308,6 +309,109 @@ private slots:
         QVERIFY(ui.errors.isEmpty()); // No is a silent cancel
         QCOMPARE(m->recordCount(), 3);
         QVERIFY(baseOf(name) != QColor(Qt::blue));
+    }
+
+    // On a new row a check box shows the inserting colour around its tick
+    // square, never in it: unticked stays empty, ticked shows its tick.
+    void checkBoxOnNewRowKeepsItsSquare()
+    {
+        DatasetFixture f;
+        Dataset* m = f.reg.create(DatasetFixture::masterDef());
+        QWidget form;
+        auto* lay = new QVBoxLayout(&form);
+        auto* flag = new DbCheckBox;
+        flag->setText(QStringLiteral("Crime Prevention Topic"));
+        lay->addWidget(flag);
+        flag->bind(m, QStringLiteral("FLAG"));
+        m->open();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        m->append();
+        QCOMPARE(m->state(), Dataset::Insert);
+        const QColor inserting = ColourScheme::instance().inserting();
+        const auto square = [flag] {
+            QStyleOptionButton opt;
+            opt.initFrom(flag);
+            return flag->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &opt, flag);
+        };
+        // The share of the square's inner pixels that are light, and of those near the inserting colour.
+        const auto look = [&](double* light, double* coloured) {
+            const QImage img = flag->grab().toImage();
+            const qreal dpr = img.devicePixelRatio();
+            const QRect r = square().adjusted(3, 3, -3, -3);
+            int n = 0, l = 0, c = 0;
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x) {
+                    const QColor px = img.pixelColor(int(x * dpr), int(y * dpr));
+                    ++n;
+                    l += px.lightness() > 200;
+                    c += qAbs(px.red() - inserting.red()) + qAbs(px.green() - inserting.green()) +
+                             qAbs(px.blue() - inserting.blue()) < 60;
+                }
+            *light = double(l) / n;
+            *coloured = double(c) / n;
+        };
+        double light = 0, coloured = 0;
+        QVERIFY(!flag->isChecked());
+        look(&light, &coloured);
+        QVERIFY2(light > 0.95 && coloured == 0, qPrintable(QString("%1 %2").arg(light).arg(coloured)));
+        // Behind the square: the inserting colour.
+        const QImage img = flag->grab().toImage();
+        const QPoint behind(square().right() + 2, flag->height() - 2);
+        QCOMPARE(img.pixelColor(behind * img.devicePixelRatio()), inserting);
+
+        QTest::mouseClick(flag, Qt::LeftButton, {}, square().center());
+        QVERIFY(flag->isChecked());
+        QCOMPARE(m->asString(QStringLiteral("FLAG")), QStringLiteral("Y"));
+        look(&light, &coloured);
+        // The tick: dark pixels on a light square.
+        QVERIFY2(light > 0.3 && light < 0.95 && coloured == 0,
+                 qPrintable(QString("%1 %2").arg(light).arg(coloured)));
+        m->cancel();
+        // Back in browse: no colour behind it.
+        QVERIFY(!flag->autoFillBackground());
+    }
+
+    // A grid shows an arrow only on the column its rows are ordered by.
+    void gridArrowOnlyOnTheOrderingColumn()
+    {
+        DatasetFixture f;
+        Dataset* m = f.reg.create(DatasetFixture::masterDef());
+        m->open();
+        DbGrid grid;
+        grid.setDataset(m);
+        grid.resize(600, 300);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QHeaderView* h = grid.horizontalHeader();
+        DatasetModel* model = grid.datasetModel();
+        const auto clickTitle = [&](const QString& column) {
+            const int section = model->modelColumn(column);
+            QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                              QPoint(h->sectionViewportPosition(section) + h->sectionSize(section) / 2,
+                                     h->height() / 2));
+        };
+        // The statement's own order: no arrow.
+        QCOMPARE(m->currentOrder(), 0);
+        QCOMPARE(h->sortIndicatorSection(), -1);
+        // A title without an ordering moves nothing.
+        clickTitle(QStringLiteral("FLAG"));
+        QCOMPARE(m->currentOrder(), 0);
+        QCOMPARE(h->sortIndicatorSection(), -1);
+        clickTitle(QStringLiteral("NAME"));
+        QCOMPARE(m->currentOrder(), 1);
+        QCOMPARE(h->sortIndicatorSection(), model->modelColumn(QStringLiteral("NAME")));
+        QCOMPARE(h->sortIndicatorOrder(), Qt::AscendingOrder);
+        clickTitle(QStringLiteral("NAME"));
+        QCOMPARE(h->sortIndicatorOrder(), Qt::DescendingOrder);
+        clickTitle(QStringLiteral("FLAG"));
+        QCOMPARE(h->sortIndicatorSection(), model->modelColumn(QStringLiteral("NAME")));
+        // Back to the statement's order: the arrow goes.
+        {
+            Dataset::ControlsGuard g(m);
+            m->setOrder(0);
+        }
+        QCOMPARE(h->sortIndicatorSection(), -1);
     }
 
     void searchBarFindsByTypedCriteria()

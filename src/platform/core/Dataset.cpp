@@ -604,11 +604,14 @@ QString Dataset::displayText(int row, int column) const
     if (column >= 0 && column < int(columns_.size()) && columns_[size_t(column)].binaryBlob
         && row >= 0 && row < int(rows_.size()) && isBlobRef(rows_[size_t(row)][column]))
         return QStringLiteral("(BLOB)");
-    const QVariant v = rowValue(row, column);
+    const ColumnDef* cd = columnDefAt(column);
+    return displayTextOf(rowValue(row, column), cd ? cd->displayFormat : QString());
+}
+
+QString Dataset::displayTextOf(const QVariant& v, const QString& fmt)
+{
     if (v.isNull() || !v.isValid())
         return {};
-    const ColumnDef* cd = columnDefAt(column);
-    const QString fmt = cd ? cd->displayFormat : QString();
     switch (v.typeId()) {
     case QMetaType::QDate:
         return v.toDate().toString(fmt.isEmpty() ? QStringLiteral("MM/dd/yyyy") : qtDateFormat(fmt));

@@ -246,6 +246,8 @@ public:
     QVariant rowValue(int row, const QString& column) const;
     // Display text of a value by the column's display format.
     QString displayText(int row, int column) const;
+    // A value as a grid shows it under a column's display format (dates MM/dd/yyyy).
+    static QString displayTextOf(const QVariant& v, const QString& format = {});
 
     // ---- editing ----
     void edit();

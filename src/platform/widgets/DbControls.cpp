@@ -3,6 +3,7 @@
 #include "ColourScheme.h"
 #include "Errors.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
 #include <QFocusEvent>
@@ -226,8 +227,19 @@ void DataLink::applyColour()
     colourShown_ = true;
     QPalette pal = ctl_->palette();
     const QPalette base = ctl_->parentWidget() ? ctl_->parentWidget()->palette() : QPalette();
+    const bool dark = c.isValid() && c.lightness() < 110;
+    if (qobject_cast<QAbstractButton*>(ctl_)) {
+        // A check box takes the colour behind it: its tick square keeps the
+        // usual colours, so that ticked and unticked read as always.
+        ctl_->setAutoFillBackground(c.isValid());
+        const QPalette::ColorRole behind = ctl_->backgroundRole();
+        pal.setColor(behind, c.isValid() ? c : base.color(behind));
+        pal.setColor(QPalette::WindowText, dark ? QColor(Qt::white) : base.color(QPalette::WindowText));
+        ctl_->setPalette(pal);
+        return;
+    }
     pal.setColor(QPalette::Base, c.isValid() ? c : base.color(QPalette::Base));
-    if (c.isValid() && c.lightness() < 110)
+    if (dark)
         pal.setColor(QPalette::Text, Qt::white);
     else
         pal.setColor(QPalette::Text, base.color(QPalette::Text));
@@ -474,6 +486,13 @@ void DbDateEdit::flush()
     emit dateChanged(d);
 }
 
+void DbDateEdit::setFirstDayOfWeek(Qt::DayOfWeek day)
+{
+    firstDay_ = day;
+    if (calendar_)
+        calendar_->setFirstDayOfWeek(day);
+}
+
 void DbDateEdit::showCalendar()
 {
     if (isReadOnly() || !isEnabled())
@@ -483,6 +502,8 @@ void DbDateEdit::showCalendar()
         calendar_->setObjectName(QStringLiteral("calendar"));
         calendar_->setWindowFlags(Qt::Popup);
         calendar_->setGridVisible(true);
+        if (firstDay_ != Qt::DayOfWeek(0))
+            calendar_->setFirstDayOfWeek(firstDay_);
         connect(calendar_, &QCalendarWidget::clicked, this, [this](const QDate& d) {
             calendar_->hide();
             guarded([&] {

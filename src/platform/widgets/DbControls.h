@@ -142,6 +142,8 @@ public:
     // The calendar of the box, created on first use.
     void showCalendar();
     QCalendarWidget* calendar() const { return calendar_; }
+    // The calendar's first column (the locale's first day of the week unless set).
+    void setFirstDayOfWeek(Qt::DayOfWeek day);
     // Reads typed text; an invalid date for text that is not a date.
     static QDate parse(const QString& text);
 
@@ -155,6 +157,7 @@ protected:
 private:
     DataLink* link_;
     QPointer<QCalendarWidget> calendar_;
+    Qt::DayOfWeek firstDay_ = Qt::DayOfWeek(0); // none set
     void load();
     void flush();
 };

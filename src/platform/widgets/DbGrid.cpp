@@ -487,11 +487,9 @@ DbGrid::DbGrid(QWidget* parent) : QTableView(parent)
         if (!ds)
             return;
         const QString name = model_->columnName(section);
-        guarded([&] {
-            if (ds->toggleOrderByColumn(name))
-                horizontalHeader()->setSortIndicator(section, ds->orderDescending() ? Qt::DescendingOrder
-                                                                                   : Qt::AscendingOrder);
-        });
+        guarded([&] { ds->toggleOrderByColumn(name); });
+        // The header moved its arrow to the clicked title; it goes where the rows' order is.
+        showOrderArrow();
     });
     connect(model_, &DatasetModel::currentRowChanged, this, &DbGrid::followDataset);
     connect(model_, &QAbstractItemModel::modelReset, this, [this] {
@@ -558,6 +556,23 @@ void DbGrid::resizeEvent(QResizeEvent* event)
 
 void DbGrid::setRowHeight(int h) { verticalHeader()->setDefaultSectionSize(h); }
 
+void DbGrid::setWrappedRows(int lines)
+{
+    setWordWrap(true);
+    setTextElideMode(Qt::ElideRight);
+    verticalHeader()->setDefaultSectionSize(qMax(1, lines) * fontMetrics().lineSpacing() + 4);
+}
+
+void DbGrid::setCurrentRowColour(const QColor& colour)
+{
+    QPalette p = palette();
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+        p.setColor(g, QPalette::Highlight, colour);
+        p.setColor(g, QPalette::HighlightedText, Qt::black);
+    }
+    setPalette(p);
+}
+
 void DbGrid::setEditable(bool on)
 {
     editable_ = on;
@@ -590,12 +605,22 @@ void DbGrid::applyColumnSettings()
             setColumnWidth(mc, width);
     }
     fitStretchColumn();
-    if (ds->currentOrder() > 0) {
-        const QString col = ds->orderings().value(ds->currentOrder() - 1).column;
-        const int mc = model_->modelColumn(col);
-        if (mc >= 0)
-            horizontalHeader()->setSortIndicator(mc, ds->orderDescending() ? Qt::DescendingOrder : Qt::AscendingOrder);
+    showOrderArrow();
+}
+
+// An arrow only on the shown column the rows are ordered by: none while the
+// statement's own order holds, or when that column is on another grid.
+void DbGrid::showOrderArrow()
+{
+    Dataset* ds = model_->dataset();
+    int section = -1;
+    if (ds && ds->currentOrder() > 0) {
+        const int mc = model_->modelColumn(ds->orderings().value(ds->currentOrder() - 1).column);
+        if (mc >= 0 && !isColumnHidden(mc))
+            section = mc;
     }
+    horizontalHeader()->setSortIndicator(section, ds && ds->orderDescending() ? Qt::DescendingOrder
+                                                                              : Qt::AscendingOrder);
 }
 
 void DbGrid::followDataset(int row)

@@ -116,6 +116,10 @@ public:
     // The column that takes the width the others leave.
     void setStretchColumn(const QString& column);
     void setRowHeight(int h);
+    // Cells wrap their text over `lines` lines of the grid's font, each row that high.
+    void setWrappedRows(int lines);
+    // The current row's colour (its text black), focused or not.
+    void setCurrentRowColour(const QColor& colour);
     // Read-only grids never open an editor.
     void setEditable(bool on);
     // A list whose rows are changed only in these columns: their editor opens on
@@ -145,6 +149,7 @@ private:
     QHash<QString, int> widths_;
     QString stretch_;
     void fitStretchColumn();
+    void showOrderArrow();
     bool syncing_ = false;
     bool editable_ = true;
     bool columnsOnly_ = false;
