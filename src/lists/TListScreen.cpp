@@ -496,7 +496,10 @@ void TListScreen::comboChanged(int index)
     // So does a choice within another.
     if (index + 1 < cfg_.filters.size() && cfg_.filters[index + 1].role == ListFilterDef::WithinPrevious)
         loadCombo(index + 1);
-    refreshList(combos_[index]);
+    if (cfg_.filters[index].ordersRows)
+        dropTitleOrder_ = true;
+    // Without the grid's focus the choice is refreshed as by no control.
+    refreshList(cfg_.focusGridOnChoice ? combos_[index] : nullptr);
 }
 
 // ============================ the cycle ============================
@@ -544,8 +547,13 @@ void TListScreen::applyFilter()
 {
     QVariantMap params;
     QString where = buildFilterText(&params);
-    const int order = list_->currentOrder();
-    const bool desc = list_->orderDescending();
+    int order = list_->currentOrder();
+    bool desc = list_->orderDescending();
+    if (dropTitleOrder_) {
+        order = 0;
+        desc = false;
+        dropTitleOrder_ = false;
+    }
     const QString columns =
         cfg_.selectColumns.isEmpty() ? QStringLiteral("*") : cfg_.selectColumns.join(QStringLiteral(", "));
     // An editable list writes its rows back, so it runs over the table itself.

@@ -71,6 +71,7 @@ struct ListFilterDef {
     Role role = Plain;
     QMap<int, QString> keyTerms;      // the filter term of a key in place of `column` = key
     bool inScope = true;              // a choice other than "all" makes the selection partial
+    bool ordersRows = false;          // a choice orders the rows itself: a title's order ends there
 };
 
 struct ListSearchDef {
@@ -147,6 +148,7 @@ struct ListScreenConfig {
     QString scopeLabel, scopePartial, scopeAll;
     bool showAllRereads = false;  // "Show ALL" reads the list again even when every filter stood on all
     bool searchesInScope = false; // a search text other than its placeholder is a selection
+    bool focusGridOnChoice = true; // a combo's choice puts the focus into the grid
     QString propertyPage; // page to show after a double-click; empty: none
     // Print
     bool landscape = false;
@@ -288,6 +290,9 @@ protected:
     void printColumnHeads(ReportPage& page, double offset);
     // The column cells of the print (config().printColumns from x 0.5).
     void setPrintColumnTabs(ReportPage& page) const;
+    // A filter's caption into the next cell (`cellWidth` inches, `margin` hundredths):
+    // one wider than the cell prints smaller, whole and apart from its value.
+    static void printCaptionTab(ReportPage& page, const QString& caption, double cellWidth, int margin = 1);
     // The row events: by default every row in one call, read past the rows the
     // list holds without keeping them, then the totals.
     virtual void wireRowEvents(ReportShell& shell);
@@ -323,6 +328,7 @@ private:
     std::unique_ptr<ListCounter> counter_;
     void showCounts(const QVariantList& values);
     bool areaRestricted_ = false; // the user's area is not "ALL"
+    bool dropTitleOrder_ = false; // the next reading leaves a title's order for the statement's
 
     QWidget* buildSelections();
     QWidget* buildGridBox();

@@ -19,6 +19,30 @@ constexpr int kOpenLeft = Border::Right | Border::Top | Border::Bottom;
 
 } // namespace
 
+void TListScreen::printCaptionTab(ReportPage& page, const QString& caption, double cellWidth, int margin)
+{
+    const ReportFont font = page.font();
+    const double room = cellWidth - 2 * margin / 100.0;
+    if (page.textWidth(caption) <= room) {
+        page.printTab(caption);
+        return;
+    }
+    // The cell at the line's size (a blank keeps the line's baseline), the
+    // caption in the largest size that fits it whole.
+    page.printTab(QStringLiteral(" "));
+    const double cellLeft = page.xPos() - cellWidth;
+    ReportFont small = font;
+    while (small.size > 4) {
+        small.size -= 0.25;
+        page.setReportFont(small);
+        if (page.textWidth(caption) <= room)
+            break;
+    }
+    page.printLeft(caption, cellLeft + margin / 100.0);
+    page.setReportFont(font);
+    page.setXPos(cellLeft + cellWidth);
+}
+
 void TListScreen::setPrintColumnTabs(ReportPage& page) const
 {
     page.clearTabs();
@@ -53,7 +77,7 @@ void TListScreen::printPageHeader(ReportPage& page)
     }
     page.setBold(true);
     for (int i = 0; i < cfg_.filters.size(); ++i) {
-        page.printTab(cfg_.filters[i].printLabel);
+        printCaptionTab(page, cfg_.filters[i].printLabel, cfg_.filters[i].printLabelWidth);
         page.printTab(combos_[i]->currentText());
     }
     page.setBold(false);
@@ -124,7 +148,7 @@ void TListScreen::printLandscapeFilterLine(ReportPage& page)
     }
     page.setBold(true);
     for (int i = 0; i < 4 && i < cfg_.filters.size(); ++i) {
-        page.printTab(cfg_.filters[i].printLabel);
+        printCaptionTab(page, cfg_.filters[i].printLabel, 0.5);
         page.printTab(combos_[i]->currentText());
     }
     page.setBold(false);
@@ -140,7 +164,21 @@ void TListScreen::printRow(ReportPage& page)
         page.printTab(lead + printText(c.field));
 }
 
-QString TListScreen::printText(const QString& field) const { return Dataset::textOf(printValue(field)); }
+// Dates print as the grid shows them, under the column's display format.
+QString TListScreen::printText(const QString& field) const
+{
+    const QVariant v = printValue(field);
+    switch (v.typeId()) {
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+    case QMetaType::QTime: {
+        const ColumnDef* cd = list_->columnDef(field);
+        return Dataset::displayTextOf(v, cd ? cd->displayFormat : QString());
+    }
+    default:
+        return Dataset::textOf(v);
+    }
+}
 
 QVariant TListScreen::printValue(const QString& field) const
 {

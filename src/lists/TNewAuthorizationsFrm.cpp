@@ -171,16 +171,27 @@ TNewAuthorizationsFrm::TNewAuthorizationsFrm() : TListScreen(makeConfig())
     cbPrint2ndAddrPage->setObjectName(QStringLiteral("cbPrint2ndAddrPage"));
     for (QCheckBox* b : {cbxExample, cbPrint2ndAddrPage})
         b->setChecked(true);
+    // Print, Excel, E-mail, Labels, Show ALL, Letters; the letters' boxes on a row
+    // of their own, so that every caption shows whole.
     QHBoxLayout* buttons = buttonRow();
     buttons->insertWidget(2, btnAuthEmailList);
-    // The letters on a row of their own, so that every caption shows whole.
+    if (auto* labels = findChild<QPushButton*>(QStringLiteral("BitBtn4"))) {
+        buttons->removeWidget(labels);
+        buttons->insertWidget(3, labels);
+    }
+    buttons->insertWidget(5, btnPrintFormLetters);
     if (auto* rows = qobject_cast<QBoxLayout*>(buttons->parent())) {
-        auto* letters = new QHBoxLayout;
-        letters->addWidget(btnPrintFormLetters);
-        letters->addWidget(cbxExample);
-        letters->addWidget(cbPrint2ndAddrPage);
-        letters->addStretch();
-        rows->addLayout(letters);
+        auto* boxes = new QHBoxLayout;
+        boxes->addWidget(cbxExample);
+        boxes->addWidget(cbPrint2ndAddrPage);
+        boxes->addStretch();
+        rows->addLayout(boxes);
+        // The report type full width, in a row of its own under the four filters.
+        if (QWidget* type = combo(QStringLiteral("cxReportType"))->parentWidget()) {
+            if (QLayout* filters = rows->itemAt(0)->layout())
+                filters->removeWidget(type);
+            rows->insertWidget(1, type);
+        }
     }
     connect(btnAuthEmailList, &QPushButton::clicked, this, guard([this] { btnAuthEmailListClick(); }));
     connect(btnPrintFormLetters, &QPushButton::clicked, this, guard([this] { btnPrintFormLettersClick(); }));
@@ -296,7 +307,7 @@ void TNewAuthorizationsFrm::printPageHeader(ReportPage& page)
     page.setBold(true);
     const char* combos[] = {"cxArea", "cxBeat", "cxType", "cxActivity"};
     for (int i = 0; i < 4; ++i) {
-        page.printTab(config().filters[i].printLabel);
+        printCaptionTab(page, config().filters[i].printLabel, 0.375);
         page.printTab(combo(QString::fromLatin1(combos[i]))->currentText());
     }
     page.setBold(false);

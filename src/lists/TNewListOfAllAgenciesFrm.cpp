@@ -55,6 +55,8 @@ ListScreenConfig TNewListOfAllAgenciesFrm::makeConfig()
     c.gridName = QStringLiteral("IB_Grid1");
     c.keyColumn = QStringLiteral("GROUP_ID");
     c.defaultOrder = QStringLiteral("GROUP_NAME");
+    // The grid edits in place: a choice leaves the focus on its combo.
+    c.focusGridOnChoice = false;
     c.columns = {
         {"GROUP_NAME", "Agency Name", 162},
         {"GROUP_ADDR1", "Agency Address (Line 1)", 162},

@@ -6,6 +6,8 @@
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 
 TNewListOfAllContactsFrm* NewListOfAllContactsFrm = nullptr;
@@ -60,11 +62,17 @@ TNewListOfAllContactsFrm::TNewListOfAllContactsFrm() : TListScreen(makeConfig())
     for (const char* name : {"Label3", "lblAllOrPartialListMessage"})
         if (auto* l = findChild<QLabel*>(QString::fromLatin1(name)))
             l->hide();
-    // A maximised window, not one of fixed size.
+    // A maximised child window of the main window, not one of fixed size.
     setMinimumSize(config().clientSize);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    if (MdiHost* h = mdiHost()) {
+        frame_ = h->mdiArea()->addSubWindow(this);
+        frame_->setAttribute(Qt::WA_DeleteOnClose);
+        // Freed with its list, however the list goes.
+        connect(this, &QObject::destroyed, frame_, &QObject::deleteLater);
+    }
     start();
-    showMaximized();
+    bringBack();
 }
 
 TNewListOfAllContactsFrm::~TNewListOfAllContactsFrm()
@@ -75,7 +83,21 @@ TNewListOfAllContactsFrm::~TNewListOfAllContactsFrm()
 
 TNewListOfAllContactsFrm* TNewListOfAllContactsFrm::ShowFromMenu()
 {
-    return showMaximisedList(NewListOfAllContactsFrm, false);
+    hideWelcomePanel();
+    if (!NewListOfAllContactsFrm)
+        return new TNewListOfAllContactsFrm();
+    NewListOfAllContactsFrm->bringBack();
+    return NewListOfAllContactsFrm;
+}
+
+void TNewListOfAllContactsFrm::bringBack()
+{
+    QWidget* w = frame_ ? static_cast<QWidget*>(frame_) : this;
+    if (frame_ && frame_->mdiArea())
+        frame_->mdiArea()->setActiveSubWindow(frame_);
+    w->showMaximized();
+    w->raise();
+    w->activateWindow();
 }
 
 QString TNewListOfAllContactsFrm::listStatement() const { return TNewListOfAllAgenciesFrm::AgencyRows(); }
@@ -83,7 +105,11 @@ QString TNewListOfAllContactsFrm::listStatement() const { return TNewListOfAllAg
 void TNewListOfAllContactsFrm::closeEvent(QCloseEvent* event)
 {
     TListScreen::closeEvent(event);
-    if (event->isAccepted())
-        if (MdiHost* h = mdiHost())
-            h->ShowWelcomePanel();
+    if (!event->isAccepted())
+        return;
+    // "Close" closes the child window that holds the list.
+    if (frame_)
+        frame_->close();
+    if (MdiHost* h = mdiHost())
+        h->ShowWelcomePanel();
 }

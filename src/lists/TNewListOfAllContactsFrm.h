@@ -4,6 +4,9 @@
 // Its country and state combos are never filled and its buttons do nothing.
 #include "TListScreen.h"
 
+#include <QMdiSubWindow>
+#include <QPointer>
+
 class TNewListOfAllContactsFrm : public TListScreen {
     Q_OBJECT
 public:
@@ -11,7 +14,7 @@ public:
     ~TNewListOfAllContactsFrm() override;
 
     // The hidden menu item: the welcome panel hidden, the open window maximised or
-    // a new one.
+    // a new one; a child window of the main window.
     static TNewListOfAllContactsFrm* ShowFromMenu();
     static ListScreenConfig makeConfig();
 
@@ -23,6 +26,10 @@ public:
 protected:
     QString listStatement() const override;
     void closeEvent(QCloseEvent* event) override;
+
+private:
+    QPointer<QMdiSubWindow> frame_; // the child window that holds the list
+    void bringBack();
 };
 
 // The window while it exists; null otherwise.

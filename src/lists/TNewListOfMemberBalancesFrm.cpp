@@ -56,7 +56,9 @@ ListScreenConfig TNewListOfMemberBalancesFrm::makeConfig()
                  unusedFilter(QStringLiteral("cxBeat"), QStringLiteral("Beat")),
                  unusedFilter(QStringLiteral("cxActivity"), QStringLiteral("Activity Status")),
                  unusedFilter(QStringLiteral("cxReportType"), QStringLiteral("Type of Transactions List"))};
-    // The kind decides the order of the statement (the screen reads it itself).
+    // The kind decides the order of the statement (the screen reads it itself);
+    // a title clicked since orders the rows until the next kind.
+    c.filters[4].ordersRows = true;
     const QString quote = QStringLiteral("\"");
     c.filters[4].items = {
         {0, QStringLiteral("Show All Member Balances, Sorted Alphabetically")},

@@ -1,6 +1,7 @@
 #include "TNewListOfTransactionsFrm.h"
 
 #include "DatePicker.h"
+#include "DbGrid.h"
 #include "TLcComboBox.h"
 
 #include <QDateEdit>
@@ -127,6 +128,9 @@ TNewListOfTransactionsFrm::TNewListOfTransactionsFrm() : TMembershipListScreen(m
     row->addWidget(dates);
     row->addStretch(1);
     buttonRow()->insertWidget(3, search, 1);
+    // Comments and types read over two lines; the current row in light cyan.
+    grid()->setWrappedRows(2);
+    grid()->setCurrentRowColour(QColor(128, 255, 255));
     start();
     // The kinds read in full.
     TLcComboBox* kind = combo(QStringLiteral("cxReportType"));

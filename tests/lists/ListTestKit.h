@@ -12,6 +12,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -146,6 +147,23 @@ inline QRect cellRect(DbGrid* g, int row, const QString& column)
 inline void clickCell(DbGrid* g, int row, const QString& column)
 {
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cellRect(g, row, column).center());
+}
+
+// A click on a column's title, as a person orders a list.
+inline void clickTitle(DbGrid* g, const QString& column)
+{
+    QHeaderView* h = g->horizontalHeader();
+    const int section = g->datasetModel()->modelColumn(column);
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                      QPoint(h->sectionViewportPosition(section) + h->sectionSize(section) / 2, h->height() / 2));
+}
+
+// The column whose title shows the sort arrow; empty for none.
+inline QString arrowColumn(DbGrid* g)
+{
+    const int section = g->horizontalHeader()->sortIndicatorSection();
+    return section < 0 || !g->horizontalHeader()->isSortIndicatorShown() ? QString()
+                                                                           : g->datasetModel()->columnName(section);
 }
 
 } // namespace listkit

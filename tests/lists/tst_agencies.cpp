@@ -423,6 +423,25 @@ private slots:
         QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('\n')));
     }
 
+    // A choice of country or state leaves the focus on its combo: the grid,
+    // which edits in place, does not take it.
+    void choiceKeepsTheFocus()
+    {
+        RecordingUi ui;
+        TNewListOfAllAgenciesFrm* l = TNewListOfAllAgenciesFrm::ShowFromMenu();
+        showActive(l);
+        TLcComboBox* country = cx(l, "cxArea");
+        choose(country, "Canada");
+        QCOMPARE(l->scopeLabelWidget()->text(), kSome);
+        QCOMPARE(QApplication::focusWidget(), country);
+        TLcComboBox* state = cx(l, "cxBeat");
+        choose(state, "Québec");
+        QCOMPARE(text(l, "edNumPropsListed"), QString("1"));
+        QCOMPARE(QApplication::focusWidget(), state);
+        QVERIFY(!l->grid()->hasFocus());
+        QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('\n')));
+    }
+
     // Typing into a cell and moving to another row saves it for every
     // attachment; a row left in edit is saved when the window closes.
     void listEditsInPlace()

@@ -1,11 +1,13 @@
 #include "DbControls.h"
 #include "DbGrid.h"
+#include "DialogScripts.h"
 #include "ListStatements.h"
 #include "ListTestKit.h"
 #include "ModalScope.h"
 #include "PdfWords.h"
 #include "PropertyFixture.h"
 #include "RecordingUi.h"
+#include "ScreenFit.h"
 #include "TAuthEmailListFrm.h"
 #include "TAuthLabelFrm.h"
 #include "TAuthMessageFrm.h"
@@ -22,6 +24,7 @@
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -252,6 +255,54 @@ private slots:
         QCOMPARE(names(s), (QStringList{"Birch Court", "Fir Gardens"}));
     }
 
+    // The report type full width on a row of its own; the buttons in the order
+    // Print, Excel, E-mail, Labels, Show ALL, Letters, each whole.
+    void reportLayout()
+    {
+        RecordingUi ui;
+        TNewAuthorizationsFrm* s = openReport();
+        showActive(s);
+        auto* selections = s->findChild<QGroupBox*>("GroupBox1");
+        QWidget* type = cx(s, "cxReportType")->parentWidget();
+        QCOMPARE(type->parentWidget(), selections);
+        QVERIFY2(type->width() >= selections->contentsRect().width() - 16,
+                 qPrintable(QString("%1 of %2").arg(type->width()).arg(selections->width())));
+        for (const char* f : {"cxArea", "cxBeat", "cxType", "cxActivity"})
+            QVERIFY(type->geometry().top() >= cx(s, f)->parentWidget()->geometry().bottom());
+        QStringList order;
+        QList<QPushButton*> buttons;
+        for (const char* b : {"BitBtn11", "BitBtn1", "btnAuthEmailList", "BitBtn4", "btnShowAll", "btnPrintFormLetters"})
+            buttons << btn(s, b);
+        for (int i = 1; i < buttons.size(); ++i) {
+            const QRect prev(buttons[i - 1]->mapTo(s, QPoint()), buttons[i - 1]->size());
+            const QRect here(buttons[i]->mapTo(s, QPoint()), buttons[i]->size());
+            QVERIFY2(here.left() > prev.right() && here.top() == prev.top(), qPrintable(buttons[i]->objectName()));
+        }
+        QVERIFY(buttons.first()->mapTo(s, QPoint()).y() > type->mapTo(s, QPoint()).y());
+        QVERIFY2(screenfit::controlsOutside(s).isEmpty(), qPrintable(screenfit::controlsOutside(s).join('\n')));
+        QVERIFY2(screenfit::truncatedTexts(s).isEmpty(), qPrintable(screenfit::truncatedTexts(s).join('\n')));
+        dialogscripts::screenshot(s, "authorizations_report");
+    }
+
+    // The side grids show an arrow only on the column the rows are ordered by.
+    void sideGridArrows()
+    {
+        RecordingUi ui;
+        TNewAuthorizationsFrm* s = openReport();
+        showActive(s);
+        s->PageControl1->setCurrentIndex(0);
+        QCOMPARE(arrowColumn(s->IB_Grid2), QString());
+        QCOMPARE(arrowColumn(s->grid()), QString());
+        clickTitle(s->IB_Grid2, "SP_FP_AUTH_EXPR_DATE");
+        QCOMPARE(arrowColumn(s->IB_Grid2), QString("SP_FP_AUTH_EXPR_DATE"));
+        QCOMPARE(arrowColumn(s->grid()), QString());
+        QCOMPARE(names(s).first(), QString("Birch Court")); // no dated authorization comes first
+        clickTitle(s->grid(), "SP_FP_PROPERTY_NAME");
+        QCOMPARE(arrowColumn(s->grid()), QString("SP_FP_PROPERTY_NAME"));
+        QCOMPARE(arrowColumn(s->IB_Grid2), QString());
+        QCOMPARE(names(s).first(), QString("Alder Row"));
+    }
+
     void reportTypes_data()
     {
         QTest::addColumn<QDate>("today");
@@ -407,6 +458,65 @@ private slots:
         QCOMPARE(ui.promptTexts(), QStringList{"File name no longer exists."});
         f.exec("DELETE FROM AUTHORIZATIONS WHERE AUTH_PROPERTY_ID = :P AND AUTH_SIGNED_BY_TITLE = 'Manager'",
                {{"P", f.ids["Birch Court"]}});
+    }
+
+    // A property without authorizations, manager or owner: "Find Authorization
+    // Path" starts the row and saves the path; the two signer buttons write an
+    // empty name and their title.
+    void pageWithoutRows()
+    {
+        RecordingUi ui;
+        AuthFixture& f = *fixture;
+        const int id = int(Dataset::nextGeneratorValue(*f.dm->dbMain, "GEN_PROPERTY_ID"));
+        f.exec("INSERT INTO PROPERTY (PROPERTY_ID, PROPERTY_NAME, AREA_ID, BEAT_ID, TYPE_ID, ACTIVITY_STATUS_ID)"
+               " VALUES (:ID, 'Gum Hollow', 901, 911, 921, 931)",
+               {{"ID", id}});
+        struct Gone {
+            AuthFixture& f;
+            int id;
+            ~Gone()
+            {
+                f.exec("DELETE FROM AUTHORIZATIONS WHERE AUTH_PROPERTY_ID = :P", {{"P", id}});
+                f.exec("DELETE FROM PROPERTY WHERE PROPERTY_ID = :P", {{"P", id}});
+            }
+        } gone{f, id};
+        f.open();
+        QVERIFY(f.q("qProperty").locate("PROPERTY_ID", id));
+        auto* page = PropertyFrm->findChild<TAuthorizationsPage*>("AuthorizationsTab");
+        PropertyFrm->PageControl1->setCurrentWidget(page);
+        Dataset& a = f.q("qAuthorizations");
+        QCOMPARE(a.recordCount(), 0);
+
+        QTemporaryDir dir;
+        const QString doc = dir.filePath("signed form.pdf");
+        ui.files << doc;
+        QTest::mouseClick(page->BitBtn74, Qt::LeftButton);
+        QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
+        QVERIFY(!a.isEditing());
+        const QVariantMap p{{"P", id}};
+        QCOMPARE(f.scalar("SELECT COUNT(*) FROM AUTHORIZATIONS WHERE AUTH_PROPERTY_ID = :P", p).toInt(), 1);
+        QCOMPARE(f.scalar("SELECT AUTH_DOC_PATH FROM AUTHORIZATIONS WHERE AUTH_PROPERTY_ID = :P", p).toString(), doc);
+        QCOMPARE(page->findChild<QLineEdit*>("edAuthDocPath")->text(), doc);
+
+        const struct {
+            QPushButton* button;
+            const char* title;
+        } signers[] = {{page->btnUseManagersName, "Manager"}, {page->btnUseOwnersNameAndTitle, "Owner"}};
+        for (const auto& signer : signers) {
+            f.exec("UPDATE AUTHORIZATIONS SET AUTH_SIGNED_BY_NAME = 'Someone' WHERE AUTH_PROPERTY_ID = :P", p);
+            a.refresh();
+            QTest::mouseClick(signer.button, Qt::LeftButton);
+            QVERIFY(a.isEditing());
+            QCOMPARE(page->findChild<QLineEdit*>("edAuthSignedByName")->text(), QString());
+            QCOMPARE(page->findChild<QLineEdit*>("edAuthSignedByTitle")->text(), QString(signer.title));
+            a.post();
+            QCOMPARE(f.scalar("SELECT COALESCE(AUTH_SIGNED_BY_NAME, '') || '|' || AUTH_SIGNED_BY_TITLE"
+                              " FROM AUTHORIZATIONS WHERE AUTH_PROPERTY_ID = :P",
+                              p)
+                         .toString(),
+                     QString("|") + signer.title);
+        }
+        QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
     }
 
     // ============================ letters ============================
@@ -618,6 +728,46 @@ private slots:
         } else {
             QVERIFY(!text.contains("Alder Row"));
             QVERIFY(text.contains("Total # of Properties: 3 Total # of Units: 8"));
+        }
+    }
+
+    // The printed list shows dates as the screen does, and its filter line each
+    // caption in its cell apart from its value.
+    void printedDatesAndFilterLine()
+    {
+        RecordingUi ui;
+        TNewAuthorizationsFrm* s = openReport();
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("list.pdf");
+        {
+            PdfAnswer answer(pdf);
+            QTest::mouseClick(btn(s, "BitBtn11"), Qt::LeftButton);
+        }
+        QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
+        const auto ws = pdfwords::read(pdf);
+        const QString text = pageText(ws, 1);
+        // Alder Row: received 03/01/2024, expires 03/01/2025, as its grid shows them.
+        QVERIFY2(text.contains("2025 Authorization 03/01/2024 03/01/2025 Signer"), qPrintable(text));
+        QCOMPARE(s->IB_Grid2->model()->index(0, 3).data().toString(), QString("03/01/2024"));
+        QVERIFY(!text.contains("2024-03-01"));
+        const QString flat = runTool("pdftotext", {"-layout", pdf, "-"}).simplified();
+        QVERIFY2(flat.contains("Area: All Areas Beat: All Beats Type: All Types Status: All Statuses"),
+                 qPrintable(flat));
+        // Each caption ends inside its 0.375-inch cell; its value starts in the next.
+        const double cells[] = {0.5, 3.0, 5.5, 8.0};
+        const char* captions[] = {"Area:", "Beat:", "Type:", "Status:"};
+        const char* values[] = {"All", "All", "All", "All"};
+        for (int i = 0; i < 4; ++i) {
+            const auto* caption = word(ws, captions[i]);
+            QVERIFY2(caption, captions[i]);
+            QVERIFY2(caption->x1 >= cells[i] && caption->x2 <= cells[i] + 0.375 + 0.01,
+                     qPrintable(QString("%1 %2 %3").arg(captions[i]).arg(caption->x1).arg(caption->x2)));
+            const pdfwords::Word* value = nullptr;
+            for (const auto& w : ws)
+                if (w.page == 1 && w.text == values[i] && qAbs(w.y1 - caption->y1) < 0.02 && w.x1 > caption->x1 &&
+                    (!value || w.x1 < value->x1))
+                    value = &w;
+            QVERIFY2(value && value->x1 >= cells[i] + 0.375, captions[i]);
         }
     }
 

@@ -18,6 +18,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
@@ -337,7 +339,8 @@ private slots:
         RecordingUi ui;
         HiddenFixture& f = *fixture;
         TNewListOfAllContactsFrm* s = TNewListOfAllContactsFrm::ShowFromMenu();
-        QVERIFY(s->isMaximized());
+        auto* frame = qobject_cast<QMdiSubWindow*>(s->parentWidget());
+        QVERIFY(frame && frame->isMaximized());
         QVERIFY(!f.window->welcome);
         QCOMPARE(s->windowTitle(), QString("List Of All Contacts"));
         QCOMPARE(text(s, "edNumPropsListed"), QString("3"));
@@ -367,15 +370,38 @@ private slots:
         click(btn(s, "BitBtn1"));
         QVERIFY(ui.opened.isEmpty());
         // Chosen again: the same window, maximised.
-        s->showNormal();
+        frame->showNormal();
         QCOMPARE(TNewListOfAllContactsFrm::ShowFromMenu(), s);
-        QVERIFY(s->isMaximized());
+        QVERIFY(frame->isMaximized());
         click(btn(s, "btnClose"));
         PropertyFixture::processDeletes();
         QVERIFY(!NewListOfAllContactsFrm);
         QVERIFY(f.window->welcome);
         QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
         f.exec("UPDATE GROUP_NAMES SET GROUP_CITY = 'Town'");
+    }
+
+    // The list of all contacts is a child window of the main window; its
+    // "Close" takes the child window with it.
+    void contactsChildWindow()
+    {
+        RecordingUi ui;
+        HiddenFixture& f = *fixture;
+        TNewListOfAllContactsFrm* s = TNewListOfAllContactsFrm::ShowFromMenu();
+        QCOMPARE(s->window(), static_cast<QWidget*>(f.window.get()));
+        QMdiArea* area = f.window->mdiArea();
+        QCOMPARE(area->subWindowList().size(), 1);
+        QMdiSubWindow* frame = area->subWindowList().first();
+        QCOMPARE(frame->widget(), static_cast<QWidget*>(s));
+        QVERIFY(frame->isMaximized());
+        QCOMPARE(frame->windowTitle(), QString("List Of All Contacts"));
+        QCOMPARE(area->activeSubWindow(), frame);
+        click(btn(s, "btnClose"));
+        PropertyFixture::processDeletes();
+        QVERIFY(!NewListOfAllContactsFrm);
+        QVERIFY(area->subWindowList().isEmpty());
+        QVERIFY(f.window->welcome);
+        QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
     }
 
     // ---------------- custom reports ----------------

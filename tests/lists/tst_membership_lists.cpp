@@ -1,6 +1,7 @@
 // The lists of transactions and of member balances against what the database
 // holds: counts with and without filters, the kinds, the orders and the sums.
 #include "DbGrid.h"
+#include "DialogScripts.h"
 #include "ListTestKit.h"
 #include "PropertyFixture.h"
 #include "RecordingUi.h"
@@ -13,6 +14,7 @@
 #include <QRadioButton>
 
 using namespace listkit;
+using dialogscripts::screenshot;
 
 namespace {
 
@@ -167,6 +169,70 @@ private slots:
         QCOMPARE(text(s, "edNumPropsListed"), QString("3"));
         choose(cx(s, "cxReportType"), "Show All Member Balances, Sorted Alphabetically");
         QCOMPARE(column(s, "PROPERTY_NAME"), QStringList({"Aspen Villas", "Birch Court", "Cedar Rows"}));
+        QVERIFY(ui.errors.isEmpty());
+    }
+
+    // A title click orders the balances until the next kind is chosen; the kind
+    // then orders them again, and the title's arrow goes.
+    void titleOrderThenKind()
+    {
+        RecordingUi ui;
+        MembersFixture f;
+        auto* s = TNewListOfMemberBalancesFrm::ShowList();
+        showActive(s);
+        DbGrid* g = s->grid();
+        QCOMPARE(arrowColumn(g), QString());
+        clickTitle(g, "PROPERTY_NAME");
+        clickTitle(g, "PROPERTY_NAME");
+        QCOMPARE(column(s, "PROPERTY_NAME"), QStringList({"Cedar Rows", "Birch Court", "Aspen Villas"}));
+        QCOMPARE(arrowColumn(g), QString("PROPERTY_NAME"));
+        // The title's order holds over a change of dollars or points.
+        QTest::mouseClick(s->rbPoints, Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(column(s, "PROPERTY_NAME"), QStringList({"Cedar Rows", "Birch Court", "Aspen Villas"}));
+        QTest::mouseClick(s->rbDollars, Qt::LeftButton, {}, QPoint(5, 5));
+        choose(cx(s, "cxReportType"), "Show All Member Balances, Sorted by Largest Balance");
+        QCOMPARE(column(s, "MEMBER_BALANCE"), QStringList({"250", "70", "40"}));
+        QCOMPARE(arrowColumn(g), QString());
+        clickTitle(g, "MEMBER_BALANCE");
+        QCOMPARE(column(s, "MEMBER_BALANCE"), QStringList({"40", "70", "250"}));
+        QCOMPARE(arrowColumn(g), QString("MEMBER_BALANCE"));
+        choose(cx(s, "cxReportType"), "Show All Member Balances, Sorted Alphabetically");
+        QCOMPARE(column(s, "PROPERTY_NAME"), QStringList({"Aspen Villas", "Birch Court", "Cedar Rows"}));
+        QCOMPARE(arrowColumn(g), QString());
+        QVERIFY(ui.errors.isEmpty());
+    }
+
+    // The transactions grid: cells wrap over two lines, the current row light cyan.
+    void transactionsGridLook()
+    {
+        RecordingUi ui;
+        MembersFixture f;
+        f.exec("UPDATE TRANSACTIONS SET COMMENT = 'Paid at the spring meeting by cheque, receipt number 4411 kept"
+               " with the treasurer' WHERE TRANSACTIONS_ID = (SELECT MIN(TRANSACTIONS_ID) FROM TRANSACTIONS)");
+        auto* s = TNewListOfTransactionsFrm::ShowList();
+        showActive(s);
+        DbGrid* g = s->grid();
+        QVERIFY(g->wordWrap());
+        const int line = g->fontMetrics().lineSpacing();
+        QVERIFY2(g->rowHeight(0) >= 2 * line, qPrintable(QString::number(g->rowHeight(0))));
+        clickCell(g, 1, "ENTERED_BY");
+        QCOMPARE(s->listDataset()->row(), 1);
+        const QImage img = g->viewport()->grab().toImage();
+        const qreal dpr = img.devicePixelRatio();
+        // A blank spot of the current row, right of its short "Entered By" text.
+        const QRect cell = cellRect(g, 1, "ENTERED_BY");
+        const QColor current = img.pixelColor((QPointF(cell.right() - 3, cell.bottom() - 2) * dpr).toPoint());
+        QVERIFY2(qAbs(current.red() - 128) + qAbs(current.green() - 255) + qAbs(current.blue() - 255) < 24,
+                 qPrintable(current.name()));
+        // The long comment: ink on its second line.
+        const QRect comment = cellRect(g, 0, "COMMENT");
+        int ink = 0;
+        for (int x = comment.left() + 2; x < comment.right() - 2; ++x) {
+            const QColor px = img.pixelColor((QPointF(x, comment.top() + line + line / 2) * dpr).toPoint());
+            ink += px.lightness() < 128;
+        }
+        QVERIFY2(ink > 5, qPrintable(QString::number(ink)));
+        screenshot(s, "transactions_list");
         QVERIFY(ui.errors.isEmpty());
     }
 
