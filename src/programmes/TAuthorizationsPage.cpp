@@ -172,14 +172,13 @@ void TAuthorizationsPage::useSigner(Dataset* people, const QString& title)
 {
     if (people && !people->isOpen() && DM1->qProperty->isOpen())
         people->open();
-    // No such person on the property: nothing to take.
-    if (!pagekit::hasRow(people))
-        return;
     Dataset* a = editedRow();
     if (!a)
         return;
-    const QString first = people->asString(QStringLiteral("FIRST_NAME"));
-    const QString last = people->asString(QStringLiteral("LAST_OR_COMPANY_NAME"));
+    // No such person on the property: an empty name, the title all the same.
+    const bool person = pagekit::hasRow(people);
+    const QString first = person ? people->asString(QStringLiteral("FIRST_NAME")) : QString();
+    const QString last = person ? people->asString(QStringLiteral("LAST_OR_COMPANY_NAME")) : QString();
     a->setValue(QStringLiteral("AUTH_SIGNED_BY_NAME"), fullName(first, last));
     a->setValue(QStringLiteral("AUTH_SIGNED_BY_TITLE"), title);
 }

@@ -286,6 +286,7 @@ QWidget* TTrainingClassesFrm::buildInfoPage()
     leader->setFixedWidth(200);
     leader->setMaxVisibleItems(15);
     DbDateEdit* date = propbars::dateEdit(page, QStringLiteral("edClassDate"), classes(), QStringLiteral("CLASSES_DATE"));
+    date->setFirstDayOfWeek(Qt::Sunday);
     g->addWidget(pagekit::label(page, QStringLiteral("Training Class Led By")), 0, 0);
     g->addWidget(leader, 0, 1);
     g->addWidget(pagekit::label(page, QStringLiteral("Training Class Date")), 0, 2);

@@ -112,8 +112,8 @@ void TTrainingClassesFrm::BitBtn4Click()
                 page.moveTo(0.5, 1.45);
                 rowStyle(page);
             }
-            const auto t = [list](const char* c) { return QLatin1Char(' ') + list->asString(QLatin1String(c)); };
-            page.printTab(t("ATTENDEES_FIRST_NAME") + QLatin1Char(' ') + list->asString(QStringLiteral("ATTENDEES_LAST_NAME")));
+            const auto t = [list](const char* c) { return list->asString(QLatin1String(c)); };
+            page.printTab(t("ATTENDEES_FIRST_NAME") + QLatin1Char(' ') + t("ATTENDEES_LAST_NAME"));
             for (const char* c : {"ATTENDEES_PROP_NAME", "ATTENDEES_PHONE", "ATTENDEES_ADDRESS", "ATTENDEES_CITY",
                                   "ATTENDEES_STATE", "ATTENDEES_ZIP", "ATTENDEES_COMMENT"})
                 page.printTab(t(c));

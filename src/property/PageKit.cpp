@@ -101,10 +101,11 @@ void findDocumentPath(Dataset* d, const QString& column)
     if (file.isEmpty())
         return;
     const bool wasEditing = d->isEditing();
-    if (!wasEditing && d->isEmpty())
-        return; // no row to hold the path
+    // On an empty list the edit starts the row that holds the path.
     if (!wasEditing)
         d->edit();
+    if (!d->isEditing())
+        return;
     d->setValue(column, file);
     if (!wasEditing)
         d->post();

@@ -2,10 +2,12 @@
 // from a manager's page), the title filter, the phase-1 update and the four
 // outputs, driven through their controls.
 #include "WmTest.h"
+#include "DbControls.h"
 #include "DbGrid.h"
 #include "ListTestKit.h"
 #include "DialogScripts.h"
 #include "ModalScope.h"
+#include "PdfWords.h"
 #include "PropertyFixture.h"
 #include "PropertyPages.h"
 #include "ProgrammePages.h"
@@ -20,6 +22,7 @@
 #include "WorkbookReader.h"
 #include "WrapTabWidget.h"
 
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,6 +30,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 
 using namespace listkit;
@@ -413,6 +417,100 @@ private slots:
             QVERIFY2(at > last, qPrintable(QString::number(i)));
             last = at;
         }
+    }
+
+    // The class report's attendee cells start at their left edge: no leading blank.
+    void reportCellsWithoutLeadingBlank()
+    {
+        RecordingUi ui;
+        Training f;
+        const int cls = f.addClass(f.today.addDays(3), "Hall A");
+        f.addAttendee(cls, "Pat", "Quill");
+        TTrainingClassesFrm* s = f.openScreen();
+        const QString pdf = f.dir.filePath("class.pdf");
+        {
+            PdfAnswer answer(pdf);
+            click(s->BitBtn4);
+        }
+        QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
+        const auto ws = pdfwords::read(pdf);
+        const pdfwords::Word* name = nullptr;
+        for (const auto& w : ws)
+            if (w.text == "Pat")
+                name = &w;
+        QVERIFY(name);
+        // Cell, its left edge (0.01 inch margin), the word that starts it.
+        const struct {
+            double left;
+            const char* text;
+        } cells[] = {{0.5, "Pat"},   {2.0, "Quill"},       {3.75, "555-0100"}, {4.75, "12"},
+                     {6.5, "Springfield"}, {7.5, "CA"}, {8.0, "90001"},    {8.5, "note"}};
+        for (const auto& c : cells) {
+            const pdfwords::Word* w = nullptr;
+            for (const auto& x : ws)
+                if (x.text == c.text && qAbs(x.y1 - name->y1) < 0.02 && x.x1 > c.left - 0.05 &&
+                    x.x1 < c.left + 0.3)
+                    w = &x;
+            QVERIFY2(w, c.text);
+            // A blank in Arial 8 is 0.03 inch: the word starts within the margin and the glyph's side.
+            QVERIFY2(w->x1 - c.left < 0.028, qPrintable(QString("%1 at %2").arg(c.text).arg(w->x1)));
+        }
+    }
+
+    // The class date's calendar starts on Sunday, whatever the locale's first day.
+    void classCalendarStartsOnSunday()
+    {
+        RecordingUi ui;
+        const QLocale was;
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        struct Back {
+            QLocale l;
+            ~Back() { QLocale::setDefault(l); }
+        } back{was};
+        QCOMPARE(QLocale().firstDayOfWeek(), Qt::Monday);
+        Training f;
+        f.addClass(f.today.addDays(3), "Hall A");
+        TTrainingClassesFrm* s = f.openScreen();
+        QVERIFY(QTest::qWaitForWindowActive(s->window()));
+        auto* date = child<DbDateEdit>(s, "edClassDate");
+        date->setFocus();
+        QTest::keyClick(date, Qt::Key_F4);
+        QCalendarWidget* cal = date->calendar();
+        QVERIFY(cal && cal->isVisible());
+        QCOMPARE(cal->firstDayOfWeek(), Qt::Sunday);
+        // The first day column reads Sunday.
+        auto* view = cal->findChild<QTableView*>("qt_calendar_calendarview");
+        QVERIFY(view);
+        const int firstDay = cal->verticalHeaderFormat() == QCalendarWidget::NoVerticalHeader ? 0 : 1;
+        const QString head = view->model()->index(0, firstDay).data().toString();
+        QVERIFY2(head == cal->locale().dayName(Qt::Sunday, QLocale::ShortFormat) ||
+                     head == cal->locale().standaloneDayName(Qt::Sunday, QLocale::ShortFormat),
+                 qPrintable(head));
+        QTest::keyClick(cal, Qt::Key_Escape);
+    }
+
+    // The attendee grids show an arrow only on the column the rows are ordered
+    // by: none for the last-name order, the title's after a click.
+    void attendeeGridArrows()
+    {
+        RecordingUi ui;
+        Training f;
+        const int cls = f.addClass(f.today.addDays(3), "Hall A");
+        f.addAttendee(cls, "Zoe", "Adams");
+        f.addAttendee(cls, "Abe", "Young");
+        TTrainingClassesFrm* s = f.openScreen();
+        QCOMPARE(arrowColumn(s->grAttendees), QString());
+        QCOMPARE(cell(s->grAttendees, 0, "Last Name"), QString("Adams"));
+        clickTitle(s->grAttendees, "ATTENDEES_FIRST_NAME");
+        QCOMPARE(arrowColumn(s->grAttendees), QString("ATTENDEES_FIRST_NAME"));
+        QCOMPARE(cell(s->grAttendees, 0, "First Name"), QString("Abe"));
+        // A column the list does not order by leaves the arrow where it is.
+        clickTitle(s->grAttendees, "ENTITY_FLAG");
+        QCOMPARE(arrowColumn(s->grAttendees), QString("ATTENDEES_FIRST_NAME"));
+        s->PageControl1->setCurrentIndex(2);
+        QCOMPARE(arrowColumn(s->gridAllTrainees), QString());
+        clickTitle(s->gridAllTrainees, "ATTENDEES_LAST_NAME");
+        QCOMPARE(arrowColumn(s->gridAllTrainees), QString("ATTENDEES_LAST_NAME"));
     }
 
     // The workbook of the listed attendees (the filter applies), the labels with
