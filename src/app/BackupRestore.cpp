@@ -16,8 +16,10 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <QUrl>
 
 #include <filesystem>
@@ -164,6 +166,31 @@ bool onThisMachine(const fb::Location& where)
     const QString host = where.host.section(QLatin1Char('/'), 0, 0).toLower();
     return host.isEmpty() || host == QLatin1String("localhost") || host == QLatin1String("127.0.0.1") ||
            host == QLatin1String("::1");
+}
+
+// Drops the database a failed restore left on the server. A restore cut short
+// leaves it shut down, and the server may still be ending the service for a
+// moment: it is brought online and the drop tried again for a few seconds.
+void dropUnfinished(const fb::Location& target)
+{
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        try {
+            fb::dropDatabase(target);
+            return;
+        } catch (const DbError&) {
+            if (waited.elapsed() > 10000)
+                throw;
+        }
+        try {
+            fb::bringOnline(target);
+        } catch (const DbError&) {
+            // Still held by the ending service: the next round tries again.
+        }
+        QThread::msleep(200);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
 }
 
 // Backup files of earlier runs that never completed (the program was ended
@@ -336,13 +363,7 @@ void RestoreDatabase(TMainForm& form)
     } else if (created) {
         // On the server the half-made database is dropped through the server.
         try {
-            try {
-                fb::dropDatabase(target);
-            } catch (const DbError&) {
-                // A restore cut short leaves the new database shut down.
-                fb::bringOnline(target);
-                fb::dropDatabase(target);
-            }
+            dropUnfinished(target);
             log.line(QStringLiteral("The unfinished database %1 was removed from the server.").arg(shown));
         } catch (...) {
             leftOver = currentExceptionText();

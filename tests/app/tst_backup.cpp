@@ -351,7 +351,7 @@ private slots:
         QVERIFY(!QFile::exists(file + QStringLiteral(".part")));
         QCOMPARE(modeOf(file), QStringLiteral("600"));
         partModes.removeDuplicates();
-        QVERIFY2(partModes.isEmpty() || partModes == QStringList{QStringLiteral("600")}, qPrintable(partModes.join(' ')));
+        QCOMPARE(partModes, QStringList{QStringLiteral("600")}); // seen while the backup ran
         QVERIFY(!QFile::exists(folder->file(QStringLiteral("Wardmere20200101.gbk.part"))));
         QVERIFY(QFile::exists(folder->file(QStringLiteral("notes.part"))));
         QCOMPARE(MainForm->LastBackupFileName, backup::backupFileName());
