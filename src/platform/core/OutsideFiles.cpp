@@ -60,6 +60,7 @@ QByteArray readRegular(const QString& path, qint64 maxBytes, const QString& tooL
         throw AppError(tooLarge);
     // Read to the end, not to the size seen first: the file may change meanwhile.
     QByteArray bytes;
+    bytes.reserve(qsizetype(f.size()));
     for (;;) {
         QByteArray chunk(qMin<qint64>(1 << 20, maxBytes + 1 - bytes.size()), Qt::Uninitialized);
         const qint64 n = f.read(chunk.data(), chunk.size());
