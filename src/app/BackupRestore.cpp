@@ -9,14 +9,17 @@
 #include "DM1.h"
 #include "Errors.h"
 #include "ModalRunner.h"
+#include "OutsideFiles.h"
 #include "Program.h"
 #include "UiService.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <QUrl>
 
 #include <filesystem>
@@ -157,6 +160,49 @@ void reportFailure(const QString& what, const QString& message, const QString& l
 
 fb::Location databaseLocation() { return serviceLocation(DM1->dbMain->location, singleUserMode()); }
 
+// A server on this machine writes files this program may reach by the same path.
+bool onThisMachine(const fb::Location& where)
+{
+    const QString host = where.host.section(QLatin1Char('/'), 0, 0).toLower();
+    return host.isEmpty() || host == QLatin1String("localhost") || host == QLatin1String("127.0.0.1") ||
+           host == QLatin1String("::1");
+}
+
+// Drops the database a failed restore left on the server. A restore cut short
+// leaves it shut down, and the server may still be ending the service for a
+// moment: it is brought online and the drop tried again for a few seconds.
+void dropUnfinished(const fb::Location& target)
+{
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        try {
+            fb::dropDatabase(target);
+            return;
+        } catch (const DbError&) {
+            if (waited.elapsed() > 10000)
+                throw;
+        }
+        try {
+            fb::bringOnline(target);
+        } catch (const DbError&) {
+            // Still held by the ending service: the next round tries again.
+        }
+        QThread::msleep(200);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+}
+
+// Backup files of earlier runs that never completed (the program was ended
+// meanwhile) hold the database's data to no purpose.
+void removeStaleParts(const QString& folder)
+{
+    const QStringList parts =
+        QDir(folder).entryList({QStringLiteral("Wardmere*.gbk.part")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : parts)
+        QFile::remove(QDir(folder).filePath(name));
+}
+
 } // namespace
 
 void Backup1Click(TMainForm& form)
@@ -197,23 +243,27 @@ void BackupDatabase(TMainForm& form)
     output.tick = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
     QString failure;
     try {
-        QFile::remove(partial);
+        removeStaleParts(TMainForm::ProgramFolder());
+        // Owner-only from its first byte: the backup holds everything the database does.
+        QFile out;
+        outsidefiles::createOwnerOnly(out, partial);
         if (where.host.isEmpty()) {
+            out.close(); // the embedded engine writes into it
             fb::backupDatabase(where, partial, output);
         } else {
             // The server streams the backup, so the file lands in this machine's program folder.
-            QFile out(partial);
-            if (!out.open(QIODevice::WriteOnly))
-                throw AppError(QStringLiteral("Cannot write \"%1\". %2")
-                                   .arg(QDir::toNativeSeparators(partial), out.errorString()));
             fb::backupDatabaseTo(where, out, output);
             if (!out.flush())
                 throw AppError(QStringLiteral("Cannot write \"%1\". %2")
                                    .arg(QDir::toNativeSeparators(partial), out.errorString()));
         }
+        out.close();
+        if (!outsidefiles::makeOwnerOnly(partial))
+            throw AppError(QStringLiteral("Cannot make \"%1\" private to this account.")
+                               .arg(QDir::toNativeSeparators(partial)));
         std::error_code ec;
-        std::filesystem::rename(std::filesystem::path(partial.toStdString()), std::filesystem::path(file.toStdString()),
-                                ec);
+        std::filesystem::rename(std::filesystem::path(outsidefiles::nativeName(partial).toStdString()),
+                                std::filesystem::path(outsidefiles::nativeName(file).toStdString()), ec);
         if (ec)
             throw AppError(QStringLiteral("Cannot rename \"%1\" to \"%2\". %3")
                                .arg(QDir::toNativeSeparators(partial), name, QString::fromStdString(ec.message())));
@@ -262,10 +312,11 @@ void RestoreDatabase(TMainForm& form)
                      appTitle(), MsgIcon::Warning);
         return;
     }
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly)) {
-        ui().message(QStringLiteral("Cannot read \"%1\". %2").arg(QDir::toNativeSeparators(file), in.errorString()),
-                     appTitle(), MsgIcon::Warning);
+    QFile in;
+    try {
+        outsidefiles::openRegular(in, file);
+    } catch (const AppError& e) {
+        ui().message(e.message(), appTitle(), MsgIcon::Warning);
         return;
     }
 
@@ -277,9 +328,14 @@ void RestoreDatabase(TMainForm& form)
     Log log(TMainForm::ProgramFolder() + kRestoreLog);
     log.line(QStringLiteral("Restore of %1 into %2, started %3").arg(QDir::toNativeSeparators(file), shown, now()));
     fb::ServiceOutput output;
-    output.line = [&log](const QString& text) { log.line(text); };
     output.tick = [] { QCoreApplication::processEvents(); };
     output.cancelled = [&cancelled] { return cancelled; };
+    bool created = false; // the service made the new database: a failure has to remove it
+    output.line = [&log, &created](const QString& text) {
+        if (text.contains(QLatin1String("created database")))
+            created = true;
+        log.line(text);
+    };
     QString failure;
     try {
         fb::restoreDatabase(in, target, output);
@@ -290,14 +346,38 @@ void RestoreDatabase(TMainForm& form)
     }
     delete BackupMsgDlg;
     if (failure.isEmpty()) {
+        // The engine makes the file readable by its group; the restored
+        // database holds everything the working one does.
+        if (onThisMachine(target) && !outsidefiles::makeOwnerOnly(target.path))
+            log.line(QStringLiteral("The restored database could not be made private to this account here; "
+                                    "its folder on the server keeps the server's permissions."));
         log.line(QStringLiteral("Restore completed %1: %2").arg(now(), shown));
         ui().message(kRestoredText, appTitle(), MsgIcon::Information);
         return;
     }
-    // Nothing half-written is kept; the file did not exist before the restore.
-    if (target.host.isEmpty())
-        QFile::remove(target.path);
     log.line(QStringLiteral("The restore failed, %1: %2").arg(now(), failure));
+    // Nothing half-written is kept; the file did not exist before the restore.
+    QString leftOver;
+    if (target.host.isEmpty()) {
+        QFile::remove(target.path);
+    } else if (created) {
+        // On the server the half-made database is dropped through the server.
+        try {
+            dropUnfinished(target);
+            log.line(QStringLiteral("The unfinished database %1 was removed from the server.").arg(shown));
+        } catch (...) {
+            leftOver = currentExceptionText();
+            log.line(QStringLiteral("The unfinished database %1 could not be removed: %2").arg(shown, leftOver));
+        }
+    }
+    if (!leftOver.isEmpty()) {
+        ui().message(QStringLiteral("The restore did not complete, and the unfinished database \"%1\" could not be "
+                                    "removed from the server:\n\n%2\n\nPlease have it removed there before "
+                                    "restoring under the same name.")
+                         .arg(shown, leftOver.trimmed()),
+                     appTitle(), MsgIcon::Error);
+        return;
+    }
     if (cancelled)
         ui().message(QStringLiteral("The restore was cancelled; no database was created."), appTitle(),
                      MsgIcon::Information);

@@ -49,7 +49,8 @@ TBackupSettingsDlg::TBackupSettingsDlg(QWidget* parent)
     lay->addWidget(doNotChangeBand(this));
     lay->addWidget(supportBand(this));
     lay->addSpacing(12);
-    addGbakAndButtons(lay, this, edGBak, btnAutoFind_gbak, btnBrowseFor_gbak, btnOK, btnCancel);
+    addGbakAndButtons(lay, this, edGBak, btnAutoFind_gbak, btnBrowseFor_gbak, btnOK, btnCancel,
+                      serverBackupNotes());
 
     connect(btnAutoFind_gbak, &QPushButton::clicked, this, guard([this] { autoFindGbak(edGBak); }));
     connect(btnBrowseFor_gbak, &QPushButton::clicked, this, guard([this] { browseForGbak(edGBak); }));

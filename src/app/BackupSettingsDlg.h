@@ -1,5 +1,6 @@
 #pragma once
-// "Database Backup Settings": where the server's backup tool lies.
+// "Database Backup Settings": where the server's backup tool lies. Backups go
+// through the server's services; the location is kept for other tools.
 #include <QDialog>
 
 class QLineEdit;

@@ -1,4 +1,5 @@
 #include "MainForm.h"
+#include "OutsideFiles.h"
 
 #include "MDIChild.h"
 #include "ModalRunner.h"
@@ -335,9 +336,8 @@ void TMainForm::ShowWelcomePanel()
     Panel1->lower();
     Panel2->setVisible(true);
     const QString file = ProgramFolder() + QStringLiteral("wm_logo.bmp");
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        throw AppError(QStringLiteral("Cannot open file \"%1\". %2").arg(file, f.errorString()));
+    QFile f;
+    outsidefiles::openRegular(f, file); // a pipe in its place would hold the window
     QImageReader reader(&f);
     const QImage img = reader.read();
     if (img.isNull())

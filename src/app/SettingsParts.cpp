@@ -80,10 +80,15 @@ QLabel* supportBand(QWidget* parent)
 }
 
 void addGbakAndButtons(QVBoxLayout* lay, QWidget* parent, QLineEdit* edit, QPushButton* autoFind,
-                       QPushButton* browse, QPushButton* ok, QPushButton* cancel)
+                       QPushButton* browse, QPushButton* ok, QPushButton* cancel, const QStringList& notes)
 {
-    lay->addWidget(bold(QStringLiteral("gbak.exe is the Program to backup your Database"), parent));
-    lay->addWidget(bold(QStringLiteral("Browse or AutoFind the path to the file:  gbak.exe"), parent));
+    const QStringList shown = notes.isEmpty() ? QStringList{QStringLiteral("gbak.exe is the Program to backup your "
+                                                                           "Database"),
+                                                            QStringLiteral("Browse or AutoFind the path to the file:  "
+                                                                           "gbak.exe")}
+                                              : notes;
+    for (const QString& note : shown)
+        lay->addWidget(bold(note, parent));
     lay->addWidget(new QLabel(QStringLiteral("Database backup program location"), parent));
     auto* gbakRow = new QHBoxLayout;
     gbakRow->addWidget(edit, 1);
@@ -96,6 +101,13 @@ void addGbakAndButtons(QVBoxLayout* lay, QWidget* parent, QLineEdit* edit, QPush
     bottom->addWidget(ok);
     bottom->addWidget(cancel);
     lay->addLayout(bottom);
+}
+
+QStringList serverBackupNotes()
+{
+    return {QStringLiteral("Backups and Restores are made through the Database Server itself"),
+            QStringLiteral("The location of gbak.exe below is kept only for other tools (this Program does not "
+                           "use it)")};
 }
 
 void restoreCurrentFolder()

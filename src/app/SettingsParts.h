@@ -2,6 +2,7 @@
 // Pieces the two settings dialogs share: the coloured bands, bold notes, and the
 // search for the server's backup tool.
 #include <QString>
+#include <QStringList>
 
 class QFont;
 class QLabel;
@@ -25,8 +26,12 @@ QLabel* supportBand(QWidget* parent);
 
 // The backup tool's notes, label and row (`edit` with its two buttons), then the
 // stretch and the bottom row of `ok` and `cancel`, into `lay`.
+// `notes` replaces the two notes on the tool when given.
 void addGbakAndButtons(QVBoxLayout* lay, QWidget* parent, QLineEdit* edit, QPushButton* autoFind,
-                       QPushButton* browse, QPushButton* ok, QPushButton* cancel);
+                       QPushButton* browse, QPushButton* ok, QPushButton* cancel, const QStringList& notes = {});
+
+// The backup settings dialog's notes: backups no longer go through the tool.
+QStringList serverBackupNotes();
 
 // Sets the current folder back to the program folder after browsing.
 void restoreCurrentFolder();

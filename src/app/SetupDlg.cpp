@@ -171,9 +171,12 @@ void TSetupDlg::btnOKClick()
 {
     DM1->setConnectString(edDBName->text());
     DM1->dbMain->location.user = edUser->text();
-    DM1->dbMain->location.password = edPass->text();
+    // The box is filled from the live connection: only what is typed into it here changes the password.
+    const bool typed = edPass->isModified();
+    if (typed)
+        DM1->dbMain->location.password = edPass->text();
     DM1->GbakLocation = edGBak->text();
-    DM1->SaveConnectionSettings();
+    DM1->SaveConnectionSettings(typed);
     accept();
 }
 

@@ -66,12 +66,19 @@ void TDM1::LoadConnectionSettings()
         dbMain->location.password = ini.readString(kDatabase, QStringLiteral("Password"));
 }
 
-void TDM1::SaveConnectionSettings()
+void TDM1::SaveConnectionSettings(bool passwordTyped)
 {
     IniFile ini(settingsFilePath());
     ini.writeString(kDatabase, QStringLiteral("DBName"), connectString());
     ini.writeString(kDatabase, QStringLiteral("Username"), dbMain->location.user);
-    ini.writeString(kDatabase, QStringLiteral("Password"), dbMain->location.password);
+    // The password is kept in the file only where it is read from there (the
+    // login prompt off), and only as typed for it: a password typed at the
+    // prompt, or the server's default one, never lands in the file.
+    const QString password = QStringLiteral("Password");
+    if (ini.readBool(kDatabase, QStringLiteral("LoginPrompt"), true))
+        ini.deleteKey(kDatabase, password);
+    else if (passwordTyped)
+        ini.writeString(kDatabase, password, dbMain->location.password);
     ini.writeString(kBackup, QStringLiteral("GbakLocation"), GbakLocation);
     ini.save();
 }

@@ -35,8 +35,10 @@ public:
     // settings file: DBName, Username, LoginPrompt (true when missing),
     // GbakLocation, and Password only when LoginPrompt is false.
     void LoadConnectionSettings();
-    // Writes DBName, Username, Password and GbakLocation (never LoginPrompt).
-    void SaveConnectionSettings();
+    // Writes DBName, Username and GbakLocation (never LoginPrompt); Password
+    // only when the file's LoginPrompt is false and the user typed it for the
+    // file (`passwordTyped`); with LoginPrompt missing or true it is removed.
+    void SaveConnectionSettings(bool passwordTyped = false);
     // Writes GbakLocation alone (the backup settings change nothing else).
     void SaveBackupSettings();
 

@@ -2,10 +2,12 @@
 
 #include "Dataset.h"
 #include "Errors.h"
+#include "OutsideFiles.h"
 #include "LabelControls.h"
 #include "ReportPage.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 
@@ -18,23 +20,30 @@ constexpr qint64 kMaxPictureBytes = 32ll * 1024 * 1024;
 constexpr int kMaxPicturePixels = 8000; // each side
 constexpr int kAllocationLimitMb = 256;
 
-QImage loadPicture(const QString& folder, const QString& name)
+// `printed` is the picture's rectangle on the letter in 600-dpi pixels: the
+// picture is decoded at that size at most, so memory follows the letter, not
+// the file's pixels.
+QImage loadPicture(const QString& folder, const QString& name, QSize printed)
 {
     const QString file = QDir(folder).filePath(name);
     const QFileInfo info(file);
     if (!info.exists())
         return {};
     const QString shown = QDir::toNativeSeparators(file);
-    if (!info.isFile() || info.size() > kMaxPictureBytes)
+    QFile f;
+    outsidefiles::openRegular(f, file);
+    if (f.size() > kMaxPictureBytes)
         throw AppError(QStringLiteral("The picture %1 is not a picture file of at most %2 MB")
                            .arg(shown)
                            .arg(kMaxPictureBytes / (1024 * 1024)));
     QImageReader::setAllocationLimit(kAllocationLimitMb);
-    QImageReader reader(file, "jpeg");
+    QImageReader reader(&f, "jpeg");
     reader.setAutoTransform(false);
     const QSize size = reader.size();
     if (size.width() > kMaxPicturePixels || size.height() > kMaxPicturePixels)
         throw AppError(QStringLiteral("The picture %1 is larger than %2 x %2 pixels").arg(shown).arg(kMaxPicturePixels));
+    if (size.isValid())
+        reader.setScaledSize(size.boundedTo(printed));
     QImage image;
     if (!reader.read(&image) || image.isNull())
         throw AppError(QStringLiteral("Cannot read the picture %1: %2").arg(shown, reader.errorString()));
@@ -82,9 +91,9 @@ void picture(ReportPage& page, const QImage& image, int l, int t, int r, int b)
 AuthLetterPictures AuthLetterPictures::load(const QString& folder)
 {
     AuthLetterPictures p;
-    p.header = loadPicture(folder, QStringLiteral("KV_HEADER_1.jpg"));
-    p.seal = loadPicture(folder, QStringLiteral("KV_CITY_SEAL_1.jpg"));
-    p.badge = loadPicture(folder, QStringLiteral("KV_PD_BADGE_1.jpg"));
+    p.header = loadPicture(folder, QStringLiteral("KV_HEADER_1.jpg"), QSize(3740 - 850, 1245 - 100));
+    p.seal = loadPicture(folder, QStringLiteral("KV_CITY_SEAL_1.jpg"), QSize(1318 - 400, 5968 - 5050));
+    p.badge = loadPicture(folder, QStringLiteral("KV_PD_BADGE_1.jpg"), QSize(4139 - 3500, 6018 - 5100));
     return p;
 }
 

@@ -1,6 +1,7 @@
 #include "PropertyImport.h"
 
 #include "Errors.h"
+#include "OutsideFiles.h"
 #include "lcParser.h"
 
 #include <QByteArrayView>
@@ -24,38 +25,17 @@ AppError notText(const QString& path, const QString& why)
 
 } // namespace
 
-void checkFile(const QString& path, qint64 maxBytes)
+ImportFile readFile(const QString& path, qint64 maxBytes)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw AppError(QStringLiteral("The file \"%1\" cannot be read: %2")
-                           .arg(QDir::toNativeSeparators(path), f.errorString()));
-    if (f.size() > maxBytes)
-        throw AppError(QStringLiteral("The file \"%1\" is too large to import (%2 MB at most)")
-                           .arg(QDir::toNativeSeparators(path))
-                           .arg(maxBytes / (1024 * 1024)));
-    // Chunks are cut after an ASCII byte, which never sits inside a UTF-8
-    // sequence, so each piece can be checked on its own.
-    QByteArray carry;
-    constexpr qint64 chunk = 1 << 20;
-    for (;;) {
-        QByteArray data = carry + f.read(chunk);
-        const bool last = f.atEnd();
-        if (data.contains('\0'))
-            throw notText(path, QStringLiteral("it holds zero bytes"));
-        qsizetype cut = data.size();
-        if (!last) {
-            while (cut > 0 && (uchar(data[cut - 1]) & 0x80))
-                --cut;
-            if (cut == 0)
-                cut = data.size(); // no ASCII in a whole chunk: no line of text either
-        }
-        if (!QByteArrayView(data.constData(), cut).isValidUtf8())
-            throw notText(path, QStringLiteral("it holds characters that are not UTF-8"));
-        carry = data.mid(cut);
-        if (last)
-            break;
-    }
+    ImportFile f;
+    f.bytes = outsidefiles::readRegular(path, maxBytes,
+                                        QStringLiteral("The file \"%1\" is too large to import (%2 MB at most)")
+                                            .arg(QDir::toNativeSeparators(path))
+                                            .arg(maxBytes / (1024 * 1024)));
+    if (f.bytes.contains('\0'))
+        throw notText(path, QStringLiteral("it holds zero bytes"));
+    f.utf8 = TlcReadStreamLine::decodeAsUtf8(f.bytes);
+    return f;
 }
 
 int units(const QString& field)
@@ -119,6 +99,7 @@ int PropertyImporter::begin()
     area_ = nextKey(qGetArea);
     if (area_ == 0)
         return 0;
+    readLengths();
     prepare(qPropId, QStringLiteral("SELECT GEN_ID(GEN_PROPERTY_ID, 1) FROM RDB$DATABASE"));
     prepare(qAddrId, QStringLiteral("SELECT GEN_ID(GEN_PROP_ADDRESS_ID, 1) FROM RDB$DATABASE"));
     prepare(qPhoneId, QStringLiteral("SELECT GEN_ID(GEN_PHONE_ID,1) FROM RDB$DATABASE"));
@@ -133,12 +114,68 @@ int PropertyImporter::begin()
     return area_;
 }
 
-void PropertyImporter::add(const TlcFieldParser& r)
+namespace {
+
+// The text fields the import stores: field index, caption, table and column.
+struct TextField {
+    int index;
+    const char* caption;
+    const char* table;
+    const char* column;
+};
+const TextField kTextFields[] = {
+    {0, "property name", "PROPERTY", "PROPERTY_NAME"},  {1, "street address", "PROP_ADDRESS", "PROP_ADDRESS1"},
+    {2, "city", "PROP_ADDRESS", "PROP_CITY"},           {3, "state or province", "PROP_ADDRESS", "PROP_STATE"},
+    {4, "zip or postal code", "PROP_ADDRESS", "PROP_ZIPCODE"}, {8, "phone type", "GEN_PHONES", "PHONE_TYPE"},
+    {9, "phone number", "GEN_PHONES", "PHONE_NUMBER"},
+};
+
+QString columnKey(const char* table, const char* column)
 {
+    return QLatin1String(table) + QLatin1Char('.') + QLatin1String(column);
+}
+
+} // namespace
+
+void PropertyImporter::readLengths()
+{
+    QSqlQuery q(db_);
+    prepare(q, QStringLiteral("SELECT TRIM(RF.RDB$RELATION_NAME), TRIM(RF.RDB$FIELD_NAME), "
+                              "COALESCE(F.RDB$CHARACTER_LENGTH, F.RDB$FIELD_LENGTH) "
+                              "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+                              "WHERE RF.RDB$RELATION_NAME IN ('PROPERTY', 'PROP_ADDRESS', 'GEN_PHONES') "
+                              "AND F.RDB$FIELD_TYPE IN (14, 37)"));
+    exec(q);
+    while (q.next())
+        lengths_.insert(q.value(0).toString() + QLatin1Char('.') + q.value(1).toString(), q.value(2).toInt());
+    q.finish();
+}
+
+void PropertyImporter::add(const TlcFieldParser& r, int line)
+{
+    // Checked before anything of the line is written: the engine's own message
+    // would name neither the line nor the field.
+    const bool withPhone = !r.Fields(8).isEmpty() && !r.Fields(9).isEmpty();
+    for (const TextField& f : kTextFields) {
+        if ((f.index == 8 || f.index == 9) && !withPhone)
+            continue;
+        const int limit = lengths_.value(columnKey(f.table, f.column), -1);
+        const QString value = r.Fields(f.index);
+        if (limit < 0 || value.size() <= limit)
+            continue;
+        const qsizetype characters = value.toUcs4().size();
+        if (characters > limit)
+            throw AppError(QStringLiteral("Line %1: the %2 (field %3) is %4 characters long, but at most %5 fit. "
+                                          "Nothing was imported")
+                               .arg(line)
+                               .arg(QLatin1String(f.caption))
+                               .arg(f.index + 1)
+                               .arg(characters)
+                               .arg(limit));
+    }
     const int pid = nextKey(qPropId);
     const int adid = nextKey(qAddrId);
-    const bool phone = !r.Fields(8).isEmpty() && !r.Fields(9).isEmpty();
-    const int phid = phone ? nextKey(qPhoneId) : 0;
+    const int phid = withPhone ? nextKey(qPhoneId) : 0;
 
     qProperty.bindValue(QStringLiteral(":PID"), pid);
     qProperty.bindValue(QStringLiteral(":PN"), r.Fields(0));

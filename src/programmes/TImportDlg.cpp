@@ -178,12 +178,14 @@ void TImportDlg::runImport()
 {
     if (fileName_.isEmpty())
         throw AppError(QStringLiteral("You must select a file first!"));
-    if (!QFileInfo(fileName_).isFile())
+    if (!QFileInfo::exists(fileName_))
         throw AppError(QStringLiteral("File not found!"));
-    propertyimport::checkFile(fileName_);
+    // Read once: the run works on the bytes that were checked, whatever
+    // happens to the file meanwhile.
+    const propertyimport::ImportFile file = propertyimport::readFile(fileName_);
 
     lcFieldParser1->setFileName(fileName_);
-    lcFieldParser1->Open();
+    lcFieldParser1->OpenBytes(file.bytes, file.utf8);
     connectImport();
     try {
         importRecords();
@@ -219,7 +221,7 @@ void TImportDlg::importRecords()
             if (p.LineTooLong() || p.TooManyFields() || p.Fields(0).isEmpty())
                 addFailed(p.Line);
             else
-                run.add(p);
+                addRecord(run, p);
             p.Next();
         }
         if (shown >= 0)
@@ -228,6 +230,17 @@ void TImportDlg::importRecords()
     } catch (...) {
         run.rollback();
         throw;
+    }
+}
+
+void TImportDlg::addRecord(PropertyImporter& run, const TlcFieldParser& p)
+{
+    try {
+        run.add(p, p.RecNo());
+    } catch (const DbError& e) {
+        // The server's message, with the line it is about.
+        throw DbError(QStringLiteral("Line %1: %2").arg(p.RecNo()).arg(e.message()), e.sqlCode(), e.gdsCode(),
+                      e.kind());
     }
 }
 

@@ -10,6 +10,7 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
+class PropertyImporter;
 class TlcFieldParser;
 
 class TImportDlg : public QDialog {
@@ -56,5 +57,6 @@ private:
     void updateButtons();
     void runImport();
     void importRecords();
+    void addRecord(PropertyImporter& run, const TlcFieldParser& p);
     void connectImport();
 };

@@ -1,7 +1,10 @@
 #include "lcParser.h"
 
 #include "Errors.h"
+#include "OutsideFiles.h"
 
+#include <QByteArrayView>
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -17,18 +20,26 @@ void TlcReadStreamLine::Open()
 {
     if (fileName_.isEmpty())
         throw AppError(QStringLiteral("No File Selected"));
-    if (!QFileInfo(fileName_).isFile())
+    if (!QFileInfo::exists(fileName_))
         throw AppError(QStringLiteral("File not found -- (") + fileName_ + QLatin1Char(')'));
+    const QByteArray bytes = outsidefiles::readRegular(
+        fileName_, MaxFileBytes,
+        QStringLiteral("The file \"%1\" is too large to read (%2 MB at most)")
+            .arg(QDir::toNativeSeparators(fileName_))
+            .arg(MaxFileBytes / (1024 * 1024)));
+    OpenBytes(bytes, decodeAsUtf8(bytes));
+}
+
+void TlcReadStreamLine::OpenBytes(const QByteArray& bytes, bool utf8)
+{
     Close();
-    file_.setFileName(fileName_);
-    if (!file_.open(QIODevice::ReadOnly))
-        throw AppError(QStringLiteral("File not found -- (") + fileName_ + QLatin1Char(')'));
+    data_ = bytes;
+    utf8_ = utf8;
+    pos_ = utf8 && data_.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    active_ = true;
     BufferSize = qBound(1, BufferSize, MaxBufferSize);
-    buffer_.resize(BufferSize);
-    bufferCount_ = 0;
-    bufferPos_ = 0;
     recNo_ = 0;
-    eof_ = file_.size() == 0;
+    eof_ = pos_ >= data_.size();
     Line.clear();
     RecordLength = 0;
     if (!eof_)
@@ -37,29 +48,43 @@ void TlcReadStreamLine::Open()
 
 void TlcReadStreamLine::Close()
 {
-    if (file_.isOpen())
-        file_.close();
+    active_ = false;
+    data_.clear();
+    pos_ = 0;
 }
 
 void TlcReadStreamLine::Next() { ReadRecord(true); }
 
+bool TlcReadStreamLine::decodeAsUtf8(const QByteArray& bytes) { return QByteArrayView(bytes).isValidUtf8(); }
+
+QString TlcReadStreamLine::fromWindows1252(const QByteArray& bytes)
+{
+    // 0x80 to 0x9F differ from Latin-1; the five bytes the code page leaves
+    // undefined keep their own value, as the system's conversion does.
+    static const char16_t high[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (const char c : bytes) {
+        const uchar b = uchar(c);
+        *out++ = (b >= 0x80 && b < 0xA0) ? QChar(high[b - 0x80]) : QChar(b);
+    }
+    return text;
+}
+
 bool TlcReadStreamLine::takeByte(char& c)
 {
-    if (bufferPos_ >= bufferCount_) {
-        bufferCount_ = file_.read(buffer_.data(), BufferSize);
-        bufferPos_ = 0;
-        if (bufferCount_ <= 0) {
-            bufferCount_ = 0;
-            return false;
-        }
-    }
-    c = buffer_[bufferPos_++];
+    if (pos_ >= data_.size())
+        return false;
+    c = data_[pos_++];
     return true;
 }
 
 void TlcReadStreamLine::ReadRecord(bool notify)
 {
-    if (!file_.isOpen() || eof_)
+    if (!active_ || eof_)
         return;
     lineBytes_.clear();
     tooLong_ = false;
@@ -85,7 +110,7 @@ void TlcReadStreamLine::ReadRecord(bool notify)
         eof_ = true;
         return;
     }
-    Line = QString::fromUtf8(lineBytes_);
+    Line = utf8_ ? QString::fromUtf8(lineBytes_) : fromWindows1252(lineBytes_);
     if (Line.size() > MaxLineLength) {
         Line.truncate(MaxLineLength);
         tooLong_ = true;

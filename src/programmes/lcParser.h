@@ -1,11 +1,12 @@
 #pragma once
 // The program's own line reader and comma-separated field parser, as the
 // property import reads its files. Lines end at CR LF or a lone LF (a lone CR
-// is dropped); a last line without a line end is still a record. A line longer
+// is dropped); a last line without a line end is still a record. The file is
+// read once, whole, and the records are taken from those bytes: valid UTF-8
+// (a byte order mark dropped) is read as UTF-8, anything else as Windows-1252. A line longer
 // than the line buffer, or with more fields than the parser holds, is read to
 // its end and flagged, so that the caller can set it aside and go on.
 #include <QByteArray>
-#include <QFile>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -36,10 +37,22 @@ public:
     QString FileName() const { return fileName_; }
     void setFileName(const QString& name) { fileName_ = name.trimmed(); }
 
-    // "No File Selected" / "File not found -- (name)"; reads the first record.
+    // Files above this size are not read.
+    static constexpr qint64 MaxFileBytes = 256LL * 1024 * 1024;
+
+    // "No File Selected" / "File not found -- (name)"; reads the file whole
+    // (a regular file of at most MaxFileBytes) and then its first record.
     void Open();
+    // Works on bytes already read and checked (see decodeAsUtf8); reads the first record.
+    void OpenBytes(const QByteArray& bytes, bool utf8);
     void Close();
-    bool Active() const { return file_.isOpen(); }
+    bool Active() const { return active_; }
+
+    // True when the bytes are read as UTF-8 (valid UTF-8, with or without a
+    // byte order mark); otherwise they are Windows-1252.
+    static bool decodeAsUtf8(const QByteArray& bytes);
+    // One line's bytes as text in the Windows code page 1252.
+    static QString fromWindows1252(const QByteArray& bytes);
     void setActive(bool on) { on ? Open() : Close(); }
     void Next();
 
@@ -54,10 +67,10 @@ protected:
 
 private:
     QString fileName_;
-    QFile file_;
-    QByteArray buffer_;
-    qint64 bufferCount_ = 0;
-    qint64 bufferPos_ = 0;
+    QByteArray data_;
+    qint64 pos_ = 0;
+    bool active_ = false;
+    bool utf8_ = true;
     int recNo_ = 0;
     bool eof_ = false;
     bool tooLong_ = false;

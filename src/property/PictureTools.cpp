@@ -2,9 +2,11 @@
 
 #include "Dataset.h"
 #include "Errors.h"
+#include "OutsideFiles.h"
 #include "UiService.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QtEndian>
@@ -51,8 +53,10 @@ bool LoadScaledPicture(const QString& fileName, int height, QImage& bitmap)
     if (height <= 0)
         throw AppError(QStringLiteral("The picture box has no height"));
 
+    QFile file;
+    outsidefiles::openRegular(file, fileName);
     QImageReader::setAllocationLimit(kAllocationLimitMb);
-    QImageReader reader(fileName, format);
+    QImageReader reader(&file, format);
     reader.setAutoTransform(false);
     QImage source;
     if (!reader.read(&source) || source.isNull() || source.height() <= 0 || source.width() <= 0)

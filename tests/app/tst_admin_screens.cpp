@@ -21,6 +21,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
+#include <QtEndian>
+#include <sys/stat.h>
+#include <QElapsedTimer>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -184,6 +187,28 @@ QByteArray bitmapBytes(const QImage& img)
     img.save(&buf, "BMP");
     return bytes;
 }
+
+// A run-length coded 8-bit bitmap of `width` by `height` whose data is `runs`.
+QByteArray rleBitmap(int width, int height, const QByteArray& runs)
+{
+    QByteArray b(14 + 40 + 256 * 4, '\0');
+    const auto put32 = [&](int at, quint32 v) { qToLittleEndian(v, b.data() + at); };
+    const auto put16 = [&](int at, quint16 v) { qToLittleEndian(v, b.data() + at); };
+    b[0] = 'B';
+    b[1] = 'M';
+    put32(2, quint32(b.size() + runs.size()));
+    put32(10, quint32(b.size()));
+    put32(14, 40);
+    put32(18, quint32(width));
+    put32(22, quint32(height));
+    put16(26, 1);
+    put16(28, 8);
+    put32(30, 1); // RLE8
+    put32(34, quint32(runs.size()));
+    return b + runs;
+}
+
+void put32(QByteArray& b, int at, qint32 v) { qToLittleEndian(v, b.data() + at); }
 
 } // namespace
 
@@ -509,6 +534,24 @@ private slots:
         a.trigger("InitialInstall1");
         TAgencyFrm* s = AgencyFrm;
         QCOMPARE(s->Image1->size(), QSize(375, 320));
+
+        // A top-down bitmap (negative height) is a picture like any other.
+        QImage stripes(30, 20, QImage::Format_RGB32);
+        stripes.fill(Qt::red);
+        for (int x = 0; x < 30; ++x)
+            stripes.setPixel(x, 0, qRgb(0, 255, 0));
+        QByteArray topDown = bitmapBytes(stripes); // rows stored bottom first...
+        put32(topDown, 22, -20);                   // ...now read top first: the green row is the last
+        a.folder.write("top-down.bmp", topDown);
+        a.ui.files << a.folder.file("top-down.bmp");
+        click(s->btnNewLogo);
+        QVERIFY2(a.ui.errors.isEmpty(), qPrintable(a.ui.errors.join('|')));
+        QCOMPARE(a.folder.read("wm_logo.bmp"), topDown);
+        const QImage turned = s->Image1->pixmap().toImage();
+        QCOMPARE(turned.size(), QSize(30, 20));
+        QCOMPARE(QColor(turned.pixel(5, 19)), QColor(0, 255, 0));
+        QCOMPARE(QColor(turned.pixel(5, 0)), QColor(Qt::red));
+
         a.ui.files << bigFile;
         click(s->btnNewLogo);
         QVERIFY(a.ui.errors.isEmpty());
@@ -536,6 +579,26 @@ private slots:
         QVERIFY(large.open(QIODevice::WriteOnly));
         QVERIFY(large.resize(agencylogo::kMaxFileBytes + 1));
         large.close();
+        // Too large on one side only.
+        a.folder.write("wide.bmp", bitmapBytes(QImage(agencylogo::kMaxSide + 1, 2, QImage::Format_RGB32)));
+        a.folder.write("tall.bmp", bitmapBytes(QImage(2, agencylogo::kMaxSide + 1, QImage::Format_RGB32)));
+        // Damaged: what the header promises is not in the file, or makes no sense.
+        QImage small(40, 30, QImage::Format_RGB32);
+        small.fill(Qt::green);
+        const QByteArray good = bitmapBytes(small);
+        a.folder.write("cut.bmp", good.left(good.size() - 200));
+        QByteArray offset = good;
+        put32(offset, 10, qint32(good.size() + 100));
+        a.folder.write("offset.bmp", offset);
+        QByteArray empty = good;
+        put32(empty, 18, 0);
+        put32(empty, 22, 0);
+        a.folder.write("empty.bmp", empty);
+        // Runs of 255 pixels in a picture 64 wide: far more than it holds.
+        a.folder.write("rle-bomb.bmp", rleBitmap(64, 64, QByteArray("\xff\x01", 2).repeated(20000) + QByteArray("\0\1", 2)));
+        // Run-length data that ends before the picture does.
+        a.folder.write("rle-short.bmp", rleBitmap(64, 64, QByteArray("\x40\x01\0\0", 4).repeated(3)));
+        QCOMPARE(::mkfifo(QFile::encodeName(a.folder.file("pipe.bmp")).constData(), 0600), 0);
         const struct {
             const char* file;
             const char* message;
@@ -544,10 +607,21 @@ private slots:
             {"logo.png", "is not a Windows bitmap"},
             {"huge.bmp", "is too large: a logo may be at most"},
             {"large.bmp", "is too large: a logo file may hold"},
+            {"wide.bmp", "is too large: a logo may be at most"},
+            {"tall.bmp", "is too large: a logo may be at most"},
+            {"cut.bmp", "is damaged"},
+            {"offset.bmp", "is damaged"},
+            {"empty.bmp", "is damaged"},
+            {"rle-bomb.bmp", "is damaged"},
+            {"rle-short.bmp", "is damaged"},
+            {"pipe.bmp", "is not a regular file"},
         };
         for (const auto& r : refused) {
             a.ui.files << a.folder.file(r.file);
+            QElapsedTimer took;
+            took.start();
             click(s->btnNewLogo);
+            QVERIFY2(took.elapsed() < 1000, r.file);
             QCOMPARE(a.ui.errors.size(), 1);
             QVERIFY2(a.ui.errors[0].contains(r.message), qPrintable(a.ui.errors[0]));
             a.ui.clear();

@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,8 +39,11 @@
 #include <QTimer>
 
 #include <csignal>
+#include <cstdio>
 #include <memory>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 namespace {
@@ -204,6 +208,22 @@ private:
     }
 };
 
+// The permission bits of a file, as octal text ("600").
+QString modeOf(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return QStringLiteral("missing");
+    return QString::number(st.st_mode & 0777, 8);
+}
+
+// Sets the process's umask for its lifetime.
+struct Umask {
+    mode_t old;
+    explicit Umask(mode_t mask) : old(::umask(mask)) {}
+    ~Umask() { ::umask(old); }
+};
+
 } // namespace
 
 class TestBackup : public QObject {
@@ -309,11 +329,31 @@ private slots:
         const fb::Location loc = startOn(server);
         QVERIFY(!MainForm->menuAction(QStringLiteral("Setup1"))->isEnabled()); // nobody signed on
         const QMap<QString, QString> before = contents(loc);
+        // Whatever the umask, the backup and the restored database are the owner's only.
+        Umask umask022(022);
+        // A backup of an earlier day that never completed goes at the next backup.
+        folder->write(QStringLiteral("Wardmere20200101.gbk.part"), "cut short");
+        folder->write(QStringLiteral("notes.part"), "someone's");
 
         QStringList shown;
+        QStringList partModes;
+        QTimer watchPart;
+        watchPart.setInterval(1);
+        connect(&watchPart, &QTimer::timeout, this, [&] {
+            const QString part = folder->file(backup::backupFileName() + QStringLiteral(".part"));
+            if (QFile::exists(part))
+                partModes << modeOf(part);
+        });
+        watchPart.start();
         const QString file = backupThroughMenu(&shown);
+        watchPart.stop();
         QVERIFY(QFile::exists(file));
         QVERIFY(!QFile::exists(file + QStringLiteral(".part")));
+        QCOMPARE(modeOf(file), QStringLiteral("600"));
+        partModes.removeDuplicates();
+        QCOMPARE(partModes, QStringList{QStringLiteral("600")}); // seen while the backup ran
+        QVERIFY(!QFile::exists(folder->file(QStringLiteral("Wardmere20200101.gbk.part"))));
+        QVERIFY(QFile::exists(folder->file(QStringLiteral("notes.part"))));
         QCOMPARE(MainForm->LastBackupFileName, backup::backupFileName());
         QCOMPARE(shown, (QStringList{QStringLiteral("BackupCompletedMssgDlg"),
                                      TBackupCompletedMssgDlg::messageText(backup::backupFileName())}));
@@ -355,6 +395,7 @@ private slots:
         restored.path = (server ? serverDir->path() + QLatin1Char('/') : folder->path()) +
                         QFileInfo(file).completeBaseName() + QStringLiteral(".gdb");
         QVERIFY(QFile::exists(restored.path));
+        QCOMPARE(modeOf(restored.path), QStringLiteral("600"));
         const QMap<QString, QString> after = contents(restored);
         QVERIFY(before.contains(QStringLiteral("ROUNDTRIP_T")));
         QCOMPARE(after, before);
@@ -363,31 +404,37 @@ private slots:
     void failedBackupKeepsTheEarlierFile_data()
     {
         QTest::addColumn<bool>("server");
-        QTest::addColumn<bool>("partWay"); // else the folder takes no new file
-        QTest::newRow("single-user, folder not writable") << false << false;
-        QTest::newRow("multi-user, folder not writable") << true << false;
-        QTest::newRow("multi-user, disk full part-way") << true << true;
+        QTest::addColumn<QString>("fault");
+        // "part folder": the temporary name is taken by a folder, so the backup
+        // cannot be written but the earlier file could still be deleted.
+        QTest::newRow("single-user, part name taken by a folder") << false << "part folder";
+        QTest::newRow("multi-user, part name taken by a folder") << true << "part folder";
+        QTest::newRow("multi-user, folder not writable") << true << "read-only";
+        QTest::newRow("multi-user, disk full part-way") << true << "part-way";
     }
     // A second backup the same day replaces the first only when it completes.
     void failedBackupKeepsTheEarlierFile()
     {
         QFETCH(bool, server);
-        QFETCH(bool, partWay);
+        QFETCH(QString, fault);
         if (server)
             WM_REQUIRE(!testServerHost().isEmpty(), "no test database server (run ./test)");
         startOn(server);
         const QString file = backupThroughMenu();
         const QByteArray earlier = folder->read(QFileInfo(file).fileName());
         QVERIFY(earlier.size() > 200000);
+        const QString part = file + QStringLiteral(".part");
         std::unique_ptr<ReadOnlyFolder> locked;
         rlimit old{};
         getrlimit(RLIMIT_FSIZE, &old);
-        if (partWay) {
+        if (fault == QLatin1String("part-way")) {
             // No file of this process may grow past 64 KB.
             std::signal(SIGXFSZ, SIG_IGN);
             rlimit small = old;
             small.rlim_cur = 64 * 1024;
             setrlimit(RLIMIT_FSIZE, &small);
+        } else if (fault == QLatin1String("part folder")) {
+            QVERIFY(QDir().mkdir(part));
         } else {
             locked = std::make_unique<ReadOnlyFolder>(folder->path());
             if (!locked->holds())
@@ -405,7 +452,11 @@ private slots:
         QVERIFY(rec->prompts[0].text.endsWith(QStringLiteral("Do you want to see the \"Backup Log\"?")));
         QCOMPARE(rec->opened, QList<QUrl>{QUrl::fromLocalFile(folder->file(backup::kBackupLog))});
         QVERIFY(folder->read(QFileInfo(file).fileName()) == earlier);
-        QVERIFY(!QFile::exists(file + QStringLiteral(".part")));
+        if (fault == QLatin1String("part folder")) {
+            QVERIFY(QFileInfo(part).isDir());
+            QVERIFY(QDir().rmdir(part)); // still empty
+        }
+        QVERIFY(!QFile::exists(part));
         QVERIFY(QString::fromUtf8(folder->read(backup::kBackupLog)).contains(QStringLiteral("The backup failed")));
         QVERIFY(!BackupMsgDlg);
     }
@@ -510,6 +561,98 @@ private slots:
         QVERIFY(MainForm->menuAction(QStringLiteral("RestoreDatabase1"))->isEnabled());
     }
 
+    void failedServerRestoreLeavesNothing_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("backup cut at 50 %") << false;
+        QTest::newRow("cancelled") << true;
+    }
+    // On the server a failed restore drops what it created: the good backup then
+    // restores under the same name.
+    void failedServerRestoreLeavesNothing()
+    {
+        QFETCH(bool, cancel);
+        WM_REQUIRE(!testServerHost().isEmpty(), "no test database server (run ./test)");
+        const fb::Location loc = startOn(true);
+        const QString made = backupThroughMenu();
+        const QByteArray whole = folder->read(QFileInfo(made).fileName());
+        const QString name = QStringLiteral("Wardmere20250307.gbk");
+        folder->write(name, cancel ? whole : whole.left(whole.size() / 2));
+        const QString target = serverDir->filePath(QStringLiteral("Wardmere20250307.gdb"));
+        QTimer press;
+        press.setInterval(0);
+        connect(&press, &QTimer::timeout, this, [&] {
+            // Pressed once the service has begun writing the new database.
+            if (BackupMsgDlg && BackupMsgDlg->btnCancel->isVisible() && BackupMsgDlg->btnCancel->isEnabled() &&
+                QFileInfo(target).size() > 0)
+                QTest::mouseClick(BackupMsgDlg->btnCancel, Qt::LeftButton);
+        });
+        if (cancel)
+            press.start();
+        else
+            rec->answers << Btn::No; // the log is not wanted
+        rec->files << folder->file(name);
+        chooseBackupItem(QStringLiteral("RestoreDatabase1"));
+        press.stop();
+        QCOMPARE(rec->prompts.size(), 1);
+        QVERIFY2(rec->prompts[0].text.startsWith(cancel ? QStringLiteral("The restore was cancelled; no database")
+                                                        : QStringLiteral("The restore did not complete.")),
+                 qPrintable(rec->prompts[0].text));
+        QVERIFY(!QFile::exists(target));
+        QVERIFY2(QString::fromUtf8(folder->read(backup::kRestoreLog)).contains(QStringLiteral("was removed from the "
+                                                                                              "server")),
+                 qPrintable(QString::fromUtf8(folder->read(backup::kRestoreLog))));
+        rec->clear();
+
+        folder->write(name, whole);
+        rec->files << folder->file(name);
+        chooseBackupItem(QStringLiteral("RestoreDatabase1"));
+        QCOMPARE(rec->promptTexts(), QStringList{backup::kRestoredText});
+        fb::Location restored = loc;
+        restored.path = target;
+        QCOMPARE(contents(restored).value(QStringLiteral("ROUNDTRIP_T")),
+                 contents(loc).value(QStringLiteral("ROUNDTRIP_T")));
+    }
+
+    // A pipe chosen as the backup file: refused at once, nothing waits for a writer.
+    void restoreRefusesAPipe()
+    {
+        startOn(false);
+        const QString fifo = folder->file(QStringLiteral("pipe.gbk"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        rec->files << fifo;
+        QElapsedTimer took;
+        took.start();
+        chooseBackupItem(QStringLiteral("RestoreDatabase1"));
+        QVERIFY2(took.elapsed() < 1000, qPrintable(QString::number(took.elapsed())));
+        QCOMPARE(rec->prompts.size(), 1);
+        QVERIFY2(rec->prompts[0].text.contains(QStringLiteral("is not a regular file")), qPrintable(rec->prompts[0].text));
+        QVERIFY(!QFile::exists(folder->file(QStringLiteral("pipe.gdb"))));
+        QVERIFY(!BackupMsgDlg);
+    }
+
+    // A backup whose name is not valid UTF-8 restores (the program gets the name
+    // with replacement characters; the file is found by its own bytes).
+    void restoreOfANameThatIsNotUtf8()
+    {
+        Umask umask022(022);
+        startOn(false);
+        const QByteArray whole = folder->read(QFileInfo(backupThroughMenu()).fileName());
+        const QByteArray raw = QFile::encodeName(folder->path()) + "Wardm\xe9re.gbk";
+        {
+            FILE* f = std::fopen(raw.constData(), "wb");
+            QVERIFY(f);
+            std::fwrite(whole.constData(), 1, size_t(whole.size()), f);
+            std::fclose(f);
+        }
+        rec->files << QFile::decodeName(raw);
+        chooseBackupItem(QStringLiteral("RestoreDatabase1"));
+        QCOMPARE(rec->promptTexts(), QStringList{backup::kRestoredText});
+        const QString restored = folder->file(QStringLiteral("Wardm\ufffdre.gdb"));
+        QVERIFY(QFile::exists(restored));
+        QCOMPARE(modeOf(restored), QStringLiteral("600"));
+    }
+
     // Opening the menu captions the logs by their time, or disables them.
     void logCaptions()
     {
@@ -611,13 +754,24 @@ private slots:
                 return int(QDialog::Rejected);
             showModal(d);
             seen << dlg->windowTitle() << QStringLiteral("%1x%2").arg(dlg->width()).arg(dlg->height())
-                 << screenfit::controlsOutside(dlg) << dlg->edGBak->text();
+                 << screenfit::controlsOutside(dlg) << screenfit::truncatedTexts(dlg) << dlg->edGBak->text();
+            // It says what the tool's location is for now.
+            QStringList labels;
+            for (QLabel* l : dlg->findChildren<QLabel*>())
+                labels << l->text();
+            const bool says = labels.contains(QStringLiteral("Backups and Restores are made through the Database "
+                                                             "Server itself")) &&
+                              labels.contains(QStringLiteral("The location of gbak.exe below is kept only for other "
+                                                             "tools (this Program does not use it)")) &&
+                              !labels.contains(QStringLiteral("gbak.exe is the Program to backup your Database"));
+            seen << (says ? QStringLiteral("says backups go through the server") : QStringLiteral("old notes"));
             retype(dlg->edGBak, QStringLiteral("/usr/bin/gbak"));
             QTest::mouseClick(dlg->findChild<QPushButton*>(button), Qt::LeftButton);
             return d.result();
         });
         chooseBackupItem(QStringLiteral("BackupSettings1"));
-        QCOMPARE(seen, (QStringList{"Database Backup Settings", "928x437", "/old/gbak"}));
+        QCOMPARE(seen, (QStringList{"Database Backup Settings", "928x437", "/old/gbak",
+                                    "says backups go through the server"}));
         QCOMPARE(folder->read(QStringLiteral("Wardmere.ini")),
                  saves ? QByteArray("[DATABASE]\nDBName=PD1:/db/wmmain.gdb\nUsername=SYSDBA\nLoginPrompt=1\n"
                                     "[BACKUP]\nGbakLocation=/usr/bin/gbak\n")

@@ -5,6 +5,10 @@
 #include "ModalRunner.h"
 #include "RecordingUi.h"
 #include "SetupDlg.h"
+#include "SignOn.h"
+#include "LoginDialog.h"
+#include "TLoginDlg.h"
+#include "ModalScope.h"
 #include "ScreenFit.h"
 #include "TestProgramFolder.h"
 #include "Typing.h"
@@ -20,6 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -135,6 +140,61 @@ private slots:
         // Reopening shows the same text.
         TSetupDlg again(MainForm);
         QCOMPARE(again.edDBName->text(), QStringLiteral("PD1:h:\\Program Files\\wmmain.gdb"));
+    }
+
+    // Signed on by typing the server password at the login prompt, then "Exit, Save
+    // any Changes" untouched: the password typed at the prompt stays out of the file,
+    // and so does the server's default one.
+    void typedServerPasswordIsNeverSaved()
+    {
+        WM_REQUIRE(!testServerHost().isEmpty(), "no test database server (run ./test)");
+        QTemporaryDir serverDir;
+        fb::Location loc;
+        loc.host = testServerHost();
+        loc.password = testServerPassword();
+        loc.path = serverDir.filePath(QStringLiteral("wmmain.gdb"));
+        createDatabaseFile(loc);
+        const QByteArray before = "[DATABASE]\nDBName=" + loc.connectString().toUtf8() +
+                                  "\nUsername=SYSDBA\nLoginPrompt=1\nPassword=stale\n";
+        folder->write(QStringLiteral("Wardmere.ini"), before);
+        startProgram();
+        MainForm->show();
+        QStringList seen;
+        ModalScope modal([&](QDialog& d) {
+            seen << d.objectName();
+            d.show();
+            if (auto* server = qobject_cast<TDatabaseLoginDlg*>(&d)) {
+                retype(server->edUserName, QStringLiteral("SYSDBA"));
+                retype(server->edPassword, testServerPassword());
+                QTest::keyClick(server->edPassword, Qt::Key_Return);
+            } else if (auto* user = qobject_cast<TLoginDlg*>(&d)) {
+                retype(user->edUserName, QStringLiteral("admin"));
+                retype(user->edPassword, QStringLiteral("secret"));
+                QTest::keyClick(user->edPassword, Qt::Key_Return);
+            } else if (auto* setup = qobject_cast<TSetupDlg*>(&d)) {
+                QTest::mouseClick(setup->btnOK, Qt::LeftButton);
+            }
+            return d.result();
+        });
+        FileLogonExecute(*MainForm);
+        QVERIFY2(MainForm->AppUser->SignedOn, qPrintable(rec->errors.join('|') + rec->promptTexts().join('|')));
+        QCOMPARE(DM1->dbMain->location.password, testServerPassword());
+        MainForm->menuAction(QStringLiteral("SystemSettings"))->trigger();
+        QVERIFY(seen.contains(QStringLiteral("SetupDlg")));
+        QCOMPARE(folder->read(QStringLiteral("Wardmere.ini")),
+                 QByteArray("[DATABASE]\nDBName=" + loc.connectString().toUtf8() +
+                            "\nUsername=SYSDBA\nLoginPrompt=1\n[BACKUP]\nGbakLocation=\n"));
+        const auto perms = QFile::permissions(folder->file(QStringLiteral("Wardmere.ini")));
+        QVERIFY(!(perms & (QFile::ReadGroup | QFile::ReadOther)));
+
+        // Login prompt off: the file keeps its own password unless one is typed into the dialog.
+        const QByteArray off = "[DATABASE]\nDBName=x:/y.gdb\nUsername=SYSDBA\nLoginPrompt=0\nPassword=kept\n";
+        folder->write(QStringLiteral("Wardmere.ini"), off);
+        DM1->dbMain->location.password = QStringLiteral("typed at the prompt");
+        MainForm->SystemSettingsClick();
+        QCOMPARE(folder->read(QStringLiteral("Wardmere.ini")),
+                 QByteArray(QByteArray(off).replace("DBName=x:/y.gdb", "DBName=" + loc.connectString().toUtf8()) +
+                            "[BACKUP]\nGbakLocation=\n"));
     }
 
     void browseSetsPathAndRestoresFolder_data()

@@ -162,7 +162,7 @@ private slots:
         dm.dbMain->location.user = QStringLiteral("SYSDBA");
         dm.dbMain->location.password = QStringLiteral("s3cret");
         dm.GbakLocation = QStringLiteral("/usr/bin/gbak");
-        dm.SaveConnectionSettings();
+        dm.SaveConnectionSettings(true); // as typed into the settings dialog
         QCOMPARE(
             folder->read(QStringLiteral("Wardmere.ini")),
             QByteArray("; site notes\n[DATABASE]\nDBName=PD1:h:\\Program Files\\Tarnwick\\wmmain.gdb\n"
@@ -184,7 +184,7 @@ private slots:
         const QByteArray text = folder->read(QStringLiteral("Wardmere.ini"));
         QVERIFY(text.contains("DBName=" + folder->file(QStringLiteral("wmmain.gdb")).toUtf8() + "\n"));
         QVERIFY(text.contains("Username=sysdba\n"));
-        QVERIFY(text.contains("Password="));
+        QVERIFY(!text.contains("Password")); // the default password is not the user's to keep
         QVERIFY(text.contains("[BACKUP]\nGbakLocation=\n"));
         QVERIFY(!text.contains("LoginPrompt"));
     }

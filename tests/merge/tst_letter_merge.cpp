@@ -11,6 +11,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 #include <zip.h>
 
 namespace {
@@ -276,6 +278,8 @@ private slots:
         for (int i = 0; i < 5; ++i)
             manyBig[QStringLiteral("word/media/image%1.png").arg(i)] = big;
         QTest::newRow("all parts too large") << "bombs.docx" << QByteArray() << manyBig << "too large";
+        // Refused at once: opening it as a file would wait for a writer.
+        QTest::newRow("a pipe") << "pipe.docx" << QByteArray("<pipe>") << Parts() << "is not a regular file";
     }
     void lettersThatAreRefused()
     {
@@ -286,6 +290,8 @@ private slots:
         const QString path = tmp.filePath(name);
         if (content.isEmpty()) {
             writeZip(path, parts);
+        } else if (content == "<pipe>") {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
         } else {
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly));

@@ -11,12 +11,15 @@
 #include "lcParser.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -172,6 +175,12 @@ private slots:
         QTest::newRow("empty file") << QByteArray() << QStringList{};
         QTest::newRow("UTF-8") << QByteArray("Caf\xc3\xa9,\xe2\x82\xac\r\n")
                                << QStringList{QString::fromUtf8("Caf\xc3\xa9|\xe2\x82\xac")};
+        QTest::newRow("UTF-8 with a byte order mark") << QByteArray("\xef\xbb\xbf" "Caf\xc3\xa9\r\nx\r\n")
+                                                      << QStringList{QString::fromUtf8("Caf\xc3\xa9"), "x"};
+        QTest::newRow("Windows-1252") << QByteArray("Caf\xe9,\x80\x96\x9f\r\n")
+                                      << QStringList{QString::fromUtf8("Caf\xc3\xa9|\xe2\x82\xac\xe2\x80\x93\xc5\xb8")};
+        QTest::newRow("cut UTF-8 sequence: Windows-1252") << QByteArray("A\r\nB\xc3")
+                                                          << QStringList{"A", QString::fromUtf8("B\xc3\x83")};
     }
     void lineReader()
     {
@@ -329,14 +338,14 @@ private slots:
                  QStringLiteral("Good"));
     }
 
-    // A file that is not text is refused, naming it, before anything is written.
+    // A file that is not text, or not a file, is refused, naming it, before anything is written.
     void db_refusesFilesThatAreNotText_data()
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("why");
         QTest::newRow("zero byte") << QByteArray("A,1\r\nB\0,2\r\n", 11) << "zero bytes";
-        QTest::newRow("not UTF-8") << QByteArray("A,1\r\nB\xe9,2\r\n") << "not UTF-8";
-        QTest::newRow("cut sequence at the end") << QByteArray("A,1\r\nB\xc3") << "not UTF-8";
+        QTest::newRow("zero byte in a Windows-1252 file") << QByteArray("A\xe9,1\r\n\0", 9) << "zero bytes";
+        QTest::newRow("a pipe") << QByteArray() << "is not a regular file";
     }
     void db_refusesFilesThatAreNotText()
     {
@@ -344,7 +353,14 @@ private slots:
         QFETCH(QString, why);
         RecordingUi ui;
         auto d = dialogFor(ui, bytes);
+        if (bytes.isEmpty()) {
+            QFile::remove(file);
+            QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+        }
+        QElapsedTimer took;
+        took.start();
         QTest::mouseClick(d->btnRun, Qt::LeftButton);
+        QVERIFY(took.elapsed() < 1000);
         QCOMPARE(ui.errors.size(), 1);
         QVERIFY2(ui.errors[0].contains(QDir::toNativeSeparators(file)) && ui.errors[0].contains(why),
                  qPrintable(ui.errors[0]));
@@ -353,16 +369,62 @@ private slots:
         QCOMPARE(enabledButtons(*d), QStringLiteral("Select File,Import,Stop,Close"));
     }
 
+    // A file saved in the Windows code page (as spreadsheet programs save CSV) is
+    // read as such; a UTF-8 file's byte order mark is no part of the first name.
+    void db_readsWindows1252AndUtf8()
+    {
+        RecordingUi ui;
+        auto d = dialogFor(ui, "Caf\xe9 \x80,1 Rue\r\n\xc3\r\n");
+        QTest::mouseClick(d->btnRun, Qt::LeftButton);
+        QVERIFY(ui.errors.isEmpty());
+        writeFile(file, "\xef\xbb\xbf" "Caf\xc3\xa9 \xe2\x82\xac 2,2 Rue\r\n");
+        QTest::mouseClick(d->btnRun, Qt::LeftButton);
+        QVERIFY(ui.errors.isEmpty());
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT LIST(PROPERTY_NAME, '|') FROM (SELECT PROPERTY_NAME FROM PROPERTY "
+                                           "ORDER BY PROPERTY_ID)"))
+                     .toString(),
+                 QString::fromUtf8("Caf\xc3\xa9 \xe2\x82\xac|\xc3\x83|Caf\xc3\xa9 \xe2\x82\xac 2"));
+    }
+
+    // The run works on the bytes it read and checked: the file cut to nothing, or
+    // rewritten with a zero byte and a bad one, part-way changes nothing.
+    void db_fileChangedMidRun_data()
+    {
+        QTest::addColumn<QByteArray>("rewrite");
+        QTest::newRow("cut to 0 bytes") << QByteArray();
+        QTest::newRow("rewritten after the check") << QByteArray("Bad\0name\xff,1\r\n", 15).repeated(5000);
+    }
+    void db_fileChangedMidRun()
+    {
+        QFETCH(QByteArray, rewrite);
+        RecordingUi ui;
+        QByteArray bytes;
+        for (int i = 1; i <= 5000; ++i)
+            bytes += "Prop " + QByteArray::number(i) + ",1 Main\r\n";
+        auto d = dialogFor(ui, bytes);
+        QObject::connect(d.get(), &TImportDlg::recordShown, d.get(), [&](int recNo) {
+            if (recNo == 100)
+                writeFile(file, rewrite);
+        });
+        QTest::mouseClick(d->btnRun, Qt::LeftButton);
+        QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
+        QCOMPARE(count("PROPERTY"), 5000);
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT COUNT(*) FROM PROPERTY WHERE PROPERTY_NAME STARTING WITH 'Prop '"))
+                     .toInt(),
+                 5000);
+        QCOMPARE(d->lbRecNo->text(), QStringLiteral("Reord: 5000"));
+    }
+
     void refusesLargeFiles()
     {
         writeFile(file, QByteArray(2048, 'a'));
         try {
-            propertyimport::checkFile(file, 1024);
+            propertyimport::readFile(file, 1024);
             QFAIL("a file over the limit passed");
         } catch (const AppError& e) {
             QVERIFY2(e.message().contains(QStringLiteral("too large")), qPrintable(e.message()));
         }
-        propertyimport::checkFile(file, 2048);
+        QCOMPARE(propertyimport::readFile(file, 2048).bytes, QByteArray(2048, 'a'));
     }
 
     void db_fileGone()
@@ -386,20 +448,30 @@ private slots:
         QCOMPARE(count("GEN_PHONES"), 0);
     }
 
-    // A name too long for its column on line 10: the server's message, and none
-    // of the run's rows stay.
+    // A value too long for its column: the message names the line and the field,
+    // and none of the run's rows stay.
+    void db_databaseErrorRollsBack_data()
+    {
+        QTest::addColumn<QByteArray>("line10");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("name") << QByteArray(51, 'N') + ",1 Main"
+                              << "Line 10: the property name (field 1) is 51 characters long, but at most 50 fit";
+        QTest::newRow("phone number") << "Ten,1 Main,,,,,,,Home," + QString(51, QChar(0x00e9)).toUtf8()
+                                      << "Line 10: the phone number (field 10) is 51 characters long, but at most 50 fit";
+    }
     void db_databaseErrorRollsBack()
     {
+        QFETCH(QByteArray, line10);
+        QFETCH(QString, message);
         RecordingUi ui;
         QByteArray bytes;
         for (int i = 1; i <= 9; ++i)
             bytes += "Prop " + QByteArray::number(i) + ",1 Main,Salem,OR,97301,1,,,Home,555\r\n";
-        bytes += QByteArray(51, 'N') + ",1 Main\r\nAfter,2 Main\r\n";
+        bytes += line10 + "\r\nAfter,2 Main\r\n";
         auto d = dialogFor(ui, bytes);
         QTest::mouseClick(d->btnRun, Qt::LeftButton);
         QCOMPARE(ui.errors.size(), 1);
-        QVERIFY2(ui.errors[0].contains(QStringLiteral("string right truncation"), Qt::CaseInsensitive),
-                 qPrintable(ui.errors[0]));
+        QVERIFY2(ui.errors[0].startsWith(message), qPrintable(ui.errors[0]));
         QCOMPARE(count("PROPERTY"), 0);
         QCOMPARE(count("PROP_ADDRESS"), 0);
         QCOMPARE(count("GEN_PHONES"), 0);

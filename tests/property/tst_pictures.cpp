@@ -6,6 +6,7 @@
 #include "WmTest.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -128,6 +129,18 @@ private slots:
         }
         const QString huge = writeFile(dir, "huge.bmp", bmp);
         QVERIFY_THROWS_EXCEPTION(AppError, LoadScaledPicture(huge, 181, bitmap));
+        // A pipe chosen as a picture: refused at once, nothing waits for a writer.
+        const QString fifo = dir.filePath("pipe.jpg");
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        QElapsedTimer took;
+        took.start();
+        try {
+            LoadScaledPicture(fifo, 181, bitmap);
+            QFAIL("a pipe was read as a picture");
+        } catch (const AppError& e) {
+            QVERIFY2(e.message().contains(QStringLiteral("not a regular file")), qPrintable(e.message()));
+        }
+        QVERIFY(took.elapsed() < 1000);
         // An empty picture is never written as a bitmap stream.
         QVERIFY_THROWS_EXCEPTION(AppError, BitmapBlob(QImage()));
     }

@@ -85,6 +85,10 @@ void backupDatabaseTo(const Location& where, QIODevice& out, const ServiceOutput
 struct Cancelled {};
 void restoreDatabase(QIODevice& in, const Location& target, const ServiceOutput& output = {});
 
+// Brings a database that a cut restore left shut down back online (through the
+// service manager), so that it can be attached and dropped. Throws DbError.
+void bringOnline(const Location& where);
+
 // The server's plan for a statement (prepared, not run), e.g. "PLAN (T INDEX (I))".
 // Throws DbError when the statement does not prepare.
 QString statementPlan(QSqlDatabase& db, const QString& sql);

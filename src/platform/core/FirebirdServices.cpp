@@ -155,7 +155,7 @@ void backupDatabase(const Location& where, const QString& backupFile, const Serv
         if (!a.more)
             break;
     }
-    if (!QFileInfo::exists(backupFile) && where.host.isEmpty())
+    if (QFileInfo(backupFile).size() <= 0 && where.host.isEmpty())
         throw DbError(QStringLiteral("The backup file %1 was not written. %2").arg(backupFile, lastLine));
 }
 
@@ -187,6 +187,25 @@ void backupDatabaseTo(const Location& where, QIODevice& out, const ServiceOutput
     }
     if (!writeError.isEmpty())
         throw DbError(QStringLiteral("The backup could not be written: %1").arg(writeError));
+}
+
+void bringOnline(const Location& where)
+{
+    const QString context = QStringLiteral("The database could not be brought online");
+    Service svc(where);
+    QByteArray start;
+    start.append(char(isc_action_svc_properties));
+    appendSpbString(start, char(isc_spb_dbname), where.path.toUtf8(), true);
+    appendSpbInt(start, char(isc_spb_options), isc_spb_prp_db_online);
+    svc.start(start, context);
+    // Read to the end: the service reports a failure there.
+    const QByteArray items(1, char(isc_info_svc_line));
+    QByteArray buf;
+    for (;;) {
+        svc.query({}, items, buf, context);
+        if (!parse(buf, context).more)
+            break;
+    }
 }
 
 void restoreDatabase(QIODevice& in, const Location& target, const ServiceOutput& output)

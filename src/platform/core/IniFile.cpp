@@ -155,6 +155,16 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
     lines_.insert(at, entry);
 }
 
+void IniFile::deleteKey(const QString& section, const QString& key)
+{
+    const int header = findSection(section);
+    if (header < 0)
+        return;
+    const int line = findKey(header, key);
+    if (line >= 0)
+        lines_.removeAt(line);
+}
+
 QString IniFile::text() const
 {
     const QString eol = crlf_ ? QStringLiteral("\r\n") : QStringLiteral("\n");

@@ -26,6 +26,9 @@ public:
     // section, or adds the section at the end of the file. Call save() to write.
     void writeString(const QString& section, const QString& key, const QString& value);
 
+    // Removes the key from its section when it is there. Call save() to write.
+    void deleteKey(const QString& section, const QString& key);
+
     // Writes the file (creating it when missing) readable and writable by its
     // owner only. Throws AppError when it cannot be written.
     void save() const;

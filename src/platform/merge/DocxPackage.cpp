@@ -1,6 +1,7 @@
 #include "DocxPackage.h"
 
 #include "Errors.h"
+#include "OutsideFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -67,9 +68,13 @@ QString relsPartOf(const QString& part)
 
 DocxPackage::DocxPackage(const QString& path, const std::function<void(const DocxPackage&)>& beforeParse)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw AppError(QStringLiteral("The letter \"%1\" cannot be opened.").arg(QDir::toNativeSeparators(path)));
+    QFile f;
+    try {
+        outsidefiles::openRegular(f, path); // a pipe would hold the program
+    } catch (const AppError& e) {
+        throw AppError(QStringLiteral("The letter \"%1\" cannot be opened. %2")
+                           .arg(QDir::toNativeSeparators(path), e.message()));
+    }
     const QByteArray head = f.read(8);
     f.close();
     // The old binary format (and a password-protected document) is a compound file.

@@ -1,0 +1,96 @@
+#include "OutsideFiles.h"
+
+#include "DocumentOpener.h"
+#include "Errors.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace outsidefiles {
+
+namespace {
+
+QString shown(const QString& path) { return QDir::toNativeSeparators(path); }
+
+QString systemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+} // namespace
+
+QByteArray nativeName(const QString& path)
+{
+    // A name that is not UTF-8 reaches the program with its odd bytes replaced:
+    // the folder's entry that reads back as it is the file meant.
+    const QByteArray local = LocalDocumentName(path);
+    return local.isEmpty() ? QFile::encodeName(path) : local;
+}
+
+void openRegular(QFile& file, const QString& path)
+{
+    // Without O_NONBLOCK, opening a pipe waits for a writer.
+    const int fd = ::open(nativeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        throw AppError(QStringLiteral("Cannot open file \"%1\". %2").arg(shown(path), systemError(error)));
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw AppError(QStringLiteral("\"%1\" is not a regular file (it may be a pipe or a device) and was not "
+                                      "read. Please choose a file.")
+                           .arg(shown(path)));
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        throw AppError(QStringLiteral("Cannot open file \"%1\". %2").arg(shown(path), file.errorString()));
+    }
+}
+
+QByteArray readRegular(const QString& path, qint64 maxBytes, const QString& tooLarge)
+{
+    QFile f;
+    openRegular(f, path);
+    if (f.size() > maxBytes)
+        throw AppError(tooLarge);
+    // Read to the end, not to the size seen first: the file may change meanwhile.
+    QByteArray bytes;
+    bytes.reserve(qsizetype(f.size()));
+    for (;;) {
+        QByteArray chunk(qMin<qint64>(1 << 20, maxBytes + 1 - bytes.size()), Qt::Uninitialized);
+        const qint64 n = f.read(chunk.data(), chunk.size());
+        if (n < 0)
+            throw AppError(QStringLiteral("The file \"%1\" could not be read. %2").arg(shown(path), f.errorString()));
+        if (n == 0)
+            break;
+        bytes.append(chunk.constData(), n);
+        if (bytes.size() > maxBytes)
+            throw AppError(tooLarge);
+    }
+    return bytes;
+}
+
+bool makeOwnerOnly(const QString& path) { return ::chmod(nativeName(path).constData(), S_IRUSR | S_IWUSR) == 0; }
+
+void createOwnerOnly(QFile& file, const QString& path)
+{
+    const int fd = ::open(nativeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0) {
+        const int error = errno;
+        throw AppError(QStringLiteral("Cannot write \"%1\". %2").arg(shown(path), systemError(error)));
+    }
+    // An existing file keeps its mode on open: set it.
+    if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0 ||
+        !file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        const int error = errno;
+        ::close(fd);
+        throw AppError(QStringLiteral("Cannot write \"%1\". %2").arg(shown(path), systemError(error)));
+    }
+}
+
+} // namespace outsidefiles
