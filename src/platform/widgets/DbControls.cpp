@@ -1,6 +1,7 @@
 #include "DbControls.h"
 
 #include "ColourScheme.h"
+#include "NewRowFocus.h"
 #include "Errors.h"
 
 #include <QAbstractItemView>
@@ -40,6 +41,7 @@ void DataLink::bind(Dataset* ds, const QString& column)
     ds_ = ds;
     column_ = column;
     resolveColumn();
+    newrow::watch(ds);
     if (ds) {
         conns_ << connect(ds, &Dataset::dataReset, this, [this] {
             resolveColumn();

@@ -4,6 +4,7 @@
 #include "DbControls.h"
 #include "DbGridHeader.h"
 #include "Errors.h"
+#include "NewRowFocus.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -505,6 +506,8 @@ DbGrid::DbGrid(QWidget* parent) : QTableView(parent)
 void DbGrid::setDataset(Dataset* ds)
 {
     disconnect(insertWatch_);
+    // Watched before the grid's own start of a row, which takes the focus.
+    newrow::watch(ds);
     if (ds)
         insertWatch_ = connect(ds, &Dataset::stateChanged, this, [this](Dataset::State st) {
             if (st == Dataset::Insert)
