@@ -9,6 +9,7 @@
 #include "WmTest.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTest>
@@ -204,7 +205,7 @@ private slots:
     }
 
     // "+" or the Insert key: the focus is in the new row's first editable cell, so
-    // typing fills it.
+    // typing fills it; after the button the cell is open already.
     void focusAfterInsert_data()
     {
         QTest::addColumn<bool>("byKey");
@@ -233,7 +234,11 @@ private slots:
             QTest::mouseClick(s.bar->button(DbUpdateBar::Insert), Qt::LeftButton);
         }
         QCOMPARE(m->state(), Dataset::Insert);
-        QCOMPARE(QApplication::focusWidget(), s.grid);
+        if (byKey)
+            QCOMPARE(QApplication::focusWidget(), s.grid);
+        else
+            QVERIFY(qobject_cast<QLineEdit*>(QApplication::focusWidget())
+                    && s.grid->isAncestorOf(QApplication::focusWidget()));
         QCOMPARE(s.grid->currentIndex().row(), m->row());
         QCOMPARE(s.grid->currentIndex().column(), s.col(QStringLiteral("NAME"))); // the key is read-only
         s.type(QStringLiteral("Newcomer"));
