@@ -268,6 +268,10 @@ private slots:
 
         click(s->btnAddNewUser);
         QCOMPARE(s->IB_Query1->state(), Dataset::Insert);
+        // The cursor is in the new user's name cell, open for typing.
+        QWidget* cellEditor = QApplication::focusWidget();
+        QVERIFY(qobject_cast<QLineEdit*>(cellEditor) && s->IB_Grid1->isAncestorOf(cellEditor));
+        QCOMPARE(s->IB_Grid1->currentIndex().column(), m->modelColumn("DB_USER_NAME"));
         typeIntoCell(s->IB_Grid1, "DB_USER_NAME", "carol");
         chooseInCell(s->IB_Grid1, "DB_USER_AREA_NAME", "AAA North");
         typePasswords(s, "first pw", "first pw");

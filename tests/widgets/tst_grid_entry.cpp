@@ -246,6 +246,26 @@ private slots:
         QCOMPARE(f.scalar(QStringLiteral("SELECT COUNT(*) FROM MASTER WHERE NAME = 'Newcomer'")).toInt(), 1);
     }
 
+    // A text cell takes no more than its column (NAME is VARCHAR(40)): the rest
+    // of what is typed is not taken, and the row saves without an engine error.
+    void textCellTakesItsColumn()
+    {
+        RecordingUi ui;
+        DatasetFixture f;
+        Dataset* m = f.reg.create(DatasetFixture::masterDef());
+        m->setOrderBy(QStringLiteral("M_ID"));
+        m->open();
+        GridScreen s(m);
+        s.click(1, QStringLiteral("NAME"));
+        QTest::keyClick(s.grid, Qt::Key_F2);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        s.type(QString(30, QLatin1Char('n')) + QString(15, QLatin1Char('x')), false);
+        s.press(DbUpdateBar::Post);
+        QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join(QLatin1Char('|'))));
+        QCOMPARE(f.scalar(QStringLiteral("SELECT NAME FROM MASTER WHERE M_ID = 2")).toString(),
+                 QString(30, QLatin1Char('n')) + QString(10, QLatin1Char('x')));
+    }
+
     // With no master row (a new, empty database) a detail add does nothing.
     void detailAddWithoutAMaster()
     {

@@ -355,6 +355,9 @@ QWidget* DatasetDelegate::makeEditor(QWidget* parent, const QStyleOptionViewItem
     Q_UNUSED(option);
     auto* le = new QLineEdit(parent);
     le->setFrame(false);
+    // A text cell takes no more than its column holds, as a bound box does.
+    if (ds->column(c).type == QMetaType::QString && !ds->column(c).textBlob && ds->column(c).size > 0)
+        le->setMaxLength(ds->column(c).size);
     // The first key typed puts the row into Edit, so Save and Cancel are offered
     // while the cell is still open.
     QObject::connect(le, &QLineEdit::textEdited, le, [ds = QPointer<Dataset>(ds), row = QPersistentModelIndex(index)] {
