@@ -88,6 +88,8 @@ private slots:
              "SELECT COUNT(*) FROM GEN_PHONES WHERE PHONE_TYPE = :T"},
             {"Add Manager", onPage("NewMgrTab", "BitBtn24"), "FIRST_NAME", "Mary Ann",
              "SELECT COUNT(*) FROM ENTITY WHERE FIRST_NAME = :T"},
+            {"Add Mgr Phone #", onPage("NewMgrTab", "BitBtn25"), "PHONE_TYPE", "Mobile phone",
+             "SELECT COUNT(*) FROM GEN_PHONES WHERE PHONE_TYPE = :T AND SOURCE_TABLE = 2"},
             {"Add a New Authorization", onPage("AuthorizationsTab", "BitBtn66"), "AUTH_TITLE", "Spring notice",
              "SELECT COUNT(*) FROM AUTHORIZATIONS WHERE AUTH_TITLE = :T"},
             {"Add a New Training Class",
