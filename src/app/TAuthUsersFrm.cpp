@@ -21,7 +21,6 @@ namespace {
 // Whether a password is set, as the grid shows it in place of the stored hash.
 const QString kPasswordSet = QStringLiteral(
     "CASE WHEN COALESCE(U.DB_USER_PASSWORD, '') = '' THEN '' ELSE '(set)' END");
-constexpr int kPasswordMaxLength = 128;
 
 ColumnDef gridColumn(const char* name, const char* caption, int width, bool centred = true)
 {

@@ -1,5 +1,7 @@
 #include "TLoginDlg.h"
 
+#include "PasswordHash.h"
+
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFormLayout>
@@ -17,6 +19,7 @@ TLoginDlg::TLoginDlg(QWidget* parent) : QDialog(parent)
     edPassword = new QLineEdit(this);
     edPassword->setObjectName(QStringLiteral("edPassword"));
     edPassword->setEchoMode(QLineEdit::Password);
+    edPassword->setMaxLength(kPasswordMaxLength);
     // An asterisk per character, whatever the style's own mask character.
     edPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
 

@@ -2,6 +2,10 @@
 // Salted password hashes (Argon2id, libsodium's string format) for DB_USERS.
 #include <QString>
 
+// The longest password: the sign-on box and the users screen take the same, so
+// what one stores the other signs on with.
+constexpr int kPasswordMaxLength = 128;
+
 // A fresh salted hash of `password` (about 100 ASCII characters; fits
 // DB_USERS.DB_USER_PASSWORD). Throws AppError when hashing fails (out of memory).
 QString hashPassword(const QString& password);

@@ -217,8 +217,15 @@ void TMemberTransactionsDlg::btnSaveClick()
     // amount back, so that a second "Exit, Save" does not turn it round again.
     const QVariant typed = qTransaction->value(kAmount);
     const bool credit = qTransaction->asInt(kKind) == Credit && !qTransaction->isNull(kAmount);
-    if (credit)
-        qTransaction->setValue(kAmount, qTransaction->asDouble(kAmount) * -1.0);
+    if (credit) {
+        // Negated as text: the amount stays exact.
+        QString amount = qTransaction->asString(kAmount);
+        if (amount.startsWith(QLatin1Char('-')))
+            amount.remove(0, 1);
+        else
+            amount.prepend(QLatin1Char('-'));
+        qTransaction->setValue(kAmount, amount);
+    }
     try {
         qTransaction->post();
     } catch (...) {

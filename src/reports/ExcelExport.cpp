@@ -47,6 +47,15 @@ void restoreDataset(Dataset& ds, bool wasOpen)
         ds.close();
 }
 
+// Exact numerics are held as decimal text; the sheet gets them as numbers.
+QVariant cellValue(const Dataset& ds, int column, const QVariant& v)
+{
+    const DatasetColumn& c = ds.column(column);
+    if (c.type == QMetaType::Double && c.scale > 0 && v.typeId() == QMetaType::QString)
+        return v.toString().toDouble();
+    return v;
+}
+
 // Opens the dataset when closed and runs `fill` on its first row; afterwards,
 // also on failure, the dataset is back on its first row or closed again. Rows
 // are walked with forEachRow, so a long list is not held in memory for it.
@@ -156,7 +165,7 @@ QString ExportReportToExcel(Dataset& ds, int firstField, const QString& title, c
         ds.forEachRow([&](const QVariantList& values) {
             book.write(row, 0, kBlank);
             for (int f = firstField; f < fields; ++f)
-                book.write(row, f - firstField + 1, values[f]);
+                book.write(row, f - firstField + 1, cellValue(ds, f, values[f]));
             ++row;
         });
         for (int i = 0; i < 2; ++i, ++row)
@@ -180,7 +189,7 @@ QString ExportQueryToExcel(Dataset& ds)
         int row = 1;
         ds.forEachRow([&](const QVariantList& values) {
             for (int f = 0; f < fields; ++f)
-                book.write(row, f, values[f]);
+                book.write(row, f, cellValue(ds, f, values[f]));
             ++row;
         });
         book.save();
@@ -209,7 +218,7 @@ void ExportViolationMergeData(Dataset& ds, const QString& path, const QString& v
         int row = 1;
         ds.forEachRow([&](const QVariantList& values) {
             for (int f = 0; f < fields; ++f)
-                book.write(row, f, values[f]);
+                book.write(row, f, cellValue(ds, f, values[f]));
             book.write(row, fields, violators);
             book.write(row, fields + 1, residents);
             ++row;

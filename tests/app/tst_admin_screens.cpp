@@ -7,13 +7,16 @@
 #include "DbFixture.h"
 #include "DbGrid.h"
 #include "MainForm.h"
+#include "ModalScope.h"
 #include "PasswordHash.h"
 #include "RecordingUi.h"
 #include "ScreenFit.h"
+#include "SignOn.h"
 #include "SignOnData.h"
 #include "TAgencyFrm.h"
 #include "TAuthUsersFrm.h"
 #include "TDefaultPropertySettingsFrm.h"
+#include "TLoginDlg.h"
 #include "TestProgramFolder.h"
 #include "Typing.h"
 #include "WmTest.h"
@@ -290,6 +293,10 @@ private slots:
 
         click(s->btnAddNewUser);
         QCOMPARE(s->IB_Query1->state(), Dataset::Insert);
+        // The cursor is in the new user's name cell, open for typing.
+        QWidget* cellEditor = QApplication::focusWidget();
+        QVERIFY(qobject_cast<QLineEdit*>(cellEditor) && s->IB_Grid1->isAncestorOf(cellEditor));
+        QCOMPARE(s->IB_Grid1->currentIndex().column(), m->modelColumn("DB_USER_NAME"));
         typeIntoCell(s->IB_Grid1, "DB_USER_NAME", "carol");
         chooseInCell(s->IB_Grid1, "DB_USER_AREA_NAME", "AAA North");
         typePasswords(s, "first pw", "first pw");
@@ -325,6 +332,39 @@ private slots:
             for (const QString& secret : secrets)
                 QVERIFY2(!t.contains(secret), qPrintable(t));
         QVERIFY(a.ui.errors.isEmpty());
+    }
+
+    // A password longer than the boxes take: the users screen and the sign-on
+    // box take the same part of it, so the new user signs on with what was typed.
+    void longPasswordSignsOn()
+    {
+        Admin a;
+        a.trigger("AuthorizedUsers2");
+        TAuthUsersFrm* s = AuthUsersFrm;
+        QVERIFY(s);
+        click(s->btnAddNewUser);
+        typeIntoCell(s->IB_Grid1, "DB_USER_NAME", "longpw");
+        chooseInCell(s->IB_Grid1, "DB_USER_AREA_NAME", "AAA North");
+        const QString pw = QString(100, 'x') + QString(60, 'y');
+        typePasswords(s, pw, pw);
+        click(s->IB_UpdateBar1->button(DbUpdateBar::Post));
+        QCOMPARE(s->IB_Query1->state(), Dataset::Browse);
+        QVERIFY2(a.ui.errors.isEmpty(), qPrintable(a.ui.errors.join('\n')));
+
+        ModalScope answer([&](QDialog& d) {
+            auto* dlg = qobject_cast<TLoginDlg*>(&d);
+            if (!dlg)
+                return int(QDialog::Rejected);
+            dlg->show();
+            retype(dlg->edUserName, "longpw");
+            retype(dlg->edPassword, pw);
+            QTest::keyClick(dlg->edPassword, Qt::Key_Return);
+            return dlg->result();
+        });
+        FileLogonExecute(*a.form);
+        QVERIFY2(a.ui.prompts.isEmpty(), qPrintable(a.ui.promptTexts().join('\n')));
+        QVERIFY(a.form->AppUser->SignedOn);
+        QCOMPARE(a.form->AppUser->UserName, QString("longpw"));
     }
 
     // What the user is told, and what stays, when a row cannot be saved.

@@ -4,6 +4,7 @@
 #include "DbBars.h"
 #include "DbControls.h"
 #include "DbGrid.h"
+#include "Errors.h"
 #include "ModalRunner.h"
 #include "ModalScope.h"
 #include "PropertyFixture.h"
@@ -20,6 +21,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -397,6 +399,110 @@ private slots:
         QTest::mouseClick(t.btnSave, Qt::LeftButton);
         QCOMPARE(f.count("SELECT COUNT(*) FROM TRANSACTIONS WHERE AMOUNT = -25 AND DEBIT_OR_CREDIT = 2"), 1);
         QCOMPARE(f.count("SELECT COUNT(*) FROM TRANSACTIONS"), 1);
+    }
+
+    // Amounts typed into the real dialog: those that fit NUMERIC(15,2) are
+    // stored and shown digit for digit (no exponent form); those that do not are
+    // refused with the field and its limit named, nothing stored, the text kept.
+    void amountsExactAndBounded()
+    {
+        RecordingUi ui;
+        MemberFixture f;
+        f.exec("INSERT INTO MEMBERSHIPS (MEMBERSHIPS_ID, PROPERTY_ID, COMPENSATION_TYPE_ID) VALUES (80, :P, 1)",
+               {{"P", f.prop}});
+        f.exec("UPDATE PROPERTY SET MEMBERSHIPS_ID = 80 WHERE PROPERTY_ID = :P", {{"P", f.prop}});
+        TTransactionsPage* page = f.showPage();
+        f.toBirch();
+        struct Case {
+            bool credit;
+            QString typed;
+            QString stored; // empty: refused
+        };
+        const QList<Case> cases = {
+            {false, "9999999999999.99", "9999999999999.99"},
+            {true, "9999999999999.99", "-9999999999999.99"},
+            {false, "1234567890123.45", "1234567890123.45"},
+            {false, "0.01", "0.01"},
+            {false, "12345678901234567", {}},
+            {false, "1234567890123456.78", {}},
+            {false, "10000000000000", {}},
+            {true, "12345678901234567890", {}},
+        };
+        Dialogs d;
+        for (const Case& c : cases) {
+            ui.clear();
+            const int before = f.count("SELECT COUNT(*) FROM TRANSACTIONS");
+            bool stayed = false;
+            QString kept;
+            d.transaction = [&](TMemberTransactionsDlg& t) {
+                typeInto(t.edAmount, c.typed);
+                QTest::mouseClick(t.btnSave, Qt::LeftButton);
+                stayed = t.isVisible();
+                kept = t.edAmount->text();
+                if (stayed)
+                    QTest::mouseClick(t.btnCancel, Qt::LeftButton);
+            };
+            QTest::mouseClick(c.credit ? page->AddNewCredit : page->btnAddNewDebit, Qt::LeftButton);
+            if (c.stored.isEmpty()) {
+                QVERIFY2(stayed, qPrintable(c.typed));
+                QCOMPARE(kept, c.typed);
+                QCOMPARE(ui.errors.size(), 1);
+                const QString& e = ui.errors.first();
+                QVERIFY2(e.contains("AMOUNT") && e.contains("9999999999999.99") && !e.contains("SQL"), qPrintable(e));
+                QCOMPARE(f.count("SELECT COUNT(*) FROM TRANSACTIONS"), before);
+                continue;
+            }
+            QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('\n')));
+            QVERIFY2(!stayed, qPrintable(c.typed));
+            QCOMPARE(f.scalar("SELECT CAST(AMOUNT AS VARCHAR(30)) FROM TRANSACTIONS WHERE TRANSACTIONS_ID = "
+                              "(SELECT MAX(TRANSACTIONS_ID) FROM TRANSACTIONS)")
+                         .toString(),
+                     c.stored);
+            // The page's grid shows the amount as stored.
+            Dataset* q = page->qTransactions;
+            q->last();
+            QCOMPARE(q->displayText(q->row(), q->columnIndex("AMOUNT")), c.stored);
+            QCOMPARE(q->asString("AMOUNT"), c.stored);
+        }
+
+        // A stored amount at the limit read into an edit box shows every digit.
+        TMemberTransactionsDlg t;
+        t.NewRecord(f.prop, TMemberTransactionsDlg::Debit);
+        t.qTransaction->setValue("AMOUNT", "9999999999999.99");
+        QCOMPARE(t.edAmount->text(), QString("9999999999999.99"));
+    }
+
+    // The comment box takes no more than its column: 300 characters typed, 255
+    // kept and stored, no engine error.
+    void commentCappedAtItsColumn()
+    {
+        RecordingUi ui;
+        MemberFixture f;
+        TTransactionsPage* page = f.showPage();
+        f.toBirch();
+        Dialogs d;
+        QString shown;
+        d.transaction = [&](TMemberTransactionsDlg& t) {
+            typeInto(t.edAmount, "5");
+            auto* memo = child<QPlainTextEdit>(&t, "memComment");
+            typeInto(memo, QString(150, 'a') + QString(150, 'b'));
+            shown = memo->toPlainText();
+            QTest::mouseClick(t.btnSave, Qt::LeftButton);
+        };
+        QTest::mouseClick(page->btnAddNewDebit, Qt::LeftButton);
+        QCOMPARE(shown, QString(150, 'a') + QString(105, 'b'));
+        QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('\n')));
+        QCOMPARE(f.scalar("SELECT COMMENT FROM TRANSACTIONS").toString(), shown);
+
+        // Text put into the row past its column is refused, naming the field and limit.
+        TMemberTransactionsDlg t;
+        t.NewRecord(f.prop, TMemberTransactionsDlg::Debit);
+        try {
+            t.qTransaction->setValue("COMMENT", QString(300, 'c'));
+            QFAIL("a 300-character comment was taken");
+        } catch (const AppError& e) {
+            QVERIFY2(e.message().contains("COMMENT") && e.message().contains("255"), qPrintable(e.message()));
+        }
     }
 
     // "Reverse Transaction": once, with a comment holding an apostrophe, the

@@ -9,6 +9,7 @@
 #include "WmTest.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTest>
@@ -204,7 +205,7 @@ private slots:
     }
 
     // "+" or the Insert key: the focus is in the new row's first editable cell, so
-    // typing fills it.
+    // typing fills it; after the button the cell is open already.
     void focusAfterInsert_data()
     {
         QTest::addColumn<bool>("byKey");
@@ -233,12 +234,36 @@ private slots:
             QTest::mouseClick(s.bar->button(DbUpdateBar::Insert), Qt::LeftButton);
         }
         QCOMPARE(m->state(), Dataset::Insert);
-        QCOMPARE(QApplication::focusWidget(), s.grid);
+        if (byKey)
+            QCOMPARE(QApplication::focusWidget(), s.grid);
+        else
+            QVERIFY(qobject_cast<QLineEdit*>(QApplication::focusWidget())
+                    && s.grid->isAncestorOf(QApplication::focusWidget()));
         QCOMPARE(s.grid->currentIndex().row(), m->row());
         QCOMPARE(s.grid->currentIndex().column(), s.col(QStringLiteral("NAME"))); // the key is read-only
         s.type(QStringLiteral("Newcomer"));
         s.press(DbUpdateBar::Post);
         QCOMPARE(f.scalar(QStringLiteral("SELECT COUNT(*) FROM MASTER WHERE NAME = 'Newcomer'")).toInt(), 1);
+    }
+
+    // A text cell takes no more than its column (NAME is VARCHAR(40)): the rest
+    // of what is typed is not taken, and the row saves without an engine error.
+    void textCellTakesItsColumn()
+    {
+        RecordingUi ui;
+        DatasetFixture f;
+        Dataset* m = f.reg.create(DatasetFixture::masterDef());
+        m->setOrderBy(QStringLiteral("M_ID"));
+        m->open();
+        GridScreen s(m);
+        s.click(1, QStringLiteral("NAME"));
+        QTest::keyClick(s.grid, Qt::Key_F2);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        s.type(QString(30, QLatin1Char('n')) + QString(15, QLatin1Char('x')), false);
+        s.press(DbUpdateBar::Post);
+        QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join(QLatin1Char('|'))));
+        QCOMPARE(f.scalar(QStringLiteral("SELECT NAME FROM MASTER WHERE M_ID = 2")).toString(),
+                 QString(30, QLatin1Char('n')) + QString(10, QLatin1Char('x')));
     }
 
     // With no master row (a new, empty database) a detail add does nothing.

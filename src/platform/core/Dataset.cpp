@@ -630,6 +630,12 @@ QString Dataset::displayTextOf(const QVariant& v, const QString& fmt)
         return v.toString();
     case QMetaType::QByteArray:
         return QStringLiteral("(BLOB)");
+    case QMetaType::QString:
+        // An exact numeric's decimal text.
+        if (!fmt.isEmpty() && column >= 0 && column < int(columns_.size()) && columns_[size_t(column)].scale > 0
+            && columns_[size_t(column)].type == QMetaType::Double)
+            return formatDecimal(v.toString(), fmt);
+        return v.toString();
     default:
         return v.toString();
     }
@@ -653,13 +659,14 @@ void Dataset::setValue(int column, const QVariant& v)
         return;
     }
     checkOpen();
+    // A value that cannot be stored is refused before the row goes into edit.
+    const QVariant stored = toStored(column, v);
     if (!initializing_ && !isEditing()) {
         checkWritable();
         edit();
         if (!isEditing())
             return;
     }
-    const QVariant stored = toStored(column, v);
     Row& r = rows_[size_t(cur_)];
     const QVariant& old = r[column];
     const bool same = (old.isNull() && stored.isNull())

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "DatasetValues.h"
 #include "Errors.h"
 #include "Firebird.h"
 
@@ -508,11 +509,8 @@ bool Statement::fetch(Transaction& tr, QVector<QVariant>& row)
         }
         const char* d = v.sqldata;
         const int t = v.sqltype & ~1;
-        auto scaled = [&](double x) {
-            for (int s = v.sqlscale; s < 0; ++s)
-                x /= 10.0;
-            return x;
-        };
+        // Exact numerics arrive as decimal text: a double would round them.
+        auto scaled = [&](qint64 x) { return dsvalue::decimalFromScaled(x, -v.sqlscale); };
         switch (t) {
         case SQL_TEXT: {
             if ((v.sqlsubtype & 0xFF) == 1) {
@@ -549,7 +547,7 @@ bool Statement::fetch(Transaction& tr, QVector<QVariant>& row)
         case SQL_INT64: {
             ISC_INT64 x;
             std::memcpy(&x, d, sizeof x);
-            row[i] = v.sqlscale ? QVariant(scaled(double(x))) : QVariant(qlonglong(x));
+            row[i] = v.sqlscale ? QVariant(scaled(x)) : QVariant(qlonglong(x));
             break;
         }
         case SQL_FLOAT: {

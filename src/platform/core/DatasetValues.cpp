@@ -4,7 +4,9 @@
 #include "DatasetFb.h"
 #include "Errors.h"
 
+#include <QHash>
 #include <QLocale>
+#include <QMutex>
 #include <QRegularExpression>
 #include <climits>
 #include <cmath>
@@ -81,7 +83,15 @@ bool valuesMatch(const QVariant& a, const QVariant& b, bool ci, bool partial)
     return partial ? x.startsWith(y, cs) : x.compare(y, cs) == 0;
 }
 
-QString formatNumber(double v, const QString& fmt)
+namespace {
+
+struct NumberFormat {
+    QString prefix, suffix;
+    int maxDec = 0, minDec = 0;
+    bool grouped = false;
+};
+
+bool readFormat(const QString& fmt, NumberFormat& f)
 {
     int first = -1, last = -1;
     for (int i = 0; i < fmt.size(); ++i) {
@@ -93,27 +103,30 @@ QString formatNumber(double v, const QString& fmt)
         }
     }
     if (first < 0)
-        return fmt;
+        return false;
     const QString body = fmt.mid(first, last - first + 1);
-    const QString prefix = fmt.left(first), suffix = fmt.mid(last + 1);
+    f.prefix = fmt.left(first);
+    f.suffix = fmt.mid(last + 1);
+    f.grouped = body.contains(QLatin1Char(','));
     const int dot = int(body.indexOf(QLatin1Char('.')));
-    int maxDec = 0, minDec = 0;
     if (dot >= 0)
         for (int i = dot + 1; i < body.size(); ++i) {
-            if (body[i] == QLatin1Char('0')) { ++maxDec; minDec = maxDec; }
-            else if (body[i] == QLatin1Char('#')) ++maxDec;
+            if (body[i] == QLatin1Char('0')) { ++f.maxDec; f.minDec = f.maxDec; }
+            else if (body[i] == QLatin1Char('#')) ++f.maxDec;
         }
-    // Halves round away from zero, as the format strings expect.
-    const double scale = std::pow(10.0, maxDec);
-    const double rounded = std::round(v * scale + (v >= 0 ? 1e-9 : -1e-9)) / scale;
-    QString num = QString::number(rounded, 'f', maxDec);
-    if (maxDec > minDec && num.contains(QLatin1Char('.'))) {
-        while (num.endsWith(QLatin1Char('0')) && num.size() - num.indexOf(QLatin1Char('.')) - 1 > minDec)
+    return true;
+}
+
+// `num` has exactly maxDec digits after the point.
+QString finishNumber(QString num, const NumberFormat& f)
+{
+    if (f.maxDec > f.minDec && num.contains(QLatin1Char('.'))) {
+        while (num.endsWith(QLatin1Char('0')) && num.size() - num.indexOf(QLatin1Char('.')) - 1 > f.minDec)
             num.chop(1);
         if (num.endsWith(QLatin1Char('.')))
             num.chop(1);
     }
-    if (body.contains(QLatin1Char(','))) {
+    if (f.grouped) {
         const int p = int(num.indexOf(QLatin1Char('.')));
         QString intPart = p < 0 ? num : num.left(p);
         const QString frac = p < 0 ? QString() : num.mid(p);
@@ -124,7 +137,96 @@ QString formatNumber(double v, const QString& fmt)
             intPart.insert(i, QLatin1Char(','));
         num = (neg ? QStringLiteral("-") : QString()) + intPart + frac;
     }
-    return prefix + num + suffix;
+    return f.prefix + num + f.suffix;
+}
+
+} // namespace
+
+QString formatNumber(double v, const QString& fmt)
+{
+    NumberFormat f;
+    if (!readFormat(fmt, f))
+        return fmt;
+    // Halves round away from zero, as the format strings expect.
+    const double scale = std::pow(10.0, f.maxDec);
+    const double rounded = std::round(v * scale + (v >= 0 ? 1e-9 : -1e-9)) / scale;
+    return finishNumber(QString::number(rounded, 'f', f.maxDec), f);
+}
+
+QString formatDecimal(const QString& decimal, const QString& fmt)
+{
+    NumberFormat f;
+    if (!readFormat(fmt, f))
+        return fmt;
+    const QString num = roundDecimal(decimal, f.maxDec);
+    return num.isEmpty() ? decimal : finishNumber(num, f);
+}
+
+bool parseDecimal(const QString& text, bool* negative, QString* whole, QString* fraction)
+{
+    static const QRegularExpression re(QStringLiteral("^([+-]?)([0-9]*)(?:\\.([0-9]*))?$"));
+    const QRegularExpressionMatch m = re.match(text);
+    if (!m.hasMatch() || (m.captured(2).isEmpty() && m.captured(3).isEmpty()))
+        return false;
+    QString w = m.captured(2);
+    while (w.size() > 1 && w.startsWith(QLatin1Char('0')))
+        w.remove(0, 1);
+    if (w.isEmpty())
+        w = QStringLiteral("0");
+    *negative = m.captured(1) == QLatin1String("-");
+    *whole = w;
+    *fraction = m.captured(3);
+    return true;
+}
+
+QString roundDecimal(const QString& text, int decimals)
+{
+    bool neg = false;
+    QString whole, frac;
+    if (!parseDecimal(text, &neg, &whole, &frac))
+        return {};
+    const bool up = frac.size() > decimals && frac[decimals] >= QLatin1Char('5');
+    frac = frac.left(decimals).leftJustified(decimals, QLatin1Char('0'));
+    QString digits = whole + frac;
+    if (up) {
+        int i = int(digits.size()) - 1;
+        for (; i >= 0 && digits[i] == QLatin1Char('9'); --i)
+            digits[i] = QLatin1Char('0');
+        if (i < 0)
+            digits.prepend(QLatin1Char('1'));
+        else
+            digits[i] = QChar(digits[i].unicode() + 1);
+    }
+    QString out = digits.left(digits.size() - decimals);
+    if (decimals > 0)
+        out += QLatin1Char('.') + digits.right(decimals);
+    const bool zero = !digits.contains(QRegularExpression(QStringLiteral("[1-9]")));
+    return (neg && !zero ? QStringLiteral("-") : QString()) + out;
+}
+
+QString trimDecimal(const QString& text)
+{
+    bool neg = false;
+    QString whole, frac;
+    if (!parseDecimal(text, &neg, &whole, &frac))
+        return text;
+    while (frac.endsWith(QLatin1Char('0')))
+        frac.chop(1);
+    const bool zero = whole == QLatin1String("0") && frac.isEmpty();
+    return (neg && !zero ? QStringLiteral("-") : QString()) + whole
+        + (frac.isEmpty() ? QString() : QLatin1Char('.') + frac);
+}
+
+QString decimalFromScaled(qint64 scaled, int scale)
+{
+    const bool neg = scaled < 0;
+    // The magnitude as unsigned, so that the smallest value has one too.
+    const quint64 m = neg ? quint64(0) - quint64(scaled) : quint64(scaled);
+    QString digits = QString::number(m).rightJustified(scale + 1, QLatin1Char('0'));
+    QString text = digits.left(digits.size() - scale);
+    if (scale > 0)
+        text += QLatin1Char('.') + digits.right(scale);
+    return trimDecimal((neg ? QStringLiteral("-") : QString()) + text);
 }
 
 QString qtDateFormat(const QString& pattern)
@@ -147,6 +249,73 @@ QString keyText(const QVariantList& key)
 bool isBlobRef(const QVariant& v) { return v.metaType() == QMetaType::fromType<fbx::BlobRef>(); }
 
 } // namespace dsvalue
+
+namespace {
+
+int declaredPrecision(const Dataset& ds, int column);
+
+// An exact numeric: typed text, a number set by code or a stored decimal, as
+// decimal text rounded to the column's scale; refused when it does not fit.
+QVariant toDecimal(const Dataset& ds, int column, const QVariant& v)
+{
+    const DatasetColumn& c = ds.column(column);
+    QString in;
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
+        if (!std::isfinite(v.toDouble()))
+            throw AppError(QStringLiteral("'%1' is not a valid floating point value").arg(v.toString()));
+        in = QString::number(v.toDouble(), 'f', c.scale);
+    } else {
+        in = v.toString().trimmed();
+    }
+    const QString rounded = dsvalue::roundDecimal(in, c.scale);
+    if (rounded.isEmpty())
+        throw AppError(QStringLiteral("'%1' is not a valid floating point value").arg(v.toString()));
+    const int precision = declaredPrecision(ds, column);
+    const int wholeDigits = int(rounded.indexOf(QLatin1Char('.')) < 0 ? rounded.size()
+                                                                     : rounded.indexOf(QLatin1Char('.')))
+        - (rounded.startsWith(QLatin1Char('-')) ? 1 : 0);
+    const bool zeroWhole = rounded.startsWith(QLatin1String("0")) || rounded.startsWith(QLatin1String("-0"));
+    if (!zeroWhole && wholeDigits > precision - c.scale) {
+        const QString largest = QString(precision - c.scale, QLatin1Char('9'))
+            + (c.scale > 0 ? QLatin1Char('.') + QString(c.scale, QLatin1Char('9')) : QString());
+        throw AppError(QStringLiteral("Field '%1' takes numbers of at most %2 digits before the decimal point "
+                                      "and %3 after it (largest %4); '%5' does not fit")
+                           .arg(ds.caption(c.name).trimmed())
+                           .arg(precision - c.scale)
+                           .arg(c.scale)
+                           .arg(largest, v.toString()));
+    }
+    return dsvalue::trimDecimal(rounded);
+}
+
+// The digits a column was declared with (NUMERIC(15,2): 15); the storage holds
+// more, and the engine stores them without a word. Read once per column.
+int declaredPrecision(const Dataset& ds, int column)
+{
+    constexpr int kStorageDigits = 18;
+    const DatasetColumn& c = ds.column(column);
+    if (c.table.isEmpty() || c.baseName.isEmpty() || !ds.connection())
+        return kStorageDigits;
+    static QMutex lock;
+    static QHash<QString, int> known;
+    QMutexLocker locked(&lock);
+    const QString key = QString::number(quintptr(ds.connection())) + QLatin1Char('.') + c.table + QLatin1Char('.')
+        + c.baseName;
+    auto it = known.constFind(key);
+    if (it == known.constEnd()) {
+        const int declared =
+            Dataset::scalar(*ds.connection(),
+                            QStringLiteral("SELECT F.RDB$FIELD_PRECISION FROM RDB$RELATION_FIELDS R "
+                                           "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE "
+                                           "WHERE R.RDB$RELATION_NAME = :T AND R.RDB$FIELD_NAME = :C"),
+                            {{QStringLiteral("T"), c.table}, {QStringLiteral("C"), c.baseName}})
+                .toInt();
+        it = known.insert(key, declared > 0 && declared <= kStorageDigits ? declared : kStorageDigits);
+    }
+    return *it;
+}
+
+} // namespace
 
 // A value as the column stores it; typed text is read by the column's type.
 QVariant Dataset::toStored(int column, const QVariant& v) const
@@ -194,6 +363,8 @@ QVariant Dataset::toStored(int column, const QVariant& v) const
         return x;
     }
     case QMetaType::Double: {
+        if (c.scale > 0)
+            return toDecimal(*this, column, text ? QVariant(numText) : v);
         bool ok = false;
         double x = text ? numText.toDouble(&ok) : v.toDouble(&ok);
         if (!ok && text)
@@ -237,10 +408,17 @@ QVariant Dataset::toStored(int column, const QVariant& v) const
     }
     case QMetaType::Bool:
         return v.toBool();
-    case QMetaType::QString:
-        if (v.typeId() == QMetaType::QDate)
-            return v.toDate().toString(QStringLiteral("MM/dd/yyyy"));
-        return v.toString();
+    case QMetaType::QString: {
+        const QString s = v.typeId() == QMetaType::QDate ? v.toDate().toString(QStringLiteral("MM/dd/yyyy"))
+                                                          : v.toString();
+        // Refused here with the limit named, not by the engine's truncation error.
+        if (!c.textBlob && c.size > 0 && s.size() > c.size)
+            throw AppError(QStringLiteral("Field '%1' takes at most %2 characters (%3 given)")
+                               .arg(caption(c.name).trimmed())
+                               .arg(c.size)
+                               .arg(s.size()));
+        return s;
+    }
     case QMetaType::QByteArray:
         return v.typeId() == QMetaType::QByteArray ? v : QVariant(v.toString().toUtf8());
     default:

@@ -3,35 +3,9 @@
 #include "DbControls.h"
 #include "DbGrid.h"
 #include "Errors.h"
+#include "NewRowFocus.h"
 
 #include <QHBoxLayout>
-
-namespace {
-// After "+" typing goes into the new row: its grid's first editable cell, or the
-// first bound control of the row that takes typing, in tab order.
-void focusNewRow(QWidget* bar, Dataset* ds)
-{
-    if (!ds || ds->state() != Dataset::Insert)
-        return;
-    QWidget* win = bar->window();
-    for (DbGrid* g : win->findChildren<DbGrid*>())
-        if (g->dataset() == ds && g->isVisible() && g->isEnabled()) {
-            g->focusFirstEditableCell();
-            return;
-        }
-    QWidget* w = win;
-    do {
-        w = w->nextInFocusChain();
-        if (!w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus))
-            continue;
-        const DataLink* link = w->findChild<DataLink*>(QString(), Qt::FindDirectChildrenOnly);
-        if (link && link->dataset() == ds && !link->readOnly() && link->bound()) {
-            w->setFocus(Qt::OtherFocusReason);
-            return;
-        }
-    } while (w != win);
-}
-} // namespace
 
 // ======================= base =======================
 
@@ -136,7 +110,7 @@ DbUpdateBar::DbUpdateBar(QWidget* parent) : DbBarBase(parent)
     edit_ = addButton(QStringLiteral("ubEdit"), tr("Edit"), tr("Edit"), [](Dataset& d) { d.edit(); });
     insert_ = addButton(QStringLiteral("ubInsert"), QStringLiteral("+"), tr("Insert"), [this](Dataset& d) {
         d.insert();
-        focusNewRow(this, &d);
+        newrow::focusFirstField(&d, this);
     });
     delete_ = addButton(QStringLiteral("ubDelete"), QStringLiteral("-"), tr("Delete"), [](Dataset& d) { d.remove(); });
     post_ = addButton(QStringLiteral("ubPost"), tr("Save"), tr("Post"), [](Dataset& d) { d.post(); });

@@ -1,6 +1,7 @@
 #include "DbControls.h"
 
 #include "ColourScheme.h"
+#include "NewRowFocus.h"
 #include "Errors.h"
 
 #include <QAbstractButton>
@@ -12,6 +13,7 @@
 #include <QPalette>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QTextCursor>
 #include <QTimer>
 
 // ======================= DataLink =======================
@@ -41,6 +43,7 @@ void DataLink::bind(Dataset* ds, const QString& column)
     ds_ = ds;
     column_ = column;
     resolveColumn();
+    newrow::watch(ds);
     if (ds) {
         conns_ << connect(ds, &Dataset::dataReset, this, [this] {
             resolveColumn();
@@ -284,7 +287,9 @@ void DbLineEdit::load()
     QString t;
     if (!v.isNull() && ds) {
         const int ci = ds->columnIndex(link_->column());
-        if (ds->state() == Dataset::Search || v.typeId() == QMetaType::QString)
+        // Decimal text of an exact numeric goes by the column's display format.
+        if (ds->state() == Dataset::Search
+            || (v.typeId() == QMetaType::QString && (ci < 0 || ds->column(ci).type == QMetaType::QString)))
             t = v.toString();
         else if (v.typeId() == QMetaType::QDate)
             t = v.toDate().toString(QStringLiteral("MM/dd/yyyy"));
@@ -345,10 +350,40 @@ void DbLineEdit::keyPressEvent(QKeyEvent* e)
 
 // ======================= DbMemo =======================
 
+namespace {
+
+// A memo over a text column (not a blob) takes no more than the column holds,
+// as a line edit's maxLength does: what goes past it is not taken. Taking it
+// out changes the text again, which finds it within the limit.
+void capToColumn(QPlainTextEdit* memo, const DataLink* link)
+{
+    Dataset* ds = link->dataset();
+    const int ci = ds && ds->isOpen() ? ds->columnIndex(link->column()) : -1;
+    if (ci < 0 || ds->column(ci).type != QMetaType::QString || ds->column(ci).textBlob || ds->column(ci).size <= 0)
+        return;
+    const int over = int(memo->toPlainText().size()) - ds->column(ci).size;
+    if (over <= 0)
+        return;
+    QTextCursor c = memo->textCursor();
+    const int end = c.position();
+    c.setPosition(qMax(0, end - over));
+    c.setPosition(end, QTextCursor::KeepAnchor);
+    c.removeSelectedText();
+    if (memo->toPlainText().size() > ds->column(ci).size) { // the excess was not before the cursor
+        c.movePosition(QTextCursor::End);
+        c.setPosition(ds->column(ci).size, QTextCursor::KeepAnchor);
+        c.removeSelectedText();
+    }
+    memo->setTextCursor(c);
+}
+
+} // namespace
+
 DbMemo::DbMemo(QWidget* parent) : QPlainTextEdit(parent)
 {
     link_ = new DataLink(this, [this] { load(); }, [this] { flush(); });
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        capToColumn(this, link_);
         if (link_->loading() || link_->pending())
             return;
         link_->setPending(true);

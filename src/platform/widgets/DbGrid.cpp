@@ -4,6 +4,7 @@
 #include "DbControls.h"
 #include "DbGridHeader.h"
 #include "Errors.h"
+#include "NewRowFocus.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -354,6 +355,9 @@ QWidget* DatasetDelegate::makeEditor(QWidget* parent, const QStyleOptionViewItem
     Q_UNUSED(option);
     auto* le = new QLineEdit(parent);
     le->setFrame(false);
+    // A text cell takes no more than its column holds, as a bound box does.
+    if (ds->column(c).type == QMetaType::QString && !ds->column(c).textBlob && ds->column(c).size > 0)
+        le->setMaxLength(ds->column(c).size);
     // The first key typed puts the row into Edit, so Save and Cancel are offered
     // while the cell is still open.
     QObject::connect(le, &QLineEdit::textEdited, le, [ds = QPointer<Dataset>(ds), row = QPersistentModelIndex(index)] {
@@ -503,6 +507,8 @@ DbGrid::DbGrid(QWidget* parent) : QTableView(parent)
 void DbGrid::setDataset(Dataset* ds)
 {
     disconnect(insertWatch_);
+    // Watched before the grid's own start of a row, which takes the focus.
+    newrow::watch(ds);
     if (ds)
         insertWatch_ = connect(ds, &Dataset::stateChanged, this, [this](Dataset::State st) {
             if (st == Dataset::Insert)
