@@ -381,7 +381,8 @@ private slots:
         rec->files << file;
         chooseBackupItem(QStringLiteral("RestoreDatabase1"));
         watch.stop();
-        QCOMPARE(rec->promptTexts(), QStringList{backup::kRestoredText});
+        QCOMPARE(rec->promptTexts(), QStringList{QStringLiteral("Success!  Your Wardmere Database has been successfully "
+                                                               "restored. See \"Restore Log\" for details.")});
         QVERIFY(looks > 0);
         QVERIFY(disabledMeanwhile);
         QVERIFY(MainForm->menuAction(QStringLiteral("BackupDatabase1"))->isEnabled());

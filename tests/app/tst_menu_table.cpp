@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSet>
@@ -146,6 +147,65 @@ void walk(const QList<QAction*>& actions, bool top, QList<QPair<bool, QAction*>>
         if (QMenu* m = a->menu())
             walk(m->actions(), false, out);
     }
+}
+
+// What each command a signed-on person can reach opens: the screen's form name
+// (its class, or its object name with the leading "T"), "folder" for the
+// program folder in the file window, "log:" and the file for a log in the
+// program folder, "web" for a web page.
+const QMap<QString, QString> kOpens = {
+    {"InitialInstall1", "TAgencyFrm"},
+    {"SetupArea", "TCityFrm"},
+    {"SetupBeat", "TBeatFrm"},
+    {"Type1", "TPropTypeFrm"},
+    {"EntityType1", "TEntityType"},
+    {"ActivieStatus", "TActivityStatusFrm"},
+    {"SignsPostedStatus1", "TSignsPostedFrm"},
+    {"AuthorizedUsers2", "TAuthUsersFrm"},
+    {"Property1", "TPropertyFrm"},
+    {"ListofAllProperties1", "TNewListOfAllPropertiesFrm"},
+    {"ListofPeopleCompanies1", "TNewListOfPeopleFrm"},
+    {"ListofAllNotes1", "TNewListOfNotesFrm"},
+    {"ListofAllViolations1", "TNewListOfViolationsFrm"},
+    {"ListofAllViolators1", "TViolationCalculatorDlg"},
+    {"ListofAllTransactions1", "TNewListOfTransactionsFrm"},
+    {"ListofAllMemberBalances1", "TNewListOfMemberBalancesFrm"},
+    {"NewStatsReport1", "TNewStatsReportFrm"},
+    {"NewCPTEDReport1", "TNewCPTED_Renewals_ReportFrm"},
+    {"AuthorizationsReport1", "TNewAuthorizationsFrm"},
+    {"SummaryofPropertiesbyPropertyType1", "TNewListOfAllPropertiesFrmByType"},
+    {"SummaryofPropertiesbyBeat2", "TNewListOfAllPropertiesFrmByBeat"},
+    {"TrainingClasses1", "TTrainingClassesFrm"},
+    {"AttendeeTitles1", "TAttendeeTitlesDlg"},
+    {"IndividualAgencywithContactNames1", "TContactFrm"},
+    {"ListofAllAgencies1", "TNewListOfAllAgenciesFrm"},
+    {"ContactTitlesCoordinatoretc1", "TContactTypeFrm"},
+    {"BackupLog1", "log:backup.txt"},
+    {"RestoreLog1", "log:Restore.txt"},
+    {"BackupSettings1", "TBackupSettingsDlg"},
+    {"BackupFileLocationforBackups1", "folder"},
+    {"TarnwickFREEsoftwaresupport1", "TTarnwickSupportFrm"},
+    {"WardmereexeLocationforUpdates1", "folder"},
+    {"RemoteMeeting1", "web"},
+    {"About1", "TAboutBox"},
+    {"AgencyLsit1", "TMemberAgenciesDlg"},
+    {"rainersAgents1", "TTrainersDlg"},
+    {"Membersip1", "TMembershipTypesDlg"},
+    {"TransactionTypes1", "TTransactionTypesDebitsDlg"},
+    {"CreditTransactionDescriptions1", "TTransactionTypesCreditsDlg"},
+    {"MiscTransactionDescriptions1", "TTransactionTypesMiscDlg"},
+};
+
+// A screen as "class/objectName".
+QString identity(const QObject* w)
+{
+    return QString::fromLatin1(w->metaObject()->className()) + QLatin1Char('/') + w->objectName();
+}
+
+bool isForm(const QString& seen, const QString& form)
+{
+    const QString cls = seen.section(QLatin1Char('/'), 0, 0), name = seen.section(QLatin1Char('/'), 1);
+    return cls == form || name == form || QLatin1Char('T') + name == form;
 }
 
 bool shownFor(char rule, bool signedOn, bool multiUser, bool streets)
@@ -279,10 +339,11 @@ private slots:
             const QSet<QWidget*> before(tops.cbegin(), tops.cend());
             const int windowsBefore = int(form->findChild<QMdiArea*>()->subWindowList().size());
             const qsizetype opened = ui.opened.size(), prompts = ui.prompts.size();
+            const QList<QMdiSubWindow*> subBefore = form->findChild<QMdiArea*>()->subWindowList();
             QStringList dialogs;
             {
                 ModalScope modal([&](QDialog& d) {
-                    dialogs << QString::fromLatin1(d.metaObject()->className());
+                    dialogs << identity(&d);
                     return int(QDialog::Rejected);
                 });
                 a->trigger();
@@ -294,6 +355,34 @@ private slots:
                 if (!before.contains(w) && w->isVisible())
                     added << w;
             const int windowsAfter = int(form->findChild<QMdiArea*>()->subWindowList().size());
+            // Everything that came up, for the check of which screen it is.
+            QStringList seen = dialogs;
+            for (QWidget* w : added)
+                seen << identity(w);
+            for (QMdiSubWindow* w : form->findChild<QMdiArea*>()->subWindowList())
+                if (!subBefore.contains(w) || w == form->findChild<QMdiArea*>()->activeSubWindow()) {
+                    // A screen is a sub-window itself or the widget inside one.
+                    seen << identity(w);
+                    if (w->widget())
+                        seen << identity(w->widget());
+                }
+            for (qsizetype i = opened; i < ui.opened.size(); ++i) {
+                const QUrl u = ui.opened.at(i);
+                if (u.isLocalFile() && QFileInfo(u.toLocalFile()).isDir() &&
+                    QFileInfo(u.toLocalFile()).canonicalFilePath() == QFileInfo(folder.path()).canonicalFilePath())
+                    seen << QStringLiteral("folder");
+                else if (u.isLocalFile() && QFileInfo(QFileInfo(u.toLocalFile()).absolutePath()).canonicalFilePath() ==
+                                                QFileInfo(folder.path()).canonicalFilePath())
+                    seen << QStringLiteral("log:") + QFileInfo(u.toLocalFile()).fileName();
+                else if (u.scheme() == QLatin1String("https") || u.scheme() == QLatin1String("http"))
+                    seen << QStringLiteral("web");
+                else
+                    seen << u.toString();
+            }
+            const QString form_ = kOpens.value(a->objectName());
+            QVERIFY2(!form_.isEmpty(), qPrintable(a->objectName() + " is not in the table of what opens"));
+            QVERIFY2(std::any_of(seen.cbegin(), seen.cend(), [&](const QString& x) { return isForm(x, form_); }),
+                     qPrintable(a->objectName() + " opened " + seen.join(", ") + ", not " + form_));
             for (qsizetype i = prompts; i < ui.prompts.size(); ++i)
                 QVERIFY2(!ui.prompts.at(i).text.contains(QLatin1String("not available")),
                          qPrintable(a->objectName() + ": " + ui.prompts.at(i).text));

@@ -1,3 +1,4 @@
+#include "DbBars.h"
 #include "DbControls.h"
 #include "DbGrid.h"
 #include "DialogScripts.h"
@@ -16,6 +17,7 @@
 #include "TInfoPerRowFrm.h"
 #include "TNewAuthorizationsFrm.h"
 #include "TestProgramFolder.h"
+#include "Typing.h"
 #include "WmTest.h"
 #include "WorkbookReader.h"
 
@@ -437,7 +439,9 @@ private slots:
         QTest::mouseClick(page->btnSetExpirationDate, Qt::LeftButton);
         QCOMPARE(a.asDate("AUTH_RECEIVED_ON"), QDate(2024, 2, 29));
         QCOMPARE(a.asDate("AUTH_EXPIRES_ON"), QDate(2025, 2, 28));
-        a.post();
+        QTest::mouseClick(page->findChild<DbUpdateBar*>("ubAuthorizations")->button(DbUpdateBar::Post),
+                          Qt::LeftButton);
+        QVERIFY(!a.isEditing());
         QCOMPARE(f.scalar("SELECT AUTH_EXPIRES_ON FROM AUTHORIZATIONS WHERE AUTH_PROPERTY_ID = :P AND "
                           "AUTH_SIGNED_BY_TITLE = 'Manager'", {{"P", f.ids["Birch Court"]}}).toDate(),
                  QDate(2025, 2, 28));
@@ -835,7 +839,10 @@ private slots:
             showModal(d);
             shiftShown = f->GroupBox1->isVisible();
             title = f->windowTitle();
-            f->cbLabelsFor->setCurrentIndex(kind);
+            static const QStringList kinds = {"Owner Name and Owner Address", "Owner Name and Property Address",
+                                              "Manager Name and Property Address", "Manager Name and Manager Address",
+                                              "Mgmt Co. Name and Mgmt Co. Address"};
+            pickFromList(f->cbLabelsFor, kinds.value(kind));
             if (f->cbPrintWithAPN->isChecked() != apn)
                 QTest::mouseClick(f->cbPrintWithAPN, Qt::LeftButton, {}, QPoint(6, f->cbPrintWithAPN->height() / 2));
             ReportRecording rec = f->ReportSystem1.record(f->currentLayout());
@@ -880,12 +887,14 @@ private slots:
         QFETCH(QString, text);
         RecordingUi ui;
         TNewAuthorizationsFrm* s = openReport();
-        s->listDataset()->moveTo(3);
+        clickOnRow(s->grid(), 3);
+        QCOMPARE(s->listDataset()->row(), 3);
         QString shown, shownCaption;
         ModalScope modal([&](QDialog& d) -> int {
             showModal(d);
             if (auto* f = qobject_cast<TAuthEmailListFrm*>(&d)) {
-                f->cbEmailListOf->setCurrentIndex(kind);
+                static const QStringList kinds = {"Owner E-mail List", "Manager E-mail List", "Mgmt Co. E-mail List"};
+                pickFromList(f->cbEmailListOf, kinds.value(kind));
                 QTest::mouseClick(f->BitBtn1, Qt::LeftButton);
             } else if (auto* e = qobject_cast<TEmailListDlg*>(&d)) {
                 shown = e->Memo1->toPlainText();

@@ -254,7 +254,12 @@ private slots:
         QCOMPARE(titles(s), QStringList({"O'Brien lease", "Inspection photos"}));
         QCOMPARE(s->scopeLabelWidget()->text(), QString("  ALL Documents are Displayed Below  "));
         choose(cx(s, "cxBeat"), "AA South 1");
+        QCOMPARE(titles(s), QStringList({"O'Brien lease", "Inspection photos"}));
+        QCOMPARE(text(s, "edNumPropsListed"), QString("2"));
         QCOMPARE(s->scopeLabelWidget()->text(), QString("  Only the Selected Documents are Displayed Below "));
+        choose(cx(s, "cxBeat"), "AA South 2"); // a beat of the area without properties
+        QCOMPARE(titles(s), QStringList());
+        QCOMPARE(text(s, "edNumPropsListed"), QString("0"));
         // A new area offers every beat again, standing on all.
         choose(cx(s, "cxArea"), "AAA North");
         QCOMPARE(cx(s, "cxBeat")->currentText(), QString("All Beats"));

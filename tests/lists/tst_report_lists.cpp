@@ -15,6 +15,7 @@
 #include <QDateEdit>
 #include <QFile>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTabWidget>
 
 using namespace listkit;
@@ -468,6 +469,13 @@ private slots:
         f.setUserArea(userArea);
         for (int i = 0; i < extra; ++i)
             f.addProperty(QString("Zed %1").arg(i, 3, 10, QChar('0')), 902);
+        // Elm Lofts has baselines but no statistics: its baselines count in the totals.
+        f.exec("UPDATE PROPERTY SET BASELINE_CALLS_FOR_SERVICE = 20, BASELINE_REPORTS = 2, BASELINE_ARRESTS = 1"
+               " WHERE PROPERTY_ID = :P", {{"P", f.ids["Elm Lofts"]}});
+        const auto restore = qScopeGuard([&] {
+            f.exec("UPDATE PROPERTY SET BASELINE_CALLS_FOR_SERVICE = 0, BASELINE_REPORTS = 0, BASELINE_ARRESTS = 0"
+                   " WHERE PROPERTY_ID = :P", {{"P", f.ids["Elm Lofts"]}});
+        });
         TNewStatsReportFrm* s = TNewStatsReportFrm::ShowList();
         const bool empty = area == "AA Hotel";
         if (empty) {
@@ -498,8 +506,9 @@ private slots:
             QCOMPARE(line("Totals :"), QString("Totals : 0 0 0% 0 0 0% 0 0 0%"));
         } else {
             QCOMPARE(line("Alder Row"), QString("Alder Row 12 Alder St 5/2024 10 16 60% 4 3 -25% 2 1 -50%"));
-            QCOMPARE(line("Elm Lofts"), QString("Elm Lofts No Stats 0 0 0% 0 0 0% 0 0 0%"));
-            QCOMPARE(line("Totals :"), QString("Totals : 40 36 -10% 4 3 -25% 2 1 -50%"));
+            QCOMPARE(line("Elm Lofts"), QString("Elm Lofts No Stats 20 0 0% 2 0 0% 1 0 0%"));
+            // Calls (36 - 60) / 60, reports (3 - 6) / 6, arrests (1 - 3) / 3.
+            QCOMPARE(line("Totals :"), QString("Totals : 60 36 -40% 6 3 -50% 3 1 -67%"));
         }
         const QList<Word> ws = words(pdf);
         const Word* title = find(ws, "(Page");

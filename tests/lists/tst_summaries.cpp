@@ -17,8 +17,9 @@ using namespace listkit;
 
 namespace {
 
-// Areas 901 (beats 911, 912) and 902 (beat 913); types 921, 922, 923 (units never
-// known) and 924 (no property); statuses 931, 932. Fir has no type, Gum no beat.
+// Areas 901 (beats 911, 912) and 902 (beats 913, 914); types 921, 922, 923 (units
+// never known), 924 (no property) and 925; statuses 931, 932. Fir has no type, Gum no
+// beat. Type 925 bears the name of 922 and beat 914 that of 912: one group each.
 struct SummaryFixture : PropertyFixture {
     SummaryFixture()
     {
@@ -27,6 +28,8 @@ struct SummaryFixture : PropertyFixture {
         exec("INSERT INTO PROP_TYPE (TYPE_ID, TYPE_NAME) VALUES (922, 'AA Hotel')");
         exec("INSERT INTO PROP_TYPE (TYPE_ID, TYPE_NAME) VALUES (923, 'AA Cabins')");
         exec("INSERT INTO PROP_TYPE (TYPE_ID, TYPE_NAME) VALUES (924, 'AA Empty')");
+        exec("INSERT INTO PROP_TYPE (TYPE_ID, TYPE_NAME) VALUES (925, 'AA Hotel')");
+        exec("INSERT INTO BEAT (BEAT_ID, AREA_ID, BEAT_NAME) VALUES (914, 902, 'AA South 2')");
         exec("INSERT INTO ACTIVITY_STATUS (ACTIVITY_STATUS_ID, ACTIVITY_STATUS_NAME) VALUES (932, 'AA Inactive')");
         const struct {
             const char* name;
@@ -36,6 +39,7 @@ struct SummaryFixture : PropertyFixture {
             {"Cedar Park", 902, 913, 921, 932, 5},  {"Dogwood Inn", 902, 913, 923, 931, {}},
             {"Elm Lofts", 901, 911, 923, 931, {}},  {"Fir Gardens", 901, 911, {}, 931, 50},
             {"Gum Tree", 902, {}, 922, 931, 7},     {"Holly House", 901, 912, 921, 932, 3},
+            {"Ivy Lodge", 902, 914, 925, 931, 4},
         };
         for (const auto& p : props)
             exec("INSERT INTO PROPERTY (PROPERTY_ID, PROPERTY_NAME, AREA_ID, BEAT_ID, TYPE_ID, ACTIVITY_STATUS_ID,"
@@ -178,14 +182,15 @@ private slots:
     {
         RecordingUi ui;
         TPropertySummaryFrm* t = TPropertySummaryFrm::ShowByType();
-        QCOMPARE(shown(t), QStringList({"AA Apartments|3|18", "AA Cabins|2|", "AA Hotel|2|27"}));
-        QCOMPARE(text(t, "edNumPropsListed"), QString("7"));
-        QCOMPARE(text(t, "edNumUnitsListed"), QString("45"));
+        QCOMPARE(shown(t), QStringList({"AA Apartments|3|18", "AA Cabins|2|", "AA Hotel|3|31"}));
+        QCOMPARE(text(t, "edNumPropsListed"), QString("8"));
+        QCOMPARE(text(t, "edNumUnitsListed"), QString("49"));
         const QModelIndex cabins = t->grid()->model()->index(1, 2);
         QCOMPARE(cabins.data().toString(), QString());
         TPropertySummaryFrm* b = TPropertySummaryFrm::ShowByBeat();
-        QCOMPARE(shown(b), QStringList({"AA North 1|2|5", "AA South 1|3|60", "AA South 2|2|23"}));
-        QCOMPARE(text(b, "edNumUnitsListed"), QString("88"));
+        QCOMPARE(shown(b), QStringList({"AA North 1|2|5", "AA South 1|3|60", "AA South 2|3|27"}));
+        QCOMPARE(text(b, "edNumPropsListed"), QString("8"));
+        QCOMPARE(text(b, "edNumUnitsListed"), QString("92"));
         QCOMPARE(t->windowTitle(), QString("Summary of Properties -- by Property Type"));
         QCOMPARE(b->windowTitle(), QString("Summary of Properties -- by Beat"));
         QCOMPARE(t->grid()->model()->headerData(1, Qt::Horizontal).toString(),
@@ -216,7 +221,8 @@ private slots:
         QCOMPARE(items(cx(t, "cxArea")), QStringList({"AAB South"}));
         QCOMPARE(shown(t), f.groups(TPropertySummaryFrm::ByType, "P.AREA_ID = 901"));
         QCOMPARE(t->scopeLabelWidget()->text(), kAll);
-        QCOMPARE(items(cx(t, "cxBeat")), QStringList({"All Beats", "AA North 1", "AA South 1", "AA South 2"}));
+        QCOMPARE(items(cx(t, "cxBeat")),
+                 QStringList({"All Beats", "AA North 1", "AA South 1", "AA South 2", "AA South 2"}));
         choose(cx(t, "cxType"), "AA Hotel");
         QCOMPARE(t->scopeLabelWidget()->text(), kSome);
         QTest::mouseClick(btn(t, "btnShowAll"), Qt::LeftButton);
@@ -252,7 +258,7 @@ private slots:
         choose(cx(t, "cxBeat"), "AA North 1");
         choose(cx(t, "cxArea"), "AAB South");
         QCOMPARE(cx(t, "cxBeat")->currentText(), QString("All Beats"));
-        QCOMPARE(cx(t, "cxBeat")->count(), 4);
+        QCOMPARE(cx(t, "cxBeat")->count(), 5);
         QCOMPARE(shown(t), f.groups(TPropertySummaryFrm::ByType, "P.AREA_ID = 901"));
         // Show ALL resets every combo and reads the summary once more.
         choose(cx(t, "cxActivity"), "AA Active");

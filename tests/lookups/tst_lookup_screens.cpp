@@ -13,6 +13,7 @@
 #include "TPropTypeFrm.h"
 #include "TSignsPostedFrm.h"
 #include "TestProgramFolder.h"
+#include "Typing.h"
 #include "ScreenFit.h"
 #include "Look.h"
 #include "Dataset.h"
@@ -240,8 +241,9 @@ private slots:
         s.trigger("Type1");
         TPropTypeFrm* frm = TPropTypeFrm::instance();
         Dataset* q = frm->IB_Query1;
-        QVERIFY(q->locate("TYPE_ID", 921));
-        frm->IB_UpdateBar1->button(DbUpdateBar::Delete)->click();
+        clickOnRow(frm->IB_Grid1, q->findRow("TYPE_ID", 921));
+        QCOMPARE(q->asInt("TYPE_ID"), 921);
+        QTest::mouseClick(frm->IB_UpdateBar1->button(DbUpdateBar::Delete), Qt::LeftButton);
         QCOMPARE(s.ui.promptTexts(), QStringList({"Delete this record?", "Can't delete a property type"}));
         QVERIFY(s.dbErrors().isEmpty());
         QCOMPARE(q->asInt("TYPE_ID"), 921);
@@ -251,8 +253,9 @@ private slots:
         s.ui.clear();
         QTest::keyClick(frm->IB_Grid1, Qt::Key_Delete, Qt::ControlModifier);
         QCOMPARE(s.ui.promptTexts().last(), QString("Can't delete a property type"));
-        QVERIFY(q->locate("TYPE_ID", 922));
-        frm->IB_UpdateBar1->button(DbUpdateBar::Delete)->click();
+        clickOnRow(frm->IB_Grid1, q->findRow("TYPE_ID", 922));
+        QCOMPARE(q->asInt("TYPE_ID"), 922);
+        QTest::mouseClick(frm->IB_UpdateBar1->button(DbUpdateBar::Delete), Qt::LeftButton);
         QCOMPARE(s.ui.promptTexts().last(), QString("Delete this record?"));
         QCOMPARE(s.f->scalar("SELECT COUNT(*) FROM PROP_TYPE WHERE TYPE_ID = 922").toInt(), 0);
         QVERIFY(s.dbErrors().isEmpty());
@@ -282,14 +285,16 @@ private slots:
         Dataset* q = frm->IB_Query1;
         for (int id : {3, 4, 5}) {
             s.ui.clear();
-            QVERIFY(q->locate("E_TYPE_ID", id));
+            clickOnRow(frm->IB_Grid1, q->findRow("E_TYPE_ID", id));
+            QCOMPARE(q->asInt("E_TYPE_ID"), id);
             QTest::keyClick(frm->IB_Grid1, Qt::Key_Delete, Qt::ControlModifier);
             QCOMPARE(s.ui.promptTexts(), QStringList({prompt, warning}));
             QCOMPARE(s.f->scalar("SELECT COUNT(*) FROM E_TYPE WHERE E_TYPE_ID = :ID", {{"ID", id}}).toInt(),
                      1);
         }
         s.ui.clear();
-        QVERIFY(q->locate("E_TYPE_ID", 77));
+        clickOnRow(frm->IB_Grid1, q->findRow("E_TYPE_ID", 77));
+        QCOMPARE(q->asInt("E_TYPE_ID"), 77);
         QTest::keyClick(frm->IB_Grid1, Qt::Key_Delete, Qt::ControlModifier);
         QCOMPARE(s.ui.promptTexts(), QStringList({prompt, warning}));
         QCOMPARE(s.f->scalar("SELECT COUNT(*) FROM E_TYPE WHERE E_TYPE_ID = 77").toInt(), 0);

@@ -110,7 +110,7 @@ inline QString readWithDocxLibrary(const QString& path)
 {
     QProcess p;
     p.start(QStringLiteral("/usr/bin/python3"),
-            {QDir(qEnvironmentVariable("WM_SOURCE_DIR")).filePath(QStringLiteral("tests/merge/read_docx.py")), path});
+            {QDir(qEnvironmentVariable("WM_SOURCE_DIR", QStringLiteral(WM_TEST_SOURCE_DIR))).filePath(QStringLiteral("tests/merge/read_docx.py")), path});
     p.waitForFinished(60000);
     if (p.exitCode() != 0)
         return QStringLiteral("READER FAILED: ") + QString::fromUtf8(p.readAllStandardError());

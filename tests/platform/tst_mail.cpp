@@ -148,7 +148,7 @@ private slots:
         t.restart();
         result = mail::sendBlocking(server, message(QStringLiteral("s"), QStringLiteral("b")), &cancel);
         presser.join();
-        QCOMPARE(result, mail::cancelledText());
+        QCOMPARE(result, QStringLiteral("Sending was cancelled: the e-mail was not sent."));
         QVERIFY2(t.elapsed() < 6000, qPrintable(QString::number(t.elapsed())));
     }
 };

@@ -25,7 +25,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
+#include <QGridLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -84,6 +86,44 @@ struct Dialogs {
         return d.result();
     }};
 };
+
+// The twelve approaches in their words: topic, check box caption and the
+// label of the picking list (null: no list).
+struct ExpectedTopic {
+    const char* topic;
+    const char* check;
+    const char* listLabel;
+};
+const ExpectedTopic kExpectedTopics[12] = {
+    {"CRIME", "Identified on daily crime log", "Type of Crime"},
+    {"GROUP", "Law Enforcement presentation at community or professional group meeting",
+     "Name of community/professional group"},
+    {"LAWREF", "Referral from Law Enforcement responding to a call at the business", "Law Enforcement Source"},
+    {"OTHREF", "Referral from other", "Referral source"},
+    {"ENROLL", "Law Enforcement approach of a business neighboring a recently enrolled business", nullptr},
+    {"VICTMZ", "Law Enforcement approach of a business neighboring a recently victimized business", nullptr},
+    {"ONDUTY", "Law Enforcement approach while on duty", nullptr},
+    {"INSURCO", "Referral from insurance company", "Name of Insurance Company"},
+    {"PROMO", "Program promotion through community partner", "Promotion Description"},
+    {"VOLORG", "Volunteer solicitation", "Volunteer Organization"},
+    {"CONTACT", "Business contacted Law Enforcement (make sure \"Tracking Sheet\" is completed", nullptr},
+    {"OTHER", "Other Recruitment Approach", "Description of Other Recruitment Approach"},
+};
+
+// The label in the same layout row as a control, left of it.
+QString labelBeside(QWidget* w)
+{
+    auto* grid = qobject_cast<QGridLayout*>(w->parentWidget()->layout());
+    if (!grid)
+        return {};
+    int row = 0, col = 0, rs = 0, cs = 0;
+    grid->getItemPosition(grid->indexOf(w), &row, &col, &rs, &cs);
+    for (int c = col - 1; c >= 0; --c)
+        if (QLayoutItem* it = grid->itemAtPosition(row, c))
+            if (auto* l = qobject_cast<QLabel*>(it->widget()))
+                return l->text();
+    return {};
+}
 
 // The columns of a sheet's twelve topics.
 QStringList topicColumns(Sheet sheet)
@@ -164,13 +204,16 @@ private slots:
             QCOMPARE(child<QLineEdit>(&c, "edSurveyTakenBy")->text(), QString("admin"));
             QVERIFY(!child(&c, "edBusinessContactPerson")->isEnabled());
             QVERIFY(!child(&c, "InitialApproach")->isEnabled());
-            for (const Topic& t : kTopics) {
-                auto* check = child<QAbstractButton>(&c, "chk" + checkColumn(Sheet::Contact, t));
+            for (int n = 1; n <= 12; ++n) {
+                const ExpectedTopic& t = kExpectedTopics[n - 1];
+                const QString stem = QString("REC%1_%2").arg(n).arg(t.topic);
+                auto* check = child<QAbstractButton>(&c, "chk" + stem + "_CK");
                 QCOMPARE(check->text(), QString::fromLatin1(t.check));
                 QVERIFY(!check->isChecked());
-                auto* combo = c.findChild<TLcComboBox*>("cb" + idColumn(Sheet::Contact, t));
-                QCOMPARE(combo != nullptr, t.hasList());
+                auto* combo = c.findChild<TLcComboBox*>("cb" + stem + "_ID");
+                QCOMPARE(combo != nullptr, t.listLabel != nullptr);
                 if (combo) {
+                    QCOMPARE(labelBeside(combo), QString::fromLatin1(t.listLabel));
                     QCOMPARE(combo->count(), 3); // N/A and the fixture's two
                     QCOMPARE(combo->currentIndex(), -1); // key 0: no item
                     QCOMPARE(combo->maxVisibleItems(), 20);

@@ -16,6 +16,7 @@
 #include "TMemberTransactionsDlg.h"
 #include "TMembershipLookupEditor.h"
 #include "TTransactionsPage.h"
+#include "Typing.h"
 #include "WmTest.h"
 
 #include <QAbstractButton>
@@ -363,7 +364,8 @@ private slots:
         QCOMPARE(f.count("SELECT COUNT(*) FROM TRANSACTIONS"), 4);
 
         // Deleting the credit: the later rows and the member are rebalanced.
-        QVERIFY(page->qTransactions->locate("AMOUNT", -30));
+        clickOnRow(page->IB_Grid14, page->qTransactions->findRow("AMOUNT", -30));
+        QCOMPARE(page->qTransactions->asDouble("AMOUNT"), -30.0);
         ui.answers = {Btn::Yes};
         QTest::mouseClick(child<DbUpdateBar>(page, "ubTransactions")->button(DbUpdateBar::Delete), Qt::LeftButton);
         QCOMPARE(ui.prompts.value(0).text, QString("Delete this Transaction?  "));
@@ -544,7 +546,8 @@ private slots:
         QVERIFY(ui.prompts.isEmpty());
 
         // The original again: the message, nothing more stored.
-        page->qTransactions->first();
+        clickOnRow(page->IB_Grid14, 0);
+        QCOMPARE(page->qTransactions->asDouble("AMOUNT"), 100.0);
         d.correction = [&](TCorrectionDlg& c) { QTest::keyClick(c.edComment, Qt::Key_Return); };
         QTest::mouseClick(page->btnPerformCorrection, Qt::LeftButton);
         QCOMPARE(ui.promptTexts(), QStringList({"This Transaction Item that has already been Corrected once."}));

@@ -2,6 +2,7 @@
 // from a manager's page), the title filter, the phase-1 update and the four
 // outputs, driven through their controls.
 #include "WmTest.h"
+#include "DbBars.h"
 #include "DbControls.h"
 #include "DbGrid.h"
 #include "ListTestKit.h"
@@ -19,6 +20,7 @@
 #include "TEmailListDlg.h"
 #include "TLcComboBox.h"
 #include "TTrainingClassesFrm.h"
+#include "Typing.h"
 #include "WorkbookReader.h"
 #include "WrapTabWidget.h"
 
@@ -145,6 +147,26 @@ struct Training : PropertyFixture {
               {"ENT", entity ? QVariant(entity) : QVariant(QMetaType(QMetaType::Int))}});
     }
 
+    // Every stored text of the matching attendees, one "a|b|..." line each, in key order.
+    QStringList attendees(const QString& where, const QVariantMap& params = {})
+    {
+        Dataset q(dm->dbMain);
+        q.setSqlText("SELECT ATTENDEES_FIRST_NAME, ATTENDEES_LAST_NAME, ATTENDEES_PROP_NAME, ATTENDEES_ADDRESS,"
+                     " ATTENDEES_CITY, ATTENDEES_STATE, ATTENDEES_ZIP, ATTENDEES_PHONE, ATTENDEES_EMAIL,"
+                     " ATTENDEES_COMMENT FROM ATTENDEES WHERE " + where + " ORDER BY ATTENDEES_ID");
+        for (auto it = params.begin(); it != params.end(); ++it)
+            q.setParam(it.key(), it.value());
+        q.open();
+        QStringList out;
+        for (q.first(); !q.eof(); q.next()) {
+            QStringList cells;
+            for (int c = 0; c < 10; ++c)
+                cells << q.value(c).toString();
+            out << cells.join('|');
+        }
+        return out;
+    }
+
     TTrainingClassesFrm* openScreen()
     {
         TTrainingClassesFrm* s = TTrainingClassesFrm::launch();
@@ -184,7 +206,9 @@ private slots:
             typeInto(dlg.edState, "ca");
             QCOMPARE(dlg.edState->text(), QString("CA"));
             typeInto(dlg.edZip, "90001");
+            typeInto(dlg.edPhone, "555-0199");
             typeInto(dlg.edEmail, "pat@x.org");
+            typeInto(dlg.edComment, "Front row");
             QTest::keyClick(dlg.edZip, Qt::Key_Return); // the default button: "Add Attendee"
             QVERIFY(dlg.isVisible());
             click(dlg.btnAdd);
@@ -200,6 +224,9 @@ private slots:
                          {{"C", cls}}),
                  2);
         QCOMPARE(f.count("SELECT COUNT(*) FROM ATTENDEES WHERE ATTENDEES_FIRST_NAME = 'Sam'"), 1);
+        // Each typed field in its own column.
+        const QString pat = "Pat|O'Hara|Oak Apartments|12 Elm St|Springfield|CA|90001|555-0199|pat@x.org|Front row";
+        QCOMPARE(f.attendees("ATTENDEES_FIRST_NAME = 'Pat'"), QStringList({pat, pat}));
         QCOMPARE(s->edAttendeesCount->text(), QString("3"));
         QCOMPARE(s->qAttendees->recordCount(), 3);
         QCOMPARE(cell(s->grAttendees, 0, "in DB"), QString());
@@ -309,6 +336,8 @@ private slots:
                          " AND ATTENDEES_COMMENT = 'Needs parking' AND ATTENDEE_TITLE_ID = 7",
                          {{"C", soon}, {"E", mgr}, {"P", prop}}),
                  1);
+        QCOMPARE(f.attendees("ENTITY_ID = :E", {{"E", mgr}}),
+                 QStringList("Ann|O'Neil|Birch Court|1 Main|Oakton|CA|90002|555-4242|ann@x.org|Needs parking"));
 
         // On the training screen: the star and the person's phase-1 date.
         delete PropertyFrm;
@@ -607,8 +636,10 @@ private slots:
             dlg.show();
             QCOMPARE(dlg.windowTitle(), QString("Attendee Titles"));
             QCOMPARE(dlg.qTitles->recordCount(), 1);
-            dlg.qTitles->append();
-            dlg.qTitles->setValue("ATTENDEE_TITLE", "Resident");
+            dlg.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&dlg));
+            click(dlg.findChild<DbUpdateBar*>("ubTitles")->button(DbUpdateBar::Insert));
+            typeIntoCell(dlg.grTitles, "ATTENDEE_TITLE", "Resident");
             click(dlg.btnClose);
         }
         QCOMPARE(f.count("SELECT COUNT(*) FROM ATTENDEE_TITLES WHERE ATTENDEE_TITLE = 'Resident'"), 1);

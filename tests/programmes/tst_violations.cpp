@@ -9,6 +9,7 @@
 #include "ModalScope.h"
 #include "Program.h"
 #include "PropertyFixture.h"
+#include "Typing.h"
 #include "RecordingUi.h"
 #include "TAddViolatorDlg.h"
 #include "TLcComboBox.h"
@@ -592,7 +593,8 @@ private slots:
         TViolationsPage* page = f.showViolationsPage();
         screenshot(PropertyFrm, "violations_page");
         QCOMPARE(page->qViolations->recordCount(), 2);
-        QVERIFY(page->qViolations->locate("VIOLATION_ID", gone));
+        clickOnRow(page->IB_Grid13, page->qViolations->findRow("VIOLATION_ID", gone));
+        QCOMPARE(page->qViolations->asInt("VIOLATION_ID"), gone);
         auto* del = child<DbUpdateBar>(page, "ubViolations")->button(DbUpdateBar::Delete);
         ui.answers = {Btn::No, Btn::Yes};
         QTest::mouseClick(del, Qt::LeftButton);

@@ -191,11 +191,12 @@ private slots:
             QVariantMap before;
             QDate ck, fin, meet, ren;
         };
-        const QDate chosen(2024, 5, 10), old(2020, 1, 2);
+        // 365 days on from 1 March 2023 cross 29 February 2024.
+        const QDate chosen(2023, 3, 1), plus365(2024, 2, 29), old(2020, 1, 2);
         const QList<Case> cases = {
-            {"all empty", {}, chosen, chosen, chosen, chosen.addDays(365)},
+            {"all empty", {}, chosen, chosen, chosen, plus365},
             {"all set", {{"CK", old}, {"FIN", old}, {"MEET", old}, {"REN", old}}, old, old, old, old},
-            {"meeting and renewal empty", {{"CK", old}, {"FIN", old}}, old, old, chosen, chosen.addDays(365)},
+            {"meeting and renewal empty", {{"CK", old}, {"FIN", old}}, old, old, chosen, plus365},
             {"meeting only empty", {{"CK", old}, {"FIN", old}, {"REN", old}}, old, old, chosen, old},
         };
         for (const Case& c : cases) {
@@ -219,8 +220,10 @@ private slots:
             QVERIFY(!q.isEditing());
         }
 
-        // Set Expiration Date.
+        // Set Expiration Date: a calendar year on, not 365 days.
         const QList<QPair<QDate, QDate>> renewals = {{QDate(2005, 3, 15), QDate(2006, 3, 15)},
+                                                     {QDate(2023, 3, 1), QDate(2024, 3, 1)},
+                                                     {QDate(2023, 12, 31), QDate(2024, 12, 31)},
                                                      {QDate(2008, 2, 29), QDate(2009, 2, 28)}};
         for (const auto& [meeting, renewal] : renewals) {
             f.exec("UPDATE CPTED_INSPECS SET MEETING_DATE = :M", {{"M", meeting}});
@@ -247,7 +250,8 @@ private slots:
     {
         RecordingUi ui;
         CptedFixture f;
-        const QDate chosen(2024, 6, 3), kept(2024, 2, 2), today = QDate::currentDate();
+        // 365 days on from 31 December 2023 is 30 December 2024 (a leap year).
+        const QDate chosen(2023, 12, 31), plus365(2024, 12, 30), kept(2024, 2, 2), today = QDate::currentDate();
         struct Case {
             const char* name;
             QList<Item> items;
@@ -300,7 +304,7 @@ private slots:
             }
             QCOMPARE(f.value("SELECT CK_BACK_DATE FROM CPTED_INSPECS").toDate(), c.ck);
             QCOMPARE(f.value("SELECT FINISH_DATE FROM CPTED_INSPECS").toDate(), chosen);
-            QCOMPARE(f.value("SELECT RENEWAL_DATE FROM CPTED_INSPECS").toDate(), chosen.addDays(365));
+            QCOMPARE(f.value("SELECT RENEWAL_DATE FROM CPTED_INSPECS").toDate(), plus365);
         }
     }
 

@@ -484,7 +484,9 @@ private slots:
             clickCell(s.grNewCptedCatgs, catgs.findRow("CATG_NAME", "Doors"), "CATG_NAME");
             ui.answers = {Btn::Yes};
             click(barButton(s.ubNewSimpleCptedCatg, DbUpdateBar::Delete));
-            QVERIFY(lists.locate("SIMPLE_CPTED_GROUPS_ID", gone));
+            // The next list, by the list's navigation bar.
+            click(s.nbNewSimpleCptedList->button(DbNavigationBar::Next));
+            QCOMPARE(lists.asInt("SIMPLE_CPTED_GROUPS_ID"), gone);
             ui.answers = {Btn::Yes};
             click(barButton(s.ubNewSimpleCptedList, DbUpdateBar::Delete));
             QCOMPARE(lists.recordCount(), 1);

@@ -343,11 +343,7 @@ private slots:
 
         TPeoplePage* p = showPage("NameInfoTab");
         typeInto("edFirstNameNameInfo", "Rosa");
-        auto* combo = p->luNameInfoTitle;
-        const int index = combo->findText("Manager");
-        QVERIFY(index >= 0);
-        combo->setCurrentIndex(index);
-        emit combo->activated(index);
+        pickFromList(p->luNameInfoTitle, "Manager");
         QVERIFY(ui.errors.isEmpty());
         QCOMPARE(f.count("SELECT E_TYPE_ID FROM E_LINK WHERE ENTITY_ID = :E", {{"E", id}}), 3);
         QCOMPARE(f.scalar("SELECT FIRST_NAME FROM ENTITY WHERE ENTITY_ID = :E", {{"E", id}}).toString(),
@@ -391,11 +387,7 @@ private slots:
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
         TPeoplePage* p = showPage("NameInfoTab");
         QCOMPARE(p->persons()->asInt("ENTITY_ID"), ids[0]);
-        auto* combo = p->luNameInfoTitle;
-        const int index = combo->findText("Resident");
-        QVERIFY(index >= 0);
-        combo->setCurrentIndex(index);
-        emit combo->activated(index);
+        pickFromList(p->luNameInfoTitle, "Resident");
         QVERIFY(ui.errors.isEmpty());
         const QVariant after = f.scalar(pointer, {{"P", f.prop}});
         if (primaryAfter == 0)

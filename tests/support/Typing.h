@@ -5,7 +5,9 @@
 #include "DbGrid.h"
 #include "WmTest.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
 
@@ -42,4 +44,47 @@ inline void typeIntoCell(DbGrid* g, const QString& column, const QString& keys, 
         return;
     QTest::keyClick(editor, Qt::Key_Return);
     QCoreApplication::processEvents(); // the cell closes on a queued call
+}
+
+// A choice from a combo's list as a person makes it: a click opens the list,
+// a click on the entry chooses it, which activates the combo once.
+inline void pickFromList(QComboBox* c, const QString& text)
+{
+    const int index = c->findText(text);
+    if (index < 0) {
+        wmtest::fail(QStringLiteral("no entry \"%1\" in %2").arg(text, c->objectName()));
+        return;
+    }
+    QTest::mouseClick(c, Qt::LeftButton);
+    QAbstractItemView* list = c->view();
+    if (!QTest::qWaitForWindowExposed(list->window())) {
+        wmtest::fail(QStringLiteral("the list of %1 did not open").arg(c->objectName()));
+        return;
+    }
+    // The list ignores a release that follows its opening too closely.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    const QModelIndex item = c->model()->index(index, c->modelColumn(), c->rootModelIndex());
+    list->scrollTo(item);
+    const QPoint at = list->visualRect(item).center();
+    QTest::mouseMove(list->viewport(), at);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    if (c->currentIndex() != index)
+        wmtest::fail(QStringLiteral("\"%1\" not chosen in %2").arg(text, c->objectName()));
+}
+
+// A click on a grid row, as a person picks the row a button then acts on: on
+// the row's first cell that shows.
+inline void clickOnRow(QAbstractItemView* g, int row)
+{
+    QAbstractItemModel* m = g->model();
+    for (int c = 0; c < m->columnCount(); ++c) {
+        const QModelIndex cell = m->index(row, c);
+        g->scrollTo(cell);
+        const QRect r = g->visualRect(cell);
+        if (r.width() > 2 && r.height() > 2) {
+            QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, r.center());
+            return;
+        }
+    }
+    wmtest::fail(QStringLiteral("row %1 of %2 is not shown").arg(row).arg(g->objectName()));
 }

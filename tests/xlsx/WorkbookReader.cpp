@@ -43,7 +43,8 @@ QVariantList ReadWorkbook::row(int r, const QString& sheet) const
 
 ReadWorkbook readWorkbook(const QString& path)
 {
-    const QString script = qEnvironmentVariable("WM_SOURCE_DIR") + QStringLiteral("/tests/xlsx/read_workbook.py");
+    const QString script = qEnvironmentVariable("WM_SOURCE_DIR", QStringLiteral(WM_TEST_SOURCE_DIR)) +
+                           QStringLiteral("/tests/xlsx/read_workbook.py");
     // The system interpreter carries openpyxl.
     const QString python = QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
                                                                                   : QStringLiteral("python3");
