@@ -605,10 +605,12 @@ QString Dataset::displayText(int row, int column) const
         && row >= 0 && row < int(rows_.size()) && isBlobRef(rows_[size_t(row)][column]))
         return QStringLiteral("(BLOB)");
     const ColumnDef* cd = columnDefAt(column);
-    return displayTextOf(rowValue(row, column), cd ? cd->displayFormat : QString());
+    const bool exact = column >= 0 && column < int(columns_.size()) && columns_[size_t(column)].scale > 0
+        && columns_[size_t(column)].type == QMetaType::Double;
+    return displayTextOf(rowValue(row, column), cd ? cd->displayFormat : QString(), exact);
 }
 
-QString Dataset::displayTextOf(const QVariant& v, const QString& fmt)
+QString Dataset::displayTextOf(const QVariant& v, const QString& fmt, bool exactNumeric)
 {
     if (v.isNull() || !v.isValid())
         return {};
@@ -632,8 +634,7 @@ QString Dataset::displayTextOf(const QVariant& v, const QString& fmt)
         return QStringLiteral("(BLOB)");
     case QMetaType::QString:
         // An exact numeric's decimal text.
-        if (!fmt.isEmpty() && column >= 0 && column < int(columns_.size()) && columns_[size_t(column)].scale > 0
-            && columns_[size_t(column)].type == QMetaType::Double)
+        if (!fmt.isEmpty() && exactNumeric)
             return formatDecimal(v.toString(), fmt);
         return v.toString();
     default:

@@ -246,8 +246,9 @@ public:
     QVariant rowValue(int row, const QString& column) const;
     // Display text of a value by the column's display format.
     QString displayText(int row, int column) const;
-    // A value as a grid shows it under a column's display format (dates MM/dd/yyyy).
-    static QString displayTextOf(const QVariant& v, const QString& format = {});
+    // A value as a grid shows it under a column's display format (dates MM/dd/yyyy);
+    // an exact numeric comes as its decimal text.
+    static QString displayTextOf(const QVariant& v, const QString& format = {}, bool exactNumeric = false);
 
     // ---- editing ----
     void edit();
