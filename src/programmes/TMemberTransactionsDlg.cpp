@@ -49,6 +49,8 @@ DatasetDef transactionDef()
 
 } // namespace
 
+DatasetDef TMemberTransactionsDlg::datasetDef() { return transactionDef(); }
+
 QString TMemberTransactionsDlg::panelCaption(int kind)
 {
     switch (kind) {

@@ -169,6 +169,44 @@ private slots:
         QCOMPARE(balance(k), QStringLiteral("0/7"));
         QCOMPARE(member(kept), QStringLiteral("0/7"));
     }
+
+    // The trigger's statement on a table whose statistics were never computed: a
+    // post reads its member's rows through the member's index, not the whole table.
+    void postOnStatisticsNeverComputedReadsOnlyItsMember()
+    {
+        SchemaDb s;
+        s.exec("INSERT INTO PROPERTY (PROPERTY_ID, PROPERTY_NAME) SELECT FIRST 400 RDB$RELATION_ID + 1000, 'M' "
+               "FROM RDB$RELATIONS");
+        const int members = s.count("PROPERTY");
+        QVERIFY(members >= 50);
+        // 20,000 rows written with the triggers standing aside (as an import of old rows would).
+        s.execImmediate(QStringLiteral(
+            "EXECUTE BLOCK AS DECLARE I INTEGER = 0; DECLARE D INTEGER; BEGIN\n"
+            "  D = RDB$SET_CONTEXT('USER_TRANSACTION', 'WM_REBALANCING', '1');\n"
+            "  WHILE (I < 20000) DO BEGIN\n"
+            "    INSERT INTO TRANSACTIONS (TRANSACTIONS_ID, PROPERTY_ID, DOLLARS_OR_POINTS, AMOUNT)\n"
+            "      SELECT FIRST 1 SKIP (MOD(:I, 50)) GEN_ID(GEN_TRANSACTIONS_ID, 1), PROPERTY_ID, 1, 1 FROM PROPERTY\n"
+            "      ORDER BY PROPERTY_ID;\n"
+            "    I = I + 1;\n"
+            "  END\n"
+            "END"));
+        QCOMPARE(s.scalar("SELECT MAX(RDB$STATISTICS) FROM RDB$INDICES WHERE RDB$RELATION_NAME = 'TRANSACTIONS'").toDouble(),
+                 0.0);
+        const int member = s.scalar("SELECT MIN(PROPERTY_ID) FROM PROPERTY").toInt();
+        const char* reads = "SELECT R.MON$RECORD_SEQ_READS + R.MON$RECORD_IDX_READS FROM MON$ATTACHMENTS A "
+                            "JOIN MON$RECORD_STATS R ON R.MON$STAT_ID = A.MON$STAT_ID "
+                            "WHERE A.MON$ATTACHMENT_ID = CURRENT_CONNECTION";
+        const qint64 before = s.scalar(reads).toLongLong();
+        s.exec("INSERT INTO TRANSACTIONS (TRANSACTIONS_ID, PROPERTY_ID, DOLLARS_OR_POINTS, AMOUNT) "
+               "VALUES (GEN_ID(GEN_TRANSACTIONS_ID, 1), ?, 1, 2)",
+               {member});
+        const qint64 read = s.scalar(reads).toLongLong() - before;
+        // The member has 400 rows of the 20,000; a walk of the table reads them all.
+        QVERIFY2(read < 2000, qPrintable(QString::number(read)));
+        QCOMPARE(s.scalar("SELECT BALANCE_DOLLARS FROM TRANSACTIONS WHERE TRANSACTIONS_ID = "
+                          "(SELECT MAX(TRANSACTIONS_ID) FROM TRANSACTIONS)").toDouble(),
+                 402.0);
+    }
 };
 
 WM_TEST_GUILESS_MAIN(TestSchemaBalances)
