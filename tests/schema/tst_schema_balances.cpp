@@ -1,6 +1,7 @@
 // Membership balances kept by the database: running balances on each
 // transaction and totals on the membership, in dollars (1) and points (2),
 // through inserts, updates and deletes; and the one-time reversal.
+#include "Firebird.h"
 #include "SchemaFixture.h"
 #include "WmTest.h"
 
@@ -170,9 +171,10 @@ private slots:
         QCOMPARE(member(kept), QStringLiteral("0/7"));
     }
 
-    // The trigger's statement on a table whose statistics were never computed: a
-    // post reads its member's rows through the member's index, not the whole table.
-    void postOnStatisticsNeverComputedReadsOnlyItsMember()
+    // The plan of the trigger's sum on a table whose statistics were never
+    // computed: the member's rows through the member's index, not a walk of the
+    // whole table by its key.
+    void triggerSumPlanWithoutStatistics()
     {
         SchemaDb s;
         s.exec("INSERT INTO PROPERTY (PROPERTY_ID, PROPERTY_NAME) SELECT FIRST 400 RDB$RELATION_ID + 1000, 'M' "
@@ -193,16 +195,21 @@ private slots:
         QCOMPARE(s.scalar("SELECT MAX(RDB$STATISTICS) FROM RDB$INDICES WHERE RDB$RELATION_NAME = 'TRANSACTIONS'").toDouble(),
                  0.0);
         const int member = s.scalar("SELECT MIN(PROPERTY_ID) FROM PROPERTY").toInt();
-        const char* reads = "SELECT R.MON$RECORD_SEQ_READS + R.MON$RECORD_IDX_READS FROM MON$ATTACHMENTS A "
-                            "JOIN MON$RECORD_STATS R ON R.MON$STAT_ID = A.MON$STAT_ID "
-                            "WHERE A.MON$ATTACHMENT_ID = CURRENT_CONNECTION";
-        const qint64 before = s.scalar(reads).toLongLong();
+        // The trigger's sum as it stands in the database, for this member after its last row.
+        const QString source = s.scalar("SELECT RDB$TRIGGER_SOURCE FROM RDB$TRIGGERS "
+                                         "WHERE RDB$TRIGGER_NAME = 'TRANSACTIONS_BIU_BALANCE'").toString();
+        const qsizetype from = source.indexOf(QStringLiteral("SELECT COALESCE(SUM"));
+        const qsizetype to = source.indexOf(QStringLiteral("INTO"), from);
+        QVERIFY(from >= 0 && to > from);
+        QString sum = source.mid(from, to - from);
+        sum.replace(QStringLiteral("NEW.PROPERTY_ID"), QString::number(member));
+        sum.replace(QStringLiteral("NEW.TRANSACTIONS_ID"), QStringLiteral("2000000"));
+        const QString plan = fb::statementPlan(s.db(), sum);
+        QVERIFY2(plan.contains(QStringLiteral("TRANSACTIONS_PROPERTY_IDX")) && !plan.contains(QStringLiteral("RDB$PRIMARY")),
+                 qPrintable(plan));
         s.exec("INSERT INTO TRANSACTIONS (TRANSACTIONS_ID, PROPERTY_ID, DOLLARS_OR_POINTS, AMOUNT) "
                "VALUES (GEN_ID(GEN_TRANSACTIONS_ID, 1), ?, 1, 2)",
                {member});
-        const qint64 read = s.scalar(reads).toLongLong() - before;
-        // The member has 400 rows of the 20,000; a walk of the table reads them all.
-        QVERIFY2(read < 2000, qPrintable(QString::number(read)));
         QCOMPARE(s.scalar("SELECT BALANCE_DOLLARS FROM TRANSACTIONS WHERE TRANSACTIONS_ID = "
                           "(SELECT MAX(TRANSACTIONS_ID) FROM TRANSACTIONS)").toDouble(),
                  402.0);
