@@ -8,6 +8,7 @@
 //   bench_ledger [properties] [transactions] [operations per client] [clients...]
 //     defaults: 1000 10000 40 1 5 20
 //   The server: WM_TEST_FB_HOST and WM_TEST_FB_PASSWORD (scripts/test-server.sh).
+//   WM_BENCH_FORCED_WRITES=off runs the clients with forced writes off.
 #include "Connection.h"
 #include "CreateDatabase.h"
 #include "Dataset.h"
@@ -281,6 +282,7 @@ std::pair<double, double> listTimes(const fb::Location& where, const QString& sq
 
 int main(int argc, char** argv)
 {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QCoreApplication app(argc, argv);
     SilentUi ui;
     setUi(&ui);
@@ -304,6 +306,10 @@ int main(int argc, char** argv)
     QFile::remove(where.path);
     try {
         build(where, properties, transactions);
+        // Each post commits; with forced writes every commit waits for the disk.
+        const bool forcedWrites = qEnvironmentVariable("WM_BENCH_FORCED_WRITES") != QLatin1String("off");
+        fb::setForcedWrites(where, forcedWrites);
+        std::printf("forced writes %s\n", forcedWrites ? "on" : "off");
         Connection c(QStringLiteral("bench_main"));
         c.location = where;
         const int low = Dataset::scalar(c, QStringLiteral("SELECT MIN(PROPERTY_ID) FROM PROPERTY")).toInt();
