@@ -70,6 +70,7 @@ void build(const fb::Location& where, int properties, int transactions)
     QElapsedTimer t;
     t.start();
     schema::createDatabase(where, QStringLiteral("admin"), QStringLiteral("bench-pass"));
+    fb::setForcedWrites(where, false); // while it is filled
     {
         QSqlDatabase db = fb::open(QStringLiteral("bench_build"), where);
         run(db, QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN\n"
