@@ -1,7 +1,9 @@
 // Membership balances kept by the database: running balances on each
 // transaction and totals on the membership, in dollars (1) and points (2),
 // through inserts, updates and deletes; and the one-time reversal.
+#include "Connection.h"
 #include "Firebird.h"
+#include "IndexStatistics.h"
 #include "SchemaFixture.h"
 #include "WmTest.h"
 
@@ -213,6 +215,16 @@ private slots:
         QCOMPARE(s.scalar("SELECT BALANCE_DOLLARS FROM TRANSACTIONS WHERE TRANSACTIONS_ID = "
                           "(SELECT MAX(TRANSACTIONS_ID) FROM TRANSACTIONS)").toDouble(),
                  402.0);
+
+        // The program's statistics run: figures of the data, and the time noted.
+        Connection c(QStringLiteral("statistics"));
+        c.location.path = s.path();
+        QVERIFY(indexstats::stale(c));
+        indexstats::recompute(c.location);
+        QVERIFY(!indexstats::stale(c));
+        c.disconnect();
+        QVERIFY(s.scalar("SELECT RDB$STATISTICS FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'TRANSACTIONS_PROPERTY_IDX'")
+                    .toDouble() > 0);
     }
 };
 
