@@ -5,6 +5,7 @@
 #include "DM1.h"
 #include "Dataset.h"
 #include "Errors.h"
+#include "IndexStatistics.h"
 #include "MainForm.h"
 #include "ModalRunner.h"
 #include "Program.h"
@@ -77,6 +78,8 @@ bool signOnWith(TMainForm& form, const QString& userName, const QString& passwor
         u.SetUserEMail(user->email);
         form.LoadAgencyCountry();
         form.LookupUserArea();
+        if (indexstats::stale(db))
+            indexstats::recomputeInBackground(db.location);
     }
     form.setStatusLine(QString());
     return user.has_value();

@@ -352,6 +352,21 @@ void memberships(Builder& b)
             QStringLiteral("PROPERTY_ID, TRANSACTIONS_ID"));
     b.index(QStringLiteral("TRANSACTIONS_OPPOSITE_IDX"), QStringLiteral("TRANSACTIONS"),
             QStringLiteral("CORRECTION_OPPOSITE_ID"));
+    // A transaction is reversed at most once, whoever writes the reversal.
+    b.add(Kind::Index, QStringLiteral("TRANSACTIONS_REVERSED_ONCE_IDX"), QStringLiteral("TRANSACTIONS"),
+          QStringLiteral("CREATE UNIQUE INDEX TRANSACTIONS_REVERSED_ONCE_IDX ON TRANSACTIONS COMPUTED BY "
+                         "(IIF(IS_A_CORRECTION = 'Y' AND CORRECTION_OPPOSITE_ID > 0, CORRECTION_OPPOSITE_ID, NULL))"));
+    // Per member: the sums of its transactions in dollars (1) and points (2), how
+    // many rows and how many amounts each has; the row is also the lock that
+    // makes posts on one member take turns.
+    b.table(QStringLiteral("TRANSACTION_TOTALS"),
+            {"PROPERTY_ID INTEGER NOT NULL", col("DOLLARS", kMoney + QStringLiteral(" DEFAULT 0 NOT NULL")),
+             "DOLLAR_ROWS INTEGER DEFAULT 0 NOT NULL", "DOLLAR_AMOUNTS INTEGER DEFAULT 0 NOT NULL",
+             col("POINTS", kMoney + QStringLiteral(" DEFAULT 0 NOT NULL")), "POINT_ROWS INTEGER DEFAULT 0 NOT NULL",
+             "POINT_AMOUNTS INTEGER DEFAULT 0 NOT NULL"},
+            {QStringLiteral("CONSTRAINT PK_TRANSACTION_TOTALS PRIMARY KEY (PROPERTY_ID)")});
+    // When index statistics were last recomputed.
+    b.table(QStringLiteral("INDEX_STATISTICS_RUN"), {"COMPUTED_AT TIMESTAMP"}, {});
 }
 
 void business(Builder& b)
@@ -431,6 +446,7 @@ void foreignKeys(Builder& b)
         {"FK_WMB_CALL_PROPERTY", "WMB_CALL_TRACKING_SHEET", "PROPERTY_ID", "PROPERTY", "PROPERTY_ID", true},
         {"FK_MEMBERSHIPS_PROPERTY", "MEMBERSHIPS", "PROPERTY_ID", "PROPERTY", "PROPERTY_ID", true},
         {"FK_TRANSACTIONS_PROPERTY", "TRANSACTIONS", "PROPERTY_ID", "PROPERTY", "PROPERTY_ID", true},
+        {"FK_TRANSACTION_TOTALS_PROPERTY", "TRANSACTION_TOTALS", "PROPERTY_ID", "PROPERTY", "PROPERTY_ID", true},
     };
     for (const Fk& f : fks) {
         QString clause = QStringLiteral("FOREIGN KEY (%1) REFERENCES %2 (%3)")

@@ -3,6 +3,7 @@
 #include "Connection.h"
 #include "Errors.h"
 #include "Firebird.h"
+#include "IndexStatistics.h"
 #include "SchemaDdl.h"
 #include "UiService.h"
 #include "UpgradeSteps.h"
@@ -42,7 +43,9 @@ QString upgradeBackupPath(const fb::Location& where, const QString& programFolde
 void CheckDatabaseVersion(Connection& db, const QString& programFolder, const UpgradeHost& host)
 {
     g_databaseVersion = upgrade::readVersion(db);
-    if (g_databaseVersion >= schema::RequiredSchemaVersion)
+    const bool steps = g_databaseVersion < schema::RequiredSchemaVersion;
+    // A database of this version made by an earlier build keeps its ledger the old way.
+    if (!steps && upgrade::ledgerCurrent(db))
         return;
     // A run cut short inside a commit can leave a database that only a restore
     // mends: keep a copy of it as it was before the first step.
@@ -61,8 +64,16 @@ void CheckDatabaseVersion(Connection& db, const QString& programFolder, const Up
     }
     try {
         upgrade::Upgrader u(db, programFolder, host);
-        upgrade::UpgradeSchemaPart1(u, g_databaseVersion);
-        upgrade::UpgradeSchemaPart2(u, g_databaseVersion);
+        if (steps) {
+            upgrade::UpgradeSchemaPart1(u, g_databaseVersion);
+            upgrade::UpgradeSchemaPart2(u, g_databaseVersion);
+        } else {
+            upgrade::bringLedgerUpToDate(u);
+            upgrade::ensureFreshObjects(u);
+            u.flush();
+            if (host.setStatus)
+                host.setStatus(QString());
+        }
     } catch (const Abort&) {
         db.disconnect();
         throw;
@@ -75,6 +86,8 @@ void CheckDatabaseVersion(Connection& db, const QString& programFolder, const Up
         db.disconnect();
         throw Abort();
     }
+    // The new and changed indexes plan by figures of this data, not of empty tables.
+    indexstats::recomputeInBackground(db.location);
 }
 
 bool TableExists(Connection& db, const QString& table)

@@ -734,6 +734,7 @@ void UpgradeSchemaPart2(Upgrader& u, int storedVersion)
     if (u.host().setStatus)
         u.host().setStatus(QString::fromLatin1(UpgradeStatusText));
     runSteps(u, std::max(storedVersion, 920), schema::RequiredSchemaVersion);
+    bringLedgerUpToDate(u);
     ensureFreshObjects(u);
     u.flush();
     writeVersion(u.db(), schema::RequiredSchemaVersion);

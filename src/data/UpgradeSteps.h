@@ -173,6 +173,15 @@ void runSteps(Upgrader& up, int from, int to);
 // the data refuses are listed in one message and passed over.
 void ensureFreshObjects(Upgrader& up);
 
+// True when the database keeps its member ledger as this program does
+// (TRANSACTION_TOTALS and TRANSACTIONS_LOCK_MEMBER are there).
+bool ledgerCurrent(Connection& db);
+// Brings the member ledger's table, procedures and triggers (those present under
+// this program's names) to this program's bodies, fills the per-member totals
+// and mends the running balances. Missing triggers and procedures are left to
+// ensureFreshObjects.
+void bringLedgerUpToDate(Upgrader& up);
+
 // The two routines of the upgrade: steps up to 920, then the rest and the final write.
 void UpgradeSchemaPart1(Upgrader& up, int storedVersion);
 void UpgradeSchemaPart2(Upgrader& up, int storedVersion);

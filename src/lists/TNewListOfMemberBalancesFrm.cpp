@@ -118,17 +118,21 @@ TNewListOfMemberBalancesFrm* TNewListOfMemberBalancesFrm::ShowList()
     return showListWindow(NewListOfMemberBalancesFrm);
 }
 
-// Grouped by the member's key as well: two members of the same name are two rows.
+// One row per member with a transaction of the kind: the sums the triggers keep
+// per member (TRANSACTION_TOTALS), so the list does not group every transaction.
+// The sum is null when none of the member's amounts is filled in, as SUM gives.
 QString TNewListOfMemberBalancesFrm::Load_qProperty_sql(int compensation)
 {
+    const bool points = compensation == 2;
     return QStringLiteral("SELECT P.PROPERTY_ID, P.PROPERTY_NAME, C.COMPENSATION_DESCRIPTION,"
-                          " SUM(T.AMOUNT) AS MEMBER_BALANCE\n"
-                          "FROM PROPERTY P\n"
-                          "JOIN TRANSACTIONS T ON (T.PROPERTY_ID = P.PROPERTY_ID)\n"
-                          "JOIN COMPENSATION_TYPES C ON (C.COMPENSATION_TYPE_ID = T.DOLLARS_OR_POINTS)\n"
-                          "WHERE T.DOLLARS_OR_POINTS = %1\n"
-                          "GROUP BY P.PROPERTY_ID, P.PROPERTY_NAME, C.COMPENSATION_DESCRIPTION")
-        .arg(compensation == 2 ? 2 : 1);
+                          " CAST(IIF(B.%1_AMOUNTS > 0, B.%2, NULL) AS NUMERIC(18,2)) AS MEMBER_BALANCE\n"
+                          "FROM TRANSACTION_TOTALS B\n"
+                          "JOIN PROPERTY P ON (P.PROPERTY_ID = B.PROPERTY_ID)\n"
+                          "JOIN COMPENSATION_TYPES C ON (C.COMPENSATION_TYPE_ID = %3)\n"
+                          "WHERE B.%1_ROWS > 0")
+        .arg(points ? QStringLiteral("POINT") : QStringLiteral("DOLLAR"),
+             points ? QStringLiteral("POINTS") : QStringLiteral("DOLLARS"))
+        .arg(points ? 2 : 1);
 }
 
 QString TNewListOfMemberBalancesFrm::orderOfKind(int kind)

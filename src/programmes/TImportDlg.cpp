@@ -4,6 +4,7 @@
 #include "DM1.h"
 #include "Errors.h"
 #include "Guard.h"
+#include "IndexStatistics.h"
 #include "MdiHost.h"
 #include "ModalRunner.h"
 #include "PropertyImport.h"
@@ -231,6 +232,8 @@ void TImportDlg::importRecords()
         run.rollback();
         throw;
     }
+    // Thousands of new rows: the plans follow the new figures.
+    indexstats::recomputeInBackground(dbImport->location);
 }
 
 void TImportDlg::addRecord(PropertyImporter& run, const TlcFieldParser& p)

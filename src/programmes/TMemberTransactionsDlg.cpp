@@ -37,6 +37,8 @@ DatasetDef transactionDef()
     def.generatorColumn = QStringLiteral("TRANSACTIONS_ID");
     def.generator = QStringLiteral("GEN_TRANSACTIONS_ID");
     def.live = true;
+    // Posts on one member take turns in the database: a post waits for the one before.
+    def.waitForLocks = true;
     def.fetchAll = true;
     ColumnDef entered;
     entered.name = QStringLiteral("DATETIME_ENTERED");
@@ -46,6 +48,8 @@ DatasetDef transactionDef()
 }
 
 } // namespace
+
+DatasetDef TMemberTransactionsDlg::datasetDef() { return transactionDef(); }
 
 QString TMemberTransactionsDlg::panelCaption(int kind)
 {

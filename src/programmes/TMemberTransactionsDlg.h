@@ -2,6 +2,8 @@
 // "New Transaction": one debit, credit or miscellaneous entry of a member on a
 // query of its own. A credit is typed as a positive amount and stored negated;
 // a miscellaneous entry has no amount. The database keeps the balances.
+#include "DatasetDef.h"
+
 #include <QDialog>
 
 class Dataset;
@@ -45,6 +47,8 @@ public:
     void btnEditTransactionTypesClick();
 
     // The panel and editor captions of a kind.
+    // The dataset the dialog posts through (one TRANSACTIONS row by key :TID).
+    static DatasetDef datasetDef();
     static QString panelCaption(int kind);
     static QString editorCaption(int kind);
 

@@ -67,6 +67,7 @@ DatasetDef transactionsDef()
     def.keyColumns = {QStringLiteral("TRANSACTIONS_ID")};
     def.updateTable = QStringLiteral("TRANSACTIONS");
     def.live = true; // for the delete button only: the grid is read-only
+    def.waitForLocks = true; // a delete takes the member's turn, as posts do
     def.fetchAll = true;
     ColumnDef entered;
     entered.name = QStringLiteral("DATETIME_ENTERED");

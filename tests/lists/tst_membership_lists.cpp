@@ -248,6 +248,56 @@ private slots:
         QCOMPARE(column(s, "MEMBER_BALANCE"), QStringList({"1000", "250", "70", "40"}));
         QVERIFY(ui.errors.isEmpty());
     }
+
+    // The list reads the totals the triggers keep per member: row for row what
+    // grouping every transaction gives, through inserts, updates, deletes and a
+    // reversal, with amounts left empty and a third compensation kind.
+    void rowsAsTheGroupedStatement()
+    {
+        RecordingUi ui;
+        MembersFixture f;
+        const int twin = f.addProperty("Birch Court", 902);
+        const int empty = f.addProperty("Empty amounts", 901);
+        f.addProperty("No transactions", 901);
+        f.exec("INSERT INTO COMPENSATION_TYPES (COMPENSATION_TYPE_ID, COMPENSATION_DESCRIPTION) VALUES (3, 'Vouchers')");
+        f.add(twin, 1, 1, 1000);
+        f.add(twin, 1, 3, 9);
+        f.add(empty, 1, 1, QVariant());
+        f.add(empty, 0, 2, QVariant());
+        f.add(f.aspen, 1, 1, 0.05);
+        f.exec("UPDATE TRANSACTIONS SET DOLLARS_OR_POINTS = 2 WHERE PROPERTY_ID = :P AND AMOUNT = 40", {{"P", f.aspen}});
+        f.exec("UPDATE TRANSACTIONS SET AMOUNT = 12.34 WHERE PROPERTY_ID = :P AND AMOUNT = 1000", {{"P", twin}});
+        f.exec("DELETE FROM TRANSACTIONS WHERE PROPERTY_ID = :P AND AMOUNT = -7", {{"P", f.cedar}});
+        const int first = Dataset::scalar(*f.dm->dbMain, "SELECT MIN(TRANSACTIONS_ID) FROM TRANSACTIONS").toInt();
+        QVERIFY(Dataset::scalar(*f.dm->dbMain, "EXECUTE PROCEDURE PERFORM_CORRECTION(:ID, 'undo')", {{"ID", first}})
+                    .toInt() > 0);
+        const auto rows = [&](const QString& sql) {
+            QStringList out;
+            Dataset q(f.dm->dbMain);
+            q.setSqlText("SELECT * FROM (" + sql + ") ORDER BY PROPERTY_ID");
+            q.open();
+            for (q.first(); !q.eof(); q.next())
+                out << QStringList{q.asString("PROPERTY_ID"), q.asString("PROPERTY_NAME"),
+                                   q.asString("COMPENSATION_DESCRIPTION"), Dataset::textOf(q.value("MEMBER_BALANCE")),
+                                   q.isNull("MEMBER_BALANCE") ? "null" : "set"}
+                           .join('|');
+            return out;
+        };
+        for (int compensation : {1, 2}) {
+            const QString grouped =
+                QString("SELECT P.PROPERTY_ID, P.PROPERTY_NAME, C.COMPENSATION_DESCRIPTION, SUM(T.AMOUNT) AS MEMBER_BALANCE\n"
+                        "FROM PROPERTY P\n"
+                        "JOIN TRANSACTIONS T ON (T.PROPERTY_ID = P.PROPERTY_ID)\n"
+                        "JOIN COMPENSATION_TYPES C ON (C.COMPENSATION_TYPE_ID = T.DOLLARS_OR_POINTS)\n"
+                        "WHERE T.DOLLARS_OR_POINTS = %1\n"
+                        "GROUP BY P.PROPERTY_ID, P.PROPERTY_NAME, C.COMPENSATION_DESCRIPTION")
+                    .arg(compensation);
+            const QStringList expected = rows(grouped);
+            QVERIFY(expected.size() >= 3);
+            QCOMPARE(rows(TNewListOfMemberBalancesFrm::Load_qProperty_sql(compensation)), expected);
+        }
+        QVERIFY(ui.errors.isEmpty());
+    }
 };
 
 WM_TEST_MAIN(TestMembershipLists)

@@ -1,6 +1,9 @@
 // Membership balances kept by the database: running balances on each
 // transaction and totals on the membership, in dollars (1) and points (2),
 // through inserts, updates and deletes; and the one-time reversal.
+#include "Connection.h"
+#include "Firebird.h"
+#include "IndexStatistics.h"
 #include "SchemaFixture.h"
 #include "WmTest.h"
 
@@ -168,6 +171,60 @@ private slots:
         QCOMPARE(s->count("TRANSACTIONS", QStringLiteral("PROPERTY_ID = %1").arg(p)), 0);
         QCOMPARE(balance(k), QStringLiteral("0/7"));
         QCOMPARE(member(kept), QStringLiteral("0/7"));
+    }
+
+    // The plan of the trigger's sum on a table whose statistics were never
+    // computed: the member's rows through the member's index, not a walk of the
+    // whole table by its key.
+    void triggerSumPlanWithoutStatistics()
+    {
+        SchemaDb s;
+        s.exec("INSERT INTO PROPERTY (PROPERTY_ID, PROPERTY_NAME) SELECT FIRST 400 RDB$RELATION_ID + 1000, 'M' "
+               "FROM RDB$RELATIONS");
+        const int members = s.count("PROPERTY");
+        QVERIFY(members >= 50);
+        // 20,000 rows written with the triggers standing aside (as an import of old rows would).
+        s.execImmediate(QStringLiteral(
+            "EXECUTE BLOCK AS DECLARE I INTEGER = 0; DECLARE D INTEGER; BEGIN\n"
+            "  D = RDB$SET_CONTEXT('USER_TRANSACTION', 'WM_REBALANCING', '1');\n"
+            "  WHILE (I < 20000) DO BEGIN\n"
+            "    INSERT INTO TRANSACTIONS (TRANSACTIONS_ID, PROPERTY_ID, DOLLARS_OR_POINTS, AMOUNT)\n"
+            "      SELECT FIRST 1 SKIP (MOD(:I, 50)) GEN_ID(GEN_TRANSACTIONS_ID, 1), PROPERTY_ID, 1, 1 FROM PROPERTY\n"
+            "      ORDER BY PROPERTY_ID;\n"
+            "    I = I + 1;\n"
+            "  END\n"
+            "END"));
+        QCOMPARE(s.scalar("SELECT MAX(RDB$STATISTICS) FROM RDB$INDICES WHERE RDB$RELATION_NAME = 'TRANSACTIONS'").toDouble(),
+                 0.0);
+        const int member = s.scalar("SELECT MIN(PROPERTY_ID) FROM PROPERTY").toInt();
+        // The trigger's sum as it stands in the database, for this member after its last row.
+        const QString source = s.scalar("SELECT RDB$TRIGGER_SOURCE FROM RDB$TRIGGERS "
+                                         "WHERE RDB$TRIGGER_NAME = 'TRANSACTIONS_BIU_BALANCE'").toString();
+        const qsizetype from = source.indexOf(QStringLiteral("SELECT COALESCE(SUM"));
+        const qsizetype to = source.indexOf(QStringLiteral("INTO"), from);
+        QVERIFY(from >= 0 && to > from);
+        QString sum = source.mid(from, to - from);
+        sum.replace(QStringLiteral("NEW.PROPERTY_ID"), QString::number(member));
+        sum.replace(QStringLiteral("NEW.TRANSACTIONS_ID"), QStringLiteral("2000000"));
+        const QString plan = fb::statementPlan(s.db(), sum);
+        QVERIFY2(plan.contains(QStringLiteral("TRANSACTIONS_PROPERTY_IDX")) && !plan.contains(QStringLiteral("RDB$PRIMARY")),
+                 qPrintable(plan));
+        s.exec("INSERT INTO TRANSACTIONS (TRANSACTIONS_ID, PROPERTY_ID, DOLLARS_OR_POINTS, AMOUNT) "
+               "VALUES (GEN_ID(GEN_TRANSACTIONS_ID, 1), ?, 1, 2)",
+               {member});
+        QCOMPARE(s.scalar("SELECT BALANCE_DOLLARS FROM TRANSACTIONS WHERE TRANSACTIONS_ID = "
+                          "(SELECT MAX(TRANSACTIONS_ID) FROM TRANSACTIONS)").toDouble(),
+                 402.0);
+
+        // The program's statistics run: figures of the data, and the time noted.
+        Connection c(QStringLiteral("statistics"));
+        c.location.path = s.path();
+        QVERIFY(indexstats::stale(c));
+        indexstats::recompute(c.location);
+        QVERIFY(!indexstats::stale(c));
+        c.disconnect();
+        QVERIFY(s.scalar("SELECT RDB$STATISTICS FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'TRANSACTIONS_PROPERTY_IDX'")
+                    .toDouble() > 0);
     }
 };
 

@@ -59,6 +59,9 @@ const QList<Deliberate> kEndPassBrings = {
     {"SIMPLE_CPTED_ITEMS_CATG_IDX", "index on a link column, added by the end pass"},
     {"VIOLATIONS_DATE_IDX", "index on a link column, added by the end pass"},
     {"VIOLATORS_VIOLATION_IDX", "index on a link column, added by the end pass"},
+    {"TRANSACTION_TOTALS", "member ledger's totals and lock, brought with the ledger after the steps"},
+    {"TRANSACTIONS_LOCK_MEMBER", "member ledger's lock, brought with the ledger after the steps"},
+    {"INDEX_STATISTICS_RUN", "time of the last statistics run, brought with the ledger after the steps"},
 };
 
 } // namespace

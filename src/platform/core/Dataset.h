@@ -25,6 +25,7 @@
 // DatasetWriter (edit, post, delete), DatasetLinks.cpp (master/detail, key
 // source), with DatasetValues and DatasetTransactions as their shared helpers.
 #include "DatasetDef.h"
+#include "Errors.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -443,6 +444,8 @@ private:
     void readRowsOnce();
     static int executeOnce(Connection& c, const QString& sql, const QVariantMap& params);
     static QVariant scalarOnce(Connection& c, const QString& sql, const QVariantMap& params);
+    // A conflict with another user's write, in the user's words (other errors as they are).
+    static DbError conflictInUserWords(const DbError& e);
     QString buildSelect(QVariantList* values) const;
     QString columnSqlExpr(int column) const;
     QString updateTable() const;

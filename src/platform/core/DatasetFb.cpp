@@ -123,16 +123,23 @@ unsigned attachment(QSqlDatabase& db)
 
 // ---- Transaction ----
 
+namespace {
+constexpr char kLockWaitSeconds = 10;
+}
+
 Transaction::Transaction(QSqlDatabase& db, Kind kind) : db_(attachment(db))
 {
     static const char readTpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed,
                                    isc_tpb_rec_version, isc_tpb_nowait};
     static const char writeTpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
                                     isc_tpb_rec_version, isc_tpb_nowait};
+    static const char waitTpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
+                                   isc_tpb_wait, isc_tpb_lock_timeout, 1, kLockWaitSeconds};
     ISC_STATUS_ARRAY st{};
     isc_db_handle dbh = db_;
-    const char* tpb = kind == Read ? readTpb : writeTpb;
-    if (isc_start_transaction(st, &tr_, 1, &dbh, short(sizeof readTpb), tpb))
+    const char* tpb = kind == Read ? readTpb : kind == Write ? writeTpb : waitTpb;
+    const short length = short(kind == WaitingWrite ? sizeof waitTpb : sizeof readTpb);
+    if (isc_start_transaction(st, &tr_, 1, &dbh, length, tpb))
         throw fb::statusError(st, QStringLiteral("Cannot start a transaction"));
 }
 

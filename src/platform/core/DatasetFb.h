@@ -27,7 +27,9 @@ QString positional(const QString& sql, QStringList* names);
 
 class Transaction {
 public:
-    enum Kind { Read, Write };
+    // WaitingWrite waits a few seconds for a row another transaction holds
+    // rather than failing at once (the member ledger's posts take turns).
+    enum Kind { Read, Write, WaitingWrite };
     Transaction(QSqlDatabase& db, Kind kind);
     ~Transaction();                 // rolls back when neither committed nor rolled back
     void commit();

@@ -215,9 +215,25 @@ QString positionalWithValues(const QString& sql, const QVariantMap& params, QVar
 }
 } // namespace dssql
 
+DbError Dataset::conflictInUserWords(const DbError& e)
+{
+    if (e.kind() != DbError::Conflict)
+        return e;
+    // The server says "deadlock"; the user needs to know who holds the row.
+    return DbError(QStringLiteral("Another user is changing this record right now, so your change could not be "
+                                  "saved. Your changes are kept on screen; please try again in a moment.\n\n"
+                                  "Details from the server:\n")
+                       + e.message(),
+                   e.sqlCode(), e.gdsCode(), e.kind());
+}
+
 int Dataset::execute(Connection& c, const QString& sql, const QVariantMap& params)
 {
-    return withReconnect(&c, [&] { return executeOnce(c, sql, params); });
+    try {
+        return withReconnect(&c, [&] { return executeOnce(c, sql, params); });
+    } catch (const DbError& e) {
+        throw conflictInUserWords(e);
+    }
 }
 
 int Dataset::executeOnce(Connection& c, const QString& sql, const QVariantMap& params)
@@ -227,7 +243,8 @@ int Dataset::executeOnce(Connection& c, const QString& sql, const QVariantMap& p
     QSqlDatabase& db = c.db();
     fbx::Statement st;
     st.prepare(db, pos);
-    fbx::Transaction tr(db, fbx::Transaction::Write);
+    // Nothing of a failed statement stays: the transaction is rolled back.
+    fbx::Transaction tr(db, fbx::Transaction::WaitingWrite);
     st.execute(tr, values);
     const int n = st.rowsAffected();
     if (st.isSelect()) {
@@ -241,7 +258,11 @@ int Dataset::executeOnce(Connection& c, const QString& sql, const QVariantMap& p
 
 QVariant Dataset::scalar(Connection& c, const QString& sql, const QVariantMap& params)
 {
-    return withReconnect(&c, [&] { return scalarOnce(c, sql, params); });
+    try {
+        return withReconnect(&c, [&] { return scalarOnce(c, sql, params); });
+    } catch (const DbError& e) {
+        throw conflictInUserWords(e);
+    }
 }
 
 QVariant Dataset::scalarOnce(Connection& c, const QString& sql, const QVariantMap& params)
@@ -252,7 +273,7 @@ QVariant Dataset::scalarOnce(Connection& c, const QString& sql, const QVariantMa
     fbx::Statement st;
     st.prepare(db, pos);
     // Selects may call procedures that write (generators): a write transaction.
-    fbx::Transaction tr(db, fbx::Transaction::Write);
+    fbx::Transaction tr(db, fbx::Transaction::WaitingWrite);
     st.execute(tr, values);
     QVector<QVariant> row;
     QVariant result;

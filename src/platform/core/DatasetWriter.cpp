@@ -476,21 +476,14 @@ int Dataset::runWrite(const QString& positionalSql, const QVariantList& values)
                 st = std::make_unique<fbx::Statement>();
             if (!st->validFor(db))
                 st->prepare(db, positionalSql);
-            fbx::Transaction tr(db, fbx::Transaction::Write);
+            fbx::Transaction tr(db, def_.waitForLocks ? fbx::Transaction::WaitingWrite : fbx::Transaction::Write);
             st->execute(tr, values);
             const int n = st->rowsAffected();
             tr.commit();
             return n;
         });
     } catch (const DbError& e) {
-        if (e.kind() != DbError::Conflict)
-            throw;
-        // The server says "deadlock"; the user needs to know who holds the row.
-        throw DbError(QStringLiteral("Another user is changing this record right now, so your change could not be "
-                                     "saved. Your changes are kept on screen; please try again in a moment.\n\n"
-                                     "Details from the server:\n")
-                          + e.message(),
-                      e.sqlCode(), e.gdsCode(), e.kind());
+        throw conflictInUserWords(e);
     }
 }
 

@@ -45,6 +45,7 @@ DbError statusError(const ISC_STATUS* status, const QString& context)
             case isc_deadlock:
             case isc_lock_conflict:
             case isc_update_conflict:
+            case isc_lock_timeout:
                 if (kind == DbError::Other)
                     kind = DbError::Conflict;
                 break;

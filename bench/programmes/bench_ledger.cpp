@@ -1,0 +1,408 @@
+// The member ledger under concurrent use on a Firebird server: N clients post
+// debits and credits through the transaction dialog's dataset (as "Exit, Save"
+// posts it) and reverse transactions with the page's statement, on shared and
+// on separate memberships; then the checks, the same insert run raw, and the
+// balances list's first rows. The database is built through the program: rows
+// written in bulk, then the ledger's upgrade and the index statistics run.
+//
+//   bench_ledger [properties] [transactions] [operations per client] [clients...]
+//     defaults: 1000 10000 40 1 5 20
+//   The server: WM_TEST_FB_HOST and WM_TEST_FB_PASSWORD (scripts/test-server.sh).
+//   WM_BENCH_FORCED_WRITES=off runs the clients with forced writes off.
+#include "Connection.h"
+#include "CreateDatabase.h"
+#include "Dataset.h"
+#include "DatasetFb.h"
+#include "Errors.h"
+#include "Firebird.h"
+#include "IndexStatistics.h"
+#include "TMemberTransactionsDlg.h"
+#include "TNewListOfMemberBalancesFrm.h"
+#include "UiService.h"
+#include "UpgradeSteps.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+double ms(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
+
+double percentile(std::vector<double> v, double p)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, size_t(p * double(v.size())))];
+}
+
+class SilentUi : public UiService {
+public:
+    int ask(const QString& text, const QString&, MsgIcon, int) override
+    {
+        std::fprintf(stderr, "asked: %s\n", qPrintable(text.left(200)));
+        return Btn::Ok;
+    }
+    void errorBox(const QString& text) override { std::fprintf(stderr, "error: %s\n", qPrintable(text)); }
+    QString chooseOpenFile(const QString&, const QString&, const QString&) override { return {}; }
+    QString chooseSaveFile(const QString&, const QString&, const QString&, const QString&) override { return {}; }
+    QString chooseFolder(const QString&, const QString&) override { return {}; }
+    bool openUrl(const QUrl&) override { return true; }
+    bool startDetached(const QString&, const QStringList&, const QString&) override { return true; }
+};
+
+void run(QSqlDatabase& db, const QString& sql) { fb::executeImmediate(db, sql); }
+
+// Properties with a membership each and transactions spread over them, written
+// in bulk with the ledger's triggers standing aside; the program then fills its
+// totals and running balances (as for an older database) and its statistics.
+void build(const fb::Location& where, int properties, int transactions)
+{
+    QElapsedTimer t;
+    t.start();
+    schema::createDatabase(where, QStringLiteral("admin"), QStringLiteral("bench-pass"));
+    fb::setForcedWrites(where, false); // while it is filled
+    {
+        QSqlDatabase db = fb::open(QStringLiteral("bench_build"), where);
+        run(db, QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN\n"
+                               "  WHILE (I < %1) DO BEGIN\n"
+                               "    INSERT INTO PROPERTY (PROPERTY_ID, PROPERTY_NAME, AREA_ID)\n"
+                               "      VALUES (GEN_ID(GEN_PROPERTY_ID, 1), 'Member ' || LPAD(MOD(:I * 7919, %1), 7, '0'), 1);\n"
+                               "    I = I + 1;\n"
+                               "  END\n"
+                               "END")
+                    .arg(properties));
+        run(db, QStringLiteral("INSERT INTO MEMBERSHIPS (PROPERTY_ID, COMPENSATION_TYPE_ID) "
+                               "SELECT PROPERTY_ID, 1 + MOD(PROPERTY_ID, 2) FROM PROPERTY"));
+        const int chunk = 200000;
+        for (int done = 0; done < transactions; done += chunk) {
+            run(db, QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; DECLARE D INTEGER; DECLARE P INTEGER;\n"
+                                   "DECLARE LOW INTEGER; BEGIN\n"
+                                   "  D = RDB$SET_CONTEXT('USER_TRANSACTION', 'WM_REBALANCING', '1');\n"
+                                   "  SELECT MIN(PROPERTY_ID) FROM PROPERTY INTO :LOW;\n"
+                                   "  WHILE (I < %1) DO BEGIN\n"
+                                   "    P = LOW + MOD((I + %3) * 48271, %2);\n"
+                                   "    INSERT INTO TRANSACTIONS (TRANSACTIONS_ID, PROPERTY_ID, DATETIME_ENTERED, ENTERED_BY,\n"
+                                   "      DESCRIPTION_ID, DEBIT_OR_CREDIT, IS_A_CORRECTION, CORRECTION_OPPOSITE_ID,\n"
+                                   "      DOLLARS_OR_POINTS, COMMENT, AMOUNT)\n"
+                                   "    VALUES (GEN_ID(GEN_TRANSACTIONS_ID, 1), :P, CURRENT_TIMESTAMP, 'bench', 0,\n"
+                                   "      1 + MOD(:I, 2), 'N', 0, 1 + MOD(:I / 2, 2), 'bulk',\n"
+                                   "      IIF(MOD(:I, 2) = 0, 1, -1) * (1 + MOD(:I, 97)) / 4.0);\n"
+                                   "    I = I + 1;\n"
+                                   "  END\n"
+                                   "END")
+                        .arg(std::min(chunk, transactions - done))
+                        .arg(properties)
+                        .arg(done));
+        }
+        db.close();
+    }
+    fb::close(QStringLiteral("bench_build"));
+    std::printf("bulk rows: %d properties, %d transactions in %.1f s\n", properties, transactions, ms(t) / 1000);
+    // The program's own path: the ledger brought up to date, then the statistics.
+    t.restart();
+    {
+        Connection c(QStringLiteral("bench_upgrade"));
+        c.location = where;
+        upgrade::Upgrader u(c, QString(), UpgradeHost{});
+        upgrade::bringLedgerUpToDate(u);
+        u.flush();
+        c.disconnect();
+    }
+    std::printf("ledger totals and running balances by the program: %.1f s\n", ms(t) / 1000);
+}
+
+struct Checks {
+    int wrongRows = 0, wrongMembers = 0, reversedTwice = 0;
+};
+
+Checks check(Connection& c, const QString& properties)
+{
+    const QString in = properties.isEmpty() ? QStringLiteral("PROPERTY_ID IS NOT NULL")
+                                            : QStringLiteral("PROPERTY_ID IN (%1)").arg(properties);
+    Checks r;
+    r.wrongRows = Dataset::scalar(c, QStringLiteral(
+        "SELECT COUNT(*) FROM (SELECT BALANCE_DOLLARS, BALANCE_POINTS,\n"
+        "  SUM(IIF(DOLLARS_OR_POINTS = 1, COALESCE(AMOUNT, 0), 0)) OVER (PARTITION BY PROPERTY_ID ORDER BY TRANSACTIONS_ID) D,\n"
+        "  SUM(IIF(DOLLARS_OR_POINTS = 2, COALESCE(AMOUNT, 0), 0)) OVER (PARTITION BY PROPERTY_ID ORDER BY TRANSACTIONS_ID) P\n"
+        "  FROM TRANSACTIONS WHERE %1)\n"
+        "WHERE BALANCE_DOLLARS IS DISTINCT FROM D OR BALANCE_POINTS IS DISTINCT FROM P").arg(in)).toInt();
+    r.wrongMembers = Dataset::scalar(c, QStringLiteral(
+        "SELECT COUNT(*) FROM MEMBERSHIPS M WHERE M.%1 AND (\n"
+        "  M.BALANCE_DOLLARS IS DISTINCT FROM (SELECT COALESCE(SUM(IIF(T.DOLLARS_OR_POINTS = 1, T.AMOUNT, 0)), 0)\n"
+        "    FROM TRANSACTIONS T WHERE T.PROPERTY_ID = M.PROPERTY_ID)\n"
+        "  OR M.BALANCE_POINTS IS DISTINCT FROM (SELECT COALESCE(SUM(IIF(T.DOLLARS_OR_POINTS = 2, T.AMOUNT, 0)), 0)\n"
+        "    FROM TRANSACTIONS T WHERE T.PROPERTY_ID = M.PROPERTY_ID))").arg(in)).toInt();
+    r.reversedTwice = Dataset::scalar(c, QStringLiteral(
+        "SELECT COUNT(*) FROM (SELECT CORRECTION_OPPOSITE_ID FROM TRANSACTIONS\n"
+        "  WHERE IS_A_CORRECTION = 'Y' AND CORRECTION_OPPOSITE_ID > 0 GROUP BY CORRECTION_OPPOSITE_ID HAVING COUNT(*) > 1)"))
+                          .toInt();
+    return r;
+}
+
+struct RunResult {
+    std::vector<double> posts, reversals;
+    int errors = 0, alreadyCorrected = 0;
+    QString firstError;
+};
+
+// One client: `ops` operations on its membership; every fourth reverses one of
+// the shared targets (all clients go through them in the same order).
+void client(const fb::Location& where, int index, int property, int ops, const std::vector<int>& targets,
+            RunResult& out, std::mutex& m)
+{
+    Connection c(QStringLiteral("client_%1_%2").arg(index).arg(property));
+    c.location = where;
+    Dataset ds(TMemberTransactionsDlg::datasetDef(), &c);
+    std::vector<double> posts, reversals;
+    int errors = 0, already = 0;
+    QString firstError;
+    QRandomGenerator rng(quint32(index * 7919 + property));
+    for (int i = 0; i < ops; ++i) {
+        QElapsedTimer t;
+        t.start();
+        try {
+            if (i % 4 == 3 && !targets.empty()) {
+                const int target = targets[size_t(i / 4) % targets.size()];
+                const int r = Dataset::scalar(c, QStringLiteral("EXECUTE PROCEDURE PERFORM_CORRECTION(:ID, :C)"),
+                                              {{QStringLiteral("ID"), target}, {QStringLiteral("C"), QStringLiteral("bench")}})
+                                  .toInt();
+                if (r == 0)
+                    ++already;
+                reversals.push_back(ms(t));
+            } else {
+                // TMemberTransactionsDlg::NewRecord, then "Exit, Save".
+                const int kind = 1 + int(rng.bounded(2));
+                const double typed = double(1 + rng.bounded(5000)) / 100.0;
+                ds.close();
+                ds.setParam(QStringLiteral("TID"), -1);
+                ds.open();
+                ds.insert();
+                ds.setValue(QStringLiteral("PROPERTY_ID"), property);
+                ds.setValue(QStringLiteral("DATETIME_ENTERED"), QDateTime::currentDateTime());
+                ds.setValue(QStringLiteral("ENTERED_BY"), QStringLiteral("bench"));
+                ds.setValue(QStringLiteral("DESCRIPTION_ID"), 0);
+                ds.setValue(QStringLiteral("DEBIT_OR_CREDIT"), kind);
+                ds.setValue(QStringLiteral("IS_A_CORRECTION"), QStringLiteral("N"));
+                ds.setValue(QStringLiteral("CORRECTION_OPPOSITE_ID"), 0);
+                ds.setValue(QStringLiteral("DOLLARS_OR_POINTS"), 1 + int(rng.bounded(2)));
+                ds.setValue(QStringLiteral("AMOUNT"), kind == 2 ? -typed : typed);
+                ds.setValue(QStringLiteral("BALANCE_DOLLARS"), 0);
+                ds.setValue(QStringLiteral("BALANCE_POINTS"), 0);
+                ds.post();
+                posts.push_back(ms(t));
+            }
+        } catch (const AppError& e) {
+            ++errors;
+            if (firstError.isEmpty())
+                firstError = e.message().left(300);
+            if (ds.isEditing())
+                ds.cancel();
+        }
+    }
+    ds.close();
+    c.disconnect();
+    std::lock_guard<std::mutex> lock(m);
+    out.posts.insert(out.posts.end(), posts.begin(), posts.end());
+    out.reversals.insert(out.reversals.end(), reversals.begin(), reversals.end());
+    out.errors += errors;
+    out.alreadyCorrected += already;
+    if (out.firstError.isEmpty())
+        out.firstError = firstError;
+}
+
+// The dialog's insert run raw: one statement in a transaction of its own, on a
+// member nobody else posts to.
+double rawInsertMedian(const fb::Location& where, int property, int times)
+{
+    std::vector<double> took;
+    {
+        QSqlDatabase db = fb::open(QStringLiteral("bench_raw"), where);
+        fbx::Statement key, insert;
+        key.prepare(db, QStringLiteral("SELECT GEN_ID(GEN_TRANSACTIONS_ID, 1) FROM RDB$DATABASE"));
+        insert.prepare(db, fbx::positional(QStringLiteral(
+            "INSERT INTO TRANSACTIONS (TRANSACTIONS_ID, PROPERTY_ID, DATETIME_ENTERED, ENTERED_BY, DESCRIPTION_ID,"
+            " DEBIT_OR_CREDIT, IS_A_CORRECTION, CORRECTION_OPPOSITE_ID, DOLLARS_OR_POINTS, COMMENT, AMOUNT,"
+            " BALANCE_DOLLARS, BALANCE_POINTS) VALUES (:ID, :P, CURRENT_TIMESTAMP, 'raw', 0, 1, 'N', 0, 1, NULL, 1.25, 0, 0)"),
+            nullptr));
+        for (int i = 0; i < times; ++i) {
+            QElapsedTimer t;
+            t.start();
+            fbx::Transaction tr(db, fbx::Transaction::WaitingWrite);
+            key.execute(tr, {});
+            QVector<QVariant> row;
+            key.fetch(tr, row);
+            insert.execute(tr, {row.value(0), property});
+            tr.commit();
+            took.push_back(ms(t));
+        }
+        db.close();
+    }
+    fb::close(QStringLiteral("bench_raw"));
+    return percentile(took, 0.5);
+}
+
+// Time to the first row and to the end of a list statement.
+std::pair<double, double> listTimes(const fb::Location& where, const QString& sql, int* rows)
+{
+    double first = 0, all = 0;
+    {
+        QSqlDatabase db = fb::open(QStringLiteral("bench_list"), where);
+        QElapsedTimer t;
+        t.start();
+        fbx::Statement st;
+        st.prepare(db, sql);
+        fbx::Transaction tr(db, fbx::Transaction::Read);
+        st.execute(tr, {});
+        QVector<QVariant> row;
+        int n = 0;
+        if (st.fetch(tr, row))
+            ++n;
+        first = ms(t);
+        while (st.fetch(tr, row))
+            ++n;
+        all = ms(t);
+        tr.commit();
+        *rows = n;
+        db.close();
+    }
+    fb::close(QStringLiteral("bench_list"));
+    return {first, all};
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    QCoreApplication app(argc, argv);
+    SilentUi ui;
+    setUi(&ui);
+    const QStringList args = app.arguments();
+    const int properties = args.size() > 1 ? args[1].toInt() : 1000;
+    const int transactions = args.size() > 2 ? args[2].toInt() : 10000;
+    const int ops = args.size() > 3 ? args[3].toInt() : 40;
+    std::vector<int> counts;
+    for (int i = 4; i < args.size(); ++i)
+        counts.push_back(args[i].toInt());
+    if (counts.empty())
+        counts = {1, 5, 20};
+    if (qEnvironmentVariable("WM_TEST_FB_HOST").isEmpty()) {
+        std::fprintf(stderr, "set WM_TEST_FB_HOST and WM_TEST_FB_PASSWORD (scripts/test-server.sh)\n");
+        return 1;
+    }
+    fb::Location where;
+    where.host = qEnvironmentVariable("WM_TEST_FB_HOST");
+    where.password = qEnvironmentVariable("WM_TEST_FB_PASSWORD");
+    where.path = QDir::tempPath() + QStringLiteral("/wm-bench-ledger-%1.fdb").arg(QCoreApplication::applicationPid());
+    QFile::remove(where.path);
+    try {
+        build(where, properties, transactions);
+        // Each post commits; with forced writes every commit waits for the disk.
+        const bool forcedWrites = qEnvironmentVariable("WM_BENCH_FORCED_WRITES") != QLatin1String("off");
+        fb::setForcedWrites(where, forcedWrites);
+        std::printf("forced writes %s\n", forcedWrites ? "on" : "off");
+        Connection c(QStringLiteral("bench_main"));
+        c.location = where;
+        const int low = Dataset::scalar(c, QStringLiteral("SELECT MIN(PROPERTY_ID) FROM PROPERTY")).toInt();
+        const int high = Dataset::scalar(c, QStringLiteral("SELECT MAX(PROPERTY_ID) FROM PROPERTY")).toInt();
+
+        // The raw insert on statistics of empty tables, then the program's statistics run.
+        std::printf("raw insert, statistics never computed: median %.2f ms\n", rawInsertMedian(where, high, 20));
+        QElapsedTimer t;
+        t.start();
+        indexstats::recompute(where);
+        std::printf("index statistics recomputed in %.1f s\n", ms(t) / 1000);
+
+        int nextSeparate = low + 3;
+        for (const bool shared : {true, false}) {
+            for (int n : counts) {
+                // Three shared members, or one of its own per client.
+                std::vector<int> members;
+                for (int k = 0; k < (shared ? 3 : n); ++k)
+                    members.push_back(shared ? low + k : nextSeparate++);
+                QStringList in;
+                for (int m : members)
+                    in << QString::number(m);
+                std::vector<int> targets;
+                {
+                    Dataset q(&c);
+                    q.setSqlText(QStringLiteral("SELECT FIRST 30 TRANSACTIONS_ID FROM TRANSACTIONS WHERE PROPERTY_ID IN (%1)"
+                                                " AND IS_A_CORRECTION = 'N' AND COALESCE(CORRECTION_OPPOSITE_ID, 0) = 0"
+                                                " ORDER BY TRANSACTIONS_ID DESC")
+                                     .arg(in.join(',')));
+                    q.open();
+                    for (q.first(); !q.eof(); q.next())
+                        targets.push_back(q.asInt(QStringLiteral("TRANSACTIONS_ID")));
+                }
+                RunResult result;
+                std::mutex m;
+                std::vector<std::thread> threads;
+                QElapsedTimer wall;
+                wall.start();
+                for (int k = 0; k < n; ++k)
+                    threads.emplace_back(client, where, k, members[size_t(k) % members.size()], ops, std::cref(targets),
+                                         std::ref(result), std::ref(m));
+                for (std::thread& th : threads)
+                    th.join();
+                const double seconds = ms(wall) / 1000;
+                const Checks k = check(c, in.join(','));
+                const double raw = rawInsertMedian(where, high, 20);
+                std::printf("%s N=%2d: %4zu posts, %3zu reversals (%d already corrected) in %.2f s: %.0f posts/s, "
+                            "post p50 %.1f ms p95 %.1f ms, reversal p95 %.1f ms, errors %d | checks: rows %d, "
+                            "members %d, reversed twice %d | raw insert median %.2f ms\n",
+                            shared ? "shared  " : "separate", n, result.posts.size(), result.reversals.size(),
+                            result.alreadyCorrected, seconds, double(result.posts.size()) / seconds,
+                            percentile(result.posts, 0.5), percentile(result.posts, 0.95),
+                            percentile(result.reversals, 0.95), result.errors, k.wrongRows, k.wrongMembers,
+                            k.reversedTwice, raw);
+                if (!result.firstError.isEmpty())
+                    std::printf("  first error: %s\n", qPrintable(result.firstError.simplified()));
+            }
+        }
+        const Checks all = check(c, QString());
+        std::printf("whole database: rows %d, members %d, reversed twice %d\n", all.wrongRows, all.wrongMembers,
+                    all.reversedTwice);
+
+        // "List of All Member Balances" by name: the stored totals, and the statement grouping every transaction.
+        int rows = 0;
+        const auto kept = listTimes(where, TNewListOfMemberBalancesFrm::Load_qProperty_sql(1) +
+                                               QStringLiteral("\nORDER BY P.PROPERTY_NAME, P.PROPERTY_ID"),
+                                    &rows);
+        std::printf("balances list (kept totals): first rows %.0f ms, all %d rows %.0f ms\n", kept.first, rows, kept.second);
+        const auto grouped = listTimes(
+            where,
+            QStringLiteral("SELECT P.PROPERTY_ID, P.PROPERTY_NAME, C.COMPENSATION_DESCRIPTION, SUM(T.AMOUNT) AS MEMBER_BALANCE\n"
+                           "FROM PROPERTY P JOIN TRANSACTIONS T ON (T.PROPERTY_ID = P.PROPERTY_ID)\n"
+                           "JOIN COMPENSATION_TYPES C ON (C.COMPENSATION_TYPE_ID = T.DOLLARS_OR_POINTS)\n"
+                           "WHERE T.DOLLARS_OR_POINTS = 1\n"
+                           "GROUP BY P.PROPERTY_ID, P.PROPERTY_NAME, C.COMPENSATION_DESCRIPTION\n"
+                           "ORDER BY P.PROPERTY_NAME, P.PROPERTY_ID"),
+            &rows);
+        std::printf("balances list (grouping every transaction): first rows %.0f ms, all %d rows %.0f ms\n",
+                    grouped.first, rows, grouped.second);
+        t.restart();
+        const int counted = Dataset::scalar(c, QStringLiteral("SELECT COUNT(*) FROM (%1)")
+                                                   .arg(TNewListOfMemberBalancesFrm::Load_qProperty_sql(1)))
+                                .toInt();
+        std::printf("balances list count: %d in %.0f ms\n", counted, ms(t));
+        c.disconnect();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench failed: %s\n", e.what());
+        QFile::remove(where.path);
+        return 1;
+    }
+    indexstats::waitForBackgroundRun();
+    if (!qEnvironmentVariableIsSet("WM_BENCH_KEEP"))
+        QFile::remove(where.path);
+    return 0;
+}
