@@ -211,12 +211,14 @@ void TAuthUsersFrm::btnAddNewUserClick()
     IB_Grid1->focusFirstEditableCell();
 }
 
-// Typing a new password puts the row into edit, so that saving it (or leaving
-// the row) stores the password.
+// A new password typed is a change of the row: saving it, leaving the row or
+// closing the screen stores it (hashed before the post).
 void TAuthUsersFrm::passwordTyped()
 {
-    if (IB_Query1->isOpen() && !IB_Query1->isEditing() && IB_Query1->canModify())
-        IB_Query1->edit();
+    if (!IB_Query1->isOpen() || IB_Query1->state() == Dataset::Search || !IB_Query1->canModify())
+        return;
+    const QString column = QStringLiteral("DB_USER_PASSWORD");
+    IB_Query1->setValue(column, IB_Query1->value(column));
 }
 
 void TAuthUsersFrm::clearPasswordBoxes()

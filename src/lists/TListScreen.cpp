@@ -487,6 +487,16 @@ void TListScreen::comboChanged(int index)
 {
     if (resetting_)
         return;
+    // A row typed into the grid is saved before the list changes; when it cannot
+    // be, the choice goes back and the row keeps what was typed.
+    try {
+        list_->checkBrowseMode();
+    } catch (...) {
+        resetting_ = true;
+        combos_[index]->SetKey(appliedKeys_.value(index, cfg_.filters[index].allKey));
+        resetting_ = false;
+        throw;
+    }
     // A new area offers its own beats: the beat goes back to all first, so that
     // the list, the scope label, the print and the export describe one filter.
     if (isAreaRole(cfg_.filters[index].role))
@@ -571,6 +581,9 @@ void TListScreen::applyFilter()
         list_->setParam(it.key(), it.value());
     list_->setOrder(order, desc);
     list_->open();
+    appliedKeys_.clear();
+    for (TLcComboBox* c : combos_)
+        appliedKeys_ << c->Key();
 }
 
 void TListScreen::reopenList()
@@ -749,6 +762,8 @@ void TListScreen::start()
 
 bool TListScreen::showAll()
 {
+    // A row typed into the grid is saved first; a refusal leaves the choices as they are.
+    list_->checkBrowseMode();
     bool due = false;
     for (int i = 0; i < cfg_.searches.size(); ++i)
         if (searches_[i]->text() != cfg_.searches[i].placeholder)

@@ -325,6 +325,7 @@ private:
     QList<DbGrid*> sideGrids_;
     QHBoxLayout* buttonRow_ = nullptr;
     bool resetting_ = false;
+    QList<int> appliedKeys_; // the combo keys the list was last read with
     std::unique_ptr<ListCounter> counter_;
     void showCounts(const QVariantList& values);
     bool areaRestricted_ = false; // the user's area is not "ALL"

@@ -31,6 +31,12 @@ QVariantMap values(const AttendeeFields& a)
 
 namespace attendees {
 
+AttendeeNews& news()
+{
+    static AttendeeNews n;
+    return n;
+}
+
 void insert(int classId, const AttendeeFields& a, int propertyId, int entityId)
 {
     QVariantMap v = values(a);

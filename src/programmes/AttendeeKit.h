@@ -3,6 +3,7 @@
 // statements (every value bound, so "O'Hara" is stored as typed) and the title
 // lists of their combos.
 #include <QList>
+#include <QObject>
 #include <QPair>
 #include <QString>
 #include <QVariant>
@@ -24,7 +25,17 @@ struct AttendeeFields {
     int titleId = 0;
 };
 
+// Tells an open training screen that attendees were added elsewhere (a class
+// picker opened from a property's people page), so that it reads its lists again.
+class AttendeeNews : public QObject {
+    Q_OBJECT
+signals:
+    void added();
+};
+
 namespace attendees {
+
+AttendeeNews& news();
 
 // A new attendee of class `classId`; `entityId` 0 leaves the person link empty
 // (an attendee typed in by hand).

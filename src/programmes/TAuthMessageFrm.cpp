@@ -4,6 +4,7 @@
 #include "Dataset.h"
 #include "DbControls.h"
 #include "EditorFrame.h"
+#include "Guard.h"
 #include "ModalRunner.h"
 
 #include <QFormLayout>
@@ -71,8 +72,15 @@ void TAuthMessageFrm::btnSaveChangesClick()
 
 void TAuthMessageFrm::done(int result)
 {
-    qAuthMessages->close();
-    QDialog::done(result);
+    // Closing the query saves what was typed; when that is refused the editor
+    // stays open with it.
+    bool closed = false;
+    runGuarded([&] {
+        qAuthMessages->close();
+        closed = true;
+    });
+    if (closed)
+        QDialog::done(result);
 }
 
 void TAuthMessageFrm::ShowModal(QWidget* owner)

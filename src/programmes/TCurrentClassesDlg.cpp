@@ -221,5 +221,6 @@ void TCurrentClassesDlg::SelectFor(const TrainingPerson& person)
 {
     TCurrentClassesDlg dlg;
     dlg.setPerson(person);
-    dlg.ShowModal();
+    if (dlg.ShowModal())
+        emit attendees::news().added();
 }

@@ -5,6 +5,7 @@
 #include "DbBars.h"
 #include "DbControls.h"
 #include "EditorFrame.h"
+#include "Guard.h"
 #include "ModalRunner.h"
 
 #include <QFormLayout>
@@ -83,10 +84,16 @@ void TInfoPerRowFrm::btnSaveChangesClick()
 
 void TInfoPerRowFrm::done(int result)
 {
-    // What was typed and not saved is dropped, as closing the queries drops it.
-    qDetail->close();
-    qMaster->close();
-    QDialog::done(result);
+    // Closing the queries saves what was typed; when that is refused the editor
+    // stays open with it.
+    bool closed = false;
+    runGuarded([&] {
+        qDetail->close();
+        qMaster->close();
+        closed = true;
+    });
+    if (closed)
+        QDialog::done(result);
 }
 
 TSLOperBasicCarFrm::TSLOperBasicCarFrm(QWidget* owner)

@@ -237,12 +237,13 @@ void TMemberSettingsDlg::btnSaveClick()
         Dataset::execute(*DM1->dbMain, QStringLiteral("UPDATE PROPERTY SET MEMBERSHIPS_ID = :M WHERE PROPERTY_ID = :P"),
                          {{QStringLiteral("M"), membership}, {QStringLiteral("P"), property}});
         newMembership_ = false;
-        // The property screen's row shows it too; a change being typed there stays pending.
+        // The property screen's row shows it too; a change being typed there stays
+        // pending, and its next save finds the pointer as stored.
         Dataset* p = DM1->qProperty;
         if (pagekit::hasRow(p) && p->asInt(QStringLiteral("PROPERTY_ID")) == property) {
             Dataset::ControlsGuard hold(p);
             if (p->isEditing())
-                p->setValue(kId, membership);
+                p->setStoredValue(kId, membership);
             else
                 p->refreshCurrentRow();
         }

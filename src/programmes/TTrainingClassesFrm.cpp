@@ -219,7 +219,22 @@ TTrainingClassesFrm::TTrainingClassesFrm()
     qAttendees->afterScroll += count;
     qAttendees->afterPost += count;
     qAllAttendees->afterPost += [this](Dataset&) { rereadClasses(); };
+    // A row added on either list belongs to the class in front; typed in by
+    // hand, it has no property and no title, as the dialog stores it.
+    const auto newRow = [this](Dataset& ds) {
+        if (const int cls = classId())
+            ds.setValue(QStringLiteral("ATTENDEES_CLASS_ID"), cls);
+        ds.setValue(QStringLiteral("ATTENDEES_PROP_ID"), 0);
+        ds.setValue(QStringLiteral("ATTENDEE_TITLE_ID"), 0);
+    };
+    qAttendees->onNewRecord += newRow;
+    qAllAttendees->onNewRecord += newRow;
     countView_ = new CountView(this);
+
+    // People assigned from a property's page, or anything changed while the
+    // screen was behind another: the lists are read again when it comes back.
+    connect(&attendees::news(), &AttendeeNews::added, this, [this] { runGuarded([this] { rereadLists(); }); });
+    connect(this, &QMdiSubWindow::aboutToActivate, this, [this] { runGuarded([this] { rereadLists(); }); });
 
     runGuarded([this] {
         if (!DM1->qDBUsersInClasses->isOpen())
@@ -242,13 +257,10 @@ TTrainingClassesFrm::~TTrainingClassesFrm() { delete countView_; }
 
 void TTrainingClassesFrm::closeScreen()
 {
-    // A class being typed in is kept; one nobody wrote into is dropped.
-    runGuarded([] {
-        Dataset* c = classes();
-        c->flushEditors();
-        if (c->isEditing())
-            c->modified() ? c->post() : c->cancel();
-    });
+    // A class or trainee being typed in is saved (one nobody wrote into is
+    // dropped); a refusal keeps the screen open with what was typed.
+    classes()->checkBrowseMode();
+    qAllAttendees->checkBrowseMode();
     delete countView_;
     countView_ = nullptr;
     qAttendees->close();
@@ -431,6 +443,33 @@ void TTrainingClassesFrm::showCount()
         edAttendeesCount->setText(QString::number(qAttendees->isOpen() ? qAttendees->recordCount() : 0));
 }
 
+void TTrainingClassesFrm::settleClass()
+{
+    // Attendees refer to the class: a class being typed in is saved first, and
+    // when it cannot be, nothing else happens.
+    classes()->checkBrowseMode();
+}
+
+void TTrainingClassesFrm::rereadLists()
+{
+    if (rereading_ || !DM1)
+        return;
+    rereading_ = true;
+    struct Done {
+        bool& f;
+        ~Done() { f = false; }
+    } done{rereading_};
+    // A row being typed stays as it is; the lists of the other rows are read.
+    Dataset* c = classes();
+    if (c->isOpen() && !c->isEditing())
+        rereadClasses();
+    if (qAttendees->isOpen() && !c->isEditing())
+        reopenAttendees(pagekit::hasRow(qAttendees) ? qAttendees->asInt(kId) : 0);
+    if (qAllAttendees->isOpen() && !qAllAttendees->isEditing())
+        qAllAttendees->refresh();
+    showCount();
+}
+
 void TTrainingClassesFrm::rereadClasses()
 {
     Dataset* c = classes();
@@ -456,6 +495,7 @@ void TTrainingClassesFrm::reopenAttendees(int locateId)
 
 void TTrainingClassesFrm::openEditor(bool editMode, const AttendeeFields& fields, int titleId)
 {
+    settleClass();
     const int cls = classId();
     if (!cls) {
         ui().message(QStringLiteral("Please add or choose a Training Class first."), {}, MsgIcon::Warning);
@@ -517,6 +557,7 @@ void TTrainingClassesFrm::SpeedButton2Click()
 {
     if (!pagekit::hasRow(qAttendees))
         return;
+    settleClass();
     if (ui().ask(QStringLiteral("Delete this record?"), {}, MsgIcon::Warning, Btn::Yes | Btn::No) != Btn::Yes)
         return;
     const int doomed = qAttendees->asInt(kId);
@@ -533,6 +574,7 @@ void TTrainingClassesFrm::SpeedButton2Click()
 
 void TTrainingClassesFrm::SpeedButton1Click()
 {
+    settleClass();
     const int cls = classId();
     if (!cls || !pagekit::hasRow(qAttendees))
         return;
@@ -567,6 +609,7 @@ void TTrainingClassesFrm::SpeedButton3Click()
 {
     if (!pagekit::hasRow(qAttendees))
         return;
+    settleClass();
     const AttendeeFields a = rowFields(qAttendees);
     TrainingPerson p;
     p.firstName = a.firstName;
@@ -602,8 +645,23 @@ void TTrainingClassesFrm::gridAllTraineesDblClick()
 
 void TTrainingClassesFrm::PageControl1Change()
 {
-    if (PageControl1->currentIndex() >= 1) {
-        qAllAttendees->close();
-        qAllAttendees->open();
+    const int index = PageControl1->currentIndex();
+    if (switchingBack_)
+        return;
+    // A trainee being typed is saved before another page shows; when it cannot
+    // be, the page with what was typed comes back.
+    try {
+        if (shownPage_ == 2 || index >= 1)
+            qAllAttendees->checkBrowseMode();
+        if (index >= 1) {
+            qAllAttendees->close();
+            qAllAttendees->open();
+        }
+    } catch (...) {
+        switchingBack_ = true;
+        PageControl1->setCurrentIndex(shownPage_);
+        switchingBack_ = false;
+        throw;
     }
+    shownPage_ = index;
 }

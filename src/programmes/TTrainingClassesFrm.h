@@ -65,6 +65,8 @@ public:
     void showCount();
     // The class list read again (its counts current), the same class kept in front.
     void rereadClasses();
+    // Both attendee lists and the classes read again, rows being typed kept.
+    void rereadLists();
     // The leader's name of the current class.
     QString classLeader() const;
     // The e-mail text of the listed attendees.
@@ -82,6 +84,10 @@ private:
     void openEditor(bool editMode, const AttendeeFields& fields, int titleId);
     void reopenAttendees(int locateId);
     int classId() const;
+    void settleClass();
+    bool rereading_ = false;
+    bool switchingBack_ = false;
+    int shownPage_ = 0;
 };
 
 // The open training screen; empty while it is closed.

@@ -419,6 +419,41 @@ private slots:
         QVERIFY(s->edNewPassword->text().isEmpty() && s->edNewPasswordAgain->text().isEmpty());
     }
 
+    // A new password typed is a change of the row: saved by the post button,
+    // by moving to another row or by closing the screen, it signs on.
+    void typedPasswordIsSaved_data()
+    {
+        QTest::addColumn<QString>("leave");
+        QTest::newRow("Save") << "save";
+        QTest::newRow("another row") << "row";
+        QTest::newRow("Close") << "close";
+    }
+    void typedPasswordIsSaved()
+    {
+        QFETCH(QString, leave);
+        Admin a;
+        a.trigger("AuthorizedUsers2");
+        TAuthUsersFrm* s = AuthUsersFrm;
+        clickUser(s, "dora");
+        typePasswords(s, "dora-new-pw", "dora-new-pw");
+        if (leave == "save") {
+            click(s->IB_UpdateBar1->button(DbUpdateBar::Post));
+        } else if (leave == "row") {
+            clickUser(s, "admin");
+        } else {
+            click(s->btnNewClose);
+            flushDeletes();
+            QVERIFY(!AuthUsersFrm);
+        }
+        QVERIFY2(a.ui.errors.isEmpty(), qPrintable(a.ui.errors.join('|')));
+        QVERIFY(signsOn("dora", "dora-new-pw"));
+        QVERIFY(!signsOn("dora", "dora-pw"));
+        if (AuthUsersFrm) {
+            QVERIFY(!s->IB_Query1->isEditing());
+            QVERIFY(s->edNewPassword->text().isEmpty() && s->edNewPasswordAgain->text().isEmpty());
+        }
+    }
+
     // Only the signed-on user's own row changes the session's default city,
     // state and zip.
     void ownRowAloneChangesTheSessionDefaults()

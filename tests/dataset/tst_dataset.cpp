@@ -171,6 +171,84 @@ private slots:
         QVERIFY(m->asBool(QStringLiteral("FLAG")));
     }
 
+    // Whatever reads the rows again posts the row being edited first, as leaving
+    // it does; a refused post throws before anything changes, and the dataset
+    // stays open on the row with what was typed.
+    void rereadsPostTheEditFirst_data()
+    {
+        QTest::addColumn<QString>("reread");
+        for (const char* r : {"close", "reopen", "setSql", "setWhere", "refresh", "setFilter", "setOrder",
+                              "master closed"})
+            QTest::newRow(r) << QString::fromLatin1(r);
+    }
+    void rereadsPostTheEditFirst()
+    {
+        QFETCH(QString, reread);
+        DatasetFixture f;
+        const DatasetDef def = DatasetFixture::masterDef();
+        DatasetDef detail = DatasetFixture::detail1Def();
+        ColumnDef txt;
+        txt.name = QStringLiteral("TXT");
+        txt.required = true;
+        detail.columns = {txt};
+        Dataset* m = f.reg.create(def);
+        Dataset* d1 = f.reg.create(detail);
+        m->open();
+        d1->open();
+        Dataset* edited = reread == QLatin1String("master closed") ? d1 : m;
+        const QString column = edited == m ? QStringLiteral("NAME") : QStringLiteral("TXT");
+        const QString table = edited == m ? QStringLiteral("MASTER") : QStringLiteral("DETAIL1");
+        const QString key = edited == m ? QStringLiteral("M_ID") : QStringLiteral("D_ID");
+        const int id = edited->asInt(key);
+        const auto run = [&] {
+            if (reread == QLatin1String("close") || reread == QLatin1String("master closed"))
+                m->close();
+            else if (reread == QLatin1String("reopen"))
+                m->reopen();
+            else if (reread == QLatin1String("setSql"))
+                m->setSql(def.select, QStringLiteral("M_ID > 0"));
+            else if (reread == QLatin1String("setWhere"))
+                m->setWhere(QStringLiteral("M_ID > 0"));
+            else if (reread == QLatin1String("refresh"))
+                m->refresh();
+            else if (reread == QLatin1String("setFilter"))
+                m->setFilterText(QStringLiteral("NAME"), QStringLiteral("B"));
+            else
+                m->setOrder(1, true);
+        };
+        const QString stored =
+            QStringLiteral("SELECT %1 FROM %2 WHERE %3 = %4").arg(column, table, key).arg(id);
+
+        // Refused (the column is required): nothing re-read, the typing stays.
+        edited->setValue(column, QString());
+        QVERIFY_THROWS_EXCEPTION(AppError, run());
+        QVERIFY(m->isOpen() && d1->isOpen());
+        QCOMPARE(edited->state(), Dataset::Edit);
+        QCOMPARE(edited->asInt(key), id);
+        QCOMPARE(edited->asString(column), QString());
+        QVERIFY(!m->isFiltered());
+        QCOMPARE(m->currentOrder(), 0);
+        QVERIFY(!f.scalar(stored).toString().isEmpty());
+
+        // Accepted: posted, then re-read.
+        edited->setValue(column, QStringLiteral("Typed"));
+        run();
+        QCOMPARE(f.scalar(stored).toString(), QStringLiteral("Typed"));
+        QVERIFY(!edited->isEditing());
+        // Cancel still means cancel.
+        if (!m->isOpen())
+            m->open();
+        if (!d1->isOpen())
+            d1->open();
+        if (!edited->isEmpty()) {
+            edited->setValue(column, QStringLiteral("Dropped"));
+            edited->cancel();
+            m->close();
+            QCOMPARE(f.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = 'Dropped'").arg(table, column)).toInt(),
+                     0);
+        }
+    }
+
     void requiredColumnRefusedOnClient()
     {
         DatasetFixture f;

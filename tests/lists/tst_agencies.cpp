@@ -14,12 +14,14 @@
 #include "TContactFrm.h"
 #include "TFindDlg.h"
 #include "TNewListOfAllAgenciesFrm.h"
+#include "TNewListOfAllContactsFrm.h"
 #include "TSearchGroupByDlg.h"
 #include "WorkbookReader.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMdiArea>
 #include <QRadioButton>
@@ -107,6 +109,13 @@ struct AgencyFixture : PropertyFixture {
 
 void click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
 
+void clickTitle(DbGrid* g, const QString& column)
+{
+    QHeaderView* h = g->horizontalHeader();
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                      QPoint(h->sectionViewportPosition(g->datasetModel()->modelColumn(column)) + 5, 5));
+}
+
 QString labelText(QWidget* w, const char* name) { return w->findChild<QLabel*>(name)->text(); }
 
 // A cell of the current row typed over, then Return: the text as it is typed.
@@ -139,6 +148,7 @@ private slots:
         // What a failed case left behind.
         fixture->exec("DELETE FROM GROUP_NAMES WHERE GROUP_NAME STARTING WITH 'Zed ' OR GROUP_NAME = 'Zenith Patrol'");
         delete NewListOfAllAgenciesFrm;
+        delete NewListOfAllContactsFrm;
         delete ContactFrm;
         PropertyFixture::processDeletes();
     }
@@ -469,6 +479,92 @@ private slots:
                  QString("K1A 0B1"));
         QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('\n')));
         f.exec("UPDATE GROUP_NAMES SET GROUP_CITY = 'Town', GROUP_ZIPCODE = NULL");
+    }
+
+    // Whatever reads the list again saves the row typed into first: a country
+    // chosen, "Show ALL Agencies", a title click, Close; the list of all
+    // contacts (the same base) likewise.
+    void listRereadKeepsTyping_data()
+    {
+        QTest::addColumn<bool>("contacts");
+        QTest::addColumn<QString>("reread");
+        QTest::newRow("agencies: country chosen") << false << "country";
+        QTest::newRow("agencies: Show ALL Agencies") << false << "showAll";
+        QTest::newRow("agencies: title click") << false << "title";
+        QTest::newRow("agencies: Close") << false << "close";
+        QTest::newRow("contacts: title click") << true << "title";
+        QTest::newRow("contacts: Close") << true << "close";
+    }
+    void listRereadKeepsTyping()
+    {
+        QFETCH(bool, contacts);
+        QFETCH(QString, reread);
+        RecordingUi ui;
+        AgencyFixture& f = *fixture;
+        TListScreen* l = contacts ? static_cast<TListScreen*>(TNewListOfAllContactsFrm::ShowFromMenu())
+                                  : TNewListOfAllAgenciesFrm::ShowFromMenu();
+        showActive(l);
+        if (reread == "showAll")
+            choose(cx(l, "cxArea"), "USA");
+        DbGrid* g = l->grid();
+        Dataset* rows = l->listDataset();
+        typeIntoCell(g, rowOf(rows, "GROUP_NAME", "Liberty PD"), "GROUP_CITY", "Albany");
+        if (reread == "country")
+            choose(cx(l, "cxArea"), "Canada");
+        else if (reread == "showAll")
+            click(btn(l, "btnShowAll"));
+        else if (reread == "title")
+            clickTitle(g, "GROUP_ZIPCODE");
+        else
+            click(btn(l, "btnClose"));
+        PropertyFixture::processDeletes();
+        QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('\n')));
+        QCOMPARE(f.otherScalar("SELECT GROUP_CITY FROM GROUP_NAMES WHERE GROUP_ID = :G", {{"G", f.ids["Liberty PD"]}})
+                     .toString(),
+                 QString("Albany"));
+        if (reread == "close") {
+            QVERIFY(!NewListOfAllAgenciesFrm && !NewListOfAllContactsFrm);
+        } else {
+            QVERIFY(!rows->isEditing());
+            const int row = rowOf(rows, "GROUP_NAME", "Liberty PD");
+            if (reread != "country")
+                QCOMPARE(g->model()->index(row, g->datasetModel()->modelColumn("GROUP_CITY")).data().toString(),
+                         QString("Albany"));
+        }
+        f.exec("UPDATE GROUP_NAMES SET GROUP_CITY = 'Town'");
+    }
+
+    // A country chosen while the row typed into cannot be saved (another user
+    // changed it): the message, the choice back, the list and the typing kept.
+    void listRereadRefusedKeepsTyping()
+    {
+        RecordingUi ui;
+        AgencyFixture& f = *fixture;
+        TNewListOfAllAgenciesFrm* l = TNewListOfAllAgenciesFrm::ShowFromMenu();
+        showActive(l);
+        DbGrid* g = l->grid();
+        Dataset* rows = l->listDataset();
+        const int row = rowOf(rows, "GROUP_NAME", "Blank Watch");
+        QCOMPARE(f.otherExec("UPDATE GROUP_NAMES SET GROUP_CITY = 'Theirs' WHERE GROUP_ID = :G",
+                             {{"G", f.ids["Blank Watch"]}}),
+                 1);
+        typeIntoCell(g, row, "GROUP_CITY", "Mine");
+        TLcComboBox* country = cx(l, "cxArea");
+        country->setFocus();
+        QTest::keyClick(country, Qt::Key_Down); // the first country
+        QCOMPARE(ui.errors.size(), 1);
+        QVERIFY2(ui.errors[0].contains("changed by another user"), qPrintable(ui.errors[0]));
+        QCOMPARE(country->currentText(), QString("All Countries"));
+        QCOMPARE(rows->recordCount(), 7);
+        QVERIFY(rows->isEditing());
+        QCOMPARE(rows->row(), row);
+        QCOMPARE(g->model()->index(row, g->datasetModel()->modelColumn("GROUP_CITY")).data().toString(), QString("Mine"));
+        click(btn(l, "btnShowAll"));
+        QCOMPARE(ui.errors.size(), 2); // refused again, and said so
+        QCOMPARE(rows->value("GROUP_CITY").toString(), QString("Mine"));
+        g->setFocus();
+        QTest::keyClick(g, Qt::Key_Escape);
+        f.exec("UPDATE GROUP_NAMES SET GROUP_CITY = 'Town'");
     }
 
     // Another user changed the row meanwhile: the layer's message, the typed

@@ -238,6 +238,36 @@ private slots:
         QVERIFY(ui.errors.isEmpty());
     }
 
+    // A property change being typed, then the first membership saved: the
+    // next save of the property stores the change, and the pointer stays.
+    void propertyEditThenFirstMembership()
+    {
+        RecordingUi ui;
+        MemberFixture f;
+        TTransactionsPage* page = f.showPage();
+        f.toBirch();
+        PropertyFrm->edPropName->setFocus();
+        QTest::keyClick(PropertyFrm->edPropName, Qt::Key_End);
+        QTest::keyClicks(PropertyFrm->edPropName, " East");
+        Dialogs d;
+        d.settings = [&](TMemberSettingsDlg& s) {
+            typeInto(child(&s, "edMemberRate"), "10");
+            QTest::mouseClick(s.btnSave, Qt::LeftButton);
+        };
+        QTest::mouseClick(page->btnEditMemberSettings, Qt::LeftButton);
+        const int m = f.scalar("SELECT MAX(MEMBERSHIPS_ID) FROM MEMBERSHIPS").toInt();
+        QVERIFY(m > 0);
+        QVERIFY(f.dm->qProperty->isEditing()); // the typing is still pending
+        QCOMPARE(PropertyFrm->edPropName->text(), QString("Birch Court East"));
+        PropertyFrm->findChild<DbUpdateBar*>("ubProperty")->button(DbUpdateBar::Post)->click();
+        QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
+        QVERIFY(!f.dm->qProperty->isEditing());
+        QCOMPARE(f.scalar("SELECT PROPERTY_NAME FROM PROPERTY WHERE PROPERTY_ID = :P", {{"P", f.prop}}).toString(),
+                 QString("Birch Court East"));
+        QCOMPARE(f.count("SELECT MEMBERSHIPS_ID FROM PROPERTY WHERE PROPERTY_ID = :P", {{"P", f.prop}}), m);
+        QCOMPARE(f.count("SELECT COUNT(*) FROM MEMBERSHIPS"), 1);
+    }
+
     // "Calc Expiration Date" from the stored start date: one year on, the last
     // day of February for 29 February; no start date gives the message and
     // changes nothing.

@@ -687,6 +687,27 @@ void Dataset::setValue(int column, const QVariant& v)
     syncLookups(column);
 }
 
+void Dataset::setStoredValue(const QString& column, const QVariant& value)
+{
+    checkOpen();
+    const int i = columnIndexOrThrow(column);
+    if (state_ == Search || cur_ < 0 || cur_ >= int(rows_.size()))
+        return;
+    const QVariant stored = toStored(i, value);
+    rows_[size_t(cur_)][i] = stored;
+    if (isEditing()) {
+        if (i < editOld_.size())
+            editOld_[i] = stored;
+        if (i < editChanged_.size())
+            editChanged_[i] = false;
+    }
+    if (disabled_)
+        pendingReset_ = true;
+    else
+        emit valueChanged(cur_, i);
+    syncLookups(i);
+}
+
 void Dataset::setBool(const QString& column, bool on)
 {
     const ColumnDef* cd = columnDef(column);

@@ -118,7 +118,8 @@ public:
     DatasetRegistry* registry() const { return registry_; }
     void setRegistry(DatasetRegistry* r) { registry_ = r; }
 
-    // Replaces the SQL (closes the dataset first). setSqlText takes a whole
+    // Replaces the SQL (closes the dataset first, so a pending edit is posted or
+    // the call throws and nothing changes). setSqlText takes a whole
     // statement; the master, search and order predicates are then appended
     // after it (so it must not end in ORDER BY when such predicates are used).
     void setSql(const QString& select, const QString& where = {}, const QString& orderBy = {});
@@ -140,7 +141,10 @@ public:
 
     // ---- open and close ----
     void open();                 // no-op when open; connects on demand
-    void close();                // a pending edit is cancelled
+    // A pending edit (of this dataset or a detail) is posted first, or cancelled
+    // when nothing was written; a refused post throws and the dataset stays open
+    // with the typed values. To drop typing, cancel() first.
+    void close();
     void reopen() { close(); open(); }
     // Re-runs with the same parameters and keeps the current key when still there.
     void refresh();
@@ -241,6 +245,11 @@ public:
     void setValue(int column, const QVariant& value);
     void setNull(const QString& column) { setValue(column, QVariant()); }
     void setBool(const QString& column, bool on);     // stores the column's true/false text
+    // A value code has just written to the database for the current row by a
+    // statement of its own: the row and, while it is being edited, its original
+    // value take it, so that the next post neither writes it again nor finds it
+    // changed by another user. Other typed values stay pending.
+    void setStoredValue(const QString& column, const QVariant& value);
 
     // Values of any row (grids, exports) without moving.
     QVariant rowValue(int row, int column) const;

@@ -64,6 +64,13 @@ void Dataset::close()
 {
     if (!isOpen())
         return;
+    // A row being typed (here or in a detail) is posted first, as leaving it
+    // would; a refusal throws and the dataset stays open with what was typed.
+    if (state_ != Search) {
+        leaveRow();
+        if (!isOpen())
+            return;
+    }
     beforeClose(*this);
     if (!isOpen())
         return;

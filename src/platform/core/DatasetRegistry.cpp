@@ -72,7 +72,15 @@ void DatasetRegistry::closeAll()
         };
         return depth(a) > depth(b);
     });
-    for (Dataset* ds : list)
-        ds->close();
+    for (Dataset* ds : list) {
+        try {
+            ds->close();
+        } catch (...) {
+            for (Dataset* det : ds->details())
+                det->cancel();
+            ds->cancel();
+            ds->close();
+        }
+    }
 }
 

@@ -30,7 +30,9 @@ public:
     Dataset* get(const QString& name) const;
     QList<Dataset*> all() const;
 
-    // Closes every dataset (details first).
+    // Closes every dataset (details first), as when the data module goes away:
+    // a row being edited is posted when it can be and dropped when it cannot,
+    // so that the closing always ends.
     void closeAll();
 
 private:

@@ -301,6 +301,9 @@ void Dataset::setOrder(int entry, bool descending)
 {
     if (entry < 0 || entry > def_.orderings.size())
         return;
+    // The row being typed is posted before anything changes, so a refusal changes nothing.
+    if (isOpen() && state_ != Search)
+        checkBrowseMode();
     order_ = entry;
     orderDesc_ = descending;
     d->dirty = true;
@@ -366,6 +369,8 @@ void Dataset::applySearch()
 
 void Dataset::cancelSearch()
 {
+    if (isOpen() && state_ != Search && !criteria_.isEmpty())
+        checkBrowseMode();
     const bool had = !criteria_.isEmpty();
     criteria_.clear();
     d->dirty = true;
@@ -407,6 +412,8 @@ void Dataset::setSearchValue(const QString& column, const QVariant& value)
 
 void Dataset::setFilter(std::function<bool(const Dataset&, int)> predicate)
 {
+    if (isOpen() && state_ != Search)
+        checkBrowseMode();
     filter_ = std::move(predicate);
     if (isOpen()) {
         checkBrowseMode();
