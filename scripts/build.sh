@@ -9,8 +9,14 @@ export CCACHE_BASEDIR="$PWD"
 export CCACHE_NOHASHDIR=1
 GEN=()
 command -v ninja >/dev/null 2>&1 && GEN=(-G Ninja)
+# WM_SANITIZE=1: AddressSanitizer and UndefinedBehaviorSanitizer (give it a build
+# folder of its own).
+SANITIZE=OFF
+[ "${WM_SANITIZE:-0}" = 1 ] && SANITIZE=ON
 if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
-  cmake -S . -B "$BUILD_DIR" "${GEN[@]}" -DCMAKE_BUILD_TYPE=${WM_BUILD_TYPE:-RelWithDebInfo}
+  cmake -S . -B "$BUILD_DIR" "${GEN[@]}" -DCMAKE_BUILD_TYPE=${WM_BUILD_TYPE:-RelWithDebInfo} -DWM_SANITIZE=$SANITIZE
+elif [ -n "${WM_SANITIZE:-}" ]; then
+  cmake -S . -B "$BUILD_DIR" -DWM_SANITIZE=$SANITIZE >/dev/null
 fi
 TARGETS=()
 [ $# -gt 0 ] && TARGETS=(--target "$@")

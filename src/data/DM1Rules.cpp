@@ -170,7 +170,10 @@ void TDM1Rules::ShowAddressCount()
     PropertyView* v = propertyView();
     if (!v)
         return;
-    const labels::Look look = labels::addressCount(ds("qPropAddr").recordCount());
+    // A property being entered has no address yet, whatever the address list
+    // still holds of the row before it.
+    const bool entering = ds("qProperty").state() == Dataset::Insert;
+    const labels::Look look = labels::addressCount(entering ? 0 : ds("qPropAddr").recordCount());
     v->setCountLabel("lblNumAddressesThisProperty", look.text, look.colour);
 }
 
@@ -387,9 +390,7 @@ void TDM1Rules::propertyAfterPost(Dataset& q)
 
 void TDM1Rules::propertyAfterScroll(Dataset& q)
 {
-    // A new row keeps the blank count label its new-row rule wrote.
-    if (q.state() != Dataset::Insert)
-        ShowAddressCount();
+    ShowAddressCount();
     PropertyView* v = propertyView();
     if (!v)
         return;
@@ -515,7 +516,11 @@ void TDM1Rules::defineHandlers()
         q.setValue("MODIFIED_LAST_BY", user());
     };
     h["qPropertyAfterPost"] = [this](Dataset& q) { propertyAfterPost(q); };
-    h["qPropertyAfterCancel"] = [](Dataset&) { unlock(kPropertyNewLocks); };
+    h["qPropertyAfterCancel"] = [this](Dataset&) {
+        unlock(kPropertyNewLocks);
+        // Back on a saved property: its own count again.
+        ShowAddressCount();
+    };
     h["qPropertyAfterScroll"] = [this](Dataset& q) { propertyAfterScroll(q); };
     // Dependent rows are the database's to remove.
     h["qPropertyBeforeDelete"] = [](Dataset&) {};

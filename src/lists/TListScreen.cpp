@@ -712,7 +712,8 @@ void TListScreen::refreshList(QObject* sender)
     }
     applyCounts();
     showListScopeLabel();
-    if (sender && combos_.contains(static_cast<TLcComboBox*>(sender)))
+    // Buttons and check boxes refresh too: only a combo of this screen counts.
+    if (auto* c = qobject_cast<TLcComboBox*>(sender); c && combos_.contains(c))
         grid_->setFocus();
 }
 

@@ -125,6 +125,20 @@ TNewListOfAllAgenciesFrm::TNewListOfAllAgenciesFrm() : TListScreen(makeConfig())
     hideGroup(this, QStringLiteral("City"));
     hideGroup(this, QStringLiteral("Activity Status"));
     start();
+    // The contact screen shows what this grid saved, not what it read before.
+    listDataset()->afterPost += [](Dataset& rows) { rereadAgency(rows.value(QStringLiteral("GROUP_ID"))); };
+}
+
+void TNewListOfAllAgenciesFrm::rereadAgency(const QVariant& id)
+{
+    Dataset* agencies = DM1 ? DM1->qGroupNames : nullptr;
+    // A row being typed on the contact screen is left to its own save.
+    if (!agencies || !agencies->isOpen() || agencies->isEditing() || agencies->isEmpty())
+        return;
+    if (agencies->value(QStringLiteral("GROUP_ID")).toLongLong() == id.toLongLong())
+        agencies->refreshCurrentRow();
+    else
+        agencies->refresh();
 }
 
 TNewListOfAllAgenciesFrm::~TNewListOfAllAgenciesFrm()

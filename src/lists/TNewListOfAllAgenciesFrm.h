@@ -23,6 +23,9 @@ public:
 
     void gridDoubleClick() override;
 
+    // The agency screen's rows read again after this grid saved agency `id`.
+    static void rereadAgency(const QVariant& id);
+
 protected:
     QString listStatement() const override;
     void printPageHeader(ReportPage& page) override;

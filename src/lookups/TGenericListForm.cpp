@@ -9,7 +9,9 @@
 #include "MdiHost.h"
 #include "ModalRunner.h"
 
+#include <QBoxLayout>
 #include <QCloseEvent>
+#include <QGridLayout>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -60,7 +62,7 @@ TGenericListForm::TGenericListForm(QWidget* owner) : QDialog(owner ? owner : mai
     IB_Query1 = new Dataset(def, DM1 ? DM1->dbMain : nullptr, this);
     IB_Query1->setObjectName(QStringLiteral("IB_Query1"));
 
-    const LookupGrid g = buildLookupGrid(this, IB_Query1, 33, Qt::AlignTop | Qt::AlignRight);
+    const LookupGrid g = buildLookupGrid(this, IB_Query1, barHeight_, Qt::AlignTop | Qt::AlignRight);
     Panel1 = g.Panel1;
     IB_NavigationBar1 = g.IB_NavigationBar1;
     IB_UpdateBar1 = g.IB_UpdateBar1;
@@ -70,6 +72,42 @@ TGenericListForm::TGenericListForm(QWidget* owner) : QDialog(owner ? owner : mai
                                   DbNavigationBar::JumpForward | DbNavigationBar::Last);
     BitBtn1->setAutoDefault(false);
     connect(BitBtn1, &QPushButton::clicked, this, &TGenericListForm::reject);
+
+    // A grid layout in the panel, so that the update bar can move under the others.
+    delete Panel1->layout();
+    auto* bar = new QGridLayout(Panel1);
+    bar->setContentsMargins(2, 2, 2, 2);
+    bar->setVerticalSpacing(2);
+    bar->setColumnStretch(2, 1);
+    bar->addWidget(IB_NavigationBar1, 0, 0);
+    bar->addWidget(IB_UpdateBar1, 0, 1);
+    bar->addWidget(BitBtn1, 0, 3, Qt::AlignTop | Qt::AlignRight);
+    arrangeBars();
+}
+
+void TGenericListForm::arrangeBars()
+{
+    auto* bar = static_cast<QGridLayout*>(Panel1->layout());
+    const QMargins m = bar->contentsMargins();
+    const int spacing = qMax(0, bar->horizontalSpacing());
+    const int oneRow = m.left() + m.right() + IB_NavigationBar1->sizeHint().width() +
+                       IB_UpdateBar1->sizeHint().width() + BitBtn1->sizeHint().width() + 3 * spacing;
+    const bool two = oneRow > width();
+    if (two == twoRows_ && bar->indexOf(IB_UpdateBar1) >= 0)
+        return;
+    twoRows_ = two;
+    bar->removeWidget(IB_UpdateBar1);
+    if (two)
+        bar->addWidget(IB_UpdateBar1, 1, 0, 1, 4, Qt::AlignLeft);
+    else
+        bar->addWidget(IB_UpdateBar1, 0, 1);
+    Panel1->setFixedHeight(two ? 2 * barHeight_ - m.top() - m.bottom() + bar->verticalSpacing() : barHeight_);
+}
+
+void TGenericListForm::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    arrangeBars();
 }
 
 void TGenericListForm::SetGeneratorLinks(const QStringList& lines)

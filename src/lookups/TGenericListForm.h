@@ -51,9 +51,15 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void applyColumnSettings();
+    // The bars on one row, or the update bar on a second row when the window is
+    // too narrow for their captions (so that none overlap).
+    void arrangeBars();
+    int barHeight_ = 33;
+    bool twoRows_ = false;
     QHash<QString, QString> labels_;
     QHash<QString, int> widths_;
     QHash<QString, bool> visible_;

@@ -94,7 +94,8 @@ void TAuthEmailListFrm::BitBtn1Click()
 {
     const int kind = cbEmailListOf->currentIndex();
     const QString text = rows_ ? emailText(*rows_, kind) : TEmailListDlg::joinAddresses({});
-    TEmailListDlg::Show(text, captionOf(kind));
+    // The report is a window of its own: the list belongs to it, not to the main window.
+    TEmailListDlg::Show(text, captionOf(kind), parentWidget());
     accept();
 }
 
@@ -103,4 +104,8 @@ void TAuthEmailListFrm::ShowFor(QWidget* owner, Dataset* rows)
     TAuthEmailListFrm f(owner, rows);
     centreOnMainWindow(f);
     execModal(f);
+    if (owner) {
+        owner->window()->raise();
+        owner->window()->activateWindow();
+    }
 }

@@ -71,19 +71,23 @@ TAuthorizationsPage::TAuthorizationsPage(QWidget* parent) : QWidget(parent)
     auto* info = new QGroupBox(QStringLiteral("Authorization Information"), this);
     info->setObjectName(QStringLiteral("GroupBox31"));
     auto* il = new QVBoxLayout(info);
-    il->addWidget(strip(info, QStringLiteral("  This is where you track your Authorization Dates  "),
-                        QStringLiteral("lblAuthDatesStrip")));
+    il->setSpacing(3);
+    // The strip beside the bars, and the property's APN and ID # beside the
+    // fields, so that the list below keeps room for several rows.
     auto* bars = new QHBoxLayout;
     bars->addWidget(propbars::navigationBar(info, QStringLiteral("nbAuthorizations"), a));
     DbUpdateBar* ub = propbars::updateBar(info, QStringLiteral("ubAuthorizations"), a);
     bars->addWidget(ub);
     BitBtn66 = pagekit::button(info, QStringLiteral("BitBtn66"), QStringLiteral("Add a New Authorization"));
     bars->addWidget(BitBtn66);
-    bars->addStretch(1);
+    bars->addWidget(strip(info, QStringLiteral("  This is where you track your Authorization Dates  "),
+                          QStringLiteral("lblAuthDatesStrip")),
+                    1);
     il->addLayout(bars);
 
     auto* g = new QGridLayout;
-    auto row = [&](int r, const QString& caption, QWidget* field, QPushButton* b1 = nullptr, QPushButton* b2 = nullptr) {
+    g->setVerticalSpacing(3);
+    auto row = [&](int r, const QString& caption, QWidget* field, QWidget* b1 = nullptr, QWidget* b2 = nullptr) {
         g->addWidget(pagekit::label(info, caption), r, 0);
         g->addWidget(field, r, 1);
         if (b1)
@@ -100,24 +104,24 @@ TAuthorizationsPage::TAuthorizationsPage(QWidget* parent) : QWidget(parent)
                                            QStringLiteral("Set Expiration Date"));
     BitBtn74 = pagekit::button(info, QStringLiteral("BitBtn74"), QStringLiteral("Find Authorization Path"));
     BitBtn75 = pagekit::button(info, QStringLiteral("BitBtn75"), QStringLiteral("Display Highlighted Authorization"));
-    row(0, QStringLiteral("Authorization Title"), propbars::edit(info, QStringLiteral("edAuthTitle"), a, QStringLiteral("AUTH_TITLE")));
+    DbLineEdit* apn = propbars::edit(info, QStringLiteral("edAuthPropertyAPN"), DM1->qProperty, QStringLiteral("APN"));
+    DbLineEdit* idNum = propbars::edit(info, QStringLiteral("edAuthPropertyIdNum"), DM1->qProperty, QStringLiteral("ID_NUM"));
+    for (DbLineEdit* e : {apn, idNum})
+        e->setReadOnly(true);
+    row(0, QStringLiteral("Authorization Title"), propbars::edit(info, QStringLiteral("edAuthTitle"), a, QStringLiteral("AUTH_TITLE")),
+        pagekit::label(info, QStringLiteral("Property APN")), apn);
     row(1, QStringLiteral("Authorization Signed By (Person's Name)"),
         propbars::edit(info, QStringLiteral("edAuthSignedByName"), a, QStringLiteral("AUTH_SIGNED_BY_NAME")),
         btnUseManagersName, btnUseOwnersNameAndTitle);
     row(2, QStringLiteral("Authorization Signed By (Person's Title)"),
-        propbars::edit(info, QStringLiteral("edAuthSignedByTitle"), a, QStringLiteral("AUTH_SIGNED_BY_TITLE")));
+        propbars::edit(info, QStringLiteral("edAuthSignedByTitle"), a, QStringLiteral("AUTH_SIGNED_BY_TITLE")),
+        pagekit::label(info, QStringLiteral("Property ID #")), idNum);
     row(3, QStringLiteral("Auth Received Date"), propbars::dateEdit(info, QStringLiteral("edAuthReceivedOn"), a, kReceived),
         btnUseTodaysDate);
     row(4, QStringLiteral("Auth Expires Date"), propbars::dateEdit(info, QStringLiteral("edAuthExpiresOn"), a, kExpires),
         btnSetExpirationDate);
     row(5, QStringLiteral("Location of Stored Authorization Form"),
         propbars::edit(info, QStringLiteral("edAuthDocPath"), a, kPath), BitBtn74, BitBtn75);
-    DbLineEdit* apn = propbars::edit(info, QStringLiteral("edAuthPropertyAPN"), DM1->qProperty, QStringLiteral("APN"));
-    DbLineEdit* idNum = propbars::edit(info, QStringLiteral("edAuthPropertyIdNum"), DM1->qProperty, QStringLiteral("ID_NUM"));
-    for (DbLineEdit* e : {apn, idNum})
-        e->setReadOnly(true);
-    row(6, QStringLiteral("Property APN"), apn);
-    row(7, QStringLiteral("Property ID #"), idNum);
     g->setColumnStretch(1, 1);
     il->addLayout(g);
     lay->addWidget(info);
@@ -125,13 +129,14 @@ TAuthorizationsPage::TAuthorizationsPage(QWidget* parent) : QWidget(parent)
     auto* all = new QGroupBox(QStringLiteral("ALL Authorizations for this Property"), this);
     all->setObjectName(QStringLiteral("GroupBox32"));
     auto* al = new QVBoxLayout(all);
-    al->addWidget(strip(all,
-                        QStringLiteral("    Double-Click on an Authorization Document below to view the Stored "
-                                       "Authorization Document   "),
-                        QStringLiteral("lblAuthDoubleClickHint")));
+    al->setSpacing(3);
     auto* nav = new QHBoxLayout;
     nav->addWidget(propbars::navigationBar(all, QStringLiteral("nbAllAuthorizations"), a));
-    nav->addStretch(1);
+    nav->addWidget(strip(all,
+                         QStringLiteral("    Double-Click on an Authorization Document below to view the Stored "
+                                        "Authorization Document   "),
+                         QStringLiteral("lblAuthDoubleClickHint")),
+                   1);
     al->addLayout(nav);
     IB_Grid11 = propbars::grid(all, QStringLiteral("IB_Grid11"), a,
                                {{QStringLiteral("AUTH_TITLE"), QStringLiteral("Authorization Title"), 160, {}},

@@ -347,8 +347,10 @@ QWidget* TTrainingClassesFrm::buildInfoPage()
     row2->addWidget(BitBtn3);
     row2->addWidget(SpeedButton3);
     row2->addWidget(SpeedButton1);
-    row2->addWidget(hintStrip(page, QStringLiteral("            Double-click a Name below to edit its information")), 1);
+    row2->addStretch(1);
     lay->addLayout(row2);
+    // A row of its own: beside the buttons it is cut at the main window's least width.
+    lay->addWidget(hintStrip(page, QStringLiteral("            Double-click a Name below to edit its information")));
 
     grAttendees = new DbGrid(page);
     grAttendees->setObjectName(QStringLiteral("grAttendees"));

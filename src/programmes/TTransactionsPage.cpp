@@ -135,53 +135,43 @@ TTransactionsPage::TTransactionsPage(QWidget* parent) : QWidget(parent)
     lay->addWidget(settings);
 
     // ---- the transactions ----
+    // The balances and the four actions stand above the grid, so that the grid
+    // has the page's whole width: its amount and balance columns in sight at the
+    // main window's least size.
     auto* box = new QGroupBox(QStringLiteral("All Transactions for this Member"), this);
     box->setObjectName(QStringLiteral("gbAllTransactions"));
-    auto* h = new QHBoxLayout(box);
-    h->setContentsMargins(6, 2, 6, 4);
-    auto* left = new QVBoxLayout;
+    auto* v = new QVBoxLayout(box);
+    v->setContentsMargins(6, 2, 6, 4);
+    v->setSpacing(3);
     auto* bars = new QHBoxLayout;
     bars->addWidget(propbars::navigationBar(box, QStringLiteral("nbTransactions"), qTransactions));
     DbUpdateBar* ub = propbars::updateBar(box, QStringLiteral("ubTransactions"), qTransactions);
     ub->setButtons(DbUpdateBar::Delete);
     bars->addWidget(ub);
     bars->addStretch(1);
-    left->addLayout(bars);
-    IB_Grid14 = propbars::grid(box, QStringLiteral("IB_Grid14"), qTransactions,
-                               {{QStringLiteral("TRANSACTIONS_ID"), QStringLiteral("ID#"), 39, {}},
-                                {QStringLiteral("DATETIME_ENTERED"), QStringLiteral("Date/Time Entered"), 128, {}},
-                                {QStringLiteral("ENTERED_BY"), QStringLiteral("ENTERED_BY"), 59, {}},
-                                {QStringLiteral("T_TYPE_DESCR"), QStringLiteral("Transaction Type"), 134, {}},
-                                {QStringLiteral("DEBIT_OR_CREDIT"), QStringLiteral("DB/CR"), 40, {}},
-                                {QStringLiteral("C_TYPE_DESCR"), QStringLiteral("$ or Pts"), 59, {}},
-                                {QStringLiteral("IS_A_CORRECTION"), QStringLiteral("Corr?"), 33, {}},
-                                {QStringLiteral("CORRECTION_OPPOSITE_ID"), QStringLiteral("Opp ID"), 41, {}},
-                                {QStringLiteral("COMMENT"), QStringLiteral("Comment / Misc Information"), 241, {}},
-                                {QStringLiteral("AMOUNT"), QStringLiteral("Amount"), 53, {}},
-                                {QStringLiteral("BALANCE_POINTS"), QStringLiteral("Pts Balance"), 66, {}},
-                                {QStringLiteral("BALANCE_DOLLARS"), QStringLiteral("$ Balance"), 55, {}}});
-    IB_Grid14->setEditable(false);
-    left->addWidget(IB_Grid14, 1);
-    h->addLayout(left, 1);
-
-    auto* right = new QVBoxLayout;
     const auto balance = [&](const QString& caption, const char* name, const char* column) {
-        right->addWidget(pagekit::boldLabel(box, caption));
+        bars->addWidget(pagekit::boldLabel(box, caption));
         DbLineEdit* e = readOnlyEdit(box, QLatin1String(name), qMemberships, QLatin1String(column));
         e->setFixedWidth(150);
-        right->addWidget(e);
+        bars->addWidget(e);
         return e;
     };
     edPointsBalance = balance(QStringLiteral("Points Balance"), "edPointsBalance", "BALANCE_POINTS");
+    bars->addSpacing(12);
     edDollarsBalance = balance(QStringLiteral("Dollars Balance"), "edDollarsBalance", "BALANCE_DOLLARS");
-    right->addSpacing(6);
+    v->addLayout(bars);
+
+    auto* actions = new QHBoxLayout;
     const auto action = [&](const QString& caption, const char* name, const QString& text) {
+        auto* column = new QVBoxLayout;
+        column->setSpacing(1);
         auto* l = pagekit::boldLabel(box, caption);
         l->setFrameShape(QFrame::Panel);
         l->setFrameShadow(QFrame::Sunken);
-        right->addWidget(l);
+        column->addWidget(l);
         QPushButton* b = pagekit::button(box, QLatin1String(name), text);
-        right->addWidget(b);
+        column->addWidget(b);
+        actions->addLayout(column);
         return b;
     };
     btnAddNewDebit = action(QStringLiteral("       Earn Cash, Points       "), "btnAddNewDebit",
@@ -191,8 +181,27 @@ TTransactionsPage::TTransactionsPage(QWidget* parent) : QWidget(parent)
     BitBtn78 = action(QStringLiteral("      Misc Item, Comment     "), "BitBtn78", QStringLiteral("Misc Transaction"));
     btnPerformCorrection = action(QStringLiteral("      Make a Correction        "), "btnPerformCorrection",
                                   QStringLiteral("Reverse Transaction"));
-    right->addStretch(1);
-    h->addLayout(right);
+    actions->addStretch(1);
+    v->addLayout(actions);
+
+    IB_Grid14 = propbars::grid(box, QStringLiteral("IB_Grid14"), qTransactions,
+                               {{QStringLiteral("TRANSACTIONS_ID"), QStringLiteral("ID#"), 39, {}},
+                                {QStringLiteral("DATETIME_ENTERED"), QStringLiteral("Date/Time Entered"), 128, {}},
+                                // Wide enough for its caption, a word that cannot wrap.
+                                {QStringLiteral("ENTERED_BY"), QStringLiteral("ENTERED_BY"), 80, {}},
+                                {QStringLiteral("T_TYPE_DESCR"), QStringLiteral("Transaction Type"), 134, {}},
+                                {QStringLiteral("DEBIT_OR_CREDIT"), QStringLiteral("DB/CR"), 40, {}},
+                                {QStringLiteral("C_TYPE_DESCR"), QStringLiteral("$ or Pts"), 59, {}},
+                                {QStringLiteral("IS_A_CORRECTION"), QStringLiteral("Corr?"), 33, {}},
+                                {QStringLiteral("CORRECTION_OPPOSITE_ID"), QStringLiteral("Opp ID"), 41, {}},
+                                // Narrower where the page is narrow; it takes what the others leave.
+                                {QStringLiteral("COMMENT"), QStringLiteral("Comment / Misc Information"), 150, {}},
+                                {QStringLiteral("AMOUNT"), QStringLiteral("Amount"), 53, {}},
+                                {QStringLiteral("BALANCE_POINTS"), QStringLiteral("Pts Balance"), 66, {}},
+                                {QStringLiteral("BALANCE_DOLLARS"), QStringLiteral("$ Balance"), 55, {}}});
+    IB_Grid14->setEditable(false);
+    IB_Grid14->setStretchColumn(QStringLiteral("COMMENT"));
+    v->addWidget(IB_Grid14, 1);
     lay->addWidget(box, 1);
 
     connect(btnEditMemberSettings, &QPushButton::clicked, this, guard([this] { btnEditMemberSettingsClick(); }));

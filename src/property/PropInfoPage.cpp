@@ -179,6 +179,10 @@ QWidget* PropInfoPage::buildPhonesAndAccess(TPropertyFrm& screen)
     auto* tabs = new QTabWidget(this);
     tabs->setObjectName(QStringLiteral("PageControl4"));
     screen.PageControl4 = tabs;
+    // Both captions whole: the column keeps their width when its neighbours grow
+    // (as they do while a new property is entered).
+    tabs->setElideMode(Qt::ElideNone);
+    tabs->setUsesScrollButtons(false);
 
     auto* phones = new QWidget(tabs);
     phones->setObjectName(QStringLiteral("tsPropContactInfo"));

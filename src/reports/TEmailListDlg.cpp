@@ -67,9 +67,10 @@ int TEmailListDlg::ShowModal()
     return execModal(*this);
 }
 
-void TEmailListDlg::Show(const QString& text, const QString& caption)
+void TEmailListDlg::Show(const QString& text, const QString& caption, QWidget* owner)
 {
-    auto* d = new TEmailListDlg;
+    QPointer<QWidget> front = owner ? owner->window() : nullptr;
+    auto* d = new TEmailListDlg(front);
     d->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<TEmailListDlg> alive(d);
     d->Label1->setText(copyHint());
@@ -79,6 +80,10 @@ void TEmailListDlg::Show(const QString& text, const QString& caption)
     d->ShowModal();
     if (alive)
         alive->deleteLater();
+    if (front) {
+        front->raise();
+        front->activateWindow();
+    }
 }
 
 QString TEmailListDlg::copyHint()

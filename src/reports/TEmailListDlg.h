@@ -36,8 +36,10 @@ public:
     void BitBtn4Click();
 
     // Creates the dialog with the usual label, the text and (when given) the
-    // caption, shows it modally and frees it.
-    static void Show(const QString& text, const QString& caption = {});
+    // caption, shows it modally and frees it. With an `owner` (a window of its
+    // own, not the main window's child) the dialog belongs to it, so the owner
+    // stays in front of the main window, and is brought forward again after.
+    static void Show(const QString& text, const QString& caption = {}, QWidget* owner = nullptr);
     // "  You can highlight/copy/paste these below into your E-Mail program  ".
     static QString copyHint();
     // The addresses joined by ", ", or "No E-Mails Available in Selected List." for none.

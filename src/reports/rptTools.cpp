@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLocale>
+#include <QStringList>
 #include <cmath>
 
 namespace {
@@ -29,6 +30,18 @@ constexpr Layout kLandscape{5.5, 10.5, 10.0, 8, 7.75, 7.95};
 
 const QString kArial = QStringLiteral("Arial");
 
+// "City, State Zip" with only the parts entered: nothing (not a lone ",") for
+// an agency whose address is not entered yet.
+QString cityLine(const AgencyHeaderInfo& info)
+{
+    const QString stateZip = QStringList{info.state, info.zip}.join(QLatin1Char(' ')).trimmed();
+    QStringList parts;
+    for (const QString& p : {info.city, stateZip})
+        if (!p.trimmed().isEmpty())
+            parts << p;
+    return parts.join(QStringLiteral(", "));
+}
+
 void printAgencyHeader(ReportPage& page, const Layout& l)
 {
     const AgencyHeaderInfo info = currentAgencyHeaderInfo();
@@ -49,7 +62,7 @@ void printAgencyHeader(ReportPage& page, const Layout& l)
             page.printCenter(info.address2, l.centre);
             page.newLine();
         }
-        page.printCenter(info.city + QStringLiteral(", ") + info.state + QLatin1Char(' ') + info.zip, l.centre);
+        page.printCenter(cityLine(info), l.centre);
     }
 
     const QDateTime when = page.reportDateTime();

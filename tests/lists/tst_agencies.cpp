@@ -707,6 +707,34 @@ private slots:
         QCOMPARE(ContactFrm->edContactLastName->text(), QString("Abbot"));
         QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('\n')));
     }
+
+    // An agency the contact screen shows, changed in the list's grid: once the
+    // list saves the row, the contact screen shows the saved value (another
+    // agency's change too, when the screen moves to it), without "Refresh".
+    void listSaveRereadsAgencyScreen()
+    {
+        RecordingUi ui;
+        AgencyFixture& f = *fixture;
+        TContactFrm* s = TContactFrm::launch();
+        QVERIFY(agencies(f)->locate("GROUP_ID", f.ids["Liberty PD"]));
+        QCOMPARE(s->edGroupCity->text(), QString("Town"));
+        click(s->BitBtn3);
+        TNewListOfAllAgenciesFrm* l = NewListOfAllAgenciesFrm;
+        QVERIFY(l);
+        showActive(l);
+        DbGrid* g = l->grid();
+        Dataset* rows = l->listDataset();
+        typeIntoCell(g, rowOf(rows, "GROUP_NAME", "Liberty PD"), "GROUP_CITY", "Albany");
+        typeIntoCell(g, rowOf(rows, "GROUP_NAME", "Maple Police"), "GROUP_CITY", "Ottawa");
+        clickCell(g, rowOf(rows, "GROUP_NAME", "Tiny Sheriff"), "GROUP_CITY");
+        QVERIFY(!rows->isEditing());
+        QCOMPARE(s->edGroupCity->text(), QString("Albany"));
+        QCOMPARE(agencies(f)->value("GROUP_ID").toInt(), f.ids["Liberty PD"]);
+        QVERIFY(agencies(f)->locate("GROUP_ID", f.ids["Maple Police"]));
+        QCOMPARE(s->edGroupCity->text(), QString("Ottawa"));
+        QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('\n')));
+        f.exec("UPDATE GROUP_NAMES SET GROUP_CITY = 'Town'");
+    }
 };
 
 WM_TEST_MAIN(TestAgencies)

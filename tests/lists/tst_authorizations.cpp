@@ -21,6 +21,7 @@
 #include "WmTest.h"
 #include "WorkbookReader.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -890,23 +891,36 @@ private slots:
         clickOnRow(s->grid(), 3);
         QCOMPARE(s->listDataset()->row(), 3);
         QString shown, shownCaption;
+        // The report is a window of its own: both dialogs belong to it (a dialog of
+        // the main window brings the main window over the report), and it is in
+        // front again after them.
+        QWidget* emailOwner = nullptr;
+        QWidget* listOwner = nullptr;
         ModalScope modal([&](QDialog& d) -> int {
             showModal(d);
             if (auto* f = qobject_cast<TAuthEmailListFrm*>(&d)) {
+                listOwner = f->parentWidget();
                 static const QStringList kinds = {"Owner E-mail List", "Manager E-mail List", "Mgmt Co. E-mail List"};
                 pickFromList(f->cbEmailListOf, kinds.value(kind));
                 QTest::mouseClick(f->BitBtn1, Qt::LeftButton);
             } else if (auto* e = qobject_cast<TEmailListDlg*>(&d)) {
+                emailOwner = e->parentWidget();
                 shown = e->Memo1->toPlainText();
                 shownCaption = e->windowTitle();
                 QTest::mouseClick(e->BitBtn1, Qt::LeftButton);
             }
             return d.result();
         });
+        QVERIFY(s->isWindow());
+        s->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(s));
         QTest::mouseClick(btn(s, "btnAuthEmailList"), Qt::LeftButton);
         PropertyFixture::processDeletes();
         QCOMPARE(shown, text);
         QCOMPARE(shownCaption, caption);
+        QCOMPARE(listOwner, static_cast<QWidget*>(s));
+        QCOMPARE(emailOwner, static_cast<QWidget*>(s));
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(s));
         QCOMPARE(s->listDataset()->row(), 3);
     }
 };

@@ -286,7 +286,8 @@ private slots:
         QVERIFY2(flat.contains("Last Name First Name Middle Name # of Violations Property Name Apt #"), qPrintable(flat));
         QVERIFY2(flat.contains("SMITH JOHN Q 3 Aspen Villas 12B"), qPrintable(flat));
         QVERIFY2(flat.contains("DOE JOAN ß 1 Birch Court 7"), qPrintable(flat));
-        const Word* title = find(words(pdf), "Violators");
+        const QList<Word> ws = words(pdf);
+        const Word* title = find(ws, "Violators");
         QVERIFY(title && qAbs(title->y - 1.6) < 0.1);
 
         QTest::mouseClick(d->btnExcel, Qt::LeftButton);

@@ -614,6 +614,57 @@ private slots:
         }
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
     }
+
+    // The list editors behind "Edit List" at their own widths (350 pixels for the
+    // crime list, 450 for the others): the bars' buttons side by side without
+    // overlapping or cutting a caption, everything inside the window.
+    void listEditorsFit_data()
+    {
+        QTest::addColumn<int>("topic");
+        QTest::addColumn<int>("width");
+        QTest::newRow("crime list") << 1 << 350;
+        QTest::newRow("group list") << 2 << 450;
+    }
+    void listEditorsFit()
+    {
+        QFETCH(int, topic);
+        QFETCH(int, width);
+        RecordingUi ui;
+        BusinessFixture f;
+        f.window->resize(1020, 750);
+        f.showPage("Business Contact");
+        const Topic& t = kTopics[topic - 1];
+        Dialogs d;
+        QStringList problems;
+        d.editor = [&](TGenericListForm& e) {
+            screenshot(&e, "business_list_editor_" + QString::number(width));
+            QCOMPARE(e.width(), width);
+            problems << screenfit::buttonsCrowded(&e) << screenfit::controlsOutside(&e)
+                     << screenfit::windowOutsideScreen(&e);
+            for (DbUpdateBar::Button b : {DbUpdateBar::Post, DbUpdateBar::Cancel, DbUpdateBar::Refresh})
+                QVERIFY(e.IB_UpdateBar1->button(b)->isVisible());
+            // The bars still work where they stand: a new row, saved.
+            click(e.IB_UpdateBar1->button(DbUpdateBar::Insert));
+            const int row = e.IB_Query1->row();
+            QTest::mouseClick(e.IB_Grid1->viewport(), Qt::LeftButton, {}, cellRect(e.IB_Grid1, row).center());
+            QTest::keyClick(e.IB_Grid1, Qt::Key_F2);
+            auto* editor = e.IB_Grid1->findChild<QLineEdit*>();
+            QVERIFY(editor);
+            QTest::keyClicks(editor, "Vandalism");
+            click(e.IB_UpdateBar1->button(DbUpdateBar::Post));
+            click(e.BitBtn1);
+        };
+        d.contact = [&](TBusiness_ContactForm& c) {
+            click(child<QPushButton>(&c, "btn" + stem(Sheet::Contact, t) + "_EditList"));
+            click(c.btnClose);
+        };
+        click(PropertyFrm->findChild<QPushButton*>("btnAddBusContact"));
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+        QCOMPARE(f.count(QString("SELECT COUNT(*) FROM %1 WHERE %2 = 'Vandalism'")
+                             .arg(listTable(Sheet::Contact, t), nameColumn(Sheet::Contact, t))),
+                 1);
+        QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
+    }
 };
 
 WM_TEST_MAIN(TestBusiness)

@@ -673,6 +673,48 @@ private slots:
         QCOMPARE(f.count("SELECT DEBIT_OR_CREDIT FROM TRANSACTION_DESCRIPTIONS WHERE DESCRIPTION_NAME = 'Renewal'"), 1);
         QVERIFY(ui.errors.isEmpty());
     }
+
+    // The property screen in the main window at its least size: the transactions
+    // grid shows its amount and balances without sideways scrolling, the
+    // authorizations grid shows several rows, and the property page's inner tab
+    // captions are whole while a new property is entered.
+    void pagesFitTheLeastWindow()
+    {
+        RecordingUi ui;
+        MemberFixture f;
+        for (int i = 1; i <= 6; ++i)
+            f.exec("INSERT INTO AUTHORIZATIONS (AUTHORIZATIONS_ID, AUTH_PROPERTY_ID, AUTH_TITLE) VALUES (:I, :P, :T)",
+                   {{"I", i}, {"P", f.prop}, {"T", QString("%1 Authorization").arg(2020 + i)}});
+        f.window->resize(1020, 750);
+        TTransactionsPage* page = f.showPage();
+        f.toBirch();
+        PropertyFrm->showMaximized();
+        QCoreApplication::processEvents();
+        QStringList problems =
+            screenfit::columnsOutOfView(page->IB_Grid14, {"Amount", "Pts Balance", "$ Balance"});
+        problems << screenfit::controlsOutside(page) << screenfit::truncatedTexts(page);
+        screenshot(f.window.get(), "transactions_least_size");
+
+        QWidget* auths = PropertyFrm->findChild<QWidget*>("AuthorizationsTab");
+        QVERIFY(auths);
+        PropertyFrm->PageControl1->setCurrentWidget(auths);
+        auto* grid = child<DbGrid>(auths, "IB_Grid11");
+        const int rows = screenfit::visibleRows(grid);
+        if (rows < 4)
+            problems << QString("IB_Grid11 shows %1 rows").arg(rows);
+        problems << screenfit::controlsOutside(auths) << screenfit::buttonsCrowded(auths);
+        screenshot(f.window.get(), "authorizations_least_size");
+
+        QWidget* info = PropertyFrm->findChild<QWidget*>("PropInfoTab");
+        PropertyFrm->PageControl1->setCurrentWidget(info);
+        QTest::mouseClick(child<QAbstractButton>(PropertyFrm, "btnAddProperty"), Qt::LeftButton);
+        QCOMPARE(f.q("qProperty").state(), Dataset::Insert);
+        problems << screenfit::tabCaptionsCut(PropertyFrm->PageControl4) << screenfit::controlsOutside(info);
+        screenshot(f.window.get(), "new_property_least_size");
+        QTest::mouseClick(child<DbUpdateBar>(PropertyFrm, "ubProperty")->button(DbUpdateBar::Cancel), Qt::LeftButton);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+        QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
+    }
 };
 
 WM_TEST_MAIN(TestMemberships)

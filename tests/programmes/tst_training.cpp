@@ -13,6 +13,7 @@
 #include "PropertyPages.h"
 #include "ProgrammePages.h"
 #include "RecordingUi.h"
+#include "ScreenFit.h"
 #include "TAddAttendee_NEW_Dlg.h"
 #include "TAttendeeTitlesDlg.h"
 #include "TClassesLabelFrm.h"
@@ -852,6 +853,31 @@ private slots:
         clickRow(s->gridAllTrainingClasses, 0, true);
         QCOMPARE(s->PageControl1->currentWidget(), s->TrainingClassInfoTab);
         QCOMPARE(f.q("qClasses").asInt("CLASSES_ID"), a);
+        QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
+    }
+
+    // The screen in the main window at its least size, on each page: every
+    // control in sight, no text cut (the attendees' hint strip among them), no
+    // button over another.
+    void screenFits()
+    {
+        RecordingUi ui;
+        Training f;
+        const int a = f.addClass(QDate(2031, 5, 6), "Hall A");
+        f.addAttendee(a, "Ann", "Adams");
+        f.window->resize(1020, 750);
+        TTrainingClassesFrm* s = f.openScreen();
+        s->showMaximized();
+        QCoreApplication::processEvents();
+        QStringList problems = screenfit::controlsOutsideOnEveryPage(s);
+        for (int i = 0; i < s->PageControl1->count(); ++i) {
+            s->PageControl1->setCurrentIndex(i);
+            problems << screenfit::truncatedTexts(s) << screenfit::buttonsCrowded(s);
+        }
+        s->PageControl1->setCurrentWidget(s->TrainingClassInfoTab);
+        dialogscripts::screenshot(f.window.get(), "training_least_size");
+        problems.removeDuplicates();
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
         QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
     }
 };

@@ -182,7 +182,7 @@ private slots:
         QCOMPARE(p.state(), Dataset::Browse);
         QVERIFY(enabled("btnAddPropAddr"));
         click("btnAddProperty");
-        QCOMPARE(text("lblNumAddressesThisProperty"), QString(33, QLatin1Char(' ')));
+        QCOMPARE(text("lblNumAddressesThisProperty"), QString(" This Property has NO Addresses "));
         for (const char* n : {"ubPropAddr", "nbPropAddr", "btnAddPropAddr", "btnAddPropAddrPhone"})
             QVERIFY2(!enabled(n), n);
         QTest::keyClicks(s->edPropName, "Dogwood Gardens");
@@ -479,6 +479,16 @@ private slots:
         QCOMPARE(text("lblPropAddrPrimaryStatus"), QString("  Primary Address"));
         QCOMPARE(text("lblPropPhonePrimaryStatus"), QString("  Primary Phone #"));
         QCOMPARE(s->PageControl4->currentIndex(), 0);
+
+        // A new property started from here counts its own addresses, not these three;
+        // cancelling it shows them again.
+        QTest::mouseClick(w<QAbstractButton>("btnAddProperty"), Qt::LeftButton);
+        QCOMPARE(f.q("qProperty").state(), Dataset::Insert);
+        QCOMPARE(text("lblNumAddressesThisProperty"), QString(" This Property has NO Addresses "));
+        QCOMPARE(background("lblNumAddressesThisProperty"), QColor(255, 0, 0));
+        QTest::mouseClick(w<DbUpdateBar>("ubProperty")->button(DbUpdateBar::Cancel), Qt::LeftButton);
+        QCOMPARE(s->edPropName->text(), QString("Birch Court"));
+        QCOMPARE(text("lblNumAddressesThisProperty"), QString("  This Property has 3 Addresses  "));
 
         navigate("nbProperty", DbNavigationBar::First);
         QCOMPARE(s->edPropName->text(), QString("Aspen Villas"));

@@ -53,6 +53,42 @@ private slots:
                                        << QStringList{name, "100 Main Street", "Suite 200", city};
         QTest::newRow("one area landscape") << true << "North" << "" << QStringList{name};
     }
+
+    // An agency whose address is not entered yet: no lone "," for its city line,
+    // and the parts that are entered without a dangling separator.
+    void agencyCityLine_data()
+    {
+        QTest::addColumn<QString>("city");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("zip");
+        QTest::addColumn<QString>("line"); // empty: no text printed
+        QTest::newRow("nothing entered") << "" << "" << "" << "";
+        QTest::newRow("blanks only") << " " << "" << " " << "";
+        QTest::newRow("city only") << "Kelverton" << "" << "" << "Kelverton";
+        QTest::newRow("state and zip") << "" << "CA" << "90001" << "CA 90001";
+        QTest::newRow("zip only") << "" << "" << "90001" << "90001";
+        QTest::newRow("city and state") << "Kelverton" << "CA" << "" << "Kelverton, CA";
+    }
+    void agencyCityLine()
+    {
+        QFETCH(QString, city);
+        QFETCH(QString, state);
+        QFETCH(QString, zip);
+        QFETCH(QString, line);
+        ProviderScope scope(AgencyHeaderInfo{QStringLiteral("Kelverton Police Department"),
+                                             QStringLiteral("100 Main Street"), {}, city, state, zip,
+                                             QStringLiteral("ALL")});
+        ReportPage page = portraitPage();
+        PrintAgencyHeaderPortrait(page);
+        QStringList texts;
+        for (const ReportOp& op : page.recording().pages.first().texts())
+            if (op.anchor == TextAnchor::Center)
+                texts << op.text;
+        QStringList expected{QStringLiteral("Kelverton Police Department"), QStringLiteral("100 Main Street")};
+        if (!line.isEmpty())
+            expected << line;
+        QCOMPARE(texts, expected);
+    }
     void agencyHeader()
     {
         QFETCH(bool, landscape);

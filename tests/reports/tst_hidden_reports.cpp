@@ -489,6 +489,30 @@ private slots:
         QCOMPARE(DM2->qRptListOfAllProperties->recNo(), 1);
     }
 
+    // A user of "ALL" before the agency's address is entered: the header prints
+    // the agency's lines it has and no lone "," where the city line goes.
+    void headerOfAgencyNotEntered()
+    {
+        RecordingUi ui;
+        AgencyHeaderProvider before = setAgencyHeaderProvider([] {
+            AgencyHeaderInfo a;
+            a.name = QStringLiteral("Wardmere Police");
+            a.userAreaName = QStringLiteral("ALL");
+            return a;
+        });
+        const QString pdf = out.filePath("header_not_entered.pdf");
+        {
+            ReportFileAnswer answer(pdf);
+            RunAllPropertiesCommand(AllPropertiesCommand::Report);
+        }
+        const QList<pdfwords::Word> ws = pdfwords::read(pdf);
+        setAgencyHeaderProvider(std::move(before));
+        QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
+        QVERIFY(pdfwords::first(ws, "Wardmere"));
+        for (const pdfwords::Word& w : ws)
+            QVERIFY2(w.text != ",", qPrintable(QString("a lone \",\" at %1, %2").arg(w.x1).arg(w.y1)));
+    }
+
     void allPropertiesEmptyAndPaged()
     {
         RecordingUi ui;

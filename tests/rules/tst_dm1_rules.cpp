@@ -412,8 +412,9 @@ private slots:
         }
         QCOMPARE(p.asString("MODIFIED_LAST_BY"), QString("tester"));
         QCOMPARE(p.asDate("DATE_ENTERED_WMMHP"), QDate::currentDate());
-        QCOMPARE(view.labels["lblNumAddressesThisProperty"], QString(33, ' '));
-        QCOMPARE(view.colours["lblNumAddressesThisProperty"], labels::Silver);
+        // The blank the new-row rule writes gives way to the new row's own count.
+        QCOMPARE(view.labels["lblNumAddressesThisProperty"], QString(" This Property has NO Addresses "));
+        QCOMPARE(view.colours["lblNumAddressesThisProperty"], labels::Red);
         QCOMPARE(view.pages["PageControl1"], QString("PropInfoTab"));
         QVERIFY(view.allDisabled(kPropertyLocks));
 

@@ -4,7 +4,11 @@
 
 #include "WrapTabWidget.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTableView>
 #include <QHash>
 #include <QHeaderView>
 #include <QLabel>
@@ -211,6 +215,92 @@ QStringList truncatedTexts(QWidget* root)
                        .arg(e->placeholderText())
                        .arg(inner.width())
                        .arg(need);
+    }
+    return out;
+}
+
+QStringList buttonsCrowded(QWidget* root)
+{
+    settle();
+    QStringList out;
+    for (QAbstractButton* b : root->findChildren<QAbstractButton*>()) {
+        if (!b->isVisible() || !b->parentWidget() || qobject_cast<QTabBar*>(b->parentWidget()))
+            continue;
+        for (QObject* o : b->parentWidget()->children()) {
+            auto* other = qobject_cast<QWidget*>(o);
+            if (!other || other == b || !other->isVisible() || other->isWindow())
+                continue;
+            // Each pair once: the later sibling reports it.
+            if (b->parentWidget()->children().indexOf(other) > b->parentWidget()->children().indexOf(b))
+                continue;
+            if (b->geometry().intersects(other->geometry()))
+                out << QStringLiteral("%1 overlaps %2").arg(describe(b), describe(other));
+        }
+        const QString text = b->text();
+        if (text.trimmed().isEmpty() || b->inherits("QCheckBox") || b->inherits("QRadioButton"))
+            continue;
+        const int need = b->fontMetrics().horizontalAdvance(QString(text).remove(QLatin1Char('&'))) + 4;
+        if (need > b->width())
+            out << QStringLiteral("%1: \"%2\" (%3 of %4 px)").arg(describe(b), text).arg(b->width()).arg(need);
+    }
+    return out;
+}
+
+QStringList tabCaptionsCut(QWidget* root)
+{
+    settle();
+    QStringList out;
+    for (QTabBar* bar : root->findChildren<QTabBar*>()) {
+        if (!bar->isVisible())
+            continue;
+        for (int i = 0; i < bar->count(); ++i) {
+            if (!bar->isTabVisible(i))
+                continue;
+            const QRect r = bar->tabRect(i);
+            // The caption and the style's room around it, as a tab of its own size has.
+            const int need = bar->fontMetrics().horizontalAdvance(bar->tabText(i)) +
+                             bar->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, bar);
+            if (r.width() < need || !bar->rect().contains(r))
+                out << QStringLiteral("%1 tab \"%2\" (%3 of %4 px)")
+                           .arg(describe(bar->parentWidget() ? bar->parentWidget() : bar), bar->tabText(i))
+                           .arg(r.width())
+                           .arg(need);
+        }
+    }
+    return out;
+}
+
+int visibleRows(const QTableView* view)
+{
+    settle();
+    const int rowHeight = view->model() && view->model()->rowCount() > 0
+                              ? view->rowHeight(0)
+                              : view->verticalHeader()->defaultSectionSize();
+    return rowHeight > 0 ? view->viewport()->height() / rowHeight : 0;
+}
+
+QStringList columnsOutOfView(QTableView* view, const QStringList& captions)
+{
+    settle();
+    view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->minimum());
+    QStringList out;
+    const QHeaderView* h = view->horizontalHeader();
+    for (const QString& caption : captions) {
+        int column = -1;
+        for (int i = 0; i < h->count() && view->model(); ++i)
+            if (view->model()->headerData(i, Qt::Horizontal).toString() == caption)
+                column = i;
+        if (column < 0) {
+            out << QStringLiteral("%1: no column \"%2\"").arg(describe(view), caption);
+            continue;
+        }
+        const int left = h->sectionViewportPosition(column);
+        if (h->isSectionHidden(column) || left < 0 || left + h->sectionSize(column) > view->viewport()->width())
+            out << QStringLiteral("%1 column \"%2\" [%3..%4] past %5 px")
+                       .arg(describe(view), caption)
+                       .arg(left)
+                       .arg(left + h->sectionSize(column))
+                       .arg(view->viewport()->width());
     }
     return out;
 }

@@ -5,6 +5,7 @@
 #include <QSize>
 #include <QStringList>
 
+class QTableView;
 class QWidget;
 
 namespace screenfit {
@@ -29,5 +30,20 @@ QStringList windowOutsideScreen(const QWidget* window, const QSize& screen = QSi
 // labels and line-edit hints narrower than their text (word-wrapped labels and
 // elided texts aside), each as "name: text".
 QStringList truncatedTexts(QWidget* root);
+
+// Buttons that overlap a neighbour (a control beside them in the same parent),
+// and buttons too narrow for their caption, each as "name: ...".
+QStringList buttonsCrowded(QWidget* root);
+
+// Tab captions shown shortened or scrolled out of their tab bar: "bar tab "caption"".
+QStringList tabCaptionsCut(QWidget* root);
+
+// How many whole rows `view` shows (of the row height of its first row, or of
+// its default section size when it has none).
+int visibleRows(const QTableView* view);
+
+// The columns (by header caption) of `view` that do not lie wholly inside its
+// viewport while it is scrolled to the left edge.
+QStringList columnsOutOfView(QTableView* view, const QStringList& captions);
 
 } // namespace screenfit

@@ -5,8 +5,8 @@
 //   TAgencyFrm::launch();          // the menu command
 //
 // - One instance per screen class, reached through T::instance() or the global
-//   named after the form: set when the screen is created, cleared when it is
-//   destroyed.
+//   named after the form: set by launch() once the screen is built, cleared
+//   when it is destroyed.
 // - Creating a screen hides the welcome panel; the screen opens maximised.
 // - launch() brings an open instance back (welcome panel hidden, maximised, to the
 //   front) or creates one.
@@ -65,6 +65,10 @@ public:
             return instance_;
         }
         T* screen = new T();
+        // Published once the screen is whole: a cast of `this` to T inside the
+        // base's constructor would name a T that is not built yet.
+        instance_ = screen;
+        base_ = screen;
         screen->openMaximised();
         return screen;
     }
@@ -75,14 +79,17 @@ protected:
         requires(!(std::is_base_of_v<ChildScreen, std::remove_cvref_t<Args>> || ...))
     explicit SingleChildScreen(Args&&... args) : Base(std::forward<Args>(args)...)
     {
-        instance_ = static_cast<T*>(this);
     }
     ~SingleChildScreen() override
     {
-        if (instance_ == static_cast<Base*>(this))
+        if (base_ == static_cast<Base*>(this)) {
             instance_ = nullptr;
+            base_ = nullptr;
+        }
     }
 
 private:
     static inline T* instance_ = nullptr;
+    // The same screen as its base, for the destructor (T is gone by then).
+    static inline Base* base_ = nullptr;
 };
