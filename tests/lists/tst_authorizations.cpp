@@ -432,14 +432,21 @@ private slots:
         QTest::mouseClick(page->btnSetExpirationDate, Qt::LeftButton);
         QCOMPARE(a.asDate("AUTH_RECEIVED_ON"), kToday);
         QCOMPARE(a.asDate("AUTH_EXPIRES_ON"), kToday.addDays(365));
-        // Received on 29 February: 365 days on is 28 February.
+        // 365 days on, not a calendar year: the first two cross 29 February.
         auto* received = page->findChild<DbDateEdit*>("edAuthReceivedOn");
-        received->setFocus();
-        received->selectAll();
-        QTest::keyClicks(received, "02/29/2024");
-        QTest::mouseClick(page->btnSetExpirationDate, Qt::LeftButton);
-        QCOMPARE(a.asDate("AUTH_RECEIVED_ON"), QDate(2024, 2, 29));
-        QCOMPARE(a.asDate("AUTH_EXPIRES_ON"), QDate(2025, 2, 28));
+        const struct { const char* typed; QDate received, expires; } rows[] = {
+            {"03/01/2023", QDate(2023, 3, 1), QDate(2024, 2, 29)},
+            {"12/31/2023", QDate(2023, 12, 31), QDate(2024, 12, 30)},
+            {"02/29/2024", QDate(2024, 2, 29), QDate(2025, 2, 28)},
+        };
+        for (const auto& r : rows) {
+            received->setFocus();
+            received->selectAll();
+            QTest::keyClicks(received, r.typed);
+            QTest::mouseClick(page->btnSetExpirationDate, Qt::LeftButton);
+            QCOMPARE(a.asDate("AUTH_RECEIVED_ON"), r.received);
+            QCOMPARE(a.asDate("AUTH_EXPIRES_ON"), r.expires);
+        }
         QTest::mouseClick(page->findChild<DbUpdateBar*>("ubAuthorizations")->button(DbUpdateBar::Post),
                           Qt::LeftButton);
         QVERIFY(!a.isEditing());
