@@ -109,13 +109,6 @@ struct AgencyFixture : PropertyFixture {
 
 void click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
 
-void clickTitle(DbGrid* g, const QString& column)
-{
-    QHeaderView* h = g->horizontalHeader();
-    QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
-                      QPoint(h->sectionViewportPosition(g->datasetModel()->modelColumn(column)) + 5, 5));
-}
-
 QString labelText(QWidget* w, const char* name) { return w->findChild<QLabel*>(name)->text(); }
 
 // A cell of the current row typed over, then Return: the text as it is typed.
@@ -140,6 +133,28 @@ const QString kSome = "  Only the Selected Agencies are Displayed Below ";
 class TestAgencies : public QObject {
     Q_OBJECT
     std::unique_ptr<AgencyFixture> fixture;
+
+    struct TypedOverChange {
+        TNewListOfAllAgenciesFrm* list;
+        DbGrid* grid;
+        Dataset* rows;
+        int row;
+    };
+
+    // "Mine" typed into a city that another user has just changed to "Theirs".
+    TypedOverChange typeOverAnotherUsersChange()
+    {
+        AgencyFixture& f = *fixture;
+        TNewListOfAllAgenciesFrm* l = TNewListOfAllAgenciesFrm::ShowFromMenu();
+        showActive(l);
+        Dataset* rows = l->listDataset();
+        const int row = rowOf(rows, "GROUP_NAME", "Blank Watch");
+        if (f.otherExec("UPDATE GROUP_NAMES SET GROUP_CITY = 'Theirs' WHERE GROUP_ID = :G",
+                        {{"G", f.ids["Blank Watch"]}}) != 1)
+            qFatal("the other user's change was not stored");
+        typeIntoCell(l->grid(), row, "GROUP_CITY", "Mine");
+        return {l, l->grid(), rows, row};
+    }
 
 private slots:
     void initTestCase() { fixture = std::make_unique<AgencyFixture>(); }
@@ -540,15 +555,7 @@ private slots:
     {
         RecordingUi ui;
         AgencyFixture& f = *fixture;
-        TNewListOfAllAgenciesFrm* l = TNewListOfAllAgenciesFrm::ShowFromMenu();
-        showActive(l);
-        DbGrid* g = l->grid();
-        Dataset* rows = l->listDataset();
-        const int row = rowOf(rows, "GROUP_NAME", "Blank Watch");
-        QCOMPARE(f.otherExec("UPDATE GROUP_NAMES SET GROUP_CITY = 'Theirs' WHERE GROUP_ID = :G",
-                             {{"G", f.ids["Blank Watch"]}}),
-                 1);
-        typeIntoCell(g, row, "GROUP_CITY", "Mine");
+        auto [l, g, rows, row] = typeOverAnotherUsersChange();
         TLcComboBox* country = cx(l, "cxArea");
         country->setFocus();
         QTest::keyClick(country, Qt::Key_Down); // the first country
@@ -573,15 +580,7 @@ private slots:
     {
         RecordingUi ui;
         AgencyFixture& f = *fixture;
-        TNewListOfAllAgenciesFrm* l = TNewListOfAllAgenciesFrm::ShowFromMenu();
-        showActive(l);
-        DbGrid* g = l->grid();
-        Dataset* rows = l->listDataset();
-        const int row = rowOf(rows, "GROUP_NAME", "Blank Watch");
-        QCOMPARE(f.otherExec("UPDATE GROUP_NAMES SET GROUP_CITY = 'Theirs' WHERE GROUP_ID = :G",
-                             {{"G", f.ids["Blank Watch"]}}),
-                 1);
-        typeIntoCell(g, row, "GROUP_CITY", "Mine");
+        auto [l, g, rows, row] = typeOverAnotherUsersChange();
         clickCell(g, rowOf(rows, "GROUP_NAME", "Liberty PD"), "GROUP_CITY");
         QCOMPARE(ui.errors.size(), 1);
         QVERIFY2(ui.errors[0].contains("changed by another user"), qPrintable(ui.errors[0]));

@@ -644,13 +644,11 @@ private slots:
             for (DbUpdateBar::Button b : {DbUpdateBar::Post, DbUpdateBar::Cancel, DbUpdateBar::Refresh})
                 QVERIFY(e.IB_UpdateBar1->button(b)->isVisible());
             // The bars still work where they stand: a new row, saved.
+            // After "+" the new row's cell is open for typing.
             click(e.IB_UpdateBar1->button(DbUpdateBar::Insert));
-            const int row = e.IB_Query1->row();
-            QTest::mouseClick(e.IB_Grid1->viewport(), Qt::LeftButton, {}, cellRect(e.IB_Grid1, row).center());
-            QTest::keyClick(e.IB_Grid1, Qt::Key_F2);
-            auto* editor = e.IB_Grid1->findChild<QLineEdit*>();
-            QVERIFY(editor);
-            QTest::keyClicks(editor, "Vandalism");
+            QTRY_VERIFY(qobject_cast<QLineEdit*>(QApplication::focusWidget())
+                        && e.IB_Grid1->isAncestorOf(QApplication::focusWidget()));
+            QTest::keyClicks(QApplication::focusWidget(), "Vandalism");
             click(e.IB_UpdateBar1->button(DbUpdateBar::Post));
             click(e.BitBtn1);
         };

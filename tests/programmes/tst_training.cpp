@@ -83,7 +83,7 @@ QString cell(DbGrid* g, int row, const QString& caption)
 }
 
 // A cell typed over (F2, all selected), then Return, as a person edits a grid.
-void typeIntoCell(DbGrid* g, int row, const QString& column, const QString& text)
+void typeIntoRow(DbGrid* g, int row, const QString& column, const QString& text)
 {
     g->window()->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(g->window()));
@@ -685,7 +685,7 @@ private slots:
         const bool trainees = reread == "page" || reread == "closeTrainees";
         if (trainees) {
             clickTab(s->PageControl1, s->TabSheet1);
-            typeIntoCell(s->gridAllTrainees, s->qAllAttendees->findRow("ATTENDEES_FIRST_NAME", "Ann"),
+            typeIntoRow(s->gridAllTrainees, s->qAllAttendees->findRow("ATTENDEES_FIRST_NAME", "Ann"),
                          "ATTENDEES_FIRST_NAME", "Anne");
         } else {
             if (reread == "addToNew")
@@ -744,7 +744,7 @@ private slots:
         TTrainingClassesFrm* s = f.openScreen();
         clickTab(s->PageControl1, s->TabSheet1);
         QCOMPARE(f.otherExec("UPDATE ATTENDEES SET ATTENDEES_FIRST_NAME = 'Theirs'"), 1);
-        typeIntoCell(s->gridAllTrainees, 0, "ATTENDEES_FIRST_NAME", "Mine");
+        typeIntoRow(s->gridAllTrainees, 0, "ATTENDEES_FIRST_NAME", "Mine");
         clickTab(s->PageControl1, s->AllTrainingClassesTab);
         QCOMPARE(ui.errors.size(), 1);
         QVERIFY2(ui.errors[0].contains("changed by another user"), qPrintable(ui.errors[0]));
@@ -778,7 +778,7 @@ private slots:
         QTest::keyClick(g, Qt::Key_Insert);
         QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
         QCOMPARE(s->qAllAttendees->state(), Dataset::Insert);
-        typeIntoCell(g, s->qAllAttendees->row(), "ATTENDEES_LAST_NAME", "Zed");
+        typeIntoRow(g, s->qAllAttendees->row(), "ATTENDEES_LAST_NAME", "Zed");
         clickTab(s->PageControl1, s->TrainingClassInfoTab);
         QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
         QCOMPARE(f.count("SELECT COUNT(*) FROM ATTENDEES WHERE ATTENDEES_LAST_NAME = 'Zed' AND ATTENDEES_CLASS_ID = :C"
