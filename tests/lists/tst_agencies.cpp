@@ -17,6 +17,7 @@
 #include "TNewListOfAllContactsFrm.h"
 #include "TSearchGroupByDlg.h"
 #include "WorkbookReader.h"
+#include "Typing.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -111,18 +112,6 @@ void click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
 
 QString labelText(QWidget* w, const char* name) { return w->findChild<QLabel*>(name)->text(); }
 
-// A cell of the current row typed over, then Return: the text as it is typed.
-void typeIntoCell(DbGrid* g, int row, const QString& column, const QString& text)
-{
-    clickCell(g, row, column);
-    QTest::keyClick(g, Qt::Key_F2);
-    QWidget* editor = QApplication::focusWidget();
-    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(editor, text);
-    QTest::keyClick(editor, Qt::Key_Return);
-    QCoreApplication::processEvents();
-}
-
 Dataset* agencies(AgencyFixture& f) { return &f.q("qGroupNames"); }
 
 const QString kAll = "  ALL Agencies are Displayed Below  ";
@@ -152,7 +141,7 @@ class TestAgencies : public QObject {
         if (f.otherExec("UPDATE GROUP_NAMES SET GROUP_CITY = 'Theirs' WHERE GROUP_ID = :G",
                         {{"G", f.ids["Blank Watch"]}}) != 1)
             qFatal("the other user's change was not stored");
-        typeIntoCell(l->grid(), row, "GROUP_CITY", "Mine");
+        typeIntoRow(l->grid(), row, "GROUP_CITY", "Mine");
         return {l, l->grid(), rows, row};
     }
 
@@ -373,8 +362,8 @@ private slots:
         QCOMPARE(f.q("qContactPhones").state(), Dataset::Insert);
         QCOMPARE(f.q("qContactPhones").value("CONTACT_PHONE_CONTACT_ID").toInt(), contact);
         QCOMPARE(f.q("qContactPhones").value("CONTACT_PHONE_ENTERED_DATE").toDate(), QDate::currentDate());
-        typeIntoCell(s->grContactPhones, 0, "CONTACT_PHONE_PHONE_TYPE", "Cell");
-        typeIntoCell(s->grContactPhones, 0, "CONTACT_PHONE_PHONE_NUMBER", "555-0101");
+        typeIntoRow(s->grContactPhones, 0, "CONTACT_PHONE_PHONE_TYPE", "Cell");
+        typeIntoRow(s->grContactPhones, 0, "CONTACT_PHONE_PHONE_NUMBER", "555-0101");
         click(s->ubContactPhones->button(DbUpdateBar::Post));
         const QString phone = "SELECT %1 FROM CONTACT_PHONES WHERE CONTACT_PHONE_CONTACT_ID = :C";
         QCOMPARE(f.scalar(phone.arg("CONTACT_PHONE_PHONE_NUMBER"), {{"C", contact}}).toString(), QString("555-0101"));
@@ -384,7 +373,7 @@ private slots:
         f.exec("UPDATE CONTACT_PHONES SET CONTACT_PHONE_ENTERED_DATE = '2020-01-01'");
         click(s->ubContactPhones->button(DbUpdateBar::Refresh));
         QCOMPARE(s->grContactPhones->dataset()->value("CONTACT_PHONE_ENTERED_DATE").toDate(), QDate(2020, 1, 1));
-        typeIntoCell(s->grContactPhones, 0, "CONTACT_PHONE_PHONE_NUMBER", "555-0202");
+        typeIntoRow(s->grContactPhones, 0, "CONTACT_PHONE_PHONE_NUMBER", "555-0202");
         click(s->ubContactPhones->button(DbUpdateBar::Post));
         QCOMPARE(f.scalar(phone.arg("CONTACT_PHONE_ENTERED_DATE"), {{"C", contact}}).toDate(), QDate::currentDate());
         QCOMPARE(f.scalar(phone.arg("CONTACT_PHONE_PHONE_NUMBER"), {{"C", contact}}).toString(), QString("555-0202"));
@@ -478,13 +467,13 @@ private slots:
         DbGrid* g = l->grid();
         Dataset* rows = l->listDataset();
         const int liberty = f.ids["Liberty PD"];
-        typeIntoCell(g, rowOf(rows, "GROUP_NAME", "Liberty PD"), "GROUP_CITY", "Albany");
+        typeIntoRow(g, rowOf(rows, "GROUP_NAME", "Liberty PD"), "GROUP_CITY", "Albany");
         QCOMPARE(f.otherScalar("SELECT GROUP_CITY FROM GROUP_NAMES WHERE GROUP_ID = :G", {{"G", liberty}}).toString(),
                  QString("Town"));
         clickCell(g, rowOf(rows, "GROUP_NAME", "Maple Police"), "GROUP_CITY");
         QCOMPARE(f.otherScalar("SELECT GROUP_CITY FROM GROUP_NAMES WHERE GROUP_ID = :G", {{"G", liberty}}).toString(),
                  QString("Albany"));
-        typeIntoCell(g, rowOf(rows, "GROUP_NAME", "Maple Police"), "GROUP_ZIPCODE", "K1A 0B1");
+        typeIntoRow(g, rowOf(rows, "GROUP_NAME", "Maple Police"), "GROUP_ZIPCODE", "K1A 0B1");
         click(btn(l, "btnClose"));
         PropertyFixture::processDeletes();
         QVERIFY(!NewListOfAllAgenciesFrm);
@@ -523,7 +512,7 @@ private slots:
             choose(cx(l, "cxArea"), "USA");
         DbGrid* g = l->grid();
         Dataset* rows = l->listDataset();
-        typeIntoCell(g, rowOf(rows, "GROUP_NAME", "Liberty PD"), "GROUP_CITY", "Albany");
+        typeIntoRow(g, rowOf(rows, "GROUP_NAME", "Liberty PD"), "GROUP_CITY", "Albany");
         if (reread == "country")
             choose(cx(l, "cxArea"), "Canada");
         else if (reread == "showAll")
@@ -723,8 +712,8 @@ private slots:
         showActive(l);
         DbGrid* g = l->grid();
         Dataset* rows = l->listDataset();
-        typeIntoCell(g, rowOf(rows, "GROUP_NAME", "Liberty PD"), "GROUP_CITY", "Albany");
-        typeIntoCell(g, rowOf(rows, "GROUP_NAME", "Maple Police"), "GROUP_CITY", "Ottawa");
+        typeIntoRow(g, rowOf(rows, "GROUP_NAME", "Liberty PD"), "GROUP_CITY", "Albany");
+        typeIntoRow(g, rowOf(rows, "GROUP_NAME", "Maple Police"), "GROUP_CITY", "Ottawa");
         clickCell(g, rowOf(rows, "GROUP_NAME", "Tiny Sheriff"), "GROUP_CITY");
         QVERIFY(!rows->isEditing());
         QCOMPARE(s->edGroupCity->text(), QString("Albany"));

@@ -81,21 +81,6 @@ QString cell(DbGrid* g, int row, const QString& caption)
     qFatal("no column %s", qPrintable(caption));
 }
 
-// A cell typed over (F2, all selected), then Return, as a person edits a grid.
-void typeIntoRow(DbGrid* g, int row, const QString& column, const QString& text)
-{
-    g->window()->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(g->window()));
-    const QRect r = g->visualRect(g->datasetModel()->index(row, g->datasetModel()->modelColumn(column)));
-    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, r.center());
-    QTest::keyClick(g, Qt::Key_F2);
-    QWidget* editor = QApplication::focusWidget();
-    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(editor, text);
-    QTest::keyClick(editor, Qt::Key_Return);
-    QCoreApplication::processEvents();
-}
-
 void clickTab(QTabWidget* pages, QWidget* page)
 {
     QTabBar* bar = pages->tabBar();

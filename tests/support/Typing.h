@@ -19,6 +19,25 @@ inline void retype(QLineEdit* e, const QString& text)
     QTest::keyClicks(e, text);
 }
 
+// A cell of the given row clicked, opened with F2, typed over and closed with Enter.
+inline void typeIntoRow(DbGrid* g, int row, const QString& column, const QString& text)
+{
+    QWidget* window = g->window();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window)) {
+        wmtest::fail(QStringLiteral("the grid's window is not active"));
+        return;
+    }
+    DatasetModel* m = g->datasetModel();
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(m->index(row, m->modelColumn(column))).center());
+    QTest::keyClick(g, Qt::Key_F2);
+    QWidget* editor = QApplication::focusWidget();
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+}
+
 // `enter` false leaves the cell open with what was typed.
 inline void typeIntoCell(DbGrid* g, const QString& column, const QString& keys, bool enter = true)
 {
