@@ -19,8 +19,9 @@ inline void retype(QLineEdit* e, const QString& text)
     QTest::keyClicks(e, text);
 }
 
-// A cell of the given row clicked, opened with F2, typed over and closed with Enter.
-inline void typeIntoRow(DbGrid* g, int row, const QString& column, const QString& text)
+// A cell of the given row clicked, opened with F2, typed over and closed with
+// Enter; `enter` false leaves the cell open with what was typed.
+inline void typeIntoRow(DbGrid* g, int row, const QString& column, const QString& keys, bool enter = true)
 {
     QWidget* window = g->window();
     window->activateWindow();
@@ -30,26 +31,6 @@ inline void typeIntoRow(DbGrid* g, int row, const QString& column, const QString
     }
     DatasetModel* m = g->datasetModel();
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(m->index(row, m->modelColumn(column))).center());
-    QTest::keyClick(g, Qt::Key_F2);
-    QWidget* editor = QApplication::focusWidget();
-    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(editor, text);
-    QTest::keyClick(editor, Qt::Key_Return);
-    QCoreApplication::processEvents();
-}
-
-// `enter` false leaves the cell open with what was typed.
-inline void typeIntoCell(DbGrid* g, const QString& column, const QString& keys, bool enter = true)
-{
-    QWidget* window = g->window();
-    window->activateWindow();
-    if (!QTest::qWaitForWindowActive(window)) {
-        wmtest::fail(QStringLiteral("the grid's window is not active"));
-        return;
-    }
-    DatasetModel* m = g->datasetModel();
-    const QModelIndex cell = m->index(m->dataset()->row(), m->modelColumn(column));
-    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(cell).center());
     QTest::keyClick(g, Qt::Key_F2);
     QWidget* editor = QApplication::focusWidget();
     if (!editor || !g->isAncestorOf(editor)) {
@@ -63,6 +44,12 @@ inline void typeIntoCell(DbGrid* g, const QString& column, const QString& keys, 
         return;
     QTest::keyClick(editor, Qt::Key_Return);
     QCoreApplication::processEvents(); // the cell closes on a queued call
+}
+
+// The same in the current row.
+inline void typeIntoCell(DbGrid* g, const QString& column, const QString& keys, bool enter = true)
+{
+    typeIntoRow(g, g->datasetModel()->dataset()->row(), column, keys, enter);
 }
 
 // A choice from a combo's list as a person makes it: a click opens the list,
