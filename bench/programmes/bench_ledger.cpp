@@ -3,7 +3,12 @@
 // posts it) and reverse transactions with the page's statement, on shared and
 // on separate memberships; then the checks, the same insert run raw, and the
 // balances list's first rows. The database is built through the program: rows
-// written in bulk, then the ledger's upgrade and the index statistics run.
+// written in bulk and mended by the ledger's step; then the database goes back
+// to the earlier ledger and the step is timed, part by part, with forced writes
+// on; then a post behind another session's open post (time until the message),
+// posts on a member with 10,000 rows and on one with 100, and the index
+// statistics run. Figures go to stdout and to the figures file of the last run
+// (WM_BENCH_FIGURES, default bench_ledger_figures.txt).
 //
 //   bench_ledger [properties] [transactions] [operations per client] [clients...]
 //     defaults: 1000 10000 40 1 5 20
@@ -13,6 +18,7 @@
 #include "CreateDatabase.h"
 #include "Dataset.h"
 #include "DatasetFb.h"
+#include "EarlierLedger.h"
 #include "Errors.h"
 #include "Firebird.h"
 #include "IndexStatistics.h"
@@ -29,6 +35,7 @@
 #include <QRandomGenerator>
 #include <algorithm>
 #include <atomic>
+#include <cstdarg>
 #include <cstdio>
 #include <mutex>
 #include <thread>
@@ -36,6 +43,32 @@
 namespace {
 
 double ms(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
+
+// Every figure is printed and kept in the figures file of the last run
+// (WM_BENCH_FIGURES, default bench_ledger_figures.txt in the current folder).
+QStringList g_figures;
+void figure(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void figure(const char* format, ...)
+{
+    char buf[2048];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buf, sizeof buf, format, args);
+    va_end(args);
+    std::fputs(buf, stdout);
+    g_figures << QString::fromUtf8(buf);
+}
+void keepFigures(const QStringList& args)
+{
+    const QString name = qEnvironmentVariable("WM_BENCH_FIGURES", QStringLiteral("bench_ledger_figures.txt"));
+    QFile f(name);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        return;
+    f.write(QStringLiteral("bench_ledger %1, %2\n").arg(args.mid(1).join(QLatin1Char(' ')),
+                                                       QDateTime::currentDateTime().toString(Qt::ISODate)).toUtf8());
+    for (const QString& l : g_figures)
+        f.write(l.toUtf8());
+}
 
 double percentile(std::vector<double> v, double p)
 {
@@ -107,8 +140,29 @@ void build(const fb::Location& where, int properties, int transactions)
         db.close();
     }
     fb::close(QStringLiteral("bench_build"));
-    std::printf("bulk rows: %d properties, %d transactions in %.1f s\n", properties, transactions, ms(t) / 1000);
-    // The program's own path: the ledger brought up to date, then the statistics.
+    figure("bulk rows: %d properties, %d transactions in %.1f s\n", properties, transactions, ms(t) / 1000);
+    // Two members with a history of their own: 10,000 rows and 100 rows.
+    {
+        QSqlDatabase db = fb::open(QStringLiteral("bench_build"), where);
+        for (const int rows : {10000, 100})
+            run(db, QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; DECLARE D INTEGER; DECLARE P INTEGER; BEGIN\n"
+                                   "  D = RDB$SET_CONTEXT('USER_TRANSACTION', 'WM_REBALANCING', '1');\n"
+                                   "  P = GEN_ID(GEN_PROPERTY_ID, 1);\n"
+                                   "  INSERT INTO PROPERTY (PROPERTY_ID, PROPERTY_NAME, AREA_ID) VALUES (:P, 'History %1', 1);\n"
+                                   "  INSERT INTO MEMBERSHIPS (PROPERTY_ID, COMPENSATION_TYPE_ID) VALUES (:P, 1);\n"
+                                   "  WHILE (I < %1) DO BEGIN\n"
+                                   "    INSERT INTO TRANSACTIONS (TRANSACTIONS_ID, PROPERTY_ID, DEBIT_OR_CREDIT, IS_A_CORRECTION,\n"
+                                   "      CORRECTION_OPPOSITE_ID, DOLLARS_OR_POINTS, AMOUNT)\n"
+                                   "    VALUES (GEN_ID(GEN_TRANSACTIONS_ID, 1), :P, 1, 'N', 0, 1, 1.5);\n"
+                                   "    I = I + 1;\n"
+                                   "  END\n"
+                                   "END").arg(rows));
+        db.close();
+    }
+    fb::close(QStringLiteral("bench_build"));
+    // The program's step once, forced writes off, mends every running balance
+    // of the bulk rows; then the database goes back to the earlier ledger, with
+    // balances right, as an agency's database would be.
     t.restart();
     {
         Connection c(QStringLiteral("bench_upgrade"));
@@ -116,9 +170,54 @@ void build(const fb::Location& where, int properties, int transactions)
         upgrade::Upgrader u(c, QString(), UpgradeHost{});
         upgrade::bringLedgerUpToDate(u);
         u.flush();
+        earlier::makeEarlierLedger(c.db());
         c.disconnect();
     }
-    std::printf("ledger totals and running balances by the program: %.1f s\n", ms(t) / 1000);
+    figure("bulk rows mended, earlier ledger put back: %.1f s\n", ms(t) / 1000);
+}
+
+// The ledger's step on the earlier 942 database, forced writes on, part by
+// part, beside the raw reads of the same rows.
+void measureStep(const fb::Location& where)
+{
+    fb::setForcedWrites(where, true);
+    Connection c(QStringLiteral("bench_step"));
+    c.location = where;
+    QElapsedTimer t;
+    t.start();
+    const int rows = Dataset::scalar(c, QStringLiteral("SELECT COUNT(*) FROM TRANSACTIONS")).toInt();
+    const double count = ms(t);
+    t.restart();
+    {
+        fbx::Statement st;
+        st.prepare(c.db(), QStringLiteral("SELECT PROPERTY_ID, TRANSACTIONS_ID, DOLLARS_OR_POINTS, AMOUNT, BALANCE_DOLLARS,"
+                                          " BALANCE_POINTS FROM TRANSACTIONS WHERE PROPERTY_ID IS NOT NULL"
+                                          " PLAN SORT (TRANSACTIONS NATURAL) ORDER BY PROPERTY_ID, TRANSACTIONS_ID"));
+        fbx::Transaction tr(c.db(), fbx::Transaction::Read);
+        st.execute(tr, {});
+        QVector<QVariant> row;
+        while (st.fetch(tr, row)) {
+        }
+        tr.commit();
+    }
+    const double sorted = ms(t);
+    figure("raw: SELECT COUNT(*) of %d transactions %.1f s; all rows in member order, fetched %.1f s\n", rows,
+           count / 1000, sorted / 1000);
+    t.restart();
+    {
+        upgrade::Upgrader u(c, QString(), UpgradeHost{});
+        upgrade::bringLedgerUpToDate(u);
+        upgrade::ensureFreshObjects(u);
+        u.flush();
+        upgrade::markLedgerCurrent(c);
+    }
+    const double step = ms(t);
+    QStringList parts;
+    for (const auto& [what, took] : upgrade::lastLedgerStepParts())
+        parts << QStringLiteral("%1 %2 s").arg(what).arg(took / 1000, 0, 'f', 1);
+    figure("ledger step, forced writes on: %.1f s (goal < 60 s): %s\n", step / 1000,
+           qPrintable(parts.join(QStringLiteral(", "))));
+    c.disconnect();
 }
 
 struct Checks {
@@ -174,7 +273,8 @@ void client(const fb::Location& where, int index, int property, int ops, const s
             if (i % 4 == 3 && !targets.empty()) {
                 const int target = targets[size_t(i / 4) % targets.size()];
                 const int r = Dataset::scalar(c, QStringLiteral("EXECUTE PROCEDURE PERFORM_CORRECTION(:ID, :C)"),
-                                              {{QStringLiteral("ID"), target}, {QStringLiteral("C"), QStringLiteral("bench")}})
+                                              {{QStringLiteral("ID"), target}, {QStringLiteral("C"), QStringLiteral("bench")}},
+                                              true)
                                   .toInt();
                 if (r == 0)
                     ++already;
@@ -279,6 +379,103 @@ std::pair<double, double> listTimes(const fb::Location& where, const QString& sq
     return {first, all};
 }
 
+// A post through the dialog's dataset on a member, as "Exit, Save" makes it.
+void dialogPost(Dataset& ds, int property, double amount)
+{
+    ds.close();
+    ds.setParam(QStringLiteral("TID"), -1);
+    ds.open();
+    ds.insert();
+    ds.setValue(QStringLiteral("PROPERTY_ID"), property);
+    ds.setValue(QStringLiteral("DATETIME_ENTERED"), QDateTime::currentDateTime());
+    ds.setValue(QStringLiteral("ENTERED_BY"), QStringLiteral("bench"));
+    ds.setValue(QStringLiteral("DESCRIPTION_ID"), 0);
+    ds.setValue(QStringLiteral("DEBIT_OR_CREDIT"), 1);
+    ds.setValue(QStringLiteral("IS_A_CORRECTION"), QStringLiteral("N"));
+    ds.setValue(QStringLiteral("CORRECTION_OPPOSITE_ID"), 0);
+    ds.setValue(QStringLiteral("DOLLARS_OR_POINTS"), 1);
+    ds.setValue(QStringLiteral("AMOUNT"), amount);
+    ds.post();
+}
+
+// A post behind another session's open post on the member: the time until
+// the message, beside the same insert told at once (no wait).
+void boundedWait(const fb::Location& where, int property)
+{
+    QSqlDatabase holder = fb::open(QStringLiteral("bench_holder"), where);
+    {
+        const QString insert = QStringLiteral(
+            "INSERT INTO TRANSACTIONS (TRANSACTIONS_ID, PROPERTY_ID, DOLLARS_OR_POINTS, AMOUNT)"
+            " VALUES (GEN_ID(GEN_TRANSACTIONS_ID, 1), %1, 1, 1)").arg(property);
+        fbx::Transaction open(holder, fbx::Transaction::WaitingWrite);
+        fbx::Statement st;
+        st.prepare(holder, insert);
+        st.execute(open, {});
+        Connection c(QStringLiteral("bench_waiter"));
+        c.location = where;
+        Dataset ds(TMemberTransactionsDlg::datasetDef(), &c);
+        QElapsedTimer t;
+        t.start();
+        QString told;
+        try {
+            dialogPost(ds, property, 2);
+        } catch (const AppError& e) {
+            told = e.message().section(QLatin1Char('\n'), 0, 0);
+        }
+        const double waited = ms(t);
+        ds.close();
+        double raw = 0;
+        {
+            fbx::Statement st2;
+            st2.prepare(c.db(), insert);
+            t.restart();
+            try {
+                fbx::Transaction nowait(c.db(), fbx::Transaction::Write);
+                st2.execute(nowait, {});
+            } catch (const DbError&) {
+            }
+            raw = ms(t);
+        }
+        c.disconnect();
+        open.rollback();
+        figure("post behind another session's open post: message after %.2f s (goal <= 10.5 s): \"%s\"; "
+               "raw insert without waiting told after %.1f ms\n",
+               waited / 1000, qPrintable(told.left(60)), raw);
+    }
+    holder = QSqlDatabase();
+    fb::close(QStringLiteral("bench_holder"));
+}
+
+// Posts through the dialog's dataset on a member with a long history and on
+// one with a short one.
+void historyPosts(const fb::Location& where)
+{
+    Connection c(QStringLiteral("bench_history"));
+    c.location = where;
+    Dataset ds(TMemberTransactionsDlg::datasetDef(), &c);
+    std::vector<std::pair<int, double>> p50;
+    for (const int rows : {10000, 100}) {
+        const int member = Dataset::scalar(c, QStringLiteral("SELECT PROPERTY_ID FROM PROPERTY WHERE PROPERTY_NAME = :N"),
+                                           {{QStringLiteral("N"), QStringLiteral("History %1").arg(rows)}})
+                               .toInt();
+        std::vector<double> took;
+        for (int i = 0; i < 40; ++i) {
+            QElapsedTimer t;
+            t.start();
+            dialogPost(ds, member, 0.25);
+            took.push_back(ms(t));
+        }
+        const double raw = rawInsertMedian(where, member, 40);
+        const Checks k = check(c, QString::number(member));
+        figure("posts on a member with %5d rows: p50 %.2f ms (raw insert median %.2f ms) | checks: rows %d, members %d\n",
+               rows, percentile(took, 0.5), raw, k.wrongRows, k.wrongMembers);
+        p50.push_back({rows, percentile(took, 0.5)});
+    }
+    ds.close();
+    c.disconnect();
+    figure("posts: 10,000-row member / 100-row member p50 = %.2f (goal within 1.5)\n", p50[0].second / p50[1].second);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -288,6 +485,7 @@ int main(int argc, char** argv)
     SilentUi ui;
     setUi(&ui);
     const QStringList args = app.arguments();
+    g_figures.clear();
     const int properties = args.size() > 1 ? args[1].toInt() : 1000;
     const int transactions = args.size() > 2 ? args[2].toInt() : 10000;
     const int ops = args.size() > 3 ? args[3].toInt() : 40;
@@ -307,21 +505,24 @@ int main(int argc, char** argv)
     QFile::remove(where.path);
     try {
         build(where, properties, transactions);
+        measureStep(where);
         // Each post commits; with forced writes every commit waits for the disk.
         const bool forcedWrites = qEnvironmentVariable("WM_BENCH_FORCED_WRITES") != QLatin1String("off");
         fb::setForcedWrites(where, forcedWrites);
-        std::printf("forced writes %s\n", forcedWrites ? "on" : "off");
+        figure("forced writes %s\n", forcedWrites ? "on" : "off");
         Connection c(QStringLiteral("bench_main"));
         c.location = where;
         const int low = Dataset::scalar(c, QStringLiteral("SELECT MIN(PROPERTY_ID) FROM PROPERTY")).toInt();
         const int high = Dataset::scalar(c, QStringLiteral("SELECT MAX(PROPERTY_ID) FROM PROPERTY")).toInt();
 
         // The raw insert on statistics of empty tables, then the program's statistics run.
-        std::printf("raw insert, statistics never computed: median %.2f ms\n", rawInsertMedian(where, high, 20));
+        figure("raw insert, statistics never computed: median %.2f ms\n", rawInsertMedian(where, high, 20));
         QElapsedTimer t;
         t.start();
         indexstats::recompute(where);
-        std::printf("index statistics recomputed in %.1f s\n", ms(t) / 1000);
+        figure("index statistics recomputed in %.1f s\n", ms(t) / 1000);
+        boundedWait(where, low + 1);
+        historyPosts(where);
 
         int nextSeparate = low + 3;
         for (const bool shared : {true, false}) {
@@ -357,7 +558,7 @@ int main(int argc, char** argv)
                 const double seconds = ms(wall) / 1000;
                 const Checks k = check(c, in.join(','));
                 const double raw = rawInsertMedian(where, high, 20);
-                std::printf("%s N=%2d: %4zu posts, %3zu reversals (%d already corrected) in %.2f s: %.0f posts/s, "
+                figure("%s N=%2d: %4zu posts, %3zu reversals (%d already corrected) in %.2f s: %.0f posts/s, "
                             "post p50 %.1f ms p95 %.1f ms, reversal p95 %.1f ms, errors %d | checks: rows %d, "
                             "members %d, reversed twice %d | raw insert median %.2f ms\n",
                             shared ? "shared  " : "separate", n, result.posts.size(), result.reversals.size(),
@@ -366,11 +567,11 @@ int main(int argc, char** argv)
                             percentile(result.reversals, 0.95), result.errors, k.wrongRows, k.wrongMembers,
                             k.reversedTwice, raw);
                 if (!result.firstError.isEmpty())
-                    std::printf("  first error: %s\n", qPrintable(result.firstError.simplified()));
+                    figure("  first error: %s\n", qPrintable(result.firstError.simplified()));
             }
         }
         const Checks all = check(c, QString());
-        std::printf("whole database: rows %d, members %d, reversed twice %d\n", all.wrongRows, all.wrongMembers,
+        figure("whole database: rows %d, members %d, reversed twice %d\n", all.wrongRows, all.wrongMembers,
                     all.reversedTwice);
 
         // "List of All Member Balances" by name: the stored totals, and the statement grouping every transaction.
@@ -378,7 +579,7 @@ int main(int argc, char** argv)
         const auto kept = listTimes(where, TNewListOfMemberBalancesFrm::Load_qProperty_sql(1) +
                                                QStringLiteral("\nORDER BY P.PROPERTY_NAME, P.PROPERTY_ID"),
                                     &rows);
-        std::printf("balances list (kept totals): first rows %.0f ms, all %d rows %.0f ms\n", kept.first, rows, kept.second);
+        figure("balances list (kept totals): first rows %.0f ms, all %d rows %.0f ms\n", kept.first, rows, kept.second);
         const auto grouped = listTimes(
             where,
             QStringLiteral("SELECT P.PROPERTY_ID, P.PROPERTY_NAME, C.COMPENSATION_DESCRIPTION, SUM(T.AMOUNT) AS MEMBER_BALANCE\n"
@@ -388,20 +589,22 @@ int main(int argc, char** argv)
                            "GROUP BY P.PROPERTY_ID, P.PROPERTY_NAME, C.COMPENSATION_DESCRIPTION\n"
                            "ORDER BY P.PROPERTY_NAME, P.PROPERTY_ID"),
             &rows);
-        std::printf("balances list (grouping every transaction): first rows %.0f ms, all %d rows %.0f ms\n",
+        figure("balances list (grouping every transaction): first rows %.0f ms, all %d rows %.0f ms\n",
                     grouped.first, rows, grouped.second);
         t.restart();
         const int counted = Dataset::scalar(c, QStringLiteral("SELECT COUNT(*) FROM (%1)")
                                                    .arg(TNewListOfMemberBalancesFrm::Load_qProperty_sql(1)))
                                 .toInt();
-        std::printf("balances list count: %d in %.0f ms\n", counted, ms(t));
+        figure("balances list count: %d in %.0f ms\n", counted, ms(t));
         c.disconnect();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench failed: %s\n", e.what());
+        keepFigures(args);
         QFile::remove(where.path);
         return 1;
     }
     indexstats::waitForBackgroundRun();
+    keepFigures(args);
     if (!qEnvironmentVariableIsSet("WM_BENCH_KEEP"))
         QFile::remove(where.path);
     return 0;

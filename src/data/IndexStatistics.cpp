@@ -3,29 +3,21 @@
 #include "Connection.h"
 #include "Dataset.h"
 #include "Errors.h"
+#include "Firebird.h"
 
-#include <QAtomicInteger>
+#include <QCoreApplication>
 #include <QDateTime>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QStringList>
 #include <QtGlobal>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 
 namespace indexstats {
 
 namespace {
-
-std::mutex g_mutex;
-std::thread g_thread;
-QAtomicInteger<int> g_running = 0;
-QAtomicInteger<int> g_serial = 0;
-
-// Joins the last run before the client library goes away at exit.
-struct Joiner {
-    ~Joiner() { waitForBackgroundRun(); }
-} g_joiner;
 
 QString quotedName(const QString& name)
 {
@@ -34,61 +26,139 @@ QString quotedName(const QString& name)
     return QLatin1Char('"') + n + QLatin1Char('"');
 }
 
+// The run going on a thread of its own. It is the application's: stopped when
+// the application quits, never joined by a static destructor. A run that
+// does not stop in time is left to the process's end (it holds no Qt object).
+struct Run {
+    std::thread thread;
+    std::atomic<bool> stop{false};
+    std::mutex m;
+    std::condition_variable cv;
+    bool finished = false;               // under m
+    fb::RawAttachment* attachment = nullptr; // under m, while the run has one
+};
+
+std::mutex g_mutex;
+Run* g_run = nullptr; // under g_mutex
+bool g_hooked = false;
+
+struct Stopped {};
+
+void work(const fb::Location& where, const std::atomic<bool>* stop, Run* run)
+{
+    fb::RawAttachment db(where);
+    if (run) {
+        std::lock_guard<std::mutex> lock(run->m);
+        run->attachment = &db;
+    }
+    struct Forget {
+        Run* run;
+        ~Forget()
+        {
+            if (run) {
+                std::lock_guard<std::mutex> lock(run->m);
+                run->attachment = nullptr;
+            }
+        }
+    } forget{run};
+    // Another program's run under way holds the table: that one is left alone.
+    if (!db.holdTable(QStringLiteral("INDEX_STATISTICS_RUN")))
+        return;
+    const QStringList indexes = db.texts(QStringLiteral(
+        "SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES\n"
+        "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND COALESCE(RDB$INDEX_INACTIVE, 0) = 0\n"
+        "ORDER BY RDB$RELATION_NAME, RDB$INDEX_NAME"));
+    for (const QString& index : indexes) {
+        if (stop && stop->load())
+            throw Stopped{};
+        db.execute(QStringLiteral("SET STATISTICS INDEX %1").arg(quotedName(index)));
+    }
+    db.executeHeld(QStringLiteral("DELETE FROM INDEX_STATISTICS_RUN"));
+    db.executeHeld(QStringLiteral("INSERT INTO INDEX_STATISTICS_RUN (COMPUTED_AT) VALUES (CURRENT_TIMESTAMP)"));
+    db.commitHeld();
+}
+
 } // namespace
 
-void recompute(const fb::Location& where)
-{
-    struct Closer {
-        QString name;
-        ~Closer() { fb::close(name); }
-    } closer{QStringLiteral("wm_index_statistics_%1").arg(g_serial.fetchAndAddOrdered(1))};
-    {
-        QSqlDatabase db = fb::open(closer.name, where);
-        QStringList indexes;
-        {
-            QSqlQuery q(db);
-            q.setForwardOnly(true);
-            if (!q.exec(QStringLiteral("SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES\n"
-                                       "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND COALESCE(RDB$INDEX_INACTIVE, 0) = 0\n"
-                                       "ORDER BY RDB$RELATION_NAME, RDB$INDEX_NAME")))
-                throw DbError(q.lastError().text());
-            while (q.next())
-                indexes << q.value(0).toString();
-        }
-        // The time is noted first, so that a second sign-on meanwhile starts no second run.
-        fb::executeImmediate(db, QStringLiteral("DELETE FROM INDEX_STATISTICS_RUN"));
-        fb::executeImmediate(db, QStringLiteral("INSERT INTO INDEX_STATISTICS_RUN (COMPUTED_AT) VALUES (CURRENT_TIMESTAMP)"));
-        for (const QString& index : indexes)
-            fb::executeImmediate(db, QStringLiteral("SET STATISTICS INDEX %1").arg(quotedName(index)));
-        db.close();
-    }
-}
+void recompute(const fb::Location& where) { work(where, nullptr, nullptr); }
 
 void recomputeInBackground(const fb::Location& where)
 {
     std::lock_guard<std::mutex> lock(g_mutex);
-    if (g_running.loadAcquire())
-        return;
-    if (g_thread.joinable())
-        g_thread.join();
-    g_running.storeRelease(1);
-    g_thread = std::thread([where] {
-        try {
-            recompute(where);
-        } catch (const std::exception& e) {
-            qWarning("Index statistics were not recomputed: %s", e.what());
-        } catch (...) {
-            qWarning("Index statistics were not recomputed");
+    if (g_run) {
+        bool finished;
+        {
+            std::lock_guard<std::mutex> l(g_run->m);
+            finished = g_run->finished;
         }
-        g_running.storeRelease(0);
+        if (!finished)
+            return; // a run already going is not doubled
+        g_run->thread.join();
+        delete g_run;
+        g_run = nullptr;
+    }
+    if (!g_hooked && QCoreApplication::instance()) {
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] { stopBackgroundRun(); });
+        g_hooked = true;
+    }
+    Run* run = new Run;
+    g_run = run;
+    run->thread = std::thread([where, run] {
+        try {
+            work(where, &run->stop, run);
+        } catch (const Stopped&) {
+        } catch (const std::exception& e) {
+            if (!run->stop.load())
+                qWarning("Index statistics were not recomputed: %s", e.what());
+        } catch (...) {
+            if (!run->stop.load())
+                qWarning("Index statistics were not recomputed");
+        }
+        std::lock_guard<std::mutex> l(run->m);
+        run->finished = true;
+        run->cv.notify_all();
     });
+}
+
+void stopBackgroundRun(int waitMs)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (!g_run)
+        return;
+    Run* run = g_run;
+    run->stop.store(true);
+    std::unique_lock<std::mutex> l(run->m);
+    if (!run->finished && run->attachment)
+        run->attachment->cancel();
+    if (run->cv.wait_for(l, std::chrono::milliseconds(waitMs), [run] { return run->finished; })) {
+        l.unlock();
+        run->thread.join();
+        delete run;
+    } else {
+        // Left to the end of the process: nothing of it is committed.
+        l.unlock();
+        run->thread.detach();
+    }
+    g_run = nullptr;
+}
+
+bool backgroundRunGoing()
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (!g_run)
+        return false;
+    std::lock_guard<std::mutex> l(g_run->m);
+    return !g_run->finished;
 }
 
 void waitForBackgroundRun()
 {
     std::lock_guard<std::mutex> lock(g_mutex);
-    if (g_thread.joinable())
-        g_thread.join();
+    if (!g_run)
+        return;
+    g_run->thread.join();
+    delete g_run;
+    g_run = nullptr;
 }
 
 bool stale(Connection& db)

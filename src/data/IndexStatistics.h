@@ -15,11 +15,22 @@ namespace indexstats {
 void recompute(const fb::Location& where);
 
 // recompute() on a thread of its own; the caller goes on. A run already going
-// is not doubled. Failures are only logged: the statistics stay as they were.
+// is not doubled; a run of another program under way (INDEX_STATISTICS_RUN is
+// held by it) is left alone quietly. Failures are only logged: the statistics
+// stay as they were. The run belongs to the application: it is stopped when
+// the application quits.
 void recomputeInBackground(const fb::Location& where);
 
-// Waits until a background run has ended (program exit, tests).
+// True while a background run of this program goes on.
+bool backgroundRunGoing();
+
+// Waits until a background run has ended (tests, the bench).
 void waitForBackgroundRun();
+
+// Stops a background run: the server is asked to end its statement and the
+// run is waited for up to `waitMs`; past that it is left to the end of the
+// process, nothing of it committed. Called when the application quits.
+void stopBackgroundRun(int waitMs = 700);
 
 // True when the statistics were never recomputed, or last more than a day ago.
 bool stale(Connection& db);

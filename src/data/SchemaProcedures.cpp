@@ -824,29 +824,49 @@ END)")));
 
 void memberships(Builder& b)
 {
-    // Takes a member's turn: locks its TRANSACTION_TOTALS row (made on its first
-    // transaction) until the caller's transaction ends. A read-committed caller
-    // that waits for locks retries once the holder is through, and then reads
-    // every row the holder wrote; any other caller gets the conflict.
+    // Takes a member's turn: locks its TRANSACTION_TOTALS row until the caller's
+    // transaction ends; a member without its row gets one with the sums of its
+    // rows. A read-committed caller that waits for locks tries again when the
+    // holder ended before its lock timeout (the server reports that and the
+    // timeout with one code; the server ends a timed-out wait up to a second
+    // early), and not past the timeout in all; any other caller
+    // gets the conflict.
     b.procedure(QStringLiteral("TRANSACTIONS_LOCK_MEMBER"),
                 procText(QStringLiteral("TRANSACTIONS_LOCK_MEMBER"), {{"PROPERTY_ID_IN", "INTEGER"}}, {},
                          QStringLiteral(R"(DECLARE VARIABLE TRIES INTEGER = 0;
 DECLARE VARIABLE DONE SMALLINT = 0;
-DECLARE VARIABLE RETRY SMALLINT;)"),
+DECLARE VARIABLE WAIT_MS INTEGER;
+DECLARE VARIABLE STARTED TIMESTAMP;
+DECLARE VARIABLE DUMMY INTEGER;)"),
                          QStringLiteral(R"(BEGIN
   IF (PROPERTY_ID_IN IS NULL) THEN EXIT;
-  RETRY = IIF(RDB$GET_CONTEXT('SYSTEM', 'ISOLATION_LEVEL') = 'READ COMMITTED'
-              AND RDB$GET_CONTEXT('SYSTEM', 'LOCK_TIMEOUT') <> '0', 1, 0);
+  WAIT_MS = 0;
+  IF (RDB$GET_CONTEXT('SYSTEM', 'ISOLATION_LEVEL') = 'READ COMMITTED') THEN
+    WAIT_MS = CAST(RDB$GET_CONTEXT('SYSTEM', 'LOCK_TIMEOUT') AS INTEGER) * 1000;
+  STARTED = CAST('NOW' AS TIMESTAMP);
   WHILE (DONE = 0) DO
   BEGIN
     UPDATE TRANSACTION_TOTALS SET PROPERTY_ID = PROPERTY_ID WHERE PROPERTY_ID = :PROPERTY_ID_IN;
     IF (ROW_COUNT = 0) THEN
-      INSERT INTO TRANSACTION_TOTALS (PROPERTY_ID) VALUES (:PROPERTY_ID_IN);
+    BEGIN
+      INSERT INTO TRANSACTION_TOTALS (PROPERTY_ID, DOLLARS, DOLLAR_ROWS, DOLLAR_AMOUNTS, POINTS, POINT_ROWS, POINT_AMOUNTS)
+        SELECT :PROPERTY_ID_IN,
+               COALESCE(SUM(IIF(DOLLARS_OR_POINTS = 1, AMOUNT, 0)), 0), COUNT(IIF(DOLLARS_OR_POINTS = 1, 1, NULL)),
+               COUNT(IIF(DOLLARS_OR_POINTS = 1, AMOUNT, NULL)),
+               COALESCE(SUM(IIF(DOLLARS_OR_POINTS = 2, AMOUNT, 0)), 0), COUNT(IIF(DOLLARS_OR_POINTS = 2, 1, NULL)),
+               COUNT(IIF(DOLLARS_OR_POINTS = 2, AMOUNT, NULL))
+          FROM TRANSACTIONS WHERE PROPERTY_ID = :PROPERTY_ID_IN
+          PLAN (TRANSACTIONS INDEX (TRANSACTIONS_PROPERTY_IDX));
+      -- A delete's trigger runs after its row is gone: these sums already lack it.
+      DUMMY = RDB$SET_CONTEXT('USER_TRANSACTION', 'WM_TOTALS_BUILT', PROPERTY_ID_IN);
+    END
     DONE = 1;
     WHEN GDSCODE deadlock, GDSCODE unique_key_violation DO
     BEGIN
       TRIES = TRIES + 1;
-      IF (RETRY = 0 OR TRIES > 100) THEN EXCEPTION;
+      IF (WAIT_MS = 0 OR TRIES > 100
+          OR (WAIT_MS > 0 AND DATEDIFF(MILLISECOND FROM STARTED TO CAST('NOW' AS TIMESTAMP)) >= WAIT_MS - 1500)) THEN
+        EXCEPTION;
     END
   END
 END)")));
@@ -857,8 +877,8 @@ END)")));
     b.procedure(QStringLiteral("TRANSACTIONS_REBALANCE"),
                 procText(QStringLiteral("TRANSACTIONS_REBALANCE"), {{"PROPERTY_ID_IN", "INTEGER"}, {"AFTER_ID", "INTEGER"}},
                          {},
-                         QStringLiteral(R"(DECLARE VARIABLE D NUMERIC(15,2);
-DECLARE VARIABLE P NUMERIC(15,2);
+                         QStringLiteral(R"(DECLARE VARIABLE D NUMERIC(18,2);
+DECLARE VARIABLE P NUMERIC(18,2);
 DECLARE VARIABLE TID INTEGER;
 DECLARE VARIABLE KIND INTEGER;
 DECLARE VARIABLE AMT NUMERIC(15,2);
@@ -885,6 +905,8 @@ DECLARE VARIABLE DUMMY INTEGER;)"),
       BEGIN
         IF (KIND = 1) THEN D = D + COALESCE(AMT, 0);
         ELSE IF (KIND = 2) THEN P = P + COALESCE(AMT, 0);
+        IF (ABS(D) > 9999999999999.99 OR ABS(P) > 9999999999999.99) THEN
+          EXCEPTION LEDGER_AMOUNT_TOO_LARGE;
         UPDATE TRANSACTIONS SET BALANCE_DOLLARS = :D, BALANCE_POINTS = :P
           WHERE TRANSACTIONS_ID = :TID
             AND (BALANCE_DOLLARS IS DISTINCT FROM :D OR BALANCE_POINTS IS DISTINCT FROM :P);
@@ -920,8 +942,15 @@ DECLARE VARIABLE V_ENTERED_BY VARCHAR(50);
 DECLARE VARIABLE V_NEW_ID INTEGER;)"),
                          QStringLiteral(R"(BEGIN
   RESULT = -1;
-  SELECT PROPERTY_ID FROM TRANSACTIONS WHERE TRANSACTIONS_ID = :TRANSACTION_ID INTO :V_PROPERTY_ID;
+  SELECT PROPERTY_ID, IS_A_CORRECTION, CORRECTION_OPPOSITE_ID FROM TRANSACTIONS WHERE TRANSACTIONS_ID = :TRANSACTION_ID
+    INTO :V_PROPERTY_ID, :V_IS_CORRECTION, :V_OPPOSITE;
   IF (ROW_COUNT = 0) THEN EXIT;
+  -- Already reversed (as committed so far): told without waiting for the member.
+  RESULT = 0;
+  IF (V_IS_CORRECTION = 'Y' OR COALESCE(V_OPPOSITE, 0) > 0) THEN EXIT;
+  IF (EXISTS(SELECT 1 FROM TRANSACTIONS WHERE CORRECTION_OPPOSITE_ID = :TRANSACTION_ID
+             PLAN (TRANSACTIONS INDEX (TRANSACTIONS_OPPOSITE_IDX)))) THEN EXIT;
+  RESULT = -1;
   EXECUTE PROCEDURE TRANSACTIONS_LOCK_MEMBER(V_PROPERTY_ID);
   SELECT PROPERTY_ID, DESCRIPTION_ID, DEBIT_OR_CREDIT, IS_A_CORRECTION, CORRECTION_OPPOSITE_ID, DOLLARS_OR_POINTS,
          AMOUNT, ENTERED_BY

@@ -367,6 +367,9 @@ void memberships(Builder& b)
             {QStringLiteral("CONSTRAINT PK_TRANSACTION_TOTALS PRIMARY KEY (PROPERTY_ID)")});
     // When index statistics were last recomputed.
     b.table(QStringLiteral("INDEX_STATISTICS_RUN"), {"COMPUTED_AT TIMESTAMP"}, {});
+    // Steps of an update that keep the version number: a row once the step is whole.
+    b.table(QStringLiteral("DB_VERSION_STEPS"), {"STEP_NAME VARCHAR(31) NOT NULL", "DONE_AT TIMESTAMP"},
+            {QStringLiteral("CONSTRAINT PK_DB_VERSION_STEPS PRIMARY KEY (STEP_NAME)")});
 }
 
 void business(Builder& b)
@@ -463,6 +466,8 @@ void addTables(Builder& b)
 {
     b.add(Kind::Exception, QStringLiteral("DUPE_APN"), {},
           QStringLiteral("CREATE EXCEPTION DUPE_APN 'This is a duplicate APN and Duplicates are not allowed'"));
+    b.add(Kind::Exception, QStringLiteral("LEDGER_AMOUNT_TOO_LARGE"), {},
+          QStringLiteral("CREATE EXCEPTION LEDGER_AMOUNT_TOO_LARGE 'A balance would pass the largest amount kept'"));
     propertyFile(b);
     cpted(b);
     training(b);
@@ -475,6 +480,8 @@ void addTables(Builder& b)
 
 void addSeeds(Builder& b)
 {
+    b.seed(QStringLiteral("DB_VERSION_STEPS"), QStringLiteral("MEMBER_LEDGER"),
+           QStringLiteral("INSERT INTO DB_VERSION_STEPS (STEP_NAME, DONE_AT) VALUES ('MEMBER_LEDGER', CURRENT_TIMESTAMP)"));
     b.seed(QStringLiteral("DB_VERSION"), QStringLiteral("942"),
            QStringLiteral("INSERT INTO DB_VERSION (VERSION_NUM) VALUES (%1)").arg(RequiredSchemaVersion));
     b.seed(QStringLiteral("E_TYPE"), QStringLiteral("3"),

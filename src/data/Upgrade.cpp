@@ -8,10 +8,12 @@
 #include "UiService.h"
 #include "UpgradeSteps.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QSqlError>
 #include <algorithm>
+#include <memory>
 #include <QSqlQuery>
 
 namespace {
@@ -31,7 +33,11 @@ int DatabaseVersion() { return g_databaseVersion; }
 
 QString upgradeBackupPath(const fb::Location& where, const QString& programFolder, int version, const QDateTime& at)
 {
-    const QString name = QStringLiteral("Wardmere_v%1_%2.gbk").arg(version).arg(at.toString(QStringLiteral("yyyyMMdd_HHmmss")));
+    // To the millisecond and with the process: two programs never share a name.
+    const QString name = QStringLiteral("Wardmere_v%1_%2_%3.gbk")
+                             .arg(version)
+                             .arg(at.toString(QStringLiteral("yyyyMMdd_HHmmss_zzz")))
+                             .arg(QCoreApplication::applicationPid());
     if (where.host.isEmpty())
         return QDir(programFolder).filePath(name);
     // The server writes the file: beside the database, in the server's folder.
@@ -40,22 +46,56 @@ QString upgradeBackupPath(const fb::Location& where, const QString& programFolde
     return cut < 0 ? name : path.left(cut + 1) + name;
 }
 
+QString ownerMustSignOnText()
+{
+    return QStringLiteral("This database needs an update that only its owner (or the database server's "
+                          "administrator) may make. Please ask them to sign on once with this program to finish it.");
+}
+
 void CheckDatabaseVersion(Connection& db, const QString& programFolder, const UpgradeHost& host)
 {
     g_databaseVersion = upgrade::readVersion(db);
-    const bool steps = g_databaseVersion < schema::RequiredSchemaVersion;
-    // A database of this version made by an earlier build keeps its ledger the old way.
-    if (!steps && upgrade::ledgerCurrent(db))
+    // A database of the required version made by an earlier build keeps its
+    // ledger the old way until the ledger's step is recorded as done.
+    if (g_databaseVersion >= schema::RequiredSchemaVersion && upgrade::ledgerCurrent(db))
         return;
+    if (!upgrade::mayChangeStructure(db)) {
+        ui().message(ownerMustSignOnText(), appTitle(), MsgIcon::Warning);
+        // Only an older version leaves this program nothing to work on; the
+        // ledger's step leaves the ledger as the database keeps it meanwhile.
+        if (g_databaseVersion < schema::RequiredSchemaVersion) {
+            db.disconnect();
+            throw Abort();
+        }
+        return;
+    }
+    std::unique_ptr<upgrade::UpgradeTurn> turn;
+    try {
+        turn = std::make_unique<upgrade::UpgradeTurn>(db, host.setStatus);
+    } catch (const AppError& e) {
+        ui().errorBox(errorBoxText(e.message()));
+        db.disconnect();
+        throw Abort();
+    }
+    // Another program may have made the update while this one waited for its turn.
+    g_databaseVersion = upgrade::readVersion(db);
+    const bool steps = g_databaseVersion < schema::RequiredSchemaVersion;
+    if (!steps && upgrade::ledgerCurrent(db)) {
+        turn->release();
+        if (host.setStatus)
+            host.setStatus(QString());
+        return;
+    }
     // A run cut short inside a commit can leave a database that only a restore
     // mends: keep a copy of it as it was before the first step.
     const QString backup = upgradeBackupPath(db.location, programFolder, g_databaseVersion,
                                              QDateTime::currentDateTime());
     try {
         if (host.setStatus)
-            host.setStatus(QString::fromLatin1(UpgradeStatusText));
+            host.setStatus(QString::fromLatin1(UpgradeStatusText) + QStringLiteral("(a copy of it first)"));
         fb::backupDatabase(db.location, backup);
     } catch (const DbError& e) {
+        turn->release();
         ui().errorBox(errorBoxText(QStringLiteral("The database could not be backed up before its update, so it "
                                                   "was left as it is.\n%1")
                                        .arg(e.message())));
@@ -64,6 +104,7 @@ void CheckDatabaseVersion(Connection& db, const QString& programFolder, const Up
     }
     try {
         upgrade::Upgrader u(db, programFolder, host);
+        u.setTurn(turn.get());
         if (steps) {
             upgrade::UpgradeSchemaPart1(u, g_databaseVersion);
             upgrade::UpgradeSchemaPart2(u, g_databaseVersion);
@@ -71,15 +112,19 @@ void CheckDatabaseVersion(Connection& db, const QString& programFolder, const Up
             upgrade::bringLedgerUpToDate(u);
             upgrade::ensureFreshObjects(u);
             u.flush();
+            // Written last: until here the next connect finds the step unfinished.
+            turn->finish(0, true);
             if (host.setStatus)
                 host.setStatus(QString());
         }
     } catch (const Abort&) {
+        turn.reset();
         db.disconnect();
         throw;
     } catch (...) {
         // No work on a half-upgraded database: the next sign-on connects again
-        // and the upgrade resumes; the stored version is still the old one.
+        // and finds the update unfinished (its record is written last).
+        turn.reset();
         ui().errorBox(errorBoxText(currentExceptionText()) +
                       QStringLiteral("\n\nA copy of the database as it was before the update: %1")
                           .arg(QDir::toNativeSeparators(backup)));

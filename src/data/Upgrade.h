@@ -32,6 +32,10 @@ void CheckDatabaseVersion(Connection& db, const QString& programFolder, const Up
 // the server's folder (the server writes it).
 QString upgradeBackupPath(const fb::Location& where, const QString& programFolder, int version, const QDateTime& at);
 
+// What a server user who may not change the database's structure is told when
+// it needs an update.
+QString ownerMustSignOnText();
+
 // The version read by the last CheckDatabaseVersion (kept for the whole run).
 int DatabaseVersion();
 

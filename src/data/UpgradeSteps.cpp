@@ -1,6 +1,7 @@
 #include "UpgradeSteps.h"
 
 #include "Connection.h"
+#include "DatasetFb.h"
 #include "Errors.h"
 #include "Firebird.h"
 #include "SchemaCatalogue.h"
@@ -737,7 +738,12 @@ void UpgradeSchemaPart2(Upgrader& u, int storedVersion)
     bringLedgerUpToDate(u);
     ensureFreshObjects(u);
     u.flush();
-    writeVersion(u.db(), schema::RequiredSchemaVersion);
+    if (u.turn()) {
+        u.turn()->finish(schema::RequiredSchemaVersion, true);
+    } else {
+        markLedgerCurrent(u.db());
+        writeVersion(u.db(), schema::RequiredSchemaVersion);
+    }
     if (u.host().setStatus)
         u.host().setStatus(QString());
 }

@@ -12,10 +12,16 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <memory>
 
 class Connection;
+namespace fbx {
+class Transaction;
+}
 
 namespace upgrade {
+
+class UpgradeTurn;
 
 class Upgrader;
 
@@ -43,6 +49,9 @@ public:
     ~Upgrader();
 
     Connection& db() { return db_; }
+    // The update's turn: the final write goes through it (none: written at once).
+    void setTurn(UpgradeTurn* turn) { turn_ = turn; }
+    UpgradeTurn* turn() const { return turn_; }
     const QString& programFolder() const { return programFolder_; }
     const UpgradeHost& host() const { return host_; }
 
@@ -145,6 +154,7 @@ private:
     static void trace(const QString& sql, const std::function<void()>& run);
 
     Connection& db_;
+    UpgradeTurn* turn_ = nullptr;
     QString programFolder_;
     UpgradeHost host_;
     QStringList deferred_;
@@ -173,14 +183,43 @@ void runSteps(Upgrader& up, int from, int to);
 // the data refuses are listed in one message and passed over.
 void ensureFreshObjects(Upgrader& up);
 
-// True when the database keeps its member ledger as this program does
-// (TRANSACTION_TOTALS and TRANSACTIONS_LOCK_MEMBER are there).
+// True when the database records the member ledger's step as done
+// (DB_VERSION_STEPS; the version number stays 942 through it).
 bool ledgerCurrent(Connection& db);
 // Brings the member ledger's table, procedures and triggers (those present under
-// this program's names) to this program's bodies, fills the per-member totals
-// and mends the running balances. Missing triggers and procedures are left to
-// ensureFreshObjects.
+// this program's names) to this program's bodies, then, with the ledger's tables
+// taken for the step (other users' open changes waited for, a bounded while),
+// fills the per-member totals and mends the running and membership balances.
+// Missing triggers and procedures are left to ensureFreshObjects. The step is
+// recorded as done by markLedgerCurrent (or UpgradeTurn::finish), last.
 void bringLedgerUpToDate(Upgrader& up);
+// Time in ms of each part of the last bringLedgerUpToDate.
+const QList<QPair<QString, double>>& lastLedgerStepParts();
+// Records the ledger's step as done, in `tr` (committed by its owner) or at once.
+void markLedgerCurrent(Connection& db, fbx::Transaction* tr = nullptr);
+// True when the signed-on server user may change the database's structure
+// (its owner, SYSDBA or the administrator role).
+bool mayChangeStructure(Connection& db);
+
+// The one program updating a database: holds the lock of the DB_VERSION row
+// from the start of an update to its final write, so a second program
+// connecting meanwhile waits (up to `waitSeconds`, then AppError) and then
+// finds the update done. Ends without a write (rolled back) unless finished.
+class UpgradeTurn {
+public:
+    UpgradeTurn(Connection& db, const std::function<void(const QString&)>& setStatus, int waitSeconds = 180);
+    ~UpgradeTurn();
+    UpgradeTurn(const UpgradeTurn&) = delete;
+    UpgradeTurn& operator=(const UpgradeTurn&) = delete;
+    // Writes the version (when > 0) and the ledger's record, then commits: the last write of an update.
+    void finish(int version, bool ledgerDone);
+    void release();
+    bool open() const { return bool(tr_); }
+
+private:
+    Connection& db_;
+    std::unique_ptr<fbx::Transaction> tr_;
+};
 
 // The two routines of the upgrade: steps up to 920, then the rest and the final write.
 void UpgradeSchemaPart1(Upgrader& up, int storedVersion);

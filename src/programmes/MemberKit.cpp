@@ -2,6 +2,7 @@
 
 #include "Dataset.h"
 #include "DbControls.h"
+#include "Errors.h"
 #include "Guard.h"
 #include "PageKit.h"
 #include "TLcComboBox.h"
@@ -47,6 +48,23 @@ std::pair<QPushButton*, QPushButton*> addExitButtons(QWidget* dialog, QVBoxLayou
     buttons->addWidget(cancel);
     lay->addLayout(buttons);
     return {save, cancel};
+}
+
+QString amountTooLargeText()
+{
+    return QStringLiteral("This transaction was not saved: it would take the member's balance past "
+                          "9,999,999,999,999.99, the largest amount the program keeps.");
+}
+
+void changeLedger(const std::function<void()>& change)
+{
+    try {
+        change();
+    } catch (const DbError& e) {
+        if (e.message().contains(QLatin1String("LEDGER_AMOUNT_TOO_LARGE")))
+            throw AppError(amountTooLargeText());
+        throw;
+    }
 }
 
 } // namespace memberkit

@@ -3,6 +3,7 @@
 // their key into a column of the dialog's row, the comment box, and the two
 // exit buttons.
 #include <QString>
+#include <functional>
 #include <utility>
 
 class Dataset;
@@ -20,5 +21,11 @@ TLcComboBox* combo(QWidget* parent, const char* name, Dataset* row, const char* 
 void addComment(QGridLayout* grid, int& r, Dataset* row, const QString& caption);
 // "Exit, Save" and "Exit, Don't Save" at the bottom right of `lay`.
 std::pair<QPushButton*, QPushButton*> addExitButtons(QWidget* dialog, QVBoxLayout* lay);
+
+// Runs a change of the ledger; the database's refusal of a balance past the
+// largest amount comes back as an AppError in the program's words.
+void changeLedger(const std::function<void()>& change);
+// The words of that refusal.
+QString amountTooLargeText();
 
 } // namespace memberkit

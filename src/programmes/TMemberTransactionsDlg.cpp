@@ -231,7 +231,7 @@ void TMemberTransactionsDlg::btnSaveClick()
         qTransaction->setValue(kAmount, amount);
     }
     try {
-        qTransaction->post();
+        memberkit::changeLedger([this] { qTransaction->post(); });
     } catch (...) {
         if (credit && qTransaction->isEditing())
             qTransaction->setValue(kAmount, typed);

@@ -1,6 +1,7 @@
 #include "TTransactionsPage.h"
 
 #include "DM1.h"
+#include "MemberKit.h"
 #include "Dataset.h"
 #include "DbBars.h"
 #include "DbControls.h"
@@ -294,9 +295,13 @@ void TTransactionsPage::btnPerformCorrectionClick()
         comment = dlg.edComment->text();
     }
     // Key and comment go as bound values: any text reaches the procedure as typed.
-    const int result = Dataset::scalar(*DM1->dbMain, QStringLiteral("EXECUTE PROCEDURE PERFORM_CORRECTION(:ID, :C)"),
-                                       {{QStringLiteral("ID"), id}, {QStringLiteral("C"), comment}})
-                           .toInt();
+    // The reversal takes the member's turn: it may wait for another user's post.
+    int result = 0;
+    memberkit::changeLedger([&] {
+        result = Dataset::scalar(*DM1->dbMain, QStringLiteral("EXECUTE PROCEDURE PERFORM_CORRECTION(:ID, :C)"),
+                                 {{QStringLiteral("ID"), id}, {QStringLiteral("C"), comment}}, true)
+                     .toInt();
+    });
     if (result == 0)
         ui().message(alreadyCorrectedText());
     rereadAfterChange();

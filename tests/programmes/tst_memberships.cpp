@@ -6,6 +6,7 @@
 #include "DbGrid.h"
 #include "Errors.h"
 #include "ModalRunner.h"
+#include "MemberKit.h"
 #include "ModalScope.h"
 #include "PropertyFixture.h"
 #include "RecordingUi.h"
@@ -502,6 +503,56 @@ private slots:
         t.NewRecord(f.prop, TMemberTransactionsDlg::Debit);
         t.qTransaction->setValue("AMOUNT", "9999999999999.99");
         QCOMPARE(t.edAmount->text(), QString("9999999999999.99"));
+    }
+
+    // Two credits of the largest amount: the second would take the balances
+    // past what the columns hold; it is refused in the program's words, the
+    // typed amount kept, and nothing of it stored.
+    void balancePastTheLargestAmountRefused()
+    {
+        RecordingUi ui;
+        MemberFixture f;
+        f.exec("INSERT INTO MEMBERSHIPS (MEMBERSHIPS_ID, PROPERTY_ID, COMPENSATION_TYPE_ID) VALUES (80, :P, 1)",
+               {{"P", f.prop}});
+        f.exec("UPDATE PROPERTY SET MEMBERSHIPS_ID = 80 WHERE PROPERTY_ID = :P", {{"P", f.prop}});
+        TTransactionsPage* page = f.showPage();
+        f.toBirch();
+        Dialogs d;
+        bool stayed = false;
+        QString kept;
+        d.transaction = [&](TMemberTransactionsDlg& t) {
+            choose(t.cbCompensationTypes, "Dollars");
+            typeInto(t.edAmount, "9999999999999.99");
+            QTest::mouseClick(t.btnSave, Qt::LeftButton);
+            stayed = t.isVisible();
+            kept = t.edAmount->text();
+            if (stayed)
+                QTest::mouseClick(t.btnCancel, Qt::LeftButton);
+        };
+        QTest::mouseClick(page->AddNewCredit, Qt::LeftButton);
+        QVERIFY2(!stayed && ui.errors.isEmpty(), qPrintable(ui.errors.join('\n')));
+        QTest::mouseClick(page->AddNewCredit, Qt::LeftButton);
+        QVERIFY(stayed);
+        QCOMPARE(kept, QString("9999999999999.99"));
+        QCOMPARE(ui.errors.size(), 1);
+        QVERIFY2(ui.errors.first().startsWith(memberkit::amountTooLargeText()), qPrintable(ui.errors.first()));
+        QCOMPARE(f.count("SELECT COUNT(*) FROM TRANSACTIONS"), 1);
+        QCOMPARE(f.scalar("SELECT CAST(BALANCE_DOLLARS AS VARCHAR(30)) FROM MEMBERSHIPS WHERE PROPERTY_ID = :P",
+                          {{"P", f.prop}})
+                     .toString(),
+                 QString("-9999999999999.99"));
+        QCOMPARE(f.scalar("SELECT CAST(DOLLARS AS VARCHAR(30)) FROM TRANSACTION_TOTALS WHERE PROPERTY_ID = :P",
+                          {{"P", f.prop}})
+                     .toString(),
+                 QString("-9999999999999.99"));
+        // A debit brings it back within bounds: the ledger goes on.
+        d.transaction = enter("Dollars", "1.99");
+        QTest::mouseClick(page->btnAddNewDebit, Qt::LeftButton);
+        QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('\n')));
+        QCOMPARE(f.scalar("SELECT CAST(BALANCE_DOLLARS AS VARCHAR(30)) FROM MEMBERSHIPS WHERE PROPERTY_ID = :P",
+                          {{"P", f.prop}})
+                     .toString(),
+                 QString("-9999999999998.00"));
     }
 
     // The comment box takes no more than its column: 300 characters typed, 255

@@ -8,11 +8,14 @@
 #include "DatasetFb.h"
 #include "Errors.h"
 #include "Firebird.h"
+#include "IndexStatistics.h"
 #include "WmTest.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTest>
 #include <QThread>
 #include <functional>
@@ -81,11 +84,24 @@ struct Holder {
     void commit() { tr->commit(); }
 };
 
-// Lets the other user reach the row the holder has, then ends the holder's write.
-void commitAfterTheOtherWaits(Holder& h)
+// Ends the holder's write once the monitoring tables show the other user's
+// statement (its text holds `part`) running, held by the holder's lock.
+bool commitAfterTheOtherWaits(Holder& h, Connection& watcher, const QString& part)
 {
-    QThread::msleep(400);
+    QElapsedTimer t;
+    t.start();
+    bool seen = false;
+    while (!seen && t.elapsed() < 8000) {
+        seen = Dataset::scalar(watcher, QStringLiteral("SELECT COUNT(*) FROM MON$STATEMENTS S "
+                                                       "WHERE S.MON$STATE = 1 AND S.MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
+                                                       "AND S.MON$SQL_TEXT CONTAINING :T"),
+                               {{QStringLiteral("T"), part}})
+                   .toInt() > 0;
+        if (!seen)
+            QThread::msleep(20);
+    }
     h.commit();
+    return seen;
 }
 
 } // namespace
@@ -109,7 +125,8 @@ class TestLedgerConcurrency : public QObject {
     int post(int property, double amount, int compensation = 1)
     {
         const int id = newKey();
-        Dataset::execute(*conn_, QString::fromLatin1(kInsert), {{"ID", id}, {"P", property}, {"C", compensation}, {"A", amount}});
+        Dataset::execute(*conn_, QString::fromLatin1(kInsert), {{"ID", id}, {"P", property}, {"C", compensation}, {"A", amount}},
+                         true);
         return id;
     }
     // Rows whose running balance is not the sum of the member's rows up to them,
@@ -167,9 +184,10 @@ private slots:
             first.run(QStringLiteral("EXECUTE PROCEDURE PERFORM_CORRECTION(:ID, 'first')"), {{"ID", t}}).toInt();
         QVERIFY(firstResult > t);
         OtherUser second(where_, [t](Connection& c) {
-            return Dataset::scalar(c, QStringLiteral("EXECUTE PROCEDURE PERFORM_CORRECTION(:ID, 'second')"), {{"ID", t}});
+            return Dataset::scalar(c, QStringLiteral("EXECUTE PROCEDURE PERFORM_CORRECTION(:ID, 'second')"), {{"ID", t}},
+                                   true);
         });
-        commitAfterTheOtherWaits(first);
+        QVERIFY(commitAfterTheOtherWaits(first, *conn_, QStringLiteral("'second'")));
         second.join();
         QVERIFY2(second.error.isEmpty(), qPrintable(second.error));
         QCOMPARE(second.result.toInt(), 0);
@@ -200,16 +218,17 @@ private slots:
         Holder editor(where_, QStringLiteral("edit"));
         editor.run(QStringLiteral("UPDATE TRANSACTIONS SET COMMENT = 'edited' WHERE TRANSACTIONS_ID = :ID"), {{"ID", t}});
         OtherUser reverser(where_, [t](Connection& c) {
-            return Dataset::scalar(c, QStringLiteral("EXECUTE PROCEDURE PERFORM_CORRECTION(:ID, 'undo')"), {{"ID", t}});
+            return Dataset::scalar(c, QStringLiteral("EXECUTE PROCEDURE PERFORM_CORRECTION(:ID, 'undo')"), {{"ID", t}}, true);
         });
-        commitAfterTheOtherWaits(editor);
+        QVERIFY(commitAfterTheOtherWaits(editor, *conn_, QStringLiteral("'undo'")));
         reverser.join();
         QVERIFY2(reverser.error.startsWith(QStringLiteral("Another user is changing this record right now")),
                  qPrintable(reverser.error));
         QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM TRANSACTIONS WHERE PROPERTY_ID = :P"), {{"P", p}}).toInt(), 1);
         checkLedger(p);
         // Once the other user is through, the reversal goes.
-        QVERIFY(scalar(QStringLiteral("EXECUTE PROCEDURE PERFORM_CORRECTION(:ID, 'undo')"), {{"ID", t}}).toInt() > t);
+        QVERIFY(Dataset::scalar(*conn_, QStringLiteral("EXECUTE PROCEDURE PERFORM_CORRECTION(:ID, 'undo')"), {{"ID", t}}, true)
+                    .toInt() > t);
         checkLedger(p);
     }
 
@@ -236,13 +255,13 @@ private slots:
         const int larger = newKey();
         const fb::Location where = where_;
         auto otherPost = [=](Connection& c) {
-            return Dataset::execute(c, QString::fromLatin1(kInsert), {{"ID", larger}, {"P", p}, {"C", 1}, {"A", 7.25}});
+            return Dataset::execute(c, QString::fromLatin1(kInsert), {{"ID", larger}, {"P", p}, {"C", 1}, {"A", 7.25}}, true);
         };
         Holder h(where_, QStringLiteral("post"));
         if (smallerHeld) {
             h.run(QString::fromLatin1(kInsert), {{"ID", smaller}, {"P", p}, {"C", 1}, {"A", 30}});
             OtherUser other(where, otherPost);
-            commitAfterTheOtherWaits(h);
+            QVERIFY(commitAfterTheOtherWaits(h, *conn_, QStringLiteral("INSERT INTO TRANSACTIONS")));
             other.join();
             QVERIFY2(other.error.isEmpty(), qPrintable(other.error));
         } else {
@@ -254,6 +273,129 @@ private slots:
         }
         post(p, -3.5);
         checkLedger(p);
+    }
+
+    // A statement that takes no member's turn meets another user's open edit:
+    // told at once, in the user's words.
+    void otherStatementToldAtOnce()
+    {
+        const int p = addProperty(true);
+        Holder editor(where_, QStringLiteral("prop"));
+        editor.run(QStringLiteral("UPDATE PROPERTY SET PROPERTY_NAME = 'Edited' WHERE PROPERTY_ID = :P"), {{"P", p}});
+        QElapsedTimer t;
+        t.start();
+        try {
+            Dataset::execute(*conn_, QStringLiteral("UPDATE PROPERTY SET MEMBERSHIPS_ID = 1 WHERE PROPERTY_ID = :P"), {{"P", p}});
+            QFAIL("the held row was changed");
+        } catch (const DbError& e) {
+            QVERIFY2(e.message().startsWith(QStringLiteral("Another user is changing this record right now")),
+                     qPrintable(e.message()));
+        }
+        QVERIFY2(t.elapsed() < 1000, qPrintable(QString::number(t.elapsed())));
+    }
+
+    // A post behind another user's post that stays open: the message comes
+    // within the bound (one wait, not one per retry) and nothing is stored.
+    void postBehindOpenPostToldWithinBound()
+    {
+        const int p = addProperty(true);
+        post(p, 10);
+        Holder h(where_, QStringLiteral("open"));
+        h.run(QString::fromLatin1(kInsert), {{"ID", newKey()}, {"P", p}, {"C", 1}, {"A", 1}});
+        const int id = newKey();
+        QElapsedTimer t;
+        t.start();
+        try {
+            Dataset::execute(*conn_, QString::fromLatin1(kInsert), {{"ID", id}, {"P", p}, {"C", 1}, {"A", 2}}, true);
+            QFAIL("the post went through a held member");
+        } catch (const DbError& e) {
+            QVERIFY2(e.message().startsWith(QStringLiteral("Another user is changing this record right now")),
+                     qPrintable(e.message()));
+        }
+        const qint64 ms = t.elapsed();
+        qInfo("post behind an open post: told after %lld ms", ms);
+        QVERIFY2(ms >= 8000 && ms <= 10500, qPrintable(QString::number(ms)));
+        h.tr->rollback();
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM TRANSACTIONS WHERE TRANSACTIONS_ID = :ID"), {{"ID", id}}).toInt(), 0);
+        checkLedger(p);
+    }
+
+    // A member whose kept totals row is gone gets it back from its rows, on a
+    // post and on a delete.
+    void memberWithoutTotalsRow()
+    {
+        const int p = addProperty(true);
+        post(p, 40);
+        const int second = post(p, 2.5);
+        Dataset::execute(*conn_, QStringLiteral("DELETE FROM TRANSACTION_TOTALS WHERE PROPERTY_ID = :P"), {{"P", p}});
+        post(p, 1);
+        checkLedger(p);
+        Dataset::execute(*conn_, QStringLiteral("DELETE FROM TRANSACTION_TOTALS WHERE PROPERTY_ID = :P"), {{"P", p}});
+        Dataset::execute(*conn_, QStringLiteral("DELETE FROM TRANSACTIONS WHERE TRANSACTIONS_ID = :ID"), {{"ID", second}},
+                         true);
+        checkLedger(p);
+        QCOMPARE(scalar(QStringLiteral("SELECT DOLLAR_ROWS FROM TRANSACTION_TOTALS WHERE PROPERTY_ID = :P"), {{"P", p}}).toInt(),
+                 2);
+    }
+
+    // A reversal of a transaction already reversed is told without waiting for
+    // another user's open post on the member.
+    void secondReversalToldWithoutWaiting()
+    {
+        const int p = addProperty(true);
+        const int t = post(p, 5);
+        QVERIFY(Dataset::scalar(*conn_, QStringLiteral("EXECUTE PROCEDURE PERFORM_CORRECTION(:ID, 'one')"), {{"ID", t}}, true)
+                    .toInt() > t);
+        Holder h(where_, QStringLiteral("member"));
+        h.run(QString::fromLatin1(kInsert), {{"ID", newKey()}, {"P", p}, {"C", 1}, {"A", 1}});
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(Dataset::scalar(*conn_, QStringLiteral("EXECUTE PROCEDURE PERFORM_CORRECTION(:ID, 'two')"), {{"ID", t}}, true)
+                     .toInt(),
+                 0);
+        QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+        h.commit();
+        checkLedger(p);
+    }
+
+    // A program that quits while its statistics run goes on (300,000
+    // transactions) ends at once and cleanly; a run of another program under
+    // way is left alone quietly.
+    void statisticsRunEndsWithTheProgram()
+    {
+        conn_->executeImmediate(QStringLiteral(
+            "EXECUTE BLOCK AS DECLARE I INTEGER = 0; DECLARE D INTEGER; DECLARE P INTEGER; BEGIN\n"
+            "  D = RDB$SET_CONTEXT('USER_TRANSACTION', 'WM_REBALANCING', '1');\n"
+            "  P = GEN_ID(GEN_PROPERTY_ID, 1);\n"
+            "  INSERT INTO PROPERTY (PROPERTY_ID, PROPERTY_NAME) VALUES (:P, 'Bulk');\n"
+            "  WHILE (I < 300000) DO BEGIN\n"
+            "    INSERT INTO TRANSACTIONS (TRANSACTIONS_ID, PROPERTY_ID, DOLLARS_OR_POINTS, AMOUNT, CORRECTION_OPPOSITE_ID)\n"
+            "      VALUES (GEN_ID(GEN_TRANSACTIONS_ID, 1), :P, 1, 1, :I);\n"
+            "    I = I + 1;\n"
+            "  END\n"
+            "END"));
+        const QVariant before = scalar(QStringLiteral("SELECT MAX(COMPUTED_AT) FROM INDEX_STATISTICS_RUN"));
+        QProcess child;
+        child.start(QStringLiteral(WM_STATISTICS_CHILD), {where_.host, where_.password, where_.path, QStringLiteral("400")});
+        QVERIFY(child.waitForStarted());
+        QVERIFY(child.waitForReadyRead(20000));
+        const QByteArray said = child.readLine().trimmed();
+        QElapsedTimer t;
+        t.start();
+        QVERIFY(child.waitForFinished(10000));
+        const qint64 ms = t.elapsed();
+        qInfo("statistics run going at quit: %s; program ended %lld ms after", said.constData(), ms);
+        QCOMPARE(said, QByteArray("quit 1"));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+        QVERIFY2(ms < 1000, qPrintable(QString::number(ms)));
+        // Nothing of the stopped run was noted.
+        QCOMPARE(scalar(QStringLiteral("SELECT MAX(COMPUTED_AT) FROM INDEX_STATISTICS_RUN")), before);
+
+        fb::RawAttachment other(where_);
+        QVERIFY(other.holdTable(QStringLiteral("INDEX_STATISTICS_RUN")));
+        indexstats::recompute(where_);
+        QCOMPARE(scalar(QStringLiteral("SELECT MAX(COMPUTED_AT) FROM INDEX_STATISTICS_RUN")), before);
     }
 };
 

@@ -7,7 +7,9 @@
 #include "SchemaFixture.h"
 #include "WmTest.h"
 
+#include <QRegularExpression>
 #include <QTest>
+#include <tuple>
 #include <memory>
 
 class TestSchemaBalances : public QObject {
@@ -52,6 +54,41 @@ class TestSchemaBalances : public QObject {
         QString quoted = comment;
         quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
         return s->scalar(QStringLiteral("EXECUTE PROCEDURE PERFORM_CORRECTION(%1,'%2' )").arg(transaction).arg(quoted)).toInt();
+    }
+
+    // Every statement on TRANSACTIONS in the source of a procedure or trigger, as
+    // a statement of its own: selects up to their INTO (or the bracket of their
+    // EXISTS), updates and deletes up to their end; names of variables and of
+    // the NEW and OLD rows stand as a value.
+    static QStringList transactionStatements(const QString& source)
+    {
+        static const QRegularExpression start(QStringLiteral("\\b(SELECT|UPDATE TRANSACTIONS|DELETE FROM TRANSACTIONS)\\b"));
+        static const QRegularExpression names(QStringLiteral("(:[A-Z_]+|\\b(NEW|OLD)\\.[A-Z_]+)"));
+        QStringList out;
+        for (auto it = start.globalMatch(source); it.hasNext();) {
+            const auto m = it.next();
+            const qsizetype from = m.capturedStart();
+            int depth = 0;
+            qsizetype to = from;
+            for (; to < source.size(); ++to) {
+                const QChar c = source.at(to);
+                if (c == QLatin1Char('('))
+                    ++depth;
+                else if (c == QLatin1Char(')') && --depth < 0)
+                    break;
+                else if (c == QLatin1Char(';'))
+                    break;
+                else if (depth == 0 && m.captured(1) == QLatin1String("SELECT")
+                         && source.mid(to).startsWith(QLatin1String("INTO")) && source.at(to - 1).isSpace())
+                    break;
+            }
+            QString sql = source.mid(from, to - from);
+            if (!sql.contains(QRegularExpression(QStringLiteral("\\bFROM TRANSACTIONS\\b|^UPDATE TRANSACTIONS|^DELETE"))))
+                continue;
+            sql.replace(names, QStringLiteral("1"));
+            out << sql.simplified();
+        }
+        return out;
     }
 
 private slots:
@@ -215,6 +252,30 @@ private slots:
         QCOMPARE(s.scalar("SELECT BALANCE_DOLLARS FROM TRANSACTIONS WHERE TRANSACTIONS_ID = "
                           "(SELECT MAX(TRANSACTIONS_ID) FROM TRANSACTIONS)").toDouble(),
                  402.0);
+
+        // Every statement on TRANSACTIONS of the ledger's procedures and triggers
+        // reads by an index, with these statistics never computed.
+        int statements = 0;
+        for (const auto& [table, column, name] :
+             {std::tuple{"RDB$PROCEDURES", "RDB$PROCEDURE_SOURCE", "TRANSACTIONS_REBALANCE"},
+              std::tuple{"RDB$PROCEDURES", "RDB$PROCEDURE_SOURCE", "PERFORM_CORRECTION"},
+              std::tuple{"RDB$PROCEDURES", "RDB$PROCEDURE_SOURCE", "TRANSACTIONS_LOCK_MEMBER"},
+              std::tuple{"RDB$TRIGGERS", "RDB$TRIGGER_SOURCE", "TRANSACTIONS_BIU_BALANCE"},
+              std::tuple{"RDB$TRIGGERS", "RDB$TRIGGER_SOURCE", "TRANSACTIONS_AIUD_BALANCE"}}) {
+            const QString key = QLatin1String(table) == QLatin1String("RDB$TRIGGERS") ? QStringLiteral("RDB$TRIGGER_NAME")
+                                                                                      : QStringLiteral("RDB$PROCEDURE_NAME");
+            const QString body = s.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                                              .arg(QLatin1String(column), QLatin1String(table), key),
+                                          {QString::fromLatin1(name)})
+                                     .toString();
+            for (const QString& sql : transactionStatements(body)) {
+                const QString plan = fb::statementPlan(s.db(), sql);
+                QVERIFY2(!plan.isEmpty() && !plan.contains(QStringLiteral("NATURAL")),
+                         qPrintable(QStringLiteral("%1: %2\n%3").arg(QLatin1String(name), sql, plan)));
+                ++statements;
+            }
+        }
+        QVERIFY2(statements >= 12, qPrintable(QString::number(statements)));
 
         // The program's statistics run: figures of the data, and the time noted.
         Connection c(QStringLiteral("statistics"));

@@ -165,8 +165,11 @@ public:
     // One-off statements on a connection, values bound by name (":NAME"), committed
     // at once. Statements with procedure or trigger bodies (whose own ":name"
     // references must stay) go through Connection::executeImmediate instead.
-    static int execute(Connection& c, const QString& sql, const QVariantMap& params = {});
-    static QVariant scalar(Connection& c, const QString& sql, const QVariantMap& params = {});
+    // A row another user holds is told at once; with `waitForLocks` the statement
+    // waits for it a few seconds (wait cursor) first, as the member ledger's do.
+    static int execute(Connection& c, const QString& sql, const QVariantMap& params = {}, bool waitForLocks = false);
+    static QVariant scalar(Connection& c, const QString& sql, const QVariantMap& params = {},
+                           bool waitForLocks = false);
     // The next value of a generator ("SELECT GEN_ID(<gen>, 1) FROM RDB$DATABASE").
     static qint64 nextGeneratorValue(Connection& c, const QString& generator);
 
@@ -451,8 +454,8 @@ private:
     static QString rowKeyText(const Row& row, const QList<int>& keyCols);
     int countRows();
     void readRowsOnce();
-    static int executeOnce(Connection& c, const QString& sql, const QVariantMap& params);
-    static QVariant scalarOnce(Connection& c, const QString& sql, const QVariantMap& params);
+    static int executeOnce(Connection& c, const QString& sql, const QVariantMap& params, bool waitForLocks);
+    static QVariant scalarOnce(Connection& c, const QString& sql, const QVariantMap& params, bool waitForLocks);
     // A conflict with another user's write, in the user's words (other errors as they are).
     static DbError conflictInUserWords(const DbError& e);
     QString buildSelect(QVariantList* values) const;

@@ -31,6 +31,11 @@ public:
     // rather than failing at once (the member ledger's posts take turns).
     enum Kind { Read, Write, WaitingWrite };
     Transaction(QSqlDatabase& db, Kind kind);
+    // A read-committed write that waits up to `lockTimeoutSeconds` for a lock
+    // another transaction holds, with `protectedTables` reserved: other users'
+    // writes to them wait until this transaction ends (its start waits for
+    // theirs).
+    Transaction(QSqlDatabase& db, int lockTimeoutSeconds, const QStringList& protectedTables = {});
     ~Transaction();                 // rolls back when neither committed nor rolled back
     void commit();
     void rollback();

@@ -227,16 +227,17 @@ DbError Dataset::conflictInUserWords(const DbError& e)
                    e.sqlCode(), e.gdsCode(), e.kind());
 }
 
-int Dataset::execute(Connection& c, const QString& sql, const QVariantMap& params)
+int Dataset::execute(Connection& c, const QString& sql, const QVariantMap& params, bool waitForLocks)
 {
+    const dstx::LockWaitCursor cursor(waitForLocks);
     try {
-        return withReconnect(&c, [&] { return executeOnce(c, sql, params); });
+        return withReconnect(&c, [&] { return executeOnce(c, sql, params, waitForLocks); });
     } catch (const DbError& e) {
         throw conflictInUserWords(e);
     }
 }
 
-int Dataset::executeOnce(Connection& c, const QString& sql, const QVariantMap& params)
+int Dataset::executeOnce(Connection& c, const QString& sql, const QVariantMap& params, bool waitForLocks)
 {
     QVariantList values;
     const QString pos = positionalWithValues(sql, params, values);
@@ -244,7 +245,7 @@ int Dataset::executeOnce(Connection& c, const QString& sql, const QVariantMap& p
     fbx::Statement st;
     st.prepare(db, pos);
     // Nothing of a failed statement stays: the transaction is rolled back.
-    fbx::Transaction tr(db, fbx::Transaction::WaitingWrite);
+    fbx::Transaction tr(db, waitForLocks ? fbx::Transaction::WaitingWrite : fbx::Transaction::Write);
     st.execute(tr, values);
     const int n = st.rowsAffected();
     if (st.isSelect()) {
@@ -256,16 +257,17 @@ int Dataset::executeOnce(Connection& c, const QString& sql, const QVariantMap& p
     return n;
 }
 
-QVariant Dataset::scalar(Connection& c, const QString& sql, const QVariantMap& params)
+QVariant Dataset::scalar(Connection& c, const QString& sql, const QVariantMap& params, bool waitForLocks)
 {
+    const dstx::LockWaitCursor cursor(waitForLocks);
     try {
-        return withReconnect(&c, [&] { return scalarOnce(c, sql, params); });
+        return withReconnect(&c, [&] { return scalarOnce(c, sql, params, waitForLocks); });
     } catch (const DbError& e) {
         throw conflictInUserWords(e);
     }
 }
 
-QVariant Dataset::scalarOnce(Connection& c, const QString& sql, const QVariantMap& params)
+QVariant Dataset::scalarOnce(Connection& c, const QString& sql, const QVariantMap& params, bool waitForLocks)
 {
     QVariantList values;
     const QString pos = positionalWithValues(sql, params, values);
@@ -273,7 +275,7 @@ QVariant Dataset::scalarOnce(Connection& c, const QString& sql, const QVariantMa
     fbx::Statement st;
     st.prepare(db, pos);
     // Selects may call procedures that write (generators): a write transaction.
-    fbx::Transaction tr(db, fbx::Transaction::WaitingWrite);
+    fbx::Transaction tr(db, waitForLocks ? fbx::Transaction::WaitingWrite : fbx::Transaction::Write);
     st.execute(tr, values);
     QVector<QVariant> row;
     QVariant result;

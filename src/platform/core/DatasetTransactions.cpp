@@ -1,5 +1,9 @@
 #include "DatasetTransactions.h"
 
+#include <QCursor>
+#include <QGuiApplication>
+#include <QThread>
+
 namespace dstx {
 
 namespace {
@@ -56,6 +60,21 @@ SharedRead::~SharedRead()
 {
     if (tr && g_read == tr)
         g_read.reset();
+}
+
+LockWaitCursor::LockWaitCursor(bool on)
+{
+    if (!on || !qobject_cast<QGuiApplication*>(QCoreApplication::instance())
+        || QThread::currentThread() != QCoreApplication::instance()->thread())
+        return;
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    set_ = true;
+}
+
+LockWaitCursor::~LockWaitCursor()
+{
+    if (set_)
+        QGuiApplication::restoreOverrideCursor();
 }
 
 } // namespace dstx
