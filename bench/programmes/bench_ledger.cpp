@@ -421,6 +421,8 @@ void boundedWait(const fb::Location& where, int property)
             dialogPost(ds, property, 2);
         } catch (const AppError& e) {
             told = e.message().section(QLatin1Char('\n'), 0, 0);
+            if (ds.isEditing())
+                ds.cancel();
         }
         const double waited = ms(t);
         ds.close();

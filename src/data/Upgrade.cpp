@@ -102,9 +102,14 @@ void CheckDatabaseVersion(Connection& db, const QString& programFolder, const Up
         db.disconnect();
         throw Abort();
     }
+    // The steps of older versions run as they always did: a long transaction
+    // held meanwhile would keep the rows they delete from being cleared away,
+    // and the keys added after those deletes would still find them.
+    if (steps)
+        turn->release();
     try {
         upgrade::Upgrader u(db, programFolder, host);
-        u.setTurn(turn.get());
+        u.setTurn(steps ? nullptr : turn.get());
         if (steps) {
             upgrade::UpgradeSchemaPart1(u, g_databaseVersion);
             upgrade::UpgradeSchemaPart2(u, g_databaseVersion);

@@ -546,6 +546,7 @@ private slots:
                      .toString(),
                  QString("-9999999999999.99"));
         // A debit brings it back within bounds: the ledger goes on.
+        ui.clear();
         d.transaction = enter("Dollars", "1.99");
         QTest::mouseClick(page->btnAddNewDebit, Qt::LeftButton);
         QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('\n')));

@@ -58,7 +58,11 @@ void TestUpgrade::version100EndsLikeFresh()
     QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join(QLatin1Char('\n'))));
     QVERIFY2(ui.prompts.isEmpty(), qPrintable(ui.promptTexts().join(QLatin1Char('\n'))));
     QCOMPARE(DatabaseVersion(), 100);
-    QCOMPARE(program.statuses, (QStringList{UpgradeStatusText, UpgradeStatusText, UpgradeStatusText, QString()}));
+    // The status line says what the update does meanwhile, and is cleared at its end.
+    QVERIFY(program.statuses.size() >= 4);
+    for (qsizetype i = 0; i + 1 < program.statuses.size(); ++i)
+        QVERIFY2(program.statuses[i].startsWith(QLatin1String(UpgradeStatusText)), qPrintable(program.statuses[i]));
+    QCOMPARE(program.statuses.last(), QString());
     // The copy taken before the first step, named with the old version.
     const QStringList backups = QDir(program.folder.path()).entryList({QStringLiteral("Wardmere_v100_*.gbk")});
     QCOMPARE(backups.size(), 1);

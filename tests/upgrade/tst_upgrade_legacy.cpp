@@ -62,6 +62,8 @@ const QList<Deliberate> kEndPassBrings = {
     {"TRANSACTION_TOTALS", "member ledger's totals and lock, brought with the ledger after the steps"},
     {"TRANSACTIONS_LOCK_MEMBER", "member ledger's lock, brought with the ledger after the steps"},
     {"INDEX_STATISTICS_RUN", "time of the last statistics run, brought with the ledger after the steps"},
+    {"DB_VERSION_STEPS", "record of the ledger's step, brought with the ledger after the steps"},
+    {"LEDGER_AMOUNT_TOO_LARGE", "the ledger's refusal of a balance past the largest amount, brought with the ledger"},
 };
 
 } // namespace
