@@ -14,6 +14,7 @@
 //     defaults: 1000 10000 40 1 5 20
 //   The server: WM_TEST_FB_HOST and WM_TEST_FB_PASSWORD (scripts/test-server.sh).
 //   WM_BENCH_FORCED_WRITES=off runs the clients with forced writes off.
+//   The figures of the last run by hand are kept in bench_ledger_figures.txt beside this file.
 #include "Connection.h"
 #include "CreateDatabase.h"
 #include "Dataset.h"
@@ -171,6 +172,9 @@ void build(const fb::Location& where, int properties, int transactions)
         upgrade::bringLedgerUpToDate(u);
         u.flush();
         earlier::makeEarlierLedger(c.db());
+        // The versions the mend left behind go now (a full read collects them),
+        // not in the timed part.
+        Dataset::scalar(c, QStringLiteral("SELECT COUNT(*) FROM TRANSACTIONS"));
         c.disconnect();
     }
     figure("bulk rows mended, earlier ledger put back: %.1f s\n", ms(t) / 1000);
@@ -204,17 +208,22 @@ void measureStep(const fb::Location& where)
     figure("raw: SELECT COUNT(*) of %d transactions %.1f s; all rows in member order, fetched %.1f s\n", rows,
            count / 1000, sorted / 1000);
     t.restart();
+    double rest = 0;
     {
         upgrade::Upgrader u(c, QString(), UpgradeHost{});
         upgrade::bringLedgerUpToDate(u);
+        QElapsedTimer r;
+        r.start();
         upgrade::ensureFreshObjects(u);
         u.flush();
         upgrade::markLedgerCurrent(c);
+        rest = ms(r);
     }
     const double step = ms(t);
     QStringList parts;
     for (const auto& [what, took] : upgrade::lastLedgerStepParts())
         parts << QStringLiteral("%1 %2 s").arg(what).arg(took / 1000, 0, 'f', 1);
+    parts << QStringLiteral("the other missing objects (the reversal index) and the record %1 s").arg(rest / 1000, 0, 'f', 1);
     figure("ledger step, forced writes on: %.1f s (goal < 60 s): %s\n", step / 1000,
            qPrintable(parts.join(QStringLiteral(", "))));
     c.disconnect();

@@ -116,6 +116,7 @@ END)",
         QStringLiteral("DROP TABLE INDEX_STATISTICS_RUN"),
         QStringLiteral("DROP TABLE DB_VERSION_STEPS"),
         QStringLiteral("DROP EXCEPTION LEDGER_AMOUNT_TOO_LARGE"),
+        QStringLiteral("DROP EXCEPTION LEDGER_MEMBER_BUSY"),
     };
     for (const QString& sql : statements)
         fb::executeImmediate(db, sql);

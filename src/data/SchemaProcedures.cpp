@@ -861,12 +861,20 @@ DECLARE VARIABLE DUMMY INTEGER;)"),
       DUMMY = RDB$SET_CONTEXT('USER_TRANSACTION', 'WM_TOTALS_BUILT', PROPERTY_ID_IN);
     END
     DONE = 1;
-    WHEN GDSCODE deadlock, GDSCODE unique_key_violation DO
+    WHEN GDSCODE deadlock DO
     BEGIN
       TRIES = TRIES + 1;
       IF (WAIT_MS = 0 OR TRIES > 100
           OR (WAIT_MS > 0 AND DATEDIFF(MILLISECOND FROM STARTED TO CAST('NOW' AS TIMESTAMP)) >= WAIT_MS - 1500)) THEN
         EXCEPTION;
+    END
+    -- Another user's first post on the member made the row and holds it.
+    WHEN GDSCODE unique_key_violation DO
+    BEGIN
+      TRIES = TRIES + 1;
+      IF (WAIT_MS = 0 OR TRIES > 100
+          OR (WAIT_MS > 0 AND DATEDIFF(MILLISECOND FROM STARTED TO CAST('NOW' AS TIMESTAMP)) >= WAIT_MS - 1500)) THEN
+        EXCEPTION LEDGER_MEMBER_BUSY;
     END
   END
 END)")));

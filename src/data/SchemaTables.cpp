@@ -468,6 +468,8 @@ void addTables(Builder& b)
           QStringLiteral("CREATE EXCEPTION DUPE_APN 'This is a duplicate APN and Duplicates are not allowed'"));
     b.add(Kind::Exception, QStringLiteral("LEDGER_AMOUNT_TOO_LARGE"), {},
           QStringLiteral("CREATE EXCEPTION LEDGER_AMOUNT_TOO_LARGE 'A balance would pass the largest amount kept'"));
+    b.add(Kind::Exception, QStringLiteral("LEDGER_MEMBER_BUSY"), {},
+          QStringLiteral("CREATE EXCEPTION LEDGER_MEMBER_BUSY 'Another user is changing this member''s transactions'"));
     propertyFile(b);
     cpted(b);
     training(b);

@@ -144,8 +144,9 @@ void bringLedgerUpToDate(Upgrader& u)
     u.createFreshTable(QStringLiteral("TRANSACTION_TOTALS"));
     // Its row is written when the whole update is done, not with the table.
     u.createTable(QStringLiteral("DB_VERSION_STEPS"), schema::find(schema::Kind::Table, QStringLiteral("DB_VERSION_STEPS"))->sql);
-    if (!u.exceptionExists(QStringLiteral("LEDGER_AMOUNT_TOO_LARGE")))
-        u.createFreshException(QStringLiteral("LEDGER_AMOUNT_TOO_LARGE"));
+    for (const char* name : {"LEDGER_AMOUNT_TOO_LARGE", "LEDGER_MEMBER_BUSY"})
+        if (!u.exceptionExists(QString::fromLatin1(name)))
+            u.createFreshException(QString::fromLatin1(name));
     u.replaceFreshProcedure(QStringLiteral("TRANSACTIONS_LOCK_MEMBER"));
     // What is there under this program's names takes the new bodies; what is
     // missing comes with the other objects a fresh database holds.

@@ -23,7 +23,8 @@ void addComment(QGridLayout* grid, int& r, Dataset* row, const QString& caption)
 std::pair<QPushButton*, QPushButton*> addExitButtons(QWidget* dialog, QVBoxLayout* lay);
 
 // Runs a change of the ledger; the database's refusal of a balance past the
-// largest amount comes back as an AppError in the program's words.
+// largest amount, and of a member another user's first post holds, come back
+// as an AppError in the program's words.
 void changeLedger(const std::function<void()>& change);
 // The words of that refusal.
 QString amountTooLargeText();

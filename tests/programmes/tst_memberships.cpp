@@ -3,7 +3,9 @@
 // through their controls; the balances are what the database keeps.
 #include "DbBars.h"
 #include "DbControls.h"
+#include "DatasetFb.h"
 #include "DbGrid.h"
+#include "Firebird.h"
 #include "Errors.h"
 #include "ModalRunner.h"
 #include "MemberKit.h"
@@ -21,6 +23,13 @@
 #include "WmTest.h"
 
 #include <QAbstractButton>
+#include <QElapsedTimer>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QSqlDatabase>
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -554,6 +563,63 @@ private slots:
                           {{"P", f.prop}})
                      .toString(),
                  QString("-9999999999998.00"));
+    }
+
+    // "Exit, Save" while another user's post on the member is open: the wait
+    // cursor while the post waits, then within its bound the clear message;
+    // the dialog keeps what was typed and nothing is stored.
+    void postBehindAnotherUsersPostWaitsThenTells()
+    {
+        RecordingUi ui;
+        MemberFixture f;
+        f.showPage();
+        f.toBirch();
+        QSqlDatabase other = fb::open(QStringLiteral("other_user_post"), f.dm->dbMain->location);
+        {
+            fbx::Transaction open(other, fbx::Transaction::WaitingWrite);
+            fbx::Statement st;
+            st.prepare(other, QStringLiteral("INSERT INTO TRANSACTIONS (TRANSACTIONS_ID, PROPERTY_ID, DOLLARS_OR_POINTS, "
+                                             "AMOUNT) VALUES (GEN_ID(GEN_TRANSACTIONS_ID, 1), %1, 1, 5)").arg(f.prop));
+            st.execute(open, {});
+            TMemberTransactionsDlg t;
+            t.NewRecord(f.prop, TMemberTransactionsDlg::Debit);
+            t.show();
+            QVERIFY(QTest::qWaitForWindowActive(&t));
+            choose(t.cbCompensationTypes, "Dollars");
+            typeInto(t.edAmount, "12.5");
+            std::atomic<bool> waiting{true};
+            std::atomic<bool> sawWaitCursor{false};
+            std::thread watch([&] {
+                while (waiting) {
+                    const QCursor* c = QGuiApplication::overrideCursor();
+                    if (c && c->shape() == Qt::WaitCursor)
+                        sawWaitCursor = true;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                }
+            });
+            QElapsedTimer timer;
+            timer.start();
+            QTest::mouseClick(t.btnSave, Qt::LeftButton);
+            const qint64 ms = timer.elapsed();
+            waiting = false;
+            watch.join();
+            QVERIFY(sawWaitCursor);
+            QVERIFY(!QGuiApplication::overrideCursor());
+            QVERIFY2(ms <= 10500, qPrintable(QString::number(ms)));
+            QCOMPARE(ui.errors.size(), 1);
+            QVERIFY2(ui.errors.first().startsWith(QStringLiteral("Another user is changing this record right now")),
+                     qPrintable(ui.errors.first()));
+            QVERIFY(t.isVisible());
+            QCOMPARE(t.edAmount->text(), QString("12.5"));
+            open.rollback();
+            QCOMPARE(f.count("SELECT COUNT(*) FROM TRANSACTIONS"), 0);
+            // Once the other user is through, the same "Exit, Save" stores it.
+            QTest::mouseClick(t.btnSave, Qt::LeftButton);
+            QVERIFY(!t.isVisible());
+            QCOMPARE(f.count("SELECT COUNT(*) FROM TRANSACTIONS WHERE AMOUNT = 12.5"), 1);
+        }
+        other = QSqlDatabase();
+        fb::close(QStringLiteral("other_user_post"));
     }
 
     // The comment box takes no more than its column: 300 characters typed, 255

@@ -1,6 +1,8 @@
 // The member ledger with two users at once on the loopback server: reversals of
 // one transaction, posts on one member whose commits interleave, a reversal that
-// meets another user's change. Skipped without a test server (WM_TEST_FB_HOST,
+// meets another user's change; bounded waits (and none for statements that take
+// no member's turn); a member without its kept totals; the statistics run of a
+// program that quits. Skipped without a test server (WM_TEST_FB_HOST,
 // WM_TEST_FB_PASSWORD).
 #include "Connection.h"
 #include "CreateDatabase.h"

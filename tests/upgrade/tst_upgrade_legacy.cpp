@@ -64,6 +64,7 @@ const QList<Deliberate> kEndPassBrings = {
     {"INDEX_STATISTICS_RUN", "time of the last statistics run, brought with the ledger after the steps"},
     {"DB_VERSION_STEPS", "record of the ledger's step, brought with the ledger after the steps"},
     {"LEDGER_AMOUNT_TOO_LARGE", "the ledger's refusal of a balance past the largest amount, brought with the ledger"},
+    {"LEDGER_MEMBER_BUSY", "the ledger's word for a member another user holds, brought with the ledger"},
 };
 
 } // namespace
