@@ -273,6 +273,34 @@ private slots:
         QCOMPARE(a.f.count(readBack, {{"T", "Typed Here"}, {"P", elm}}), 1);
     }
 
+    // After "Add a New Note for this Property" the cursor is in the note box: what
+    // is typed is the note.
+    void newNoteTypesIntoTheNoteBox()
+    {
+        AddScreen a;
+        QString focused;
+        ModalScope modal([&](QDialog& d) {
+            d.show();
+            // Where the dialog's cursor is (the window that has the focus once it is active).
+            QWidget* f = d.focusWidget();
+            focused = f ? f->objectName() : QString();
+            if (f && d.isAncestorOf(f))
+                QTest::keyClicks(f, "Call back Monday");
+            QTest::mouseClick(d.findChild<QAbstractButton*>("btnOK"), Qt::LeftButton);
+            return d.result();
+        });
+        a.showPage("NotesTabAgain");
+        auto* b = in<QAbstractButton>(a.s, "btnAddNewNotesForThisProperty");
+        a.activate(b);
+        QTest::mouseClick(b, Qt::LeftButton);
+        QCOMPARE(focused, QString("memNote"));
+        QVERIFY2(a.ui.errors.isEmpty(), qPrintable(a.ui.errors.join('\n')));
+        QCOMPARE(a.f.count("SELECT COUNT(*) FROM GEN_NOTES WHERE CAST(NOTE AS VARCHAR(100)) = 'Call back Monday'"
+                           " AND SOURCE_KEY = :P",
+                           {{"P", a.birch}}),
+                 1);
+    }
+
     // Every "Add ..." and every Save of every page of the property screen, under
     // a new property that can be saved and one that cannot: whatever is shown
     // is in the program's words.

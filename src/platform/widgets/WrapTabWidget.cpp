@@ -280,10 +280,7 @@ void WrapTabWidget::focusFirstField(QWidget* page)
     if (!page || !page->isVisible())
         return;
     // The focus left behind on a hidden page moves on to whatever follows in the
-    // window, a combo of the screen's head perhaps: typing must go to this page.
-    QWidget* f = QApplication::focusWidget();
-    if (f && page->isAncestorOf(f) && f->isVisible())
-        return;
+    // window, a combo perhaps: typing must go to this page's first field.
     QWidget* first = nullptr;
     for (QWidget* w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {
         if (!page->isAncestorOf(w))

@@ -84,6 +84,6 @@ private:
     WrapTabBar* bar_;
     QStackedWidget* stack_;
     // After a page change the focus that was on the page left (or the tabs) is
-    // on the new page's first field, unless it is on that page already.
+    // on the new page's first field.
     void focusFirstField(QWidget* page);
 };
