@@ -60,6 +60,7 @@ TAuthMessageFrm::TAuthMessageFrm(QWidget* owner)
     lay->addLayout(form);
     btnSaveChanges = addSaveButton(*this, *lay, [this] { btnSaveChangesClick(); });
     qAuthMessages->open();
+    edLine1->setFocus(); // what is typed first goes into the first line
 }
 
 TAuthMessageFrm::~TAuthMessageFrm() = default;

@@ -66,6 +66,8 @@ TInfoPerRowFrm::TInfoPerRowFrm(const InfoPerRowConfig& c, QWidget* owner)
     btnSaveChanges = addSaveButton(*this, *lay, [this] { btnSaveChangesClick(); });
     qMaster->open();
     qDetail->open();
+    if (!edits.isEmpty())
+        edits.first()->setFocus(); // what is typed first goes into the first field
 }
 
 TInfoPerRowFrm::~TInfoPerRowFrm() = default;
