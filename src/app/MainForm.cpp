@@ -1,4 +1,7 @@
 #include "MainForm.h"
+
+#include "Dataset.h"
+#include "Leaving.h"
 #include "OutsideFiles.h"
 
 #include "MDIChild.h"
@@ -420,6 +423,12 @@ void TMainForm::SystemSettingsClick()
 
 void TMainForm::closeEvent(QCloseEvent* event)
 {
+    // Every row still being typed, on any screen, is saved before the program
+    // ends; a refused one asks once, and going back keeps the program running.
+    if (!leaving::saveOrAsk(Dataset::withPendingEdits())) {
+        event->ignore();
+        return;
+    }
     QMainWindow::closeEvent(event);
     if (event->isAccepted())
         emit closed();

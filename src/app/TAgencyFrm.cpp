@@ -195,7 +195,5 @@ void TAgencyFrm::btnNewLogoClick()
 
 void TAgencyFrm::closeScreen()
 {
-    // A change still being typed is saved rather than dropped; a refusal keeps the screen open.
-    qAgency->checkBrowseMode();
     qAgency->close();
 }

@@ -292,8 +292,6 @@ void TAuthUsersFrm::checkBeforeDelete(Dataset& ds)
 
 void TAuthUsersFrm::closeScreen()
 {
-    // A row still being typed is saved rather than dropped; a refusal keeps the screen open.
-    IB_Query1->checkBrowseMode();
     if (DM1 && DM1->qProperty->isOpen())
         DM1->qProperty->reopen();
     IB_Query1->close();

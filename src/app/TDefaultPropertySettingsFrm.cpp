@@ -124,7 +124,5 @@ void TDefaultPropertySettingsFrm::btnCancelChangesClick()
 
 void TDefaultPropertySettingsFrm::closeScreen()
 {
-    // A change still being typed is saved rather than dropped; a refusal keeps the screen open.
-    qDefaults->checkBrowseMode();
     qDefaults->close();
 }

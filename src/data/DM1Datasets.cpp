@@ -1312,10 +1312,35 @@ QList<ModuleDatasetDef> buildDm1()
         Def("IB_Query1").noDs(), // scratch: each user sets the statement
         Def("qTemp").noDs(),     // scratch: each user sets the statement
     };
+    // What a person calls a row of each, for the messages of a refused save.
+    static const QHash<QString, QString> records = {
+        {"qProperty", "property"},          {"qPropAddr", "address"},
+        {"qPropPhone", "phone number"},     {"qAccessCode", "access code"},
+        {"qEvents", "statistics month"},    {"qPropNotes", "note"},
+        {"qPropertyDoc", "document"},       {"qAPhotoProp", "photo"},
+        {"qAPhotoLarge", "photo"},          {"qAuthorizations", "authorization"},
+        {"qELink", "name"},                 {"qEntity", "name"},
+        {"qEntity_Simple", "name"},         {"qNameInfoPhone", "phone number"},
+        {"qAPhotoPerson", "photo"},         {"qNewMgr", "manager"},
+        {"qNewMgmtCo", "management company"}, {"qNewOwner", "owner"},
+        {"qNewMgrPhone", "phone number"},   {"qNewMgmtCoPhone", "phone number"},
+        {"qNewOwnerPhone", "phone number"}, {"qAPhotoMgr", "photo"},
+        {"qAPhotoMgmtCo", "photo"},         {"qAPhotoOwner", "photo"},
+        {"qPropType", "property type"},     {"qBeat", "beat"},
+        {"qActivityStatus", "activity status"}, {"qSignsPosted", "signs posted status"},
+        {"qArea", "area"},                  {"qCptedInspecs", "CPTED inspection"},
+        {"qCptedItems", "CPTED item"},      {"qAPhotoCpted", "photo"},
+        {"qCptedDoc", "document"},          {"qContact", "agency"},
+        {"qContactPhones", "phone number"}, {"qContactTypes", "contact title"},
+        {"qClasses", "training class"},     {"qAttendees", "attendee"},
+        {"qAuthUsers", "user"},             {"qDefaultSettings", "default settings"},
+    };
     QList<ModuleDatasetDef> out;
     out.reserve(table.size());
-    for (const Def& d : table)
+    for (const Def& d : table) {
         out << d.build();
+        out.last().def.recordName = records.value(out.last().def.name);
+    }
     return out;
 }
 

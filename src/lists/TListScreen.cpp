@@ -1,5 +1,7 @@
 #include "TListScreen.h"
 
+#include "Leaving.h"
+
 #include "Connection.h"
 #include "DM1.h"
 #include "Dataset.h"
@@ -132,21 +134,16 @@ TListScreen::~TListScreen() = default;
 
 void TListScreen::closeEvent(QCloseEvent* event)
 {
-    // A row typed into is saved first; when that fails (another user's change) the
-    // window stays open with what was typed.
-    if (list_ && list_->isEditing()) {
-        bool saved = false;
-        runGuarded([&] {
-            list_->checkBrowseMode();
-            saved = true;
-        });
-        if (!saved) {
-            event->ignore();
-            return;
-        }
+    // A row typed into is saved first; a refusal asks, and going back keeps the window.
+    QList<Dataset*> sets = leaving::shownBy(this);
+    if (list_ && !sets.contains(list_))
+        sets << list_;
+    if (!leaving::saveOrAsk(sets)) {
+        event->ignore();
+        return;
     }
     if (list_)
-        list_->close();
+        runGuarded([this] { list_->close(); });
     event->accept();
 }
 

@@ -64,7 +64,5 @@ void TContactTypeFrm::BitBtn1Click() { close(); }
 
 void TContactTypeFrm::closeScreen()
 {
-    // A row still being typed is saved rather than dropped.
-    IB_Query1->checkBrowseMode();
     IB_Query1->close();
 }

@@ -49,7 +49,7 @@ QString TGenericListForm::tableSql(const QString& table, const QString& orderCol
            checkedName(orderColumn);
 }
 
-TGenericListForm::TGenericListForm(QWidget* owner) : QDialog(owner ? owner : mainWindowWidget())
+TGenericListForm::TGenericListForm(QWidget* owner) : EditingDialog(owner ? owner : mainWindowWidget())
 {
     setObjectName(QStringLiteral("GenericListForm"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -205,21 +205,4 @@ void TGenericListForm::showAndFree(TGenericListForm* dlg)
         d->close();
         delete d.data();
     }
-}
-
-void TGenericListForm::reject()
-{
-    // A row still being typed is saved rather than dropped; a refusal keeps the window open.
-    if (!guarded([this] { IB_Query1->checkBrowseMode(); }))
-        return;
-    QDialog::reject();
-}
-
-void TGenericListForm::closeEvent(QCloseEvent* event)
-{
-    if (!guarded([this] { IB_Query1->checkBrowseMode(); })) {
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
 }

@@ -5,6 +5,8 @@
 // only plain identifiers are accepted.
 //
 // Create it with new: closing the window frees it.
+#include "Leaving.h"
+
 #include <QDialog>
 #include <QHash>
 #include <QStringList>
@@ -16,7 +18,7 @@ class DbUpdateBar;
 class QFrame;
 class QPushButton;
 
-class TGenericListForm : public QDialog {
+class TGenericListForm : public EditingDialog {
     Q_OBJECT
 public:
     explicit TGenericListForm(QWidget* owner = nullptr);
@@ -49,8 +51,6 @@ public:
     Dataset* IB_Query1 = nullptr;
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
-    void reject() override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

@@ -57,8 +57,6 @@ void TluLookupFrm::placeBarButtons()
 
 void TluLookupFrm::closeScreen()
 {
-    // A row still being typed is saved rather than dropped; a refusal keeps the screen open.
-    IB_Query1->checkBrowseMode();
     if (!DM1)
         return;
     for (const QString& name : config_.reopen) {

@@ -41,7 +41,7 @@ DatasetDef titlesDef()
 } // namespace
 
 TAttendeeTitlesDlg::TAttendeeTitlesDlg(QWidget* parent)
-    : QDialog(parent ? parent : mainWindowWidget(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : EditingDialog(parent ? parent : mainWindowWidget(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("AttendeeTitlesDlg"));
     setWindowTitle(QStringLiteral("Attendee Titles"));
@@ -71,24 +71,6 @@ TAttendeeTitlesDlg::TAttendeeTitlesDlg(QWidget* parent)
     qTitles->open();
     grTitles->applyColumnSettings();
     resize(320, 400);
-}
-
-void TAttendeeTitlesDlg::done(int result)
-{
-    bool saved = true;
-    runGuarded([&] {
-        saved = false;
-        qTitles->flushEditors();
-        if (qTitles->isEditing()) {
-            if (qTitles->modified())
-                qTitles->post();
-            else
-                qTitles->cancel();
-        }
-        saved = true;
-    });
-    if (saved)
-        QDialog::done(result);
 }
 
 void TAttendeeTitlesDlg::Edit()

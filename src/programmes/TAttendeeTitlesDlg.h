@@ -1,12 +1,14 @@
 #pragma once
 // "Attendee Titles": the titles an attendee of a training class can have.
+#include "Leaving.h"
+
 #include <QDialog>
 
 class Dataset;
 class DbGrid;
 class QPushButton;
 
-class TAttendeeTitlesDlg : public QDialog {
+class TAttendeeTitlesDlg : public EditingDialog {
     Q_OBJECT
 public:
     explicit TAttendeeTitlesDlg(QWidget* parent = nullptr);
@@ -20,5 +22,4 @@ public:
 
 protected:
     // Closing keeps what was typed into a pending row.
-    void done(int result) override;
 };

@@ -31,7 +31,8 @@ DatasetDef messagesDef()
 
 } // namespace
 
-TAuthMessageFrm::TAuthMessageFrm(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+TAuthMessageFrm::TAuthMessageFrm(QWidget* owner)
+    : EditingDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("AuthMessageFrm"));
     const QString title = QStringLiteral("Authorization Letter Custom Message");
@@ -59,6 +60,7 @@ TAuthMessageFrm::TAuthMessageFrm(QWidget* owner) : QDialog(owner, Qt::Dialog | Q
     lay->addLayout(form);
     btnSaveChanges = addSaveButton(*this, *lay, [this] { btnSaveChangesClick(); });
     qAuthMessages->open();
+    edLine1->setFocus(); // what is typed first goes into the first line
 }
 
 TAuthMessageFrm::~TAuthMessageFrm() = default;
@@ -70,18 +72,7 @@ void TAuthMessageFrm::btnSaveChangesClick()
         qAuthMessages->post();
 }
 
-void TAuthMessageFrm::done(int result)
-{
-    // Closing the query saves what was typed; when that is refused the editor
-    // stays open with it.
-    bool closed = false;
-    runGuarded([&] {
-        qAuthMessages->close();
-        closed = true;
-    });
-    if (closed)
-        QDialog::done(result);
-}
+void TAuthMessageFrm::leaveScreen() { qAuthMessages->close(); }
 
 void TAuthMessageFrm::ShowModal(QWidget* owner)
 {

@@ -1,6 +1,8 @@
 #pragma once
 // "Authorization Letter Custom Message": the two lines every form letter
 // carries in bold after its fixed text (the table's first row).
+#include "Leaving.h"
+
 #include <QDialog>
 
 class CaptionPanel;
@@ -8,7 +10,7 @@ class Dataset;
 class DbLineEdit;
 class QPushButton;
 
-class TAuthMessageFrm : public QDialog {
+class TAuthMessageFrm : public EditingDialog {
     Q_OBJECT
 public:
     explicit TAuthMessageFrm(QWidget* owner = nullptr);
@@ -29,5 +31,5 @@ public:
     static void ShowModal(QWidget* owner);
 
 protected:
-    void done(int result) override;
+    void leaveScreen() override;
 };

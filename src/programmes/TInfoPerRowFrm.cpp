@@ -14,7 +14,7 @@
 #include <QVBoxLayout>
 
 TInfoPerRowFrm::TInfoPerRowFrm(const InfoPerRowConfig& c, QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : EditingDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(c.formName);
     setWindowTitle(c.caption);
@@ -66,6 +66,8 @@ TInfoPerRowFrm::TInfoPerRowFrm(const InfoPerRowConfig& c, QWidget* owner)
     btnSaveChanges = addSaveButton(*this, *lay, [this] { btnSaveChangesClick(); });
     qMaster->open();
     qDetail->open();
+    if (!edits.isEmpty())
+        edits.first()->setFocus(); // what is typed first goes into the first field
 }
 
 TInfoPerRowFrm::~TInfoPerRowFrm() = default;
@@ -82,18 +84,10 @@ void TInfoPerRowFrm::btnSaveChangesClick()
         qDetail->post();
 }
 
-void TInfoPerRowFrm::done(int result)
+void TInfoPerRowFrm::leaveScreen()
 {
-    // Closing the queries saves what was typed; when that is refused the editor
-    // stays open with it.
-    bool closed = false;
-    runGuarded([&] {
-        qDetail->close();
-        qMaster->close();
-        closed = true;
-    });
-    if (closed)
-        QDialog::done(result);
+    qDetail->close();
+    qMaster->close();
 }
 
 TSLOperBasicCarFrm::TSLOperBasicCarFrm(QWidget* owner)

@@ -4,6 +4,8 @@
 // row's own information row, which typing into starts when there is none.
 // "SLO Information per Beat" and "Division Information per Area" are two
 // configurations of it.
+#include "Leaving.h"
+
 #include <QDialog>
 #include <QList>
 #include <QPair>
@@ -22,7 +24,7 @@ struct InfoPerRowConfig {
     QList<QPair<QString, QString>> fields; // column, caption
 };
 
-class TInfoPerRowFrm : public QDialog {
+class TInfoPerRowFrm : public EditingDialog {
     Q_OBJECT
 public:
     TInfoPerRowFrm(const InfoPerRowConfig& config, QWidget* owner);
@@ -41,7 +43,7 @@ public:
     DbLineEdit* edit(const QString& column) const;
 
 protected:
-    void done(int result) override;
+    void leaveScreen() override;
 };
 
 // "SLO Information per Beat": the senior lead officer of each beat.

@@ -257,10 +257,7 @@ TTrainingClassesFrm::~TTrainingClassesFrm() { delete countView_; }
 
 void TTrainingClassesFrm::closeScreen()
 {
-    // A class or trainee being typed in is saved (one nobody wrote into is
-    // dropped); a refusal keeps the screen open with what was typed.
-    classes()->checkBrowseMode();
-    qAllAttendees->checkBrowseMode();
+    // What was typed is saved (or discarded on the person's word) by now.
     delete countView_;
     countView_ = nullptr;
     qAttendees->close();
@@ -526,7 +523,6 @@ void TTrainingClassesFrm::BitBtn1Click() { close(); }
 void TTrainingClassesFrm::BitBtn8Click()
 {
     Dataset* c = classes();
-    c->checkBrowseMode();
     c->append();
 }
 

@@ -78,6 +78,14 @@ QueryCloser::~QueryCloser()
 
 bool hasRow(const Dataset* ds) { return ds && ds->isOpen() && ds->row() >= 0 && !ds->isEmpty(); }
 
+bool readyToAddUnder(Dataset* master)
+{
+    if (!hasRow(master))
+        return false;
+    master->saveForDetail();
+    return hasRow(master);
+}
+
 void appendStreet(QWidget* parent, Dataset* ds, const QString& column, const QString& separator)
 {
     const QString folder = programFolder();

@@ -143,6 +143,14 @@ void TNotesDlg::btnCancelClick()
     QDialog::reject();
 }
 
+void TNotesDlg::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (qPropNotes->state() == Dataset::Insert)
+        if (auto* memo = findChild<DbMemo*>(QStringLiteral("memNote")))
+            memo->setFocus(Qt::OtherFocusReason);
+}
+
 void TNotesDlg::reject()
 {
     runGuarded([this] { saveAndClose(); });

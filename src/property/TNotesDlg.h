@@ -35,6 +35,8 @@ public:
 protected:
     // Escape acts as "Close".
     void reject() override;
+    // A new note opens with the cursor in the note box.
+    void showEvent(QShowEvent* event) override;
 
 private:
     void openOn(int noteId, int propertyId);

@@ -153,9 +153,10 @@ void TNotesPage::btnAddNewNotesForThisPropertyClick()
 {
     Dataset* n = notes();
     Dataset* p = DM1->qProperty;
-    if (!pagekit::hasRow(p))
+    // A property not saved yet is saved first, as for every row added under it;
+    // a note being typed in the grid is kept before the list is read again.
+    if (!pagekit::readyToAddUnder(p))
         return;
-    // A note being typed in the grid is kept before the list is read again.
     n->checkBrowseMode();
     TNotesDlg dlg;
     dlg.setWindowTitle(QStringLiteral("Add/Change/Delete Notes"));

@@ -391,9 +391,7 @@ void TPeoplePage::addPhoneClick()
 {
     if (!hasRow(persons_))
         return;
-    // A new person is saved first, so the phone has a person to belong to.
-    persons_->checkBrowseMode();
-    openIfClosed(phones_);
+    openIfClosed(phones_); // the insert saves a new person first
     phones_->insert();
 }
 

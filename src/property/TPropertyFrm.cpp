@@ -228,19 +228,7 @@ void TPropertyFrm::FormActivate()
     setStatus(QString());
 }
 
-void TPropertyFrm::closeScreen()
-{
-    // Unsaved property changes are dropped without a question.
-    if (DM1 && DM1->qProperty && DM1->qProperty->isEditing())
-        DM1->qProperty->cancel();
-}
-
-void TPropertyFrm::btnPropertyCloseClick()
-{
-    if (DM1 && DM1->qProperty->isEditing())
-        DM1->qProperty->cancel();
-    close();
-}
+void TPropertyFrm::btnPropertyCloseClick() { close(); }
 
 // ============================ area and lookups ============================
 

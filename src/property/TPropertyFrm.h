@@ -104,7 +104,6 @@ public:
     DbLineEdit* IB_Edit3 = nullptr; // address line 1
 
 protected:
-    void closeScreen() override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -216,8 +216,8 @@ private slots:
                  QStringLiteral("mine/theirs/7.50"));
     }
 
-    // A row held by another user's open transaction: said in the user's words,
-    // the server's text kept as details; the post works once the other ends.
+    // A row held by another user's open transaction: said in the user's words
+    // alone (no server text); the post works once the other ends.
     void rowHeldByAnOpenTransaction()
     {
         User one(QStringLiteral("one"), where_);
@@ -230,7 +230,8 @@ private slots:
             one.ds.setValue(QStringLiteral("A"), QStringLiteral("mine"));
             const QString err = postError(one.ds);
             QVERIFY2(err.startsWith(QStringLiteral("Another user is changing this record right now")), qPrintable(err));
-            QVERIFY2(err.contains(QStringLiteral("update conflicts with concurrent update")), qPrintable(err));
+            QVERIFY2(!err.contains(QStringLiteral("concurrent update")) && !err.contains(QStringLiteral("deadlock")),
+                     qPrintable(err));
             QCOMPARE(one.ds.state(), Dataset::Edit);
             tr->rollback();
         }

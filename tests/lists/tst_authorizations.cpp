@@ -690,6 +690,62 @@ private slots:
         f.exec("DELETE FROM DIV_INFO");
     }
 
+    // Another user changed the line meanwhile, so Close cannot save what is
+    // typed: the editor says why and asks; "No" goes back to the typing, and
+    // Escape then "Yes" discards it and closes, the other user's text kept.
+    void editorsLeftAfterAnotherUsersChange_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("read");
+        QTest::newRow("custom message") << "btnAuthMessage" << "SELECT MESSAGE_LINE1 FROM AUTH_MESSAGES";
+        QTest::newRow("SLO info") << "btnSLOInfo" << "SELECT SLO_NAME FROM SLO_INFO";
+    }
+    void editorsLeftAfterAnotherUsersChange()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, read);
+        RecordingUi ui;
+        AuthFixture& f = *fixture;
+        f.exec("DELETE FROM AUTH_MESSAGES");
+        f.exec("DELETE FROM SLO_INFO");
+        f.exec("INSERT INTO AUTH_MESSAGES (MESSAGE_LINE1, MESSAGE_LINE2) VALUES ('Ours', 'Two')");
+        const int firstBeat = f.scalar("SELECT FIRST 1 BEAT_ID FROM BEAT").toInt();
+        f.exec("INSERT INTO SLO_INFO (SLO_BEAT_ID, SLO_NAME) VALUES (:B, 'Ours')", {{"B", firstBeat}});
+        ui.answers = {Btn::No, Btn::Yes};
+        QString keptAfterNo;
+        bool openAfterNo = false;
+        ModalScope modal([&](QDialog& d) -> int {
+            showModal(d);
+            auto* line = d.findChild<QLineEdit*>(qobject_cast<TAuthMessageFrm*>(&d) ? "edLine1" : "edSLO_NAME");
+            if (!line) {
+                d.reject();
+                return d.result();
+            }
+            f.exec("UPDATE AUTH_MESSAGES SET MESSAGE_LINE1 = 'Theirs'");
+            f.exec("UPDATE SLO_INFO SET SLO_NAME = 'Theirs'");
+            retype(line, "Mine");
+            QTest::mouseClick(d.findChild<QPushButton*>("btnClose"), Qt::LeftButton);
+            openAfterNo = d.isVisible();
+            keptAfterNo = line->text();
+            QTest::keyClick(line, Qt::Key_Escape);
+            return d.result();
+        });
+        TNewAuthorizationsFrm* s = openReport();
+        QTest::mouseClick(s->findChild<QPushButton*>(button), Qt::LeftButton);
+        QVERIFY(openAfterNo);
+        QCOMPARE(keptAfterNo, QString("Mine"));
+        const QStringList asked = ui.promptTexts();
+        QCOMPARE(asked.size(), 2);
+        for (const QString& t : asked) {
+            QVERIFY2(t.contains("changed by another user") && t.endsWith("Discard the changes?"), qPrintable(t));
+            QVERIFY2(!t.contains("deadlock") && !t.contains("Details"), qPrintable(t));
+        }
+        QVERIFY(ui.errors.isEmpty());
+        QCOMPARE(f.scalar(read).toString(), QString("Theirs"));
+        f.exec("DELETE FROM AUTH_MESSAGES");
+        f.exec("DELETE FROM SLO_INFO");
+    }
+
     // ============================ outputs ============================
 
     void printedList_data()

@@ -187,6 +187,54 @@ private slots:
         QVERIFY(s.dbErrors().isEmpty());
     }
 
+    // The bar's "+" opens the new row's first cell, as the Insert key does: what
+    // is typed next goes into it and is stored by Save.
+    void plusOpensTheNewRowsFirstCell_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<Instance>("instance");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("table");
+        QTest::newRow("areas") << "SetupArea" << Instance([] { return CityFrm; }) << "AREA_NAME" << "AREA";
+        QTest::newRow("beats") << "SetupBeat" << Instance([] { return BeatFrm; }) << "BEAT_NAME" << "BEAT";
+        QTest::newRow("signs") << "SignsPostedStatus1" << Instance([] { return SignsPostedFrm; })
+                               << "SIGNS_POSTED_NAME" << "SIGNS_POSTED";
+        QTest::newRow("contact titles") << "ContactTitlesCoordinatoretc1" << Instance([] { return ContactTypeFrm; })
+                                        << "CONTACT_TYPE_NAME" << "CONTACT_TYPE";
+    }
+    void plusOpensTheNewRowsFirstCell()
+    {
+        QFETCH(QString, item);
+        QFETCH(Instance, instance);
+        QFETCH(QString, column);
+        QFETCH(QString, table);
+        Screens s;
+        s.trigger(item);
+        QWidget* screen = instance();
+        QVERIFY(screen);
+        s.form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(s.form.get()));
+        auto* grid = screen->findChild<DbGrid*>("IB_Grid1");
+        auto* bar = screen->findChild<DbUpdateBar*>("IB_UpdateBar1");
+        QVERIFY(grid && bar);
+        Dataset* ds = grid->dataset();
+        QTest::mouseClick(bar->button(DbUpdateBar::Insert), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QCOMPARE(ds->state(), Dataset::Insert);
+        QWidget* editor = QApplication::focusWidget();
+        QVERIFY2(editor && grid->isAncestorOf(editor), "no cell of the new row is open");
+        QTest::keyClicks(editor, "Zz Typed");
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCOMPARE(ds->asString(column).toUpper(), QString("ZZ TYPED"));
+        QTest::mouseClick(bar->button(DbUpdateBar::Post), Qt::LeftButton);
+        QVERIFY(!ds->isEditing());
+        QCOMPARE(s.f->scalar(QString("SELECT COUNT(*) FROM %1 WHERE UPPER(%2) = 'ZZ TYPED'").arg(table, column))
+                     .toInt(),
+                 1);
+        QVERIFY2(s.dbErrors().isEmpty(), qPrintable(s.dbErrors().join('\n')));
+    }
+
     // Closing the areas screen reopens the property screen's area list.
     void closingAreasReopensTheAreaLists()
     {

@@ -4,13 +4,16 @@
 #include "DbBars.h"
 #include "DbControls.h"
 #include "DbGrid.h"
+#include "ModalScope.h"
 #include "PropertyFixture.h"
 #include "RecordingUi.h"
 #include "TAuthorizationsPage.h"
 #include "TTrainingClassesFrm.h"
 #include "WmTest.h"
+#include "WrapTabWidget.h"
 
 #include <QAbstractButton>
+#include <QDialog>
 #include <QApplication>
 #include <QTest>
 #include <QToolButton>
@@ -44,13 +47,76 @@ std::pair<Dataset*, QString> typingInto(QWidget* f)
     return {nullptr, f->metaObject()->className() + QStringLiteral(" ") + f->objectName()};
 }
 
-struct AddCase {
-    const char* caption;
-    // Shows the screen or page and gives the button.
-    std::function<QAbstractButton*()> open;
-    QString column;   // the first field of the new row
-    QString typed;    // what is typed into it (blanks included)
-    QString readBack; // counts the stored row with what was typed (:T)
+// Words of the database engine that a person must never read.
+QStringList engineWords(const QStringList& shown)
+{
+    static const char* const words[] = {"constraint", "foreign key", "trigger", "violation of", "deadlock",
+                                        "primary or unique", "validation error", "truncation", "statement:",
+                                        "sqlcode", "exception 1", "e_link", "gds"};
+    QStringList found;
+    for (const QString& t : shown)
+        for (const char* w : words)
+            if (t.contains(QLatin1String(w), Qt::CaseInsensitive))
+                found << t;
+    return found;
+}
+
+QStringList shownTexts(const RecordingUi& ui)
+{
+    QStringList all = ui.errors;
+    all << ui.promptTexts();
+    return all;
+}
+
+// The property screen over Birch Court (with an address), its window active.
+struct AddScreen {
+    RecordingUi ui;
+    PropertyFixture f;
+    int birch = 0;
+    TPropertyFrm* s = nullptr;
+    explicit AddScreen(bool firstAreaWithoutBeats = false)
+    {
+        f.addLookups();
+        if (firstAreaWithoutBeats) // new properties start in it, so with no beat
+            f.exec("INSERT INTO AREA (AREA_ID, AREA_NAME) VALUES (900, 'AA0 No Beats')");
+        birch = f.addProperty("Birch Court");
+        f.addAddress(birch, "1 Birch Way");
+        s = f.open();
+        if (!s || !f.q("qProperty").locate("PROPERTY_ID", birch))
+            wmtest::fail(QStringLiteral("the property screen is not on Birch Court"));
+    }
+    void activate(QWidget* w)
+    {
+        QWidget* win = w->window();
+        win->activateWindow();
+        if (!QTest::qWaitForWindowActive(win))
+            wmtest::fail(QStringLiteral("the window is not active"));
+    }
+    // A click on the page's tab, as a person changes pages.
+    void showPage(const QString& name)
+    {
+        WrapTabWidget* tabs = s->PageControl1;
+        const int index = tabs->indexOf(in(s, name.toLatin1().constData()));
+        if (index != tabs->currentIndex())
+            QTest::mouseClick(tabs->tabBar()->tabButton(index), Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
+    // "Add a New Property" and its name typed where the cursor went.
+    void typeNewProperty(const QString& name)
+    {
+        showPage("PropInfoTab");
+        activate(s);
+        QTest::mouseClick(in<QAbstractButton>(s, "btnAddProperty"), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QTest::keyClicks(QApplication::focusWidget(), name);
+    }
+    DbUpdateBar* barOf(Dataset* ds, QWidget* win)
+    {
+        for (DbUpdateBar* u : win->findChildren<DbUpdateBar*>())
+            if (u->dataset() == ds && u->isVisible())
+                return u;
+        return nullptr;
+    }
 };
 
 } // namespace
@@ -58,80 +124,234 @@ struct AddCase {
 class TestAddButtons : public QObject {
     Q_OBJECT
 private slots:
+    void typingGoesIntoTheNewRow_data()
+    {
+        QTest::addColumn<QString>("page"); // empty: the training screen
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("column"); // the first field of the new row
+        QTest::addColumn<QString>("typed");  // blanks included
+        QTest::addColumn<QString>("readBack"); // counts the stored row with what was typed (:T)
+        QTest::addColumn<bool>("withManager");
+        QTest::newRow("property") << "StatsTab" << "btnAddProperty" << "Add a New Property" << "PROPERTY_NAME"
+                                  << "Elm Court East" << "SELECT COUNT(*) FROM PROPERTY WHERE PROPERTY_NAME = :T"
+                                  << false;
+        QTest::newRow("address") << "PropInfoTab" << "btnAddPropAddr" << "Add Address" << "PROP_ADDRESS1"
+                                 << "22 Elm Street" << "SELECT COUNT(*) FROM PROP_ADDRESS WHERE PROP_ADDRESS1 = :T"
+                                 << false;
+        QTest::newRow("phone") << "PropInfoTab" << "btnAddPropAddrPhone" << "Add Phone Number" << "PHONE_TYPE"
+                               << "Front desk" << "SELECT COUNT(*) FROM GEN_PHONES WHERE PHONE_TYPE = :T" << false;
+        QTest::newRow("manager") << "NewMgrTab" << "BitBtn24" << "Add Manager" << "FIRST_NAME" << "Mary Ann"
+                                 << "SELECT COUNT(*) FROM ENTITY WHERE FIRST_NAME = :T" << false;
+        QTest::newRow("manager's phone")
+            << "NewMgrTab" << "BitBtn25" << "Add Mgr Phone #" << "PHONE_TYPE" << "Mobile phone"
+            << "SELECT COUNT(*) FROM GEN_PHONES WHERE PHONE_TYPE = :T AND SOURCE_TABLE = 2" << true;
+        QTest::newRow("authorization") << "AuthorizationsTab" << "BitBtn66" << "Add a New Authorization"
+                                       << "AUTH_TITLE" << "Spring notice"
+                                       << "SELECT COUNT(*) FROM AUTHORIZATIONS WHERE AUTH_TITLE = :T" << false;
+        QTest::newRow("training class") << "" << "BitBtn8" << "Add a New Training Class" << "CLASSES_DATE"
+                                        << "03/15/2025"
+                                        << "SELECT COUNT(*) FROM CLASSES WHERE CLASSES_DATE = '2025-03-15'" << false;
+    }
     void typingGoesIntoTheNewRow()
     {
-        RecordingUi ui;
-        PropertyFixture f;
-        f.addLookups();
-        const int birch = f.addProperty("Birch Court");
-        f.addAddress(birch, "1 Birch Way");
-        TPropertyFrm* s = f.open();
-        QVERIFY(s);
-        QVERIFY(f.q("qProperty").locate("PROPERTY_ID", birch));
-        const auto page = [s](const char* name) {
-            return [s, name] { s->PageControl1->setCurrentWidget(in(s, name)); };
-        };
-        const auto onPage = [&](const char* tab, const char* button) {
-            return [=] {
-                page(tab)();
-                return in<QAbstractButton>(s, button);
-            };
-        };
-        TTrainingClassesFrm* training = nullptr;
-
-        const QList<AddCase> cases = {
-            {"Add a New Property", onPage("StatsTab", "btnAddProperty"), "PROPERTY_NAME", "Elm Court East",
-             "SELECT COUNT(*) FROM PROPERTY WHERE PROPERTY_NAME = :T"},
-            {"Add Address", onPage("PropInfoTab", "btnAddPropAddr"), "PROP_ADDRESS1", "22 Elm Street",
-             "SELECT COUNT(*) FROM PROP_ADDRESS WHERE PROP_ADDRESS1 = :T"},
-            {"Add Phone Number", onPage("PropInfoTab", "btnAddPropAddrPhone"), "PHONE_TYPE", "Front desk",
-             "SELECT COUNT(*) FROM GEN_PHONES WHERE PHONE_TYPE = :T"},
-            {"Add Manager", onPage("NewMgrTab", "BitBtn24"), "FIRST_NAME", "Mary Ann",
-             "SELECT COUNT(*) FROM ENTITY WHERE FIRST_NAME = :T"},
-            {"Add Mgr Phone #", onPage("NewMgrTab", "BitBtn25"), "PHONE_TYPE", "Mobile phone",
-             "SELECT COUNT(*) FROM GEN_PHONES WHERE PHONE_TYPE = :T AND SOURCE_TABLE = 2"},
-            {"Add a New Authorization", onPage("AuthorizationsTab", "BitBtn66"), "AUTH_TITLE", "Spring notice",
-             "SELECT COUNT(*) FROM AUTHORIZATIONS WHERE AUTH_TITLE = :T"},
-            {"Add a New Training Class",
-             [&] {
-                 training = TTrainingClassesFrm::launch();
-                 return in<QAbstractButton>(training, "BitBtn8");
-             },
-             "CLASSES_DATE", "03/15/2025", "SELECT COUNT(*) FROM CLASSES WHERE CLASSES_DATE = '2025-03-15'"},
-        };
-        for (const AddCase& c : cases) {
-            QAbstractButton* b = c.open();
-            QVERIFY2(b->isVisible() && b->isEnabled(), c.caption);
-            QCOMPARE(b->text().trimmed(), QString(c.caption));
-            QWidget* win = b->window();
-            win->activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(win));
-            const qint64 keyBefore = f.scalar("SELECT GEN_ID(GEN_PROPERTY_ID, 0) FROM RDB$DATABASE").toLongLong();
-            QTest::mouseClick(b, Qt::LeftButton);
-            QCoreApplication::processEvents();
-            QWidget* focus = QApplication::focusWidget();
-            const auto [ds, column] = typingInto(focus);
-            QVERIFY2(ds && column.compare(c.column, Qt::CaseInsensitive) == 0,
-                     qPrintable(QStringLiteral("%1: the cursor is in %2").arg(c.caption, column)));
-            QCOMPARE(ds->state(), Dataset::Insert);
-            QTest::keyClicks(focus, c.typed);
-            // The blanks went into the box: the button was not pressed again.
-            QCOMPARE(f.scalar("SELECT GEN_ID(GEN_PROPERTY_ID, 0) FROM RDB$DATABASE").toLongLong(),
-                     keyBefore + (QString(c.caption) == "Add a New Property" ? 1 : 0));
-            if (!focus->findChild<DataLink*>(QString(), Qt::FindDirectChildrenOnly))
-                QTest::keyClick(focus, Qt::Key_Return); // the cell is closed into the row
-            DbUpdateBar* bar = nullptr;
-            for (DbUpdateBar* u : win->findChildren<DbUpdateBar*>())
-                if (u->dataset() == ds && u->isVisible())
-                    bar = u;
-            QVERIFY2(bar, c.caption);
-            QTest::mouseClick(bar->button(DbUpdateBar::Post), Qt::LeftButton);
-            QVERIFY2(ui.errors.isEmpty(), qPrintable(c.caption + QStringLiteral(": ") + ui.errors.join('\n')));
-            QCOMPARE(ds->state(), Dataset::Browse);
-            QVERIFY2(f.count(c.readBack, {{"T", c.typed}}) == 1,
-                     qPrintable(c.caption + QStringLiteral(": the row holds ") + ds->asString(c.column)));
+        QFETCH(QString, page);
+        QFETCH(QString, button);
+        QFETCH(QString, caption);
+        QFETCH(QString, column);
+        QFETCH(QString, typed);
+        QFETCH(QString, readBack);
+        QFETCH(bool, withManager);
+        AddScreen a;
+        PropertyFixture& f = a.f;
+        if (withManager)
+            f.exec("INSERT INTO ENTITY_ENH (PROPERTY_ID, ENTITY_ID, FIRST_NAME, LAST_OR_COMPANY_NAME, E_TYPE_ID)"
+                   " VALUES (:P, GEN_ID(GEN_ENTITY_ID, 1), 'Pat', 'Lee', 3)",
+                   {{"P", a.birch}});
+        f.q("qProperty").refresh();
+        std::unique_ptr<TTrainingClassesFrm> training;
+        QWidget* root = a.s;
+        if (page.isEmpty()) {
+            training.reset(TTrainingClassesFrm::launch());
+            root = training.get();
+        } else {
+            a.showPage(page);
         }
-        delete training;
+        auto* b = in<QAbstractButton>(root, button.toLatin1().constData());
+        QVERIFY(b->isVisible() && b->isEnabled());
+        QCOMPARE(b->text().trimmed(), caption);
+        QWidget* win = b->window();
+        a.activate(win);
+        const qint64 keyBefore = f.scalar("SELECT GEN_ID(GEN_PROPERTY_ID, 0) FROM RDB$DATABASE").toLongLong();
+        QTest::mouseClick(b, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QWidget* focus = QApplication::focusWidget();
+        const auto [ds, into] = typingInto(focus);
+        QVERIFY2(ds && into.compare(column, Qt::CaseInsensitive) == 0,
+                 qPrintable(QStringLiteral("the cursor is in %1").arg(into)));
+        QCOMPARE(ds->state(), Dataset::Insert);
+        QTest::keyClicks(focus, typed);
+        // The blanks went into the box: the button was not pressed again.
+        QCOMPARE(f.scalar("SELECT GEN_ID(GEN_PROPERTY_ID, 0) FROM RDB$DATABASE").toLongLong(),
+                 keyBefore + (button == "btnAddProperty" ? 1 : 0));
+        if (!focus->findChild<DataLink*>(QString(), Qt::FindDirectChildrenOnly))
+            QTest::keyClick(focus, Qt::Key_Return); // the cell is closed into the row
+        DbUpdateBar* bar = a.barOf(ds, win);
+        QVERIFY(bar);
+        QTest::mouseClick(bar->button(DbUpdateBar::Post), Qt::LeftButton);
+        QVERIFY2(a.ui.errors.isEmpty(), qPrintable(a.ui.errors.join('\n')));
+        QCOMPARE(ds->state(), Dataset::Browse);
+        QVERIFY2(f.count(readBack, {{"T", typed}}) == 1, qPrintable(QStringLiteral("the row holds ") + ds->asString(column)));
+    }
+
+    // An "Add ..." on another page while the new property above it is not saved
+    // yet saves the property first, as "Add Phone" does for its person. When
+    // that save is refused (no beat), its message shows in the program's words,
+    // no new row starts and what was typed stays.
+    void addUnderANewProperty_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("readBack"); // the new row under the property (:T typed, :P property)
+        QTest::addColumn<bool>("noBeat");
+        const QString manager = "SELECT COUNT(*) FROM ENTITY_ENH WHERE FIRST_NAME = :T AND PROPERTY_ID = :P "
+                                "AND E_TYPE_ID = 3";
+        const QString auth = "SELECT COUNT(*) FROM AUTHORIZATIONS WHERE AUTH_TITLE = :T AND AUTH_PROPERTY_ID = :P";
+        QTest::newRow("manager") << "NewMgrTab" << "BitBtn24" << "FIRST_NAME" << manager << false;
+        QTest::newRow("manager, no beat") << "NewMgrTab" << "BitBtn24" << "FIRST_NAME" << manager << true;
+        QTest::newRow("authorization") << "AuthorizationsTab" << "BitBtn66" << "AUTH_TITLE" << auth << false;
+        QTest::newRow("authorization, no beat") << "AuthorizationsTab" << "BitBtn66" << "AUTH_TITLE" << auth << true;
+    }
+    void addUnderANewProperty()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, button);
+        QFETCH(QString, column);
+        QFETCH(QString, readBack);
+        QFETCH(bool, noBeat);
+        AddScreen a(noBeat);
+        a.ui.expectErrors();
+        Dataset& prop = a.f.q("qProperty");
+        a.typeNewProperty("Elm Court East");
+        QCOMPARE(prop.state(), Dataset::Insert);
+        QCOMPARE(prop.isNull("BEAT_ID"), noBeat);
+        a.showPage(page);
+        auto* b = in<QAbstractButton>(a.s, button.toLatin1().constData());
+        QVERIFY(b->isVisible() && b->isEnabled());
+        a.activate(b);
+        QTest::mouseClick(b, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        const QStringList shown = shownTexts(a.ui);
+        QVERIFY2(engineWords(shown).isEmpty(), qPrintable(shown.join('\n')));
+        if (noBeat) {
+            QCOMPARE(shown.size(), 1);
+            QVERIFY2(shown[0].contains("Beat"), qPrintable(shown[0]));
+            QCOMPARE(prop.state(), Dataset::Insert); // nothing typed is lost
+            QCOMPARE(prop.asString("PROPERTY_NAME"), QString("Elm Court East"));
+            for (Dataset* d : a.f.dm->datasets->all())
+                QVERIFY2(d == &prop || d->state() != Dataset::Insert, qPrintable(d->name()));
+            // The way out: the property's own Cancel.
+            prop.cancel();
+            QCOMPARE(a.f.count("SELECT COUNT(*) FROM PROPERTY WHERE PROPERTY_NAME = 'Elm Court East'"), 0);
+            return;
+        }
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join('\n')));
+        QCOMPARE(prop.state(), Dataset::Browse);
+        const int elm = a.f.scalar("SELECT PROPERTY_ID FROM PROPERTY WHERE PROPERTY_NAME = 'Elm Court East'").toInt();
+        QVERIFY(elm > 0);
+        QWidget* focus = QApplication::focusWidget();
+        const auto [ds, into] = typingInto(focus);
+        QVERIFY2(ds && into.compare(column, Qt::CaseInsensitive) == 0, qPrintable("the cursor is in " + into));
+        QCOMPARE(ds->state(), Dataset::Insert);
+        QTest::keyClicks(focus, "Typed Here");
+        DbUpdateBar* bar = a.barOf(ds, a.s);
+        QVERIFY(bar);
+        QTest::mouseClick(bar->button(DbUpdateBar::Post), Qt::LeftButton);
+        const QStringList after = shownTexts(a.ui);
+        QVERIFY2(after.isEmpty(), qPrintable(after.join('\n')));
+        QCOMPARE(a.f.count(readBack, {{"T", "Typed Here"}, {"P", elm}}), 1);
+    }
+
+    // After "Add a New Note for this Property" the cursor is in the note box: what
+    // is typed is the note.
+    void newNoteTypesIntoTheNoteBox()
+    {
+        AddScreen a;
+        QString focused;
+        ModalScope modal([&](QDialog& d) {
+            d.show();
+            // Where the dialog's cursor is (the window that has the focus once it is active).
+            QWidget* f = d.focusWidget();
+            focused = f ? f->objectName() : QString();
+            if (f && d.isAncestorOf(f))
+                QTest::keyClicks(f, "Call back Monday");
+            QTest::mouseClick(d.findChild<QAbstractButton*>("btnOK"), Qt::LeftButton);
+            return d.result();
+        });
+        a.showPage("NotesTabAgain");
+        auto* b = in<QAbstractButton>(a.s, "btnAddNewNotesForThisProperty");
+        a.activate(b);
+        QTest::mouseClick(b, Qt::LeftButton);
+        QCOMPARE(focused, QString("memNote"));
+        QVERIFY2(a.ui.errors.isEmpty(), qPrintable(a.ui.errors.join('\n')));
+        QCOMPARE(a.f.count("SELECT COUNT(*) FROM GEN_NOTES WHERE CAST(NOTE AS VARCHAR(100)) = 'Call back Monday'"
+                           " AND SOURCE_KEY = :P",
+                           {{"P", a.birch}}),
+                 1);
+    }
+
+    // Every "Add ..." and every Save of every page of the property screen, under
+    // a new property that can be saved and one that cannot: whatever is shown
+    // is in the program's words.
+    void noEngineWordsOnAnyAddOrSave_data()
+    {
+        QTest::addColumn<bool>("noBeat");
+        QTest::newRow("new property") << false;
+        QTest::newRow("new property without a beat") << true;
+    }
+    void noEngineWordsOnAnyAddOrSave()
+    {
+        QFETCH(bool, noBeat);
+        AddScreen a(noBeat);
+        a.ui.expectErrors();
+        a.ui.expectPrompts();
+        a.ui.defaultAnswer = Btn::No;
+        // Dialogs an "Add ..." opens are put away unanswered.
+        ModalScope modal([](QDialog& d) {
+            d.hide();
+            return int(QDialog::Rejected);
+        });
+        a.typeNewProperty("Sweep Court");
+        WrapTabWidget* tabs = a.s->PageControl1;
+        int clicked = 0;
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (!tabs->isTabVisible(i))
+                continue;
+            a.showPage(tabs->widget(i)->objectName());
+            QWidget* pageWidget = tabs->widget(i);
+            QList<QAbstractButton*> presses;
+            for (QAbstractButton* b : pageWidget->findChildren<QAbstractButton*>())
+                if (b->isVisible() && b->text().trimmed().startsWith("Add", Qt::CaseInsensitive))
+                    presses << b;
+            for (DbUpdateBar* u : pageWidget->findChildren<DbUpdateBar*>())
+                if (u->isVisible())
+                    presses << u->button(DbUpdateBar::Post);
+            for (QAbstractButton* b : presses) {
+                if (!b->isVisible() || !b->isEnabled())
+                    continue;
+                a.activate(b);
+                QTest::mouseClick(b, Qt::LeftButton);
+                QCoreApplication::processEvents();
+                ++clicked;
+                const QStringList bad = engineWords(shownTexts(a.ui));
+                QVERIFY2(bad.isEmpty(), qPrintable(tabs->tabText(i) + ": " + b->text() + ": " + bad.join('\n')));
+            }
+        }
+        QVERIFY(clicked > 10);
+        for (Dataset* d : a.f.dm->datasets->all())
+            if (d->isEditing())
+                d->cancel();
     }
 };
 

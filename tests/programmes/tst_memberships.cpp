@@ -248,8 +248,8 @@ private slots:
         QVERIFY(ui.errors.isEmpty());
     }
 
-    // A property change being typed, then the first membership saved: the
-    // next save of the property stores the change, and the pointer stays.
+    // A property change being typed, then the first membership: the property is
+    // saved first, as before any row added under it, and the pointer is set.
     void propertyEditThenFirstMembership()
     {
         RecordingUi ui;
@@ -267,9 +267,7 @@ private slots:
         QTest::mouseClick(page->btnEditMemberSettings, Qt::LeftButton);
         const int m = f.scalar("SELECT MAX(MEMBERSHIPS_ID) FROM MEMBERSHIPS").toInt();
         QVERIFY(m > 0);
-        QVERIFY(f.dm->qProperty->isEditing()); // the typing is still pending
         QCOMPARE(PropertyFrm->edPropName->text(), QString("Birch Court East"));
-        PropertyFrm->findChild<DbUpdateBar*>("ubProperty")->button(DbUpdateBar::Post)->click();
         QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
         QVERIFY(!f.dm->qProperty->isEditing());
         QCOMPARE(f.scalar("SELECT PROPERTY_NAME FROM PROPERTY WHERE PROPERTY_ID = :P", {{"P", f.prop}}).toString(),

@@ -1,4 +1,5 @@
 #include "DbControls.h"
+#include "DbGrid.h"
 #include "DbFixture.h"
 #include "MainForm.h"
 #include "MenuProperty.h"
@@ -6,6 +7,8 @@
 #include "ScreenFit.h"
 #include "TPropertyFrm.h"
 #include "TestProgramFolder.h"
+#include "Typing.h"
+#include "UiService.h"
 #include "WmTest.h"
 
 #include <QAction>
@@ -15,6 +18,7 @@
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QAbstractButton>
 #include "WrapTabWidget.h"
@@ -154,6 +158,111 @@ private slots:
         QCOMPARE(s.form->lblPropertyLoadingMessage->text(), QString());
         QVERIFY(DM1->qProperty->isEditing()); // nothing typed is lost
         QCOMPARE(PropertyFrm, p);
+    }
+
+    // Leaving the program saves what is typed anywhere: a property renamed on
+    // its screen and a cell of the types grid still open.
+    void leavingTheProgramSavesWhatIsTyped_data()
+    {
+        QTest::addColumn<bool>("closeBox");
+        QTest::newRow("close box") << true;
+        QTest::newRow("Sign Off and Exit") << false;
+    }
+    void leavingTheProgramSavesWhatIsTyped()
+    {
+        QFETCH(bool, closeBox);
+        SignedOn s;
+        s.form->menuAction("Property1")->trigger();
+        TPropertyFrm* p = PropertyFrm;
+        QVERIFY(p);
+        s.form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(s.form.get()));
+        retype(p->edPropName, "Birch Court II");
+        s.form->menuAction("Type1")->trigger();
+        auto* grid = s.form->mdiArea()->activeSubWindow()->findChild<DbGrid*>("IB_Grid1");
+        QVERIFY(grid);
+        typeIntoRow(grid, grid->dataset()->findRow("TYPE_ID", 921), "TYPE_NAME", "AA Condo", false);
+        QSignalSpy closed(s.form.get(), &TMainForm::closed);
+        if (closeBox)
+            QVERIFY(s.form->close());
+        else
+            s.form->menuAction("SignOff1")->trigger();
+        QCOMPARE(closed.size(), 1);
+        QVERIFY(s.ui.prompts.isEmpty());
+        QVERIFY(s.ui.errors.isEmpty());
+        QCOMPARE(s.f->scalar("SELECT PROPERTY_NAME FROM PROPERTY WHERE PROPERTY_ID = 1").toString(),
+                 QString("Birch Court II"));
+        QCOMPARE(s.f->scalar("SELECT TYPE_NAME FROM PROP_TYPE WHERE TYPE_ID = 921").toString(), QString("AA Condo"));
+    }
+
+    // A row that cannot be saved when the program is left: the person is asked
+    // once; "No" keeps the program and the typing, "Yes" drops it and ends.
+    void leavingTheProgramWithARowThatCannotBeSaved()
+    {
+        SignedOn s;
+        s.form->menuAction("Property1")->trigger();
+        TPropertyFrm* p = PropertyFrm;
+        QVERIFY(p);
+        s.form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(s.form.get()));
+        QTest::mouseClick(p->btnAddProperty, Qt::LeftButton);
+        QTest::keyClicks(p->edPropName, "Half Done"); // its key is the one Birch Court has
+        s.ui.answers = {Btn::No, Btn::Yes};
+        QSignalSpy closed(s.form.get(), &TMainForm::closed);
+        QVERIFY(!s.form->close());
+        QCOMPARE(closed.size(), 0);
+        QCOMPARE(s.ui.prompts.size(), 1);
+        // Why, in the program's words, then the question.
+        const QString asked = s.ui.prompts[0].text;
+        QVERIFY2(asked.startsWith("The property could not be saved") && asked.endsWith("\n\nDiscard the changes?")
+                     && !asked.contains("PRIMARY") && !asked.contains("constraint"),
+                 qPrintable(asked));
+        QCOMPARE(PropertyFrm, p);
+        QVERIFY(DM1->qProperty->isEditing());
+        QCOMPARE(p->edPropName->text(), QString("Half Done"));
+
+        s.form->menuAction("SignOff1")->trigger();
+        QCOMPARE(closed.size(), 1);
+        QCOMPARE(s.ui.prompts.size(), 2);
+        QVERIFY(s.ui.errors.isEmpty());
+        QCOMPARE(s.f->scalar("SELECT COUNT(*) FROM PROPERTY WHERE PROPERTY_NAME = 'Half Done'").toInt(), 0);
+    }
+
+    // The screen's Close saves a changed property; one that cannot be saved asks
+    // whether to discard it, and "No" keeps the screen with what was typed.
+    void closeSavesOrAsks()
+    {
+        SignedOn s;
+        s.form->menuAction("Property1")->trigger();
+        TPropertyFrm* p = PropertyFrm;
+        QVERIFY(p);
+        s.form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(s.form.get()));
+        retype(p->edPropName, "Birch Court II");
+        QTest::mouseClick(p->btnPropertyClose, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!PropertyFrm);
+        QVERIFY(s.ui.prompts.isEmpty());
+        QCOMPARE(s.f->scalar("SELECT PROPERTY_NAME FROM PROPERTY WHERE PROPERTY_ID = 1").toString(),
+                 QString("Birch Court II"));
+
+        s.form->menuAction("Property1")->trigger();
+        p = PropertyFrm;
+        QVERIFY(p);
+        QCOMPARE(p->edPropName->text(), QString("Birch Court II"));
+        QTest::mouseClick(p->btnAddProperty, Qt::LeftButton);
+        QTest::keyClicks(p->edPropName, "Half Done");
+        s.ui.answers = {Btn::No, Btn::Yes};
+        QTest::mouseClick(p->btnPropertyClose, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(PropertyFrm, p);
+        QCOMPARE(p->edPropName->text(), QString("Half Done"));
+        QTest::mouseClick(p->btnPropertyClose, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!PropertyFrm);
+        QCOMPARE(s.ui.prompts.size(), 2);
+        QVERIFY(s.ui.errors.isEmpty());
+        QCOMPARE(s.f->scalar("SELECT COUNT(*) FROM PROPERTY WHERE PROPERTY_NAME = 'Half Done'").toInt(), 0);
     }
 
     void propertyCommand()

@@ -496,8 +496,9 @@ private slots:
         QCOMPARE(text("lblNumAddressesThisProperty"), QString(" This Property has NO Addresses "));
     }
 
-    // Closing drops an unsaved new property and brings the welcome panel back.
-    void closingCancelsUnpostedChange()
+    // Closing saves a new property typed in, as leaving its row does, and brings
+    // the welcome panel back; a changed name is saved too.
+    void closingSavesUnpostedChange()
     {
         RecordingUi ui;
         PropertyFixture f;
@@ -505,23 +506,23 @@ private slots:
         f.addProperty("Aspen Villas");
         f.open();
         click("btnAddProperty");
-        QTest::keyClicks(PropertyFrm->edPropName, "Never Saved");
+        QTest::keyClicks(PropertyFrm->edPropName, "Now Saved");
         click("btnPropertyClose");
         PropertyFixture::processDeletes();
         QVERIFY(!PropertyFrm);
         QVERIFY(f.window->welcome);
         QCOMPARE(f.q("qProperty").state(), Dataset::Browse);
-        QCOMPARE(f.q("qProperty").recordCount(), 1);
-        QCOMPARE(f.count("SELECT COUNT(*) FROM PROPERTY"), 1);
+        QCOMPARE(f.count("SELECT COUNT(*) FROM PROPERTY WHERE PROPERTY_NAME = 'Now Saved'"), 1);
         QVERIFY(ui.prompts.isEmpty());
+        QVERIFY(ui.errors.isEmpty());
 
-        // A changed name is dropped too; the command brings a new screen.
         f.open();
+        QVERIFY(f.q("qProperty").locate("PROPERTY_NAME", "Aspen Villas"));
         QTest::keyClicks(PropertyFrm->edPropName, " Changed");
         QCOMPARE(f.q("qProperty").state(), Dataset::Edit);
         PropertyFrm->close();
         PropertyFixture::processDeletes();
-        QCOMPARE(f.scalar("SELECT PROPERTY_NAME FROM PROPERTY").toString(), QString("Aspen Villas"));
+        QCOMPARE(f.count("SELECT COUNT(*) FROM PROPERTY WHERE PROPERTY_NAME = 'Aspen Villas Changed'"), 1);
     }
 
     // Every character typed into a date box reaches the stored date; an

@@ -132,6 +132,9 @@ public:
     void setColumnDefs(const QList<ColumnDef>& columns);
     void setLive(bool live) { def_.live = live; }
     void setDeletePrompt(const QStringList& lines) { def_.deletePrompt = lines; }
+    void setRecordName(const QString& name) { def_.recordName = name; }
+    // What a person calls one row, for messages ("property"; from the table when not set).
+    QString recordName() const;
 
     // ---- parameters (":NAME" in the SQL) ----
     void setParam(const QString& name, const QVariant& value);
@@ -178,6 +181,12 @@ public:
     bool isEditing() const { return state_ == Edit || state_ == Insert; }
     bool modified() const;          // the current edit changed a value
     bool canModify() const;         // live and has somewhere to write
+    // A row may be being typed: in Edit or Insert, or with bound editors whose
+    // typed text checkBrowseMode() writes first.
+    bool hasPendingEdit() const { return isEditing() || !editors_.isEmpty(); }
+    // Every dataset of the program that may hold typing, in the order they were
+    // made (masters before the details made after them).
+    static QList<Dataset*> withPendingEdits();
 
     // ---- navigation ----
     // A dataset without fetch-all reads its first rows on open and the rest as
@@ -273,6 +282,11 @@ public:
     void remove();
     // Posts when in Edit or Insert.
     void checkBrowseMode();
+    // Saves the row so that rows may be added under it: a new row even when
+    // untouched, an edited one when changed. Throws when refused. insert() and
+    // append() of a detail do this for its masters; code adding rows that refer
+    // to this one by other means calls it.
+    void saveForDetail();
 
     // ---- events for rules ----
     DatasetEvent beforeOpen, afterOpen, beforeClose, afterClose;
@@ -458,6 +472,9 @@ private:
     static QVariant scalarOnce(Connection& c, const QString& sql, const QVariantMap& params, bool waitForLocks);
     // A conflict with another user's write, in the user's words (other errors as they are).
     static DbError conflictInUserWords(const DbError& e);
+    // Any server error of a write, in the program's words naming the record (the
+    // server's own text never reaches a person).
+    DbError writeErrorInUserWords(const DbError& e) const;
     QString buildSelect(QVariantList* values) const;
     QString columnSqlExpr(int column) const;
     QString updateTable() const;

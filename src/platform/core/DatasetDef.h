@@ -64,4 +64,6 @@ struct DatasetDef {
     QList<OrderingDef> orderings;  // ordering entries (1-based in initialOrder)
     int initialOrder = 0;          // 0 = none
     QStringList deletePrompt;      // lines of the Yes/No question; empty = no question
+    QString recordName;            // what a person calls one row ("property", "phone number");
+                                   // messages about a refused save name it; empty = from the table
 };

@@ -29,6 +29,14 @@ void Dataset::checkBrowseMode()
         cancel();
 }
 
+void Dataset::saveForDetail()
+{
+    if (state_ == Insert)
+        post();
+    else if (state_ != Search && hasPendingEdit())
+        checkBrowseMode();
+}
+
 void Dataset::edit()
 {
     if (isEditing())
@@ -61,6 +69,18 @@ void Dataset::insertAt(bool append)
     // A detail row needs its master's row: with none there is nothing to add to.
     if (Dataset* m = master(); m && (!m->isOpen() || m->rows_.empty() || m->cur_ < 0))
         return;
+    // A row added under one not saved yet saves that one first (its own master
+    // before it), as leaving it would; a refusal throws and no new row starts. A
+    // new master row is saved even untouched: the new row is to belong to it.
+    {
+        QList<Dataset*> chain;
+        for (Dataset* m = master(); m && !chain.contains(m); m = m->master())
+            chain.prepend(m);
+        for (Dataset* m : chain)
+            m->saveForDetail();
+        if (Dataset* m = master(); m && (!m->isOpen() || m->rows_.empty() || m->cur_ < 0))
+            return;
+    }
     if (state_ == Search)
         throw AppError(QStringLiteral("%1: Cannot insert in search mode").arg(def_.name));
     checkWritable();
@@ -484,7 +504,7 @@ int Dataset::runWrite(const QString& positionalSql, const QVariantList& values)
             return n;
         });
     } catch (const DbError& e) {
-        throw conflictInUserWords(e);
+        throw writeErrorInUserWords(e);
     }
 }
 

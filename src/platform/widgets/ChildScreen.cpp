@@ -1,6 +1,7 @@
 #include "ChildScreen.h"
 
 #include "Guard.h"
+#include "Leaving.h"
 #include "MdiHost.h"
 
 #include "Dataset.h"
@@ -35,6 +36,11 @@ void ChildScreen::bringBack()
 
 void ChildScreen::closeEvent(QCloseEvent* event)
 {
+    // What is typed is saved first; a refusal asks, and going back keeps the screen.
+    if (!leaving::saveOrAsk(this)) {
+        event->ignore();
+        return;
+    }
     bool ok = false;
     runGuarded([&] {
         closeScreen();

@@ -10,8 +10,8 @@
 // - Creating a screen hides the welcome panel; the screen opens maximised.
 // - launch() brings an open instance back (welcome panel hidden, maximised, to the
 //   front) or creates one.
-// - Closing a screen runs its own closing work (closeScreen()), frees it and
-//   shows the welcome panel again. Screens destroyed with the main window do not
+// - Closing a screen saves what is typed on it (see Leaving.h), runs its own
+//   closing work (closeScreen()), frees it and shows the welcome panel again. Screens destroyed with the main window do not
 //   run their closing work.
 #include <QMdiSubWindow>
 #include <QPointer>

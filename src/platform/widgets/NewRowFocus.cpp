@@ -6,6 +6,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QMdiSubWindow>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -18,14 +20,20 @@ namespace {
 
 const char* const kWatched = "wmNewRowWatched";
 
-// Where the focus may be taken from: nowhere, a button, or a grid of the row
-// that has no cell open.
-bool mayTakeFrom(QWidget* f, Dataset* ds)
+bool takesTyping(QWidget* w);
+
+// Where the focus may be taken from: nowhere, a button, a grid with no cell
+// open, the screen's frame: anything but a box being typed into.
+bool mayTakeFrom(QWidget* f)
 {
     if (!f || qobject_cast<QAbstractButton*>(f))
         return true;
-    auto* g = qobject_cast<DbGrid*>(f);
-    return g && g->dataset() == ds; // the grid itself has the focus: no cell is open
+    if (qobject_cast<DbGrid*>(f))
+        return true; // the grid itself: an open cell would have the focus
+    for (QWidget* w = f->parentWidget(); w; w = w->parentWidget())
+        if (qobject_cast<DbGrid*>(w))
+            return false; // an open cell
+    return !takesTyping(f) && !qobject_cast<QComboBox*>(f);
 }
 
 bool takesTyping(QWidget* w)
@@ -47,13 +55,17 @@ bool focusFirstField(Dataset* ds, QWidget* from)
         return false;
     if (!from)
         from = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
-    QWidget* win = from ? from->window() : nullptr;
-    if (!win || !mayTakeFrom(win->focusWidget(), ds))
+    // The screen of the command: its own frame inside the main window, or its window.
+    QWidget* win = nullptr;
+    for (QWidget* w = from; w && !win; w = w->parentWidget())
+        if (qobject_cast<QMdiSubWindow*>(w) || w->isWindow())
+            win = w;
+    if (!win || !mayTakeFrom(win->window()->focusWidget()))
         return false;
     QWidget* w = win;
     do {
         w = w->nextInFocusChain();
-        if (!w->isVisible() || !w->isEnabled())
+        if (!w->isVisible() || !w->isEnabled() || !win->isAncestorOf(w))
             continue;
         if (auto* g = qobject_cast<DbGrid*>(w)) {
             if (g->dataset() != ds || g->editTriggers() == QAbstractItemView::NoEditTriggers)

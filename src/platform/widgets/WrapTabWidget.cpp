@@ -1,6 +1,14 @@
 #include "WrapTabWidget.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QMouseEvent>
 #include <QStackedWidget>
 #include <QStyleOptionTab>
@@ -239,9 +247,55 @@ WrapTabWidget::WrapTabWidget(QWidget* parent) : QWidget(parent)
     lay->addWidget(bar_);
     lay->addWidget(stack_, 1);
     connect(bar_, &WrapTabBar::currentChanged, this, [this](int index) {
+        // Where the focus was: on the page being left (or the tabs), it follows
+        // to the new page; anywhere else (a command of the screen) it stays.
+        QWidget* before = QApplication::focusWidget();
+        QWidget* old = stack_->currentWidget();
+        const bool follow = !before || before == bar_ || bar_->isAncestorOf(before) || (old && old->isAncestorOf(before));
         stack_->setCurrentIndex(index);
         emit currentChanged(index);
+        if (follow && index == currentIndex()) // the handler may have gone back to another page
+            focusFirstField(widget(index));
     });
+}
+
+namespace {
+
+bool isField(QWidget* w)
+{
+    if (auto* le = qobject_cast<QLineEdit*>(w))
+        return !le->isReadOnly();
+    if (auto* pe = qobject_cast<QPlainTextEdit*>(w))
+        return !pe->isReadOnly();
+    if (auto* te = qobject_cast<QTextEdit*>(w))
+        return !te->isReadOnly();
+    return qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QAbstractItemView*>(w)
+        || qobject_cast<QCheckBox*>(w);
+}
+
+} // namespace
+
+void WrapTabWidget::focusFirstField(QWidget* page)
+{
+    if (!page || !page->isVisible())
+        return;
+    // The focus left behind on a hidden page moves on to whatever follows in the
+    // window, a combo perhaps: typing must go to this page's first field.
+    QWidget* first = nullptr;
+    for (QWidget* w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {
+        if (!page->isAncestorOf(w))
+            continue;
+        if (!w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus))
+            continue;
+        if (isField(w)) {
+            first = w;
+            break;
+        }
+        if (!first)
+            first = w;
+    }
+    if (first)
+        first->setFocus(Qt::TabFocusReason);
 }
 
 int WrapTabWidget::addTab(QWidget* page, const QString& text) { return insertTab(count(), page, text); }

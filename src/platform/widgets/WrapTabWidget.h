@@ -83,4 +83,7 @@ signals:
 private:
     WrapTabBar* bar_;
     QStackedWidget* stack_;
+    // After a page change the focus that was on the page left (or the tabs) is
+    // on the new page's first field.
+    void focusFirstField(QWidget* page);
 };
