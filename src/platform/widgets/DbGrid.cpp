@@ -4,7 +4,9 @@
 #include "DbControls.h"
 #include "DbGridHeader.h"
 #include "Errors.h"
+#include "FieldLabels.h"
 #include "NewRowFocus.h"
+#include "TextCap.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -12,6 +14,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QStyle>
+#include <QFontMetrics>
 #include <QMouseEvent>
 
 // ======================= DatasetModel =======================
@@ -356,8 +360,12 @@ QWidget* DatasetDelegate::makeEditor(QWidget* parent, const QStyleOptionViewItem
     auto* le = new QLineEdit(parent);
     le->setFrame(false);
     // A text cell takes no more than its column holds, as a bound box does.
-    if (ds->column(c).type == QMetaType::QString && !ds->column(c).textBlob && ds->column(c).size > 0)
-        le->setMaxLength(ds->column(c).size);
+    const int length =
+        ds->column(c).type == QMetaType::QString && !ds->column(c).textBlob && ds->column(c).size > 0
+            ? ds->column(c).size
+            : 0;
+    textcap::watch(le, [length] { return length; },
+                   [ds = QPointer<Dataset>(ds), name] { return ds ? fieldlabels::of(*ds, name) : QString(); });
     // The first key typed puts the row into Edit, so Save and Cancel are offered
     // while the cell is still open.
     QObject::connect(le, &QLineEdit::textEdited, le, [ds = QPointer<Dataset>(ds), row = QPersistentModelIndex(index)] {
@@ -370,12 +378,10 @@ QWidget* DatasetDelegate::makeEditor(QWidget* parent, const QStyleOptionViewItem
                 ds->edit();
         });
     });
-    if (t == QMetaType::QString && ds->column(c).size > 0 && !ds->column(c).textBlob)
-        le->setMaxLength(ds->column(c).size);
     if (upper_.contains(name.toUpper()))
-        QObject::connect(le, &QLineEdit::textEdited, le, [le](const QString& text) {
+        QObject::connect(le, &QLineEdit::textEdited, le, [le] {
             const int at = le->cursorPosition();
-            le->setText(UpperAsDatabase(text));
+            le->setText(UpperAsDatabase(le->text()));
             le->setCursorPosition(at);
         });
     return le;
@@ -473,6 +479,46 @@ constexpr QAbstractItemView::EditTriggers kEditTriggers =
     QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed;
 }
 
+namespace {
+
+// The width a column's title and the values of rows `first` to `last` need.
+int neededWidth(const DbGrid* g, int mc, int first, int last)
+{
+    const QAbstractItemModel* m = g->model();
+    const QFontMetrics fm(g->font());
+    int need = 0;
+    for (int r = qMax(0, first); r <= last && r < m->rowCount(); ++r)
+        need = qMax(need, fm.horizontalAdvance(m->index(r, mc).data(Qt::DisplayRole).toString()));
+    need += 2 * g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 8;
+    const QFontMetrics hfm(g->horizontalHeader()->font());
+    const int title = hfm.horizontalAdvance(m->headerData(mc, Qt::Horizontal, Qt::DisplayRole).toString()) + 12;
+    return qMax(need, title);
+}
+
+// An amount is never shown cut ("-999..."): a money column widens to its widest
+// value among rows `first` to `last`. True when one widened.
+bool widenMoneyColumns(DbGrid* g, int first, int last)
+{
+    Dataset* ds = g->dataset();
+    DatasetModel* m = g->datasetModel();
+    if (!ds || last < first)
+        return false;
+    bool widened = false;
+    for (int mc = 0; mc < m->columnCount(); ++mc) {
+        const int c = m->datasetColumn(mc);
+        if (c < 0 || g->isColumnHidden(mc) || ds->column(c).type != QMetaType::Double || ds->column(c).scale <= 0)
+            continue;
+        const int need = neededWidth(g, mc, first, last);
+        if (need > g->columnWidth(mc)) {
+            g->setColumnWidth(mc, need);
+            widened = true;
+        }
+    }
+    return widened;
+}
+
+} // namespace
+
 DbGrid::DbGrid(QWidget* parent) : QTableView(parent)
 {
     model_ = new DatasetModel(nullptr, this);
@@ -502,11 +548,32 @@ DbGrid::DbGrid(QWidget* parent) : QTableView(parent)
             followDataset(ds->row());
     });
     connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) { emit rowDoubleClicked(i.row()); });
+    // New and changed rows may hold a wider amount.
+    connect(model_, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
+        if (widenMoneyColumns(this, first, last))
+            fitStretchColumn();
+    });
+    connect(model_, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& from, const QModelIndex& to) {
+                if (from.isValid() && to.isValid() && widenMoneyColumns(this, from.row(), to.row()))
+                    fitStretchColumn();
+            });
 }
 
 void DbGrid::setDataset(Dataset* ds)
 {
     disconnect(insertWatch_);
+    if (Dataset* old = model_->dataset())
+        fieldlabels::remove(old, this);
+    // A cell's message names the column by its title here.
+    if (ds)
+        fieldlabels::add(ds, this, [this](const QString& column, bool* visible) {
+            const int mc = model_->modelColumn(column);
+            if (mc < 0 || isColumnHidden(mc))
+                return QString();
+            *visible = isVisible();
+            return model_->headerData(mc, Qt::Horizontal, Qt::DisplayRole).toString().simplified();
+        });
     // Watched before the grid's own start of a row, which takes the focus.
     newrow::watch(ds);
     if (ds)
@@ -535,8 +602,10 @@ void DbGrid::setStretchColumn(const QString& column)
     applyColumnSettings();
 }
 
-// The stretched column never gets narrower than its own width: when the others
-// already fill the grid, it keeps that width and the grid scrolls.
+// The stretched column takes the room the others leave, and its own width at
+// least while there is room for it. Where the others fill the grid it gives up
+// width down to what its title and values need, so that the columns after it
+// stay in view; only then does the grid scroll.
 void DbGrid::fitStretchColumn()
 {
     Dataset* ds = model_->dataset();
@@ -551,7 +620,12 @@ void DbGrid::fitStretchColumn()
     if (own <= 0)
         if (const ColumnDef* cd = ds->columnDef(stretch_))
             own = cd->width;
-    setColumnWidth(sc, qMax(own, viewport()->width() - others));
+    const int room = viewport()->width() - others;
+    if (room >= own) {
+        setColumnWidth(sc, room);
+        return;
+    }
+    setColumnWidth(sc, qMax(room, qMin(own, neededWidth(this, sc, 0, model_->rowCount() - 1))));
 }
 
 void DbGrid::resizeEvent(QResizeEvent* event)
@@ -610,6 +684,7 @@ void DbGrid::applyColumnSettings()
         if (width > 0)
             setColumnWidth(mc, width);
     }
+    widenMoneyColumns(this, 0, model_->rowCount() - 1);
     fitStretchColumn();
     showOrderArrow();
 }
