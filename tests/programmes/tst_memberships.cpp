@@ -718,6 +718,42 @@ private slots:
         QVERIFY(ui.errors.isEmpty());
     }
 
+    // The largest amounts and balances, negative ones too, show whole in the
+    // page's grid and balance boxes at the least window, every column in view.
+    void largestAmountsShownWholeAtTheLeastWindow()
+    {
+        RecordingUi ui;
+        MemberFixture f;
+        f.exec("INSERT INTO MEMBERSHIPS (MEMBERSHIPS_ID, PROPERTY_ID, COMPENSATION_TYPE_ID) VALUES (80, :P, 1)",
+               {{"P", f.prop}});
+        f.exec("UPDATE PROPERTY SET MEMBERSHIPS_ID = 80 WHERE PROPERTY_ID = :P", {{"P", f.prop}});
+        f.exec("INSERT INTO TRANSACTIONS (TRANSACTIONS_ID, PROPERTY_ID, DEBIT_OR_CREDIT, DOLLARS_OR_POINTS, AMOUNT,"
+               " COMMENT) VALUES (1, :P, 2, 1, -9999999999999.99, 'Refund of the whole')",
+               {{"P", f.prop}});
+        f.exec("INSERT INTO TRANSACTIONS (TRANSACTIONS_ID, PROPERTY_ID, DEBIT_OR_CREDIT, DOLLARS_OR_POINTS, AMOUNT,"
+               " COMMENT) VALUES (2, :P, 1, 1, 1, 'Dues')",
+               {{"P", f.prop}});
+        f.window->resize(1020, 750);
+        TTransactionsPage* page = f.showPage();
+        f.toBirch();
+        PropertyFrm->showMaximized();
+        QCoreApplication::processEvents();
+        DbGrid* grid = page->IB_Grid14;
+        QCOMPARE(grid->model()->rowCount(), 2);
+        const QStringList money = {"Amount", "Pts Balance", "$ Balance"};
+        QStringList problems = screenfit::columnsOutOfView(grid, QStringList{"ID#", "Date/Time Entered"} + money);
+        problems << screenfit::cellsCut(grid, money);
+        const int amount = grid->datasetModel()->modelColumn("AMOUNT");
+        QCOMPARE(grid->model()->index(0, amount).data().toString(), QString("-9999999999999.99"));
+        QCOMPARE(page->edDollarsBalance->text(), QString("-9999999999998.99"));
+        for (QLineEdit* e : {page->edDollarsBalance, page->edPointsBalance})
+            if (e->fontMetrics().horizontalAdvance(e->text()) > e->contentsRect().width() - 4)
+                problems << e->objectName() + ": " + e->text();
+        screenshot(f.window.get(), "largest_amounts_least_size");
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+        QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
+    }
+
     // The property screen in the main window at its least size: the transactions
     // grid shows its amount and balances without sideways scrolling, the
     // authorizations grid shows several rows, and the property page's inner tab

@@ -15,6 +15,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QStyle>
+#include <algorithm>
+#include <cmath>
 #include <QFontMetrics>
 #include <QMouseEvent>
 
@@ -481,18 +483,44 @@ constexpr QAbstractItemView::EditTriggers kEditTriggers =
 
 namespace {
 
-// The width a column's title and the values of rows `first` to `last` need.
+// The width the values of rows `first` to `last` of a column need: the text
+// not elided within the cell's text margins and its grid line.
 int neededWidth(const DbGrid* g, int mc, int first, int last)
 {
     const QAbstractItemModel* m = g->model();
     const QFontMetrics fm(g->font());
+    const QFontMetricsF fmf(g->font());
+    const int margins = 2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1)
+        + (g->showGrid() ? 1 : 0);
     int need = 0;
-    for (int r = qMax(0, first); r <= last && r < m->rowCount(); ++r)
-        need = qMax(need, fm.horizontalAdvance(m->index(r, mc).data(Qt::DisplayRole).toString()));
-    need += 2 * g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 8;
+    for (int r = qMax(0, first); r <= last && r < m->rowCount(); ++r) {
+        const QString text = m->index(r, mc).data(Qt::DisplayRole).toString();
+        int room = int(std::ceil(fmf.horizontalAdvance(text)));
+        while (room < 4096 && fm.elidedText(text, Qt::ElideRight, room) != text)
+            ++room;
+        need = qMax(need, room + margins + 1); // one pixel for rounding in the layout of the text
+    }
+    return need;
+}
+
+// The widths columns gave up for the others to stay in view (a property of the grid).
+constexpr const char* kGiven = "wmColumnsGiven";
+
+// The longest word of a column's title, which a wrapping title cannot break.
+int titleWordWidth(const DbGrid* g, int mc)
+{
     const QFontMetrics hfm(g->horizontalHeader()->font());
-    const int title = hfm.horizontalAdvance(m->headerData(mc, Qt::Horizontal, Qt::DisplayRole).toString()) + 12;
-    return qMax(need, title);
+    int word = 0;
+    for (const QString& w : g->model()->headerData(mc, Qt::Horizontal, Qt::DisplayRole).toString().split(QLatin1Char(' ')))
+        word = qMax(word, hfm.horizontalAdvance(w));
+    return word + 12;
+}
+
+bool isMoneyColumn(const DbGrid* g, int mc)
+{
+    const Dataset* ds = g->dataset();
+    const int c = g->datasetModel()->datasetColumn(mc);
+    return ds && c >= 0 && ds->column(c).type == QMetaType::Double && ds->column(c).scale > 0;
 }
 
 // An amount is never shown cut ("-999..."): a money column widens to its widest
@@ -505,8 +533,7 @@ bool widenMoneyColumns(DbGrid* g, int first, int last)
         return false;
     bool widened = false;
     for (int mc = 0; mc < m->columnCount(); ++mc) {
-        const int c = m->datasetColumn(mc);
-        if (c < 0 || g->isColumnHidden(mc) || ds->column(c).type != QMetaType::Double || ds->column(c).scale <= 0)
+        if (g->isColumnHidden(mc) || !isMoneyColumn(g, mc))
             continue;
         const int need = neededWidth(g, mc, first, last);
         if (need > g->columnWidth(mc)) {
@@ -603,15 +630,25 @@ void DbGrid::setStretchColumn(const QString& column)
 }
 
 // The stretched column takes the room the others leave, and its own width at
-// least while there is room for it. Where the others fill the grid it gives up
-// width down to what its title and values need, so that the columns after it
-// stay in view; only then does the grid scroll.
+// least while there is room for it. Where the others fill the grid (amounts
+// widened to show whole) it gives up width, down to the longest word of its
+// title, so that the columns after it stay in view; only then does the grid scroll.
 void DbGrid::fitStretchColumn()
 {
     Dataset* ds = model_->dataset();
     const int sc = stretch_.isEmpty() ? -1 : model_->modelColumn(stretch_);
     if (!ds || sc < 0 || isColumnHidden(sc))
         return;
+    // What the columns gave up the last time comes back first: the room is
+    // shared out again from their own widths.
+    const QVariantMap given = property(kGiven).toMap();
+    for (auto it = given.constBegin(); it != given.constEnd(); ++it) {
+        const QVariantList was = it.value().toList(); // {own width, width after giving}
+        const int mc = it.key().toInt();
+        if (mc < model_->columnCount() && was.size() == 2 && columnWidth(mc) == was[1].toInt())
+            setColumnWidth(mc, was[0].toInt());
+    }
+    setProperty(kGiven, QVariant());
     int others = 0;
     for (int mc = 0; mc < model_->columnCount(); ++mc)
         if (mc != sc && !isColumnHidden(mc))
@@ -625,7 +662,44 @@ void DbGrid::fitStretchColumn()
         setColumnWidth(sc, room);
         return;
     }
-    setColumnWidth(sc, qMax(room, qMin(own, neededWidth(this, sc, 0, model_->rowCount() - 1))));
+    const int width = qMax(room, qMin(own, titleWordWidth(this, sc)));
+    setColumnWidth(sc, width);
+    // Still too wide for amounts widened to show whole: the other columns of
+    // text give up what their title and values leave unused, the widest first,
+    // as much as the amounts took.
+    int widened = 0;
+    QList<int> givers;
+    for (int mc = 0; mc < model_->columnCount(); ++mc) {
+        if (mc == sc || isColumnHidden(mc))
+            continue;
+        if (isMoneyColumn(this, mc)) {
+            const QString n = model_->columnName(mc).toUpper();
+            int design = widths_.value(n, 0);
+            if (design <= 0)
+                if (const ColumnDef* cd = ds->columnDef(n))
+                    design = cd->width;
+            if (design > 0)
+                widened += qMax(0, columnWidth(mc) - design);
+        } else {
+            givers << mc;
+        }
+    }
+    int over = qMin(widened, others + width - viewport()->width());
+    std::sort(givers.begin(), givers.end(), [this](int a, int b) { return columnWidth(a) > columnWidth(b); });
+    QVariantMap gave;
+    for (int mc : givers) {
+        if (over <= 0)
+            break;
+        const int least = qMax(titleWordWidth(this, mc), neededWidth(this, mc, 0, model_->rowCount() - 1));
+        const int give = qMin(over, columnWidth(mc) - least);
+        if (give > 0) {
+            gave.insert(QString::number(mc), QVariantList{columnWidth(mc), columnWidth(mc) - give});
+            setColumnWidth(mc, columnWidth(mc) - give);
+            over -= give;
+        }
+    }
+    if (!gave.isEmpty())
+        setProperty(kGiven, gave);
 }
 
 void DbGrid::resizeEvent(QResizeEvent* event)

@@ -1,8 +1,10 @@
 #include "FieldLabel.h"
 
+#include <QAbstractButton>
 #include <QBoxLayout>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
 #include <QTextDocumentFragment>
@@ -79,6 +81,9 @@ QString shownLabel(const QWidget* control)
 {
     if (!control)
         return {};
+    // A check box carries its own words.
+    if (auto* b = qobject_cast<const QAbstractButton*>(control); b && !plainText(b->text()).isEmpty())
+        return plainText(b->text());
     if (const QWidget* top = control->window())
         for (const QLabel* l : top->findChildren<const QLabel*>())
             if (l->buddy() == control) {
@@ -86,8 +91,18 @@ QString shownLabel(const QWidget* control)
                 if (!t.isEmpty())
                     return t;
             }
-    const QLabel* l = besideInLayout(control);
-    return l ? plainText(l->text()) : QString();
+    if (const QLabel* l = besideInLayout(control))
+        return plainText(l->text());
+    // The only box of a titled group is named by the title.
+    if (auto* group = qobject_cast<const QGroupBox*>(control->parentWidget()); group && !group->title().isEmpty()) {
+        int boxes = 0;
+        for (const QWidget* w : group->findChildren<const QWidget*>(Qt::FindDirectChildrenOnly))
+            if (!qobject_cast<const QLabel*>(w) && !w->isWindow())
+                ++boxes;
+        if (boxes == 1)
+            return plainText(group->title());
+    }
+    return {};
 }
 
 } // namespace fieldlabel
