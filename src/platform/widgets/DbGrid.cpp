@@ -630,9 +630,9 @@ void DbGrid::setStretchColumn(const QString& column)
 }
 
 // The stretched column takes the room the others leave, and its own width at
-// least while there is room for it. Where the others fill the grid (amounts
-// widened to show whole) it gives up width, down to the longest word of its
-// title, so that the columns after it stay in view; only then does the grid scroll.
+// least while there is room for it. Where the others fill the grid it gives up
+// width, down to the longest word of its title, when that keeps every column
+// in view; otherwise it keeps its own width and the grid scrolls.
 void DbGrid::fitStretchColumn()
 {
     Dataset* ds = model_->dataset();
@@ -662,7 +662,9 @@ void DbGrid::fitStretchColumn()
         setColumnWidth(sc, room);
         return;
     }
-    const int width = qMax(room, qMin(own, titleWordWidth(this, sc)));
+    // Narrower than its own width only where that brings every column into view.
+    const int least = qMin(own, titleWordWidth(this, sc));
+    const int width = room >= least ? room : own;
     setColumnWidth(sc, width);
     // Still too wide for amounts widened to show whole: the other columns of
     // text give up what their title and values leave unused, the widest first,
