@@ -13,7 +13,9 @@
 #include "TLoginDlg.h"
 #include "UiService.h"
 
+#include <QAction>
 #include <QFile>
+#include <QScopeGuard>
 #include <QLineEdit>
 
 void TMainForm::LoadAgencyCountry()
@@ -87,6 +89,22 @@ bool signOnWith(TMainForm& form, const QString& userName, const QString& passwor
 
 void FileLogonExecute(TMainForm& form)
 {
+    // One sign-on at a time: the status line and the connect let events run
+    // while a sign-on is verified, and keys typed meanwhile (the menu's "Sign
+    // On" again) must not start a second one on top of it.
+    static bool running = false;
+    if (running)
+        return;
+    running = true;
+    QAction* logon = form.menuAction(QStringLiteral("FileLogon"));
+    const bool wasEnabled = logon && logon->isEnabled();
+    if (logon)
+        logon->setEnabled(false);
+    const auto done = qScopeGuard([&] {
+        running = false;
+        if (logon && wasEnabled)
+            logon->setEnabled(true);
+    });
     TLoginDlg dlg(&form);
     if (execModal(dlg) == QDialog::Accepted) {
         try {

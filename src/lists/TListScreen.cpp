@@ -256,16 +256,23 @@ QWidget* TListScreen::buildSelections()
         auto* e = new QLineEdit(sd.placeholder, g);
         e->setObjectName(sd.edit);
         e->setMaxLength(kSearchLength);
+        // Its text ("All Street Numbers & Street Names") is read whole, from its start.
+        e->setMinimumWidth(e->fontMetrics().horizontalAdvance(sd.placeholder) + 16);
+        e->setCursorPosition(0);
         gl->addWidget(e, 1);
         QPushButton* clear = button(g, sd.clearButton, QStringLiteral("Clear"));
         QPushButton* all = button(g, sd.showAllButton, sd.showAllCaption);
         QPushButton* refresh = button(g, sd.refreshButton, QStringLiteral("Refresh List"));
-        for (QPushButton* b : {clear, all, refresh})
+        // As wide as their words: the box beside them keeps the room to show its text whole.
+        for (QPushButton* b : {clear, all, refresh}) {
+            b->setFixedWidth(b->fontMetrics().horizontalAdvance(b->text()) + 18);
             gl->addWidget(b);
+        }
         connect(clear, &QPushButton::clicked, e, &QLineEdit::clear);
         connect(refresh, &QPushButton::clicked, this, guard([this, refresh] { refreshList(refresh); }));
         connect(all, &QPushButton::clicked, this, [e, refresh, text = sd.placeholder] {
             e->setText(text);
+            e->setCursorPosition(0);
             refresh->click();
         });
         searches->addWidget(g);
@@ -767,8 +774,10 @@ bool TListScreen::showAll()
         if (searches_[i]->text() != cfg_.searches[i].placeholder)
             due = true;
     if (due)
-        for (int i = 0; i < cfg_.searches.size(); ++i)
+        for (int i = 0; i < cfg_.searches.size(); ++i) {
             searches_[i]->setText(cfg_.searches[i].placeholder);
+            searches_[i]->setCursorPosition(0);
+        }
     // Every combo back to its "All" item, then one refresh for all of them.
     resetting_ = true;
     try {

@@ -261,6 +261,17 @@ private slots:
             QVERIFY2(outside.isEmpty(), qPrintable(outside.join('\n')));
             const QStringList cut = screenfit::truncatedTexts(w);
             QVERIFY2(cut.isEmpty(), qPrintable(cut.join('\n')));
+            // Every column of the users' grid in view, the last one too.
+            if (auto* users = qobject_cast<TAuthUsersFrm*>(w)) {
+                QStringList titles;
+                QAbstractItemModel* m = users->IB_Grid1->model();
+                for (int c = 0; c < m->columnCount(); ++c)
+                    if (!users->IB_Grid1->isColumnHidden(c))
+                        titles << m->headerData(c, Qt::Horizontal).toString();
+                QCOMPARE(titles.size(), 8);
+                const QStringList away = screenfit::columnsOutOfView(users->IB_Grid1, titles);
+                QVERIFY2(away.isEmpty(), qPrintable(away.join('\n')));
+            }
             a.trigger(s.item); // brought back, not a second one
             QCOMPARE(s.instance(), w);
             QCOMPARE(a.form->mdiArea()->subWindowList().size(), 1);

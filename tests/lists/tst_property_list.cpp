@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTest>
 
 namespace {
@@ -131,6 +133,18 @@ private slots:
         QCOMPARE(s->size(), QSize(858, 646));
         QCOMPARE(text(s, "edSearchPropertyNameStartingWith"), QString("All Property Names"));
         QCOMPARE(text(s, "edSearchStreetNumberOrNameContaining"), QString("All Street Numbers & Street Names"));
+        // Both search boxes show their text whole, from its start.
+        for (const char* name : {"edSearchPropertyNameStartingWith", "edSearchStreetNumberOrNameContaining"}) {
+            auto* e = s->findChild<QLineEdit*>(name);
+            QVERIFY(e);
+            QStyleOptionFrame opt;
+            opt.initFrom(e);
+            opt.lineWidth = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, e) : 0;
+            const QRect inside = e->style()->subElementRect(QStyle::SE_LineEditContents, &opt, e);
+            QVERIFY2(e->fontMetrics().horizontalAdvance(e->text()) <= inside.width() - 4,
+                     qPrintable(QString("%1: %2 px for \"%3\"").arg(name).arg(inside.width()).arg(e->text())));
+            QCOMPARE(e->cursorPosition(), 0);
+        }
         QCOMPARE(cx(s, "cxArea")->itemText(0), QString("All Areas"));
         QCOMPARE(cx(s, "cxArea")->count(), 4); // All Areas, AAA North, AAB South, ALL
         QCOMPARE(cx(s, "cxBeat")->count(), 4);

@@ -19,12 +19,14 @@
 #include "TMemberTransactionsDlg.h"
 #include "TMembershipLookupEditor.h"
 #include "TTransactionsPage.h"
+#include "DatasetValues.h"
 #include "Typing.h"
 #include "WmTest.h"
 
 #include <QAbstractButton>
-#include <QElapsedTimer>
+#include <QClipboard>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QSqlDatabase>
 #include <atomic>
@@ -442,10 +444,44 @@ private slots:
     }
 
     // Amounts typed into the real dialog: those that fit NUMERIC(15,2) are
-    // stored and shown digit for digit (no exponent form); those that do not are
-    // refused with the field and its limit named, nothing stored, the text kept.
-    void amountsExactAndBounded()
+    // stored and shown digit for digit (no exponent form), commas only between
+    // groups of three; a credit typed negative is turned round like any other.
+    // Those that are no amount or do not fit are refused with one message in the
+    // program's words naming the field as labelled, nothing stored, the text kept.
+    void amounts_data()
     {
+        QTest::addColumn<bool>("credit");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored"); // empty: refused
+        QTest::addColumn<QString>("says");   // what the refusal says
+        const QString tooBig = "takes numbers of at most 13 digits before the decimal point and 2 after it "
+                               "(largest 9999999999999.99)";
+        const QString notAmount = "is not a valid amount for 'Amount'";
+        QTest::newRow("largest debit") << false << "9999999999999.99" << "9999999999999.99" << "";
+        QTest::newRow("largest credit") << true << "9999999999999.99" << "-9999999999999.99" << "";
+        QTest::newRow("thirteen digits and cents") << false << "1234567890123.45" << "1234567890123.45" << "";
+        QTest::newRow("one cent") << false << "0.01" << "0.01" << "";
+        QTest::newRow("thousands grouped") << false << "1,000.00" << "1000.00" << "";
+        QTest::newRow("millions grouped") << false << "1,234,567.89" << "1234567.89" << "";
+        QTest::newRow("credit typed negative") << true << "-25" << "25.00" << "";
+        QTest::newRow("credit grouped") << true << "2,500.50" << "-2500.50" << "";
+        QTest::newRow("comma as decimal point") << false << "1,50" << "" << notAmount;
+        QTest::newRow("blank between thousands") << false << "1 000" << "" << notAmount;
+        QTest::newRow("group of two") << false << "10,00.00" << "" << notAmount;
+        QTest::newRow("comma after the point") << false << "1.000,00" << "" << notAmount;
+        QTest::newRow("exponent") << false << "1e5" << "" << notAmount;
+        QTest::newRow("letters") << true << "ten" << "" << notAmount;
+        QTest::newRow("seventeen digits") << false << "12345678901234567" << "" << tooBig;
+        QTest::newRow("sixteen digits and cents") << false << "1234567890123456.78" << "" << tooBig;
+        QTest::newRow("fourteen digits") << false << "10000000000000" << "" << tooBig;
+        QTest::newRow("twenty digits, credit") << true << "12345678901234567890" << "" << tooBig;
+    }
+    void amounts()
+    {
+        QFETCH(bool, credit);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QFETCH(QString, says);
         RecordingUi ui;
         MemberFixture f;
         f.exec("INSERT INTO MEMBERSHIPS (MEMBERSHIPS_ID, PROPERTY_ID, COMPENSATION_TYPE_ID) VALUES (80, :P, 1)",
@@ -453,59 +489,42 @@ private slots:
         f.exec("UPDATE PROPERTY SET MEMBERSHIPS_ID = 80 WHERE PROPERTY_ID = :P", {{"P", f.prop}});
         TTransactionsPage* page = f.showPage();
         f.toBirch();
-        struct Case {
-            bool credit;
-            QString typed;
-            QString stored; // empty: refused
-        };
-        const QList<Case> cases = {
-            {false, "9999999999999.99", "9999999999999.99"},
-            {true, "9999999999999.99", "-9999999999999.99"},
-            {false, "1234567890123.45", "1234567890123.45"},
-            {false, "0.01", "0.01"},
-            {false, "12345678901234567", {}},
-            {false, "1234567890123456.78", {}},
-            {false, "10000000000000", {}},
-            {true, "12345678901234567890", {}},
-        };
         Dialogs d;
-        for (const Case& c : cases) {
-            ui.clear();
-            const int before = f.count("SELECT COUNT(*) FROM TRANSACTIONS");
-            bool stayed = false;
-            QString kept;
-            d.transaction = [&](TMemberTransactionsDlg& t) {
-                typeInto(t.edAmount, c.typed);
-                QTest::mouseClick(t.btnSave, Qt::LeftButton);
-                stayed = t.isVisible();
-                kept = t.edAmount->text();
-                if (stayed)
-                    QTest::mouseClick(t.btnCancel, Qt::LeftButton);
-            };
-            QTest::mouseClick(c.credit ? page->AddNewCredit : page->btnAddNewDebit, Qt::LeftButton);
-            if (c.stored.isEmpty()) {
-                QVERIFY2(stayed, qPrintable(c.typed));
-                QCOMPARE(kept, c.typed);
-                QCOMPARE(ui.errors.size(), 1);
-                const QString& e = ui.errors.first();
-                QVERIFY2(e.contains("AMOUNT") && e.contains("9999999999999.99") && !e.contains("SQL"), qPrintable(e));
-                QCOMPARE(f.count("SELECT COUNT(*) FROM TRANSACTIONS"), before);
-                continue;
-            }
-            QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('\n')));
-            QVERIFY2(!stayed, qPrintable(c.typed));
-            QCOMPARE(f.scalar("SELECT CAST(AMOUNT AS VARCHAR(30)) FROM TRANSACTIONS WHERE TRANSACTIONS_ID = "
-                              "(SELECT MAX(TRANSACTIONS_ID) FROM TRANSACTIONS)")
-                         .toString(),
-                     c.stored);
-            // The page's grid shows the amount as stored.
-            Dataset* q = page->qTransactions;
-            q->last();
-            QCOMPARE(q->displayText(q->row(), q->columnIndex("AMOUNT")), c.stored);
-            QCOMPARE(q->asString("AMOUNT"), c.stored);
+        bool stayed = false;
+        QString kept;
+        d.transaction = [&](TMemberTransactionsDlg& t) {
+            typeInto(t.edAmount, typed);
+            QTest::mouseClick(t.btnSave, Qt::LeftButton);
+            stayed = t.isVisible();
+            kept = t.edAmount->text();
+            if (stayed)
+                QTest::mouseClick(t.btnCancel, Qt::LeftButton);
+        };
+        QTest::mouseClick(credit ? page->AddNewCredit : page->btnAddNewDebit, Qt::LeftButton);
+        if (stored.isEmpty()) {
+            QVERIFY(stayed);
+            QCOMPARE(kept, typed);
+            QCOMPARE(ui.errors.size(), 1);
+            const QString& e = ui.errors.first();
+            QVERIFY2(e.contains(says) && e.contains("'" + typed + "'"), qPrintable(e));
+            QVERIFY2(!e.contains("AMOUNT") && !e.contains("floating") && !e.contains("SQL"), qPrintable(e));
+            QCOMPARE(f.count("SELECT COUNT(*) FROM TRANSACTIONS"), 0);
+            return;
         }
+        QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('\n')));
+        QVERIFY(!stayed);
+        QCOMPARE(f.scalar("SELECT CAST(AMOUNT AS VARCHAR(30)) FROM TRANSACTIONS").toString(), stored);
+        // The page's grid shows the amount as stored.
+        Dataset* q = page->qTransactions;
+        q->last();
+        QCOMPARE(dsvalue::roundDecimal(q->displayText(q->row(), q->columnIndex("AMOUNT")), 2), stored);
+        QCOMPARE(dsvalue::roundDecimal(q->asString("AMOUNT"), 2), stored);
+    }
 
-        // A stored amount at the limit read into an edit box shows every digit.
+    // A stored amount at the limit read into an edit box shows every digit.
+    void largestAmountShownWhole()
+    {
+        MemberFixture f;
         TMemberTransactionsDlg t;
         t.NewRecord(f.prop, TMemberTransactionsDlg::Debit);
         t.qTransaction->setValue("AMOUNT", "9999999999999.99");
@@ -621,7 +640,9 @@ private slots:
     }
 
     // The comment box takes no more than its column: 300 characters typed, 255
-    // kept and stored, no engine error.
+    // kept and stored, no engine error and no message (the keys past the limit
+    // show nothing, as in any box that is full). 5,000 characters pasted are cut
+    // to 255 too, and the person is told so, the field named as labelled.
     void commentCappedAtItsColumn()
     {
         RecordingUi ui;
@@ -640,7 +661,28 @@ private slots:
         QTest::mouseClick(page->btnAddNewDebit, Qt::LeftButton);
         QCOMPARE(shown, QString(150, 'a') + QString(105, 'b'));
         QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('\n')));
+        QVERIFY(ui.prompts.isEmpty());
         QCOMPARE(f.scalar("SELECT COMMENT FROM TRANSACTIONS").toString(), shown);
+
+        const QString pasted = QString(2500, 'p') + QString(2500, 'q');
+        QGuiApplication::clipboard()->setText(pasted);
+        QStringList told;
+        d.transaction = [&](TMemberTransactionsDlg& t) {
+            typeInto(t.edAmount, "6");
+            auto* memo = child<QPlainTextEdit>(&t, "memComment");
+            typeInto(memo, "Note: ");
+            QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
+            QCoreApplication::processEvents();
+            shown = memo->toPlainText();
+            told = ui.promptTexts();
+            QTest::mouseClick(t.btnSave, Qt::LeftButton);
+        };
+        QTest::mouseClick(page->btnAddNewDebit, Qt::LeftButton);
+        QCOMPARE(shown, "Note: " + QString(249, 'p'));
+        QCOMPARE(told, QStringList({"'Comments / Additional Information' takes at most 255 characters: "
+                                    "the text put in was cut to fit."}));
+        QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('\n')));
+        QCOMPARE(f.scalar("SELECT COMMENT FROM TRANSACTIONS WHERE AMOUNT = 6").toString(), shown);
 
         // Text put into the row past its column is refused, naming the field and limit.
         TMemberTransactionsDlg t;
@@ -649,7 +691,8 @@ private slots:
             t.qTransaction->setValue("COMMENT", QString(300, 'c'));
             QFAIL("a 300-character comment was taken");
         } catch (const AppError& e) {
-            QVERIFY2(e.message().contains("COMMENT") && e.message().contains("255"), qPrintable(e.message()));
+            QVERIFY2(e.message().contains("'Comments / Additional Information'") && e.message().contains("255"),
+                     qPrintable(e.message()));
         }
     }
 
@@ -788,6 +831,42 @@ private slots:
         K::show(K::DebitDescriptions);
         QCOMPARE(f.count("SELECT DEBIT_OR_CREDIT FROM TRANSACTION_DESCRIPTIONS WHERE DESCRIPTION_NAME = 'Renewal'"), 1);
         QVERIFY(ui.errors.isEmpty());
+    }
+
+    // The largest amounts and balances, negative ones too, show whole in the
+    // page's grid and balance boxes at the least window, every column in view.
+    void largestAmountsShownWholeAtTheLeastWindow()
+    {
+        RecordingUi ui;
+        MemberFixture f;
+        f.exec("INSERT INTO MEMBERSHIPS (MEMBERSHIPS_ID, PROPERTY_ID, COMPENSATION_TYPE_ID) VALUES (80, :P, 1)",
+               {{"P", f.prop}});
+        f.exec("UPDATE PROPERTY SET MEMBERSHIPS_ID = 80 WHERE PROPERTY_ID = :P", {{"P", f.prop}});
+        f.exec("INSERT INTO TRANSACTIONS (TRANSACTIONS_ID, PROPERTY_ID, DEBIT_OR_CREDIT, DOLLARS_OR_POINTS, AMOUNT,"
+               " COMMENT) VALUES (1, :P, 2, 1, -9999999999999.99, 'Refund of the whole')",
+               {{"P", f.prop}});
+        f.exec("INSERT INTO TRANSACTIONS (TRANSACTIONS_ID, PROPERTY_ID, DEBIT_OR_CREDIT, DOLLARS_OR_POINTS, AMOUNT,"
+               " COMMENT) VALUES (2, :P, 1, 1, 1, 'Dues')",
+               {{"P", f.prop}});
+        f.window->resize(1020, 750);
+        TTransactionsPage* page = f.showPage();
+        f.toBirch();
+        PropertyFrm->showMaximized();
+        QCoreApplication::processEvents();
+        DbGrid* grid = page->IB_Grid14;
+        QCOMPARE(grid->model()->rowCount(), 2);
+        const QStringList money = {"Amount", "Pts Balance", "$ Balance"};
+        QStringList problems = screenfit::columnsOutOfView(grid, QStringList{"ID#", "Date/Time Entered"} + money);
+        problems << screenfit::cellsCut(grid, money);
+        const int amount = grid->datasetModel()->modelColumn("AMOUNT");
+        QCOMPARE(grid->model()->index(0, amount).data().toString(), QString("-9999999999999.99"));
+        QCOMPARE(page->edDollarsBalance->text(), QString("-9999999999998.99"));
+        for (QLineEdit* e : {page->edDollarsBalance, page->edPointsBalance})
+            if (e->fontMetrics().horizontalAdvance(e->text()) > e->contentsRect().width() - 4)
+                problems << e->objectName() + ": " + e->text();
+        screenshot(f.window.get(), "largest_amounts_least_size");
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+        QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
     }
 
     // The property screen in the main window at its least size: the transactions

@@ -11,6 +11,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QDate>
 #include <QFile>
 #include <QLabel>
@@ -350,6 +352,39 @@ private slots:
                  qPrintable(ui.errors[0]));
         QCOMPARE(f.q("qProperty").state(), Dataset::Insert);
         QCOMPARE(f.count("SELECT COUNT(*) FROM PROPERTY"), 1);
+    }
+
+    // Messages name a field as the screen labels it: the property's name is
+    // "Member Name" here, whatever the dataset's own caption says. A paste longer
+    // than the column is cut to it and the person is told, the field named so too.
+    void messagesNameTheShownLabel()
+    {
+        RecordingUi ui;
+        PropertyFixture f;
+        f.addLookups();
+        const int id = f.addProperty("Aspen Villas");
+        f.open();
+        f.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        QCOMPARE(text("lblPropertyName"), QString("Member Name"));
+        retype(PropertyFrm->edPropName, "");
+        post("ubProperty");
+        QCOMPARE(ui.errors.size(), 1);
+        QVERIFY2(ui.errors[0].startsWith("Field 'Member Name' must have a value"), qPrintable(ui.errors[0]));
+        QCOMPARE(f.q("qProperty").state(), Dataset::Edit);
+
+        // 60 characters pasted into the 50 of the name.
+        QGuiApplication::clipboard()->setText(QString(30, 'x') + QString(30, 'y'));
+        PropertyFrm->edPropName->setFocus();
+        QTest::keyClick(PropertyFrm->edPropName, Qt::Key_V, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        const QString kept = QString(30, 'x') + QString(20, 'y');
+        QCOMPARE(PropertyFrm->edPropName->text(), kept);
+        QCOMPARE(ui.promptTexts(),
+                 QStringList({"'Member Name' takes at most 50 characters: the text put in was cut to fit."}));
+        post("ubProperty");
+        QCOMPARE(ui.errors.size(), 1);
+        QCOMPARE(f.scalar("SELECT PROPERTY_NAME FROM PROPERTY WHERE PROPERTY_ID = :P", {{"P", id}}).toString(), kept);
     }
 
     void setAsPrimary()

@@ -9,6 +9,7 @@
 #include "IniFile.h"
 #include "MainForm.h"
 #include "ModalRunner.h"
+#include "ModalScope.h"
 #include "PasswordHash.h"
 #include "Program.h"
 #include "RecordingUi.h"
@@ -28,6 +29,7 @@
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <limits>
 
@@ -366,6 +368,88 @@ private slots:
         QVERIFY(form.lblPropertyLoadingMessage->text().isEmpty());
         QVERIFY(!logon->isVisible());
         QVERIFY(workMenusEnabled(true));
+    }
+
+    // The longest password signs on whole through the real dialog, typed key by
+    // key; the 129th key is not taken (the box holds the 128 before it); one
+    // character short is refused.
+    void longestPassword_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("held");
+        QTest::addColumn<bool>("signedOn");
+        const QString longest = QString(127, QLatin1Char('p')) + QLatin1Char('q');
+        QTest::newRow("128 characters") << longest << 128 << true;
+        QTest::newRow("129th not taken") << longest + QLatin1Char('z') << 128 << true;
+        QTest::newRow("127 characters") << longest.left(127) << 127 << false;
+    }
+    void longestPassword()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, held);
+        QFETCH(bool, signedOn);
+        const QString longest = QString(127, QLatin1Char('p')) + QLatin1Char('q');
+        QCOMPARE(longest.size(), 128);
+        if (storedPassword(QStringLiteral("longest")).isEmpty())
+            addUser(QStringLiteral("longest"), hashPassword(longest), areaId(QStringLiteral("ALL")));
+        TMainForm form;
+        QString inBox;
+        ModalScope answer([&](QDialog& d) {
+            auto* dlg = qobject_cast<TLoginDlg*>(&d);
+            if (!dlg)
+                return int(QDialog::Rejected);
+            dlg->show();
+            for (QLineEdit* e : {dlg->edUserName, dlg->edPassword}) {
+                e->selectAll();
+                QTest::keyClick(e, Qt::Key_Delete);
+            }
+            QTest::keyClicks(dlg->edUserName, QStringLiteral("longest"));
+            QTest::keyClicks(dlg->edPassword, typed);
+            inBox = dlg->edPassword->text();
+            QTest::keyClick(dlg->edPassword, Qt::Key_Return);
+            return dlg->result();
+        });
+        ui_.clear();
+        FileLogonExecute(form);
+        QCOMPARE(inBox.size(), held);
+        QCOMPARE(inBox, typed.left(held));
+        QCOMPARE(form.AppUser->SignedOn, signedOn);
+        QCOMPARE(ui_.promptTexts(),
+                 signedOn ? QStringList() : QStringList{QStringLiteral("Invalid User Name or Password")});
+    }
+
+    // One sign-on at a time: "Sign On" chosen again while the first is being
+    // verified (the status line lets events run) opens no second dialog.
+    void noSecondSignOnWhileVerifying()
+    {
+        TMainForm form;
+        QAction* logon = form.menuAction(QStringLiteral("FileLogon"));
+        int shown = 0;
+        ModalScope answer([&](QDialog& d) {
+            auto* dlg = qobject_cast<TLoginDlg*>(&d);
+            if (!dlg)
+                return int(QDialog::Rejected);
+            ++shown;
+            dlg->show();
+            for (QLineEdit* e : {dlg->edUserName, dlg->edPassword}) {
+                e->selectAll();
+                QTest::keyClick(e, Qt::Key_Delete);
+            }
+            QTest::keyClicks(dlg->edUserName, kAdmin);
+            QTest::keyClicks(dlg->edPassword, kAdminPassword);
+            // Chosen again at once: it arrives while the first is verified.
+            if (shown == 1)
+                QTimer::singleShot(0, logon, &QAction::trigger);
+            QTest::keyClick(dlg->edPassword, Qt::Key_Return);
+            return dlg->result();
+        });
+        ui_.clear();
+        FileLogonExecute(form);
+        QCoreApplication::processEvents();
+        QCOMPARE(shown, 1);
+        QVERIFY(form.AppUser->SignedOn);
+        QVERIFY(ui_.prompts.isEmpty() && ui_.errors.isEmpty());
+        QVERIFY(form.lblPropertyLoadingMessage->text().isEmpty());
     }
 
     // Single-user mode, database file missing at the first sign-on: the

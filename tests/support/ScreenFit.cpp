@@ -327,4 +327,33 @@ QStringList controlsOutsideOnEveryPage(QWidget* root)
     return out;
 }
 
+QStringList cellsCut(QTableView* view, const QStringList& captions)
+{
+    settle();
+    QStringList out;
+    const QAbstractItemModel* m = view->model();
+    if (!m)
+        return out;
+    const QFontMetrics fm(view->font());
+    // The item view's text margins on both sides, and the grid line.
+    const int margins = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1)
+        + (view->showGrid() ? 1 : 0);
+    for (int c = 0; c < m->columnCount(); ++c) {
+        const QString caption = m->headerData(c, Qt::Horizontal).toString();
+        if (!captions.contains(caption) || view->isColumnHidden(c))
+            continue;
+        for (int r = 0; r < m->rowCount(); ++r) {
+            const QString text = m->index(r, c).data(Qt::DisplayRole).toString();
+            // Cut as the view cuts it: elided to the room the cell leaves.
+            if (fm.elidedText(text, Qt::ElideRight, view->columnWidth(c) - margins) != text)
+                out << QStringLiteral("%1 column \"%2\" row %3: \"%4\" in %5 px")
+                           .arg(describe(view), caption)
+                           .arg(r)
+                           .arg(text)
+                           .arg(view->columnWidth(c));
+        }
+    }
+    return out;
+}
+
 } // namespace screenfit

@@ -46,4 +46,8 @@ int visibleRows(const QTableView* view);
 // viewport while it is scrolled to the left edge.
 QStringList columnsOutOfView(QTableView* view, const QStringList& captions);
 
+// Cells of the columns (by header caption) of `view` whose text is wider than
+// the column shows (cut, "-999..."): "name column "caption" row r: "text" in w px".
+QStringList cellsCut(QTableView* view, const QStringList& captions);
+
 } // namespace screenfit

@@ -15,6 +15,12 @@
 #include <QSignalSpy>
 #include <QStyleOptionButton>
 #include <QTest>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 namespace {
@@ -284,6 +290,81 @@ private slots:
         delete ed;
         m->post();
         QCOMPARE(f.scalar(QStringLiteral("SELECT CODE FROM MASTER WHERE M_ID = 1")).toInt(), 11);
+    }
+
+    // A message about a field names it as the screen labels it, wherever the
+    // label stands; with no label, the column's caption.
+    void messagesNameTheLabel_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("form row") << "form" << "Member Name";
+        QTest::newRow("left in a grid") << "left" << "Member Name";
+        QTest::newRow("above in a grid") << "above" << "Member Name";
+        QTest::newRow("before in a row") << "row" << "Member Name";
+        QTest::newRow("buddy elsewhere") << "buddy" << "Member Name";
+        QTest::newRow("group title") << "group" << "Member Name";
+        QTest::newRow("none") << "none" << "Name";
+    }
+    void messagesNameTheLabel()
+    {
+        QFETCH(QString, where);
+        QFETCH(QString, named);
+        DatasetFixture f;
+        RecordingUi ui;
+        Dataset* m = f.reg.create(DatasetFixture::masterDef());
+        QWidget form;
+        auto* outer = new QVBoxLayout(&form);
+        auto* name = new DbLineEdit;
+        auto* label = new QLabel(QStringLiteral("&Member Name:"));
+        auto* other = new QLabel(QStringLiteral("Something Else"));
+        auto* upd = new DbUpdateBar;
+        if (where == "form") {
+            auto* l = new QFormLayout;
+            l->addRow(other, new QLineEdit);
+            l->addRow(label, name);
+            outer->addLayout(l);
+        } else if (where == "left" || where == "above") {
+            auto* l = new QGridLayout;
+            l->addWidget(other, 0, 0);
+            l->addWidget(label, where == "left" ? 1 : 0, where == "left" ? 0 : 1);
+            l->addWidget(name, 1, 1);
+            outer->addLayout(l);
+        } else if (where == "row") {
+            auto* l = new QHBoxLayout;
+            l->addWidget(other);
+            l->addWidget(new QLineEdit);
+            l->addWidget(label);
+            l->addSpacing(8);
+            l->addWidget(name);
+            outer->addLayout(l);
+        } else if (where == "buddy") {
+            label->setBuddy(name);
+            outer->addWidget(label);
+            outer->addWidget(other);
+            outer->addWidget(name);
+        } else if (where == "group") {
+            auto* g = new QGroupBox(QStringLiteral("Member Name"));
+            (new QVBoxLayout(g))->addWidget(name);
+            outer->addWidget(g);
+        } else {
+            outer->addWidget(name);
+        }
+        outer->addWidget(upd);
+        name->bind(m, QStringLiteral("NAME"));
+        upd->setDataset(m);
+        m->open();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        name->setFocus();
+        QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(name, Qt::Key_Delete);
+        QTest::mouseClick(upd->button(DbUpdateBar::Post), Qt::LeftButton);
+        QCOMPARE(ui.errors.size(), 1);
+        QVERIFY2(ui.errors[0].startsWith(QStringLiteral("Field '%1' must have a value").arg(named)),
+                 qPrintable(ui.errors[0]));
+        QVERIFY(m->isEditing());
+        m->cancel();
     }
 
     void deleteShowsTheDeletingColour()

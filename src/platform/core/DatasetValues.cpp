@@ -3,6 +3,7 @@
 #include "Dataset.h"
 #include "DatasetFb.h"
 #include "Errors.h"
+#include "FieldLabels.h"
 
 #include <QHash>
 #include <QLocale>
@@ -254,22 +255,27 @@ namespace {
 
 int declaredPrecision(const Dataset& ds, int column);
 
-// An exact numeric: typed text, a number set by code or a stored decimal, as
-// decimal text rounded to the column's scale; refused when it does not fit.
-QVariant toDecimal(const Dataset& ds, int column, const QVariant& v)
+// An exact numeric (an amount of money): typed text, a number set by code or a
+// stored decimal, as decimal text rounded to the column's scale; refused when
+// it is no amount or does not fit.
+QVariant toDecimal(const Dataset& ds, int column, const QVariant& v, const QString& shown)
 {
     const DatasetColumn& c = ds.column(column);
+    const auto notAnAmount = [&] {
+        return AppError(QStringLiteral("'%1' is not a valid amount for '%2': type it as 1234.50 or 1,234.50")
+                            .arg(shown, fieldlabels::of(ds, c.name)));
+    };
     QString in;
     if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
         if (!std::isfinite(v.toDouble()))
-            throw AppError(QStringLiteral("'%1' is not a valid floating point value").arg(v.toString()));
+            throw notAnAmount();
         in = QString::number(v.toDouble(), 'f', c.scale);
     } else {
         in = v.toString().trimmed();
     }
     const QString rounded = dsvalue::roundDecimal(in, c.scale);
     if (rounded.isEmpty())
-        throw AppError(QStringLiteral("'%1' is not a valid floating point value").arg(v.toString()));
+        throw notAnAmount();
     const int precision = declaredPrecision(ds, column);
     const int wholeDigits = int(rounded.indexOf(QLatin1Char('.')) < 0 ? rounded.size()
                                                                      : rounded.indexOf(QLatin1Char('.')))
@@ -280,12 +286,35 @@ QVariant toDecimal(const Dataset& ds, int column, const QVariant& v)
             + (c.scale > 0 ? QLatin1Char('.') + QString(c.scale, QLatin1Char('9')) : QString());
         throw AppError(QStringLiteral("Field '%1' takes numbers of at most %2 digits before the decimal point "
                                       "and %3 after it (largest %4); '%5' does not fit")
-                           .arg(ds.caption(c.name).trimmed())
+                           .arg(fieldlabels::of(ds, c.name))
                            .arg(precision - c.scale)
                            .arg(c.scale)
-                           .arg(largest, v.toString()));
+                           .arg(largest, shown));
     }
     return dsvalue::trimDecimal(rounded);
+}
+
+// Typed numbers may carry what a display format added ("1,234.50", "12 %"):
+// commas only between groups of three digits before the point ("1,50" and
+// "1 000" are no numbers). False when the text is not such a number.
+bool numberFromTyped(const QString& typed, QString* out)
+{
+    QString s = typed.trimmed();
+    if (s.endsWith(QLatin1Char('%'))) {
+        s.chop(1);
+        s = s.trimmed();
+    }
+    for (const QChar ch : s)
+        if (ch.isSpace())
+            return false;
+    if (s.contains(QLatin1Char(','))) {
+        static const QRegularExpression grouped(QStringLiteral("^[+-]?[0-9]{1,3}(,[0-9]{3})+(\\.[0-9]*)?$"));
+        if (!grouped.match(s).hasMatch())
+            return false;
+        s.remove(QLatin1Char(','));
+    }
+    *out = s;
+    return true;
 }
 
 // The digits a column was declared with (NUMERIC(15,2): 15); the storage holds
@@ -329,49 +358,42 @@ QVariant Dataset::toStored(int column, const QVariant& v) const
     const bool text = v.typeId() == QMetaType::QString;
     if (text && v.toString().isEmpty() && c.type != QMetaType::QString)
         return QVariant();
-    // Typed numbers may carry what a display format added ("1,234.50", "12 %").
     QString numText;
-    if (text) {
-        numText = v.toString().trimmed();
-        numText.remove(QLatin1Char(','));
-        numText.remove(QLatin1Char(' '));
-        if (numText.endsWith(QLatin1Char('%')))
-            numText.chop(1);
-    }
+    const bool numberOk = !text || numberFromTyped(v.toString(), &numText);
     auto fail = [&](const char* kind) -> QVariant {
-        throw AppError(QStringLiteral("'%1' is not a valid %2 value").arg(v.toString(), QLatin1String(kind)));
+        throw AppError(QStringLiteral("'%1' is not a valid %2 for '%3'")
+                           .arg(v.toString(), QLatin1String(kind), fieldlabels::of(*this, c.name)));
     };
     switch (c.type) {
     case QMetaType::Int: {
         if (v.typeId() == QMetaType::Bool)
             return int(v.toBool());
         if (!text && !std::isfinite(v.toDouble()))
-            return fail("integer");
+            return fail("whole number");
         bool ok = false;
         const qlonglong x = text ? numText.toLongLong(&ok) : v.toLongLong(&ok);
-        if (!ok || x < INT_MIN || x > INT_MAX)
-            return fail("integer");
+        if (!numberOk || !ok || x < INT_MIN || x > INT_MAX)
+            return fail("whole number");
         return int(x);
     }
     case QMetaType::LongLong: {
         if (!text && !std::isfinite(v.toDouble()))
-            return fail("integer");
+            return fail("whole number");
         bool ok = false;
         const qlonglong x = text ? numText.toLongLong(&ok) : v.toLongLong(&ok);
-        if (!ok)
-            return fail("integer");
+        if (!numberOk || !ok)
+            return fail("whole number");
         return x;
     }
     case QMetaType::Double: {
         if (c.scale > 0)
-            return toDecimal(*this, column, text ? QVariant(numText) : v);
+            return toDecimal(*this, column, !text ? v : numberOk ? QVariant(numText) : QVariant(QString()),
+                             v.toString());
         bool ok = false;
-        double x = text ? numText.toDouble(&ok) : v.toDouble(&ok);
-        if (!ok && text)
-            x = QLocale().toDouble(numText, &ok);
+        const double x = text ? numText.toDouble(&ok) : v.toDouble(&ok);
         // "nan" and "inf" read as numbers but have no stored form.
-        if (!ok || !std::isfinite(x))
-            return fail("floating point");
+        if (!numberOk || !ok || !std::isfinite(x))
+            return fail("number");
         return x;
     }
     case QMetaType::QDate: {
@@ -414,7 +436,7 @@ QVariant Dataset::toStored(int column, const QVariant& v) const
         // Refused here with the limit named, not by the engine's truncation error.
         if (!c.textBlob && c.size > 0 && s.size() > c.size)
             throw AppError(QStringLiteral("Field '%1' takes at most %2 characters (%3 given)")
-                               .arg(caption(c.name).trimmed())
+                               .arg(fieldlabels::of(*this, c.name))
                                .arg(c.size)
                                .arg(s.size()));
         return s;

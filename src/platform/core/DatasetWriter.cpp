@@ -6,6 +6,7 @@
 #include "DatasetTransactions.h"
 #include "DatasetValues.h"
 #include "Errors.h"
+#include "FieldLabels.h"
 #include "UiService.h"
 
 using namespace dsvalue;
@@ -178,7 +179,7 @@ void Dataset::post()
             continue;
         const int i = columnIndex(c.name);
         if (i >= 0 && isBlank(rows_[size_t(cur_)][i]))
-            throw AppError(QStringLiteral("Field '%1' must have a value").arg(caption(c.name).trimmed()));
+            throw AppError(QStringLiteral("Field '%1' must have a value").arg(fieldlabels::of(*this, c.name)));
     }
     beforePost(*this);
     if (!isEditing())

@@ -1,8 +1,11 @@
 #include "DbControls.h"
 
 #include "ColourScheme.h"
+#include "FieldLabel.h"
+#include "FieldLabels.h"
 #include "NewRowFocus.h"
 #include "Errors.h"
+#include "TextCap.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -29,8 +32,10 @@ DataLink::DataLink(QWidget* control, std::function<void()> load, std::function<v
 
 DataLink::~DataLink()
 {
-    if (ds_)
+    if (ds_) {
         ds_->removeEditor(this);
+        fieldlabels::remove(ds_, this);
+    }
 }
 
 void DataLink::bind(Dataset* ds, const QString& column)
@@ -38,8 +43,10 @@ void DataLink::bind(Dataset* ds, const QString& column)
     for (const auto& c : conns_)
         disconnect(c);
     conns_.clear();
-    if (ds_)
+    if (ds_) {
         ds_->removeEditor(this);
+        fieldlabels::remove(ds_, this);
+    }
     ds_ = ds;
     column_ = column;
     resolveColumn();
@@ -64,6 +71,13 @@ void DataLink::bind(Dataset* ds, const QString& column)
         });
         if (flush_)
             ds->addEditor(this, [this] { flushPending(); });
+        // Messages about the column name it as this control's label does.
+        fieldlabels::add(ds, this, [this](const QString& column, bool* visible) {
+            if (!ds_ || col_ < 0 || ds_->columnIndex(column) != col_)
+                return QString();
+            *visible = ctl_->isVisible();
+            return fieldlabel::shownLabel(ctl_);
+        });
     }
     reload();
 }
@@ -249,6 +263,33 @@ void DataLink::applyColour()
     ctl_->setPalette(pal);
 }
 
+namespace {
+
+// The length of the text column a control is bound to (not a blob); 0: none.
+int columnLength(const DataLink* link)
+{
+    Dataset* ds = link->dataset();
+    const int ci = ds && ds->isOpen() ? ds->columnIndex(link->column()) : -1;
+    if (ci < 0 || ds->state() == Dataset::Search)
+        return 0;
+    const DatasetColumn& c = ds->column(ci);
+    return c.type == QMetaType::QString && !c.textBlob && c.size > 0 ? c.size : 0;
+}
+
+void capToColumn(QLineEdit* edit, const DataLink* link)
+{
+    textcap::watch(edit, [link] { return columnLength(link); },
+                   [link] { return link->dataset() ? fieldlabels::of(*link->dataset(), link->column()) : QString(); });
+}
+
+void capToColumn(QPlainTextEdit* memo, const DataLink* link)
+{
+    textcap::watch(memo, [link] { return columnLength(link); },
+                   [link] { return link->dataset() ? fieldlabels::of(*link->dataset(), link->column()) : QString(); });
+}
+
+} // namespace
+
 QString UpperAsDatabase(const QString& text)
 {
     QString out;
@@ -263,9 +304,11 @@ QString UpperAsDatabase(const QString& text)
 DbLineEdit::DbLineEdit(QWidget* parent) : QLineEdit(parent)
 {
     link_ = new DataLink(this, [this] { load(); }, [this] { flush(); });
-    connect(this, &QLineEdit::textEdited, this, [this](const QString& t) {
+    capToColumn(this, link_);
+    connect(this, &QLineEdit::textEdited, this, [this] {
         if (link_->loading())
             return;
+        const QString t = text();
         if (upper_ && t != UpperAsDatabase(t)) {
             const int pos = cursorPosition();
             setText(UpperAsDatabase(t));
@@ -301,9 +344,6 @@ void DbLineEdit::load()
     if (text() != t)
         setText(t);
     setReadOnly(!link_->canEdit());
-    const int ci = ds && ds->isOpen() ? ds->columnIndex(link_->column()) : -1;
-    if (ci >= 0 && ds->column(ci).type == QMetaType::QString && ds->column(ci).size > 0)
-        setMaxLength(ds->column(ci).size);
 }
 
 void DbLineEdit::flush()
@@ -350,40 +390,11 @@ void DbLineEdit::keyPressEvent(QKeyEvent* e)
 
 // ======================= DbMemo =======================
 
-namespace {
-
-// A memo over a text column (not a blob) takes no more than the column holds,
-// as a line edit's maxLength does: what goes past it is not taken. Taking it
-// out changes the text again, which finds it within the limit.
-void capToColumn(QPlainTextEdit* memo, const DataLink* link)
-{
-    Dataset* ds = link->dataset();
-    const int ci = ds && ds->isOpen() ? ds->columnIndex(link->column()) : -1;
-    if (ci < 0 || ds->column(ci).type != QMetaType::QString || ds->column(ci).textBlob || ds->column(ci).size <= 0)
-        return;
-    const int over = int(memo->toPlainText().size()) - ds->column(ci).size;
-    if (over <= 0)
-        return;
-    QTextCursor c = memo->textCursor();
-    const int end = c.position();
-    c.setPosition(qMax(0, end - over));
-    c.setPosition(end, QTextCursor::KeepAnchor);
-    c.removeSelectedText();
-    if (memo->toPlainText().size() > ds->column(ci).size) { // the excess was not before the cursor
-        c.movePosition(QTextCursor::End);
-        c.setPosition(ds->column(ci).size, QTextCursor::KeepAnchor);
-        c.removeSelectedText();
-    }
-    memo->setTextCursor(c);
-}
-
-} // namespace
-
 DbMemo::DbMemo(QWidget* parent) : QPlainTextEdit(parent)
 {
     link_ = new DataLink(this, [this] { load(); }, [this] { flush(); });
+    capToColumn(this, link_);
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
-        capToColumn(this, link_);
         if (link_->loading() || link_->pending())
             return;
         link_->setPending(true);

@@ -4,7 +4,9 @@
 #include "DbControls.h"
 #include "DbGridHeader.h"
 #include "Errors.h"
+#include "FieldLabels.h"
 #include "NewRowFocus.h"
+#include "TextCap.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -12,6 +14,10 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QStyle>
+#include <algorithm>
+#include <cmath>
+#include <QFontMetrics>
 #include <QMouseEvent>
 
 // ======================= DatasetModel =======================
@@ -356,8 +362,12 @@ QWidget* DatasetDelegate::makeEditor(QWidget* parent, const QStyleOptionViewItem
     auto* le = new QLineEdit(parent);
     le->setFrame(false);
     // A text cell takes no more than its column holds, as a bound box does.
-    if (ds->column(c).type == QMetaType::QString && !ds->column(c).textBlob && ds->column(c).size > 0)
-        le->setMaxLength(ds->column(c).size);
+    const int length =
+        ds->column(c).type == QMetaType::QString && !ds->column(c).textBlob && ds->column(c).size > 0
+            ? ds->column(c).size
+            : 0;
+    textcap::watch(le, [length] { return length; },
+                   [ds = QPointer<Dataset>(ds), name] { return ds ? fieldlabels::of(*ds, name) : QString(); });
     // The first key typed puts the row into Edit, so Save and Cancel are offered
     // while the cell is still open.
     QObject::connect(le, &QLineEdit::textEdited, le, [ds = QPointer<Dataset>(ds), row = QPersistentModelIndex(index)] {
@@ -370,12 +380,10 @@ QWidget* DatasetDelegate::makeEditor(QWidget* parent, const QStyleOptionViewItem
                 ds->edit();
         });
     });
-    if (t == QMetaType::QString && ds->column(c).size > 0 && !ds->column(c).textBlob)
-        le->setMaxLength(ds->column(c).size);
     if (upper_.contains(name.toUpper()))
-        QObject::connect(le, &QLineEdit::textEdited, le, [le](const QString& text) {
+        QObject::connect(le, &QLineEdit::textEdited, le, [le] {
             const int at = le->cursorPosition();
-            le->setText(UpperAsDatabase(text));
+            le->setText(UpperAsDatabase(le->text()));
             le->setCursorPosition(at);
         });
     return le;
@@ -473,6 +481,71 @@ constexpr QAbstractItemView::EditTriggers kEditTriggers =
     QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed;
 }
 
+namespace {
+
+// The width the values of rows `first` to `last` of a column need: the text
+// not elided within the cell's text margins and its grid line.
+int neededWidth(const DbGrid* g, int mc, int first, int last)
+{
+    const QAbstractItemModel* m = g->model();
+    const QFontMetrics fm(g->font());
+    const QFontMetricsF fmf(g->font());
+    const int margins = 2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1)
+        + (g->showGrid() ? 1 : 0);
+    int need = 0;
+    for (int r = qMax(0, first); r <= last && r < m->rowCount(); ++r) {
+        const QString text = m->index(r, mc).data(Qt::DisplayRole).toString();
+        int room = int(std::ceil(fmf.horizontalAdvance(text)));
+        while (room < 4096 && fm.elidedText(text, Qt::ElideRight, room) != text)
+            ++room;
+        need = qMax(need, room + margins + 1); // one pixel for rounding in the layout of the text
+    }
+    return need;
+}
+
+// The widths columns gave up for the others to stay in view (a property of the grid).
+constexpr const char* kGiven = "wmColumnsGiven";
+
+// The longest word of a column's title, which a wrapping title cannot break.
+int titleWordWidth(const DbGrid* g, int mc)
+{
+    const QFontMetrics hfm(g->horizontalHeader()->font());
+    int word = 0;
+    for (const QString& w : g->model()->headerData(mc, Qt::Horizontal, Qt::DisplayRole).toString().split(QLatin1Char(' ')))
+        word = qMax(word, hfm.horizontalAdvance(w));
+    return word + 12;
+}
+
+bool isMoneyColumn(const DbGrid* g, int mc)
+{
+    const Dataset* ds = g->dataset();
+    const int c = g->datasetModel()->datasetColumn(mc);
+    return ds && c >= 0 && ds->column(c).type == QMetaType::Double && ds->column(c).scale > 0;
+}
+
+// An amount is never shown cut ("-999..."): a money column widens to its widest
+// value among rows `first` to `last`. True when one widened.
+bool widenMoneyColumns(DbGrid* g, int first, int last)
+{
+    Dataset* ds = g->dataset();
+    DatasetModel* m = g->datasetModel();
+    if (!ds || last < first)
+        return false;
+    bool widened = false;
+    for (int mc = 0; mc < m->columnCount(); ++mc) {
+        if (g->isColumnHidden(mc) || !isMoneyColumn(g, mc))
+            continue;
+        const int need = neededWidth(g, mc, first, last);
+        if (need > g->columnWidth(mc)) {
+            g->setColumnWidth(mc, need);
+            widened = true;
+        }
+    }
+    return widened;
+}
+
+} // namespace
+
 DbGrid::DbGrid(QWidget* parent) : QTableView(parent)
 {
     model_ = new DatasetModel(nullptr, this);
@@ -502,11 +575,32 @@ DbGrid::DbGrid(QWidget* parent) : QTableView(parent)
             followDataset(ds->row());
     });
     connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) { emit rowDoubleClicked(i.row()); });
+    // New and changed rows may hold a wider amount.
+    connect(model_, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
+        if (widenMoneyColumns(this, first, last))
+            fitStretchColumn();
+    });
+    connect(model_, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& from, const QModelIndex& to) {
+                if (from.isValid() && to.isValid() && widenMoneyColumns(this, from.row(), to.row()))
+                    fitStretchColumn();
+            });
 }
 
 void DbGrid::setDataset(Dataset* ds)
 {
     disconnect(insertWatch_);
+    if (Dataset* old = model_->dataset())
+        fieldlabels::remove(old, this);
+    // A cell's message names the column by its title here.
+    if (ds)
+        fieldlabels::add(ds, this, [this](const QString& column, bool* visible) {
+            const int mc = model_->modelColumn(column);
+            if (mc < 0 || isColumnHidden(mc))
+                return QString();
+            *visible = isVisible();
+            return model_->headerData(mc, Qt::Horizontal, Qt::DisplayRole).toString().simplified();
+        });
     // Watched before the grid's own start of a row, which takes the focus.
     newrow::watch(ds);
     if (ds)
@@ -535,14 +629,26 @@ void DbGrid::setStretchColumn(const QString& column)
     applyColumnSettings();
 }
 
-// The stretched column never gets narrower than its own width: when the others
-// already fill the grid, it keeps that width and the grid scrolls.
+// The stretched column takes the room the others leave, and its own width at
+// least while there is room for it. Where the others fill the grid it gives up
+// width, down to the longest word of its title, when that keeps every column
+// in view; otherwise it keeps its own width and the grid scrolls.
 void DbGrid::fitStretchColumn()
 {
     Dataset* ds = model_->dataset();
     const int sc = stretch_.isEmpty() ? -1 : model_->modelColumn(stretch_);
     if (!ds || sc < 0 || isColumnHidden(sc))
         return;
+    // What the columns gave up the last time comes back first: the room is
+    // shared out again from their own widths.
+    const QVariantMap given = property(kGiven).toMap();
+    for (auto it = given.constBegin(); it != given.constEnd(); ++it) {
+        const QVariantList was = it.value().toList(); // {own width, width after giving}
+        const int mc = it.key().toInt();
+        if (mc < model_->columnCount() && was.size() == 2 && columnWidth(mc) == was[1].toInt())
+            setColumnWidth(mc, was[0].toInt());
+    }
+    setProperty(kGiven, QVariant());
     int others = 0;
     for (int mc = 0; mc < model_->columnCount(); ++mc)
         if (mc != sc && !isColumnHidden(mc))
@@ -551,7 +657,51 @@ void DbGrid::fitStretchColumn()
     if (own <= 0)
         if (const ColumnDef* cd = ds->columnDef(stretch_))
             own = cd->width;
-    setColumnWidth(sc, qMax(own, viewport()->width() - others));
+    const int room = viewport()->width() - others;
+    if (room >= own) {
+        setColumnWidth(sc, room);
+        return;
+    }
+    // Narrower than its own width only where that brings every column into view.
+    const int least = qMin(own, titleWordWidth(this, sc));
+    const int width = room >= least ? room : own;
+    setColumnWidth(sc, width);
+    // Still too wide for amounts widened to show whole: the other columns of
+    // text give up what their title and values leave unused, the widest first,
+    // as much as the amounts took.
+    int widened = 0;
+    QList<int> givers;
+    for (int mc = 0; mc < model_->columnCount(); ++mc) {
+        if (mc == sc || isColumnHidden(mc))
+            continue;
+        if (isMoneyColumn(this, mc)) {
+            const QString n = model_->columnName(mc).toUpper();
+            int design = widths_.value(n, 0);
+            if (design <= 0)
+                if (const ColumnDef* cd = ds->columnDef(n))
+                    design = cd->width;
+            if (design > 0)
+                widened += qMax(0, columnWidth(mc) - design);
+        } else {
+            givers << mc;
+        }
+    }
+    int over = qMin(widened, others + width - viewport()->width());
+    std::sort(givers.begin(), givers.end(), [this](int a, int b) { return columnWidth(a) > columnWidth(b); });
+    QVariantMap gave;
+    for (int mc : givers) {
+        if (over <= 0)
+            break;
+        const int least = qMax(titleWordWidth(this, mc), neededWidth(this, mc, 0, model_->rowCount() - 1));
+        const int give = qMin(over, columnWidth(mc) - least);
+        if (give > 0) {
+            gave.insert(QString::number(mc), QVariantList{columnWidth(mc), columnWidth(mc) - give});
+            setColumnWidth(mc, columnWidth(mc) - give);
+            over -= give;
+        }
+    }
+    if (!gave.isEmpty())
+        setProperty(kGiven, gave);
 }
 
 void DbGrid::resizeEvent(QResizeEvent* event)
@@ -610,6 +760,7 @@ void DbGrid::applyColumnSettings()
         if (width > 0)
             setColumnWidth(mc, width);
     }
+    widenMoneyColumns(this, 0, model_->rowCount() - 1);
     fitStretchColumn();
     showOrderArrow();
 }
