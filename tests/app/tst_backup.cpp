@@ -13,6 +13,7 @@
 #include "TestProgramFolder.h"
 #include "Typing.h"
 #include "WmTest.h"
+#include "WriteOnlyFile.h"
 
 #include "BackupMsgDlg.h"
 #include "Connection.h"
@@ -413,7 +414,6 @@ private slots:
         watchFolder.stop();
         // Nothing under the finished name until it is whole; in single-user mode
         // nothing in the folder open to others while it is written.
-        QVERIFY(!targetSeen);
         QVERIFY(!newModes.isEmpty());
         newModes.removeDuplicates();
         if (!server)
@@ -421,6 +421,7 @@ private slots:
                 QVERIFY2(mode == QLatin1String("600") || mode == QLatin1String("700") ||
                              mode == QLatin1String("missing"),
                          qPrintable(newModes.join(',')));
+        QVERIFY(!targetSeen);
         QStringList entriesAfter = QStringList(entriesBefore) << QFileInfo(target).fileName();
         entriesAfter.sort();
         QCOMPARE(entries(), entriesAfter); // no temporary file or folder is left
@@ -973,6 +974,40 @@ private slots:
                                     "[BACKUP]\nGbakLocation=/usr/bin/gbak\n")
                        : before);
         QCOMPARE(DM1->GbakLocation, saves ? QStringLiteral("/usr/bin/gbak") : QStringLiteral("/old/gbak"));
+    }
+
+    // "OK, Save Changes" when this account may write the settings file but not
+    // read it: the dialog's read and the save each say why, the dialog stays
+    // open, and the file is left as it was.
+    void settingsDialogLeavesAnUnreadableFile()
+    {
+        const QByteArray before =
+            "[DATABASE]\nDBName=PD1:/db/wmmain.gdb\nUsername=SYSDBA\nLoginPrompt=1\n[BACKUP]\nGbakLocation=/old/gbak\n";
+        folder->write(QStringLiteral("Wardmere.ini"), before);
+        startShown();
+        bool stayedOpen = false;
+        {
+            WriteOnlyFile writeOnly(folder->file(QStringLiteral("Wardmere.ini")));
+            if (!writeOnly.holds())
+                WM_SKIP("cannot make a file write-only for this process here");
+            ModalScope modal([&](QDialog& d) {
+                auto* dlg = qobject_cast<TBackupSettingsDlg*>(&d);
+                if (!dlg)
+                    return int(QDialog::Rejected);
+                showModal(d);
+                retype(dlg->edGBak, QStringLiteral("/usr/bin/gbak"));
+                QTest::mouseClick(dlg->findChild<QPushButton*>(QStringLiteral("btnOK")), Qt::LeftButton);
+                stayedOpen = dlg->isVisible();
+                QTest::mouseClick(dlg->findChild<QPushButton*>(QStringLiteral("btnCancel")), Qt::LeftButton);
+                return d.result();
+            });
+            chooseBackupItem(QStringLiteral("BackupSettings1"));
+        }
+        QVERIFY(stayedOpen);
+        QCOMPARE(rec->errors.size(), 2);
+        for (const QString& e : rec->errors.all())
+            QVERIFY2(e.contains(QStringLiteral("could not be read")), qPrintable(e));
+        QCOMPARE(folder->read(QStringLiteral("Wardmere.ini")), before);
     }
 
     void completedMessage()
