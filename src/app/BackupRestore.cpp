@@ -14,6 +14,7 @@
 #include "UiService.h"
 
 #include <QAction>
+#include <QByteArrayView>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -22,8 +23,6 @@
 #include <QRandomGenerator>
 #include <QThread>
 #include <QUrl>
-
-#include <QByteArrayView>
 
 #include <cerrno>
 #include <cstring>

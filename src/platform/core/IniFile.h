@@ -12,13 +12,11 @@ class IniFile {
 public:
     // Reads `path` whole when it exists; a missing file reads as empty. A file
     // that exists but cannot be read whole (no read permission, not a regular
-    // file, too large) reads as empty too, but readError() tells why and save()
-    // refuses to write over it.
+    // file, too large) reads as empty too, but requireReadable() says why and
+    // save() refuses to write over it.
     explicit IniFile(QString path);
 
-    // Why the existing file could not be read; empty when it was (or is missing).
-    QString readError() const { return readError_; }
-    // Throws AppError with readError() when the file could not be read.
+    // Throws AppError saying why, when the existing file could not be read.
     void requireReadable() const;
 
     QString path() const { return path_; }
