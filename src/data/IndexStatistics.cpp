@@ -5,6 +5,7 @@
 #include "Errors.h"
 
 #include <QAtomicInteger>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -26,6 +27,18 @@ QAtomicInteger<int> g_serial = 0;
 struct Joiner {
     ~Joiner() { waitForBackgroundRun(); }
 } g_joiner;
+
+// The run's connection is closed through the SQL module, whose own statics may
+// be gone by the time the one above is destroyed: the application's end joins
+// it first, while they are still there.
+void joinAtApplicationEnd()
+{
+    static const bool added = [] {
+        qAddPostRoutine(&waitForBackgroundRun);
+        return true;
+    }();
+    Q_UNUSED(added);
+}
 
 QString quotedName(const QString& name)
 {
@@ -71,6 +84,7 @@ void recomputeInBackground(const fb::Location& where)
         return;
     if (g_thread.joinable())
         g_thread.join();
+    joinAtApplicationEnd();
     g_running.storeRelease(1);
     g_thread = std::thread([where] {
         try {
