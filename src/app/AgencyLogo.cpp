@@ -22,8 +22,8 @@ quint16 u16(const QByteArray& b, qint64 at) { return qFromLittleEndian<quint16>(
 
 enum class Check { Fine, TooLarge, Damaged };
 
-// Walks a run-length coded picture to its end: every run must stay inside the
-// picture and the data must reach the last row and the end mark.
+// Walks a run-length coded picture to its end mark: every run must stay inside
+// the picture. The mark may come early; the rows after it are background.
 bool rleWithinBounds(const QByteArray& b, qint64 at, qint64 width, qint64 height, bool four)
 {
     const qint64 n = b.size();
@@ -45,7 +45,7 @@ bool rleWithinBounds(const QByteArray& b, qint64 at, qint64 width, qint64 height
             if (++y > height)
                 return false;
         } else if (code == 1) { // end of the picture
-            return y >= height - 1;
+            return true;
         } else if (code == 2) { // a jump
             if (at + 2 > n)
                 return false;

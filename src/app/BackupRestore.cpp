@@ -14,16 +14,22 @@
 #include "UiService.h"
 
 #include <QAction>
+#include <QByteArrayView>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QThread>
 #include <QUrl>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace backup {
 
@@ -203,6 +209,139 @@ void removeStaleParts(const QString& folder)
         QFile::remove(QDir(folder).filePath(name));
 }
 
+// Where a restore writes until it is complete. In single-user mode the
+// engine writes into a folder of this account's only (the engine gives its
+// file to the group), which is renamed into place when whole. A server on this
+// machine writes under a name of its own beside the target. A server elsewhere
+// cannot rename: it writes under the target's name and refuses one that exists.
+class RestoreFiles {
+public:
+    RestoreFiles(const fb::Location& target, const QString& backupFile) : target_(target), written_(target)
+    {
+        const QByteArray name = QFile::encodeName(QFileInfo(target.path).fileName());
+        if (target.host.isEmpty()) {
+            embedded_ = true;
+            // The folder found by its bytes, also when its name is not UTF-8.
+            folder_ = outsidefiles::nativeName(QFileInfo(backupFile).absolutePath()) + '/';
+        } else if (onThisMachine(target) && target.path.startsWith(QLatin1Char('/'))) {
+            const QString f = target.path.left(target.path.lastIndexOf(QLatin1Char('/')) + 1);
+            folder_ = QFile::encodeName(f);
+        }
+        if (!folder_.isEmpty())
+            targetFile_ = folder_ + name;
+        name_ = name;
+    }
+
+    // True when something already is at the target (where this machine can see it).
+    bool targetTaken() const
+    {
+        struct stat st {};
+        return !targetFile_.isEmpty() && ::lstat(targetFile_.constData(), &st) == 0;
+    }
+
+    // Makes the temporary place. Throws AppError when it cannot.
+    void prepare()
+    {
+        if (embedded_) {
+            privateFolder_ = outsidefiles::makePrivateFolder(privatePlace() + '.' + name_ + ".part-");
+            file_ = privateFolder_ + '/' + name_;
+            written_.path = QFile::decodeName(file_);
+        } else if (!targetFile_.isEmpty()) {
+            const QByteArray unique = QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+            file_ = folder_ + '.' + name_ + '.' + unique + ".part";
+            written_.path = QFile::decodeName(file_);
+        }
+    }
+
+    const fb::Location& written() const { return written_; }
+    // The name for the engine when it is not the written path's UTF-8.
+    QByteArray writtenName() const { return embedded_ ? file_ : QByteArray(); }
+
+    // Puts the complete database in place, owner-only. False when a file
+    // appeared at the target meanwhile (it is left alone). Throws AppError on
+    // another failure.
+    bool finish(Log& log)
+    {
+        if (file_.isEmpty())
+            return true; // a server elsewhere wrote the target itself
+        if (::chmod(file_.constData(), S_IRUSR | S_IWUSR) != 0)
+            log.line(QStringLiteral("The restored database could not be made private to this account here; "
+                                    "its folder on the server keeps the server's permissions."));
+        const int error = outsidefiles::renameNoReplace(file_, targetFile_);
+        if (error == EEXIST)
+            return false;
+        if (error != 0)
+            throw AppError(QStringLiteral("The restored database could not be renamed to \"%1\". %2")
+                               .arg(QDir::toNativeSeparators(target_.path),
+                                    QString::fromLocal8Bit(std::strerror(error))));
+        file_.clear();
+        if (!privateFolder_.isEmpty())
+            ::rmdir(privateFolder_.constData());
+        privateFolder_.clear();
+        return true;
+    }
+
+    // Removes what this restore wrote and nothing else; on the server through
+    // the server. Returns why that failed, or empty.
+    QString discard(bool created, Log& log)
+    {
+        const QString shown = QDir::toNativeSeparators(written_.connectString());
+        if (embedded_) {
+            ::unlink(file_.constData());
+            ::rmdir(privateFolder_.constData());
+            return {};
+        }
+        struct stat st {};
+        const bool there = !file_.isEmpty() && ::lstat(file_.constData(), &st) == 0;
+        if (!created && !there)
+            return {}; // nothing was made (a server elsewhere refused a file that existed)
+        try {
+            dropUnfinished(written_);
+            log.line(QStringLiteral("The unfinished database %1 was removed from the server.").arg(shown));
+            return {};
+        } catch (...) {
+            // A file that never became a database cannot be dropped; under a name of its own it can go.
+            if (there && ::unlink(file_.constData()) == 0) {
+                log.line(QStringLiteral("The unfinished database %1 was removed from the server.").arg(shown));
+                return {};
+            }
+            const QString why = currentExceptionText();
+            log.line(QStringLiteral("The unfinished database %1 could not be removed: %2").arg(shown, why));
+            return why;
+        }
+    }
+
+private:
+    fb::Location target_;
+    fb::Location written_;
+    bool embedded_ = false;
+    QByteArray folder_;        // the target's folder, with '/', as the system names it
+    QByteArray name_;          // the target's file name
+    QByteArray targetFile_;    // empty: the target is on a server elsewhere
+    QByteArray privateFolder_; // single-user: the owner-only folder the engine writes in
+    QByteArray file_;          // the temporary file, while it exists
+
+    // Where the owner-only folder goes: the target's folder, or, when its name
+    // is not UTF-8 (the engine takes only names it can read as text), the
+    // nearest folder above it whose name is, on the same file system, so that
+    // the finished file can still be renamed into place.
+    QByteArray privatePlace() const
+    {
+        QByteArray place = folder_;
+        struct stat target {}, here {};
+        ::stat(folder_.constData(), &target);
+        while (!QByteArrayView(place).isValidUtf8() && place.size() > 1) {
+            place.chop(1);
+            place.truncate(place.lastIndexOf('/') + 1);
+        }
+        if (place != folder_ && (::stat(place.constData(), &here) != 0 || here.st_dev != target.st_dev))
+            throw AppError(QStringLiteral("The folder \"%1\" has a name the database engine cannot take. Please "
+                                          "move the backup to another folder and restore again.")
+                               .arg(QDir::toNativeSeparators(QFile::decodeName(folder_))));
+        return place;
+    }
+};
+
 } // namespace
 
 void Backup1Click(TMainForm& form)
@@ -305,7 +444,8 @@ void RestoreDatabase(TMainForm& form)
                      appTitle(), MsgIcon::Warning);
         return;
     }
-    if (target.host.isEmpty() && QFileInfo::exists(target.path)) {
+    RestoreFiles files(target, file);
+    if (files.targetTaken()) {
         ui().message(QStringLiteral("The file \"%1\" already exists. A restore never writes over an existing file: "
                                     "move or rename it, then restore again.")
                          .arg(shown),
@@ -315,6 +455,7 @@ void RestoreDatabase(TMainForm& form)
     QFile in;
     try {
         outsidefiles::openRegular(in, file);
+        files.prepare();
     } catch (const AppError& e) {
         ui().message(e.message(), appTitle(), MsgIcon::Warning);
         return;
@@ -337,48 +478,42 @@ void RestoreDatabase(TMainForm& form)
         log.line(text);
     };
     QString failure;
+    bool taken = false; // a file appeared at the target meanwhile
     try {
-        fb::restoreDatabase(in, target, output);
+        fb::restoreDatabase(in, files.written(), output, files.writtenName());
+        taken = !files.finish(log);
     } catch (const fb::Cancelled&) {
         failure = QStringLiteral("The restore was cancelled.");
     } catch (...) {
         failure = currentExceptionText();
     }
     delete BackupMsgDlg;
-    if (failure.isEmpty()) {
-        // The engine makes the file readable by its group; the restored
-        // database holds everything the working one does.
-        if (onThisMachine(target) && !outsidefiles::makeOwnerOnly(target.path))
-            log.line(QStringLiteral("The restored database could not be made private to this account here; "
-                                    "its folder on the server keeps the server's permissions."));
+    if (failure.isEmpty() && !taken) {
         log.line(QStringLiteral("Restore completed %1: %2").arg(now(), shown));
         ui().message(kRestoredText, appTitle(), MsgIcon::Information);
         return;
     }
-    log.line(QStringLiteral("The restore failed, %1: %2").arg(now(), failure));
-    // Nothing half-written is kept; the file did not exist before the restore.
-    QString leftOver;
-    if (target.host.isEmpty()) {
-        QFile::remove(target.path);
-    } else if (created) {
-        // On the server the half-made database is dropped through the server.
-        try {
-            dropUnfinished(target);
-            log.line(QStringLiteral("The unfinished database %1 was removed from the server.").arg(shown));
-        } catch (...) {
-            leftOver = currentExceptionText();
-            log.line(QStringLiteral("The unfinished database %1 could not be removed: %2").arg(shown, leftOver));
-        }
-    }
+    if (taken)
+        log.line(QStringLiteral("The restore was not kept, %1: the file %2 appeared meanwhile and was left as it is.")
+                     .arg(now(), shown));
+    else
+        log.line(QStringLiteral("The restore failed, %1: %2").arg(now(), failure));
+    // Nothing half-written is kept, and only what this restore wrote is removed.
+    const QString leftOver = files.discard(created, log);
     if (!leftOver.isEmpty()) {
         ui().message(QStringLiteral("The restore did not complete, and the unfinished database \"%1\" could not be "
                                     "removed from the server:\n\n%2\n\nPlease have it removed there before "
                                     "restoring under the same name.")
-                         .arg(shown, leftOver.trimmed()),
+                         .arg(QDir::toNativeSeparators(files.written().connectString()), leftOver.trimmed()),
                      appTitle(), MsgIcon::Error);
         return;
     }
-    if (cancelled)
+    if (taken)
+        ui().message(QStringLiteral("The file \"%1\" appeared while the restore ran. It was left as it is, and the "
+                                    "restored database was not kept: move or rename that file, then restore again.")
+                         .arg(shown),
+                     appTitle(), MsgIcon::Warning);
+    else if (cancelled)
         ui().message(QStringLiteral("The restore was cancelled; no database was created."), appTitle(),
                      MsgIcon::Information);
     else

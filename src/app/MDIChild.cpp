@@ -1,9 +1,12 @@
 #include "MDIChild.h"
 
-#include <QFile>
+#include "Errors.h"
+#include "OutsideFiles.h"
+
+#include <QDir>
 #include <QPlainTextEdit>
 
-TMDIChild::TMDIChild(const QString& name)
+TMDIChild::TMDIChild(const QString& name, const QString& text)
 {
     setObjectName(QStringLiteral("MDIChild"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -13,7 +16,20 @@ TMDIChild::TMDIChild(const QString& name)
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     setWidget(Memo1);
     resize(290, 207);
-    QFile f(name);
-    if (f.exists() && f.open(QIODevice::ReadOnly | QIODevice::Text))
-        Memo1->setPlainText(QString::fromUtf8(f.readAll()));
+    Memo1->setPlainText(text);
+}
+
+QString TMDIChild::readText(const QString& name)
+{
+    if (!outsidefiles::entryExists(name))
+        return {};
+    const QByteArray bytes = outsidefiles::readRegular(
+        name, kMaxFileBytes,
+        QStringLiteral("The file \"%1\" is too large for a text window (%2 MB at most).")
+            .arg(QDir::toNativeSeparators(name))
+            .arg(kMaxFileBytes / (1024 * 1024)));
+    // As a text-mode read: line ends as LF.
+    QString text = QString::fromUtf8(bytes);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return text;
 }

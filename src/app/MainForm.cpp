@@ -1,8 +1,8 @@
 #include "MainForm.h"
 
+#include "AgencyLogo.h"
 #include "Dataset.h"
 #include "Leaving.h"
-#include "OutsideFiles.h"
 
 #include "MDIChild.h"
 #include "ModalRunner.h"
@@ -18,7 +18,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
-#include <QImageReader>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
@@ -338,14 +337,8 @@ void TMainForm::ShowWelcomePanel()
     Panel1->setVisible(true);
     Panel1->lower();
     Panel2->setVisible(true);
-    const QString file = ProgramFolder() + QStringLiteral("wm_logo.bmp");
-    QFile f;
-    outsidefiles::openRegular(f, file); // a pipe in its place would hold the window
-    QImageReader reader(&f);
-    const QImage img = reader.read();
-    if (img.isNull())
-        throw AppError(QStringLiteral("Bitmap image is not valid"));
-    Image1->setPixmap(QPixmap::fromImage(img));
+    // Checked whole, as a chosen logo is: a file with missing pixels is not shown.
+    Image1->setPixmap(QPixmap::fromImage(agencylogo::readLogoFile(agencylogo::logoFileName()).image));
     Image1->setVisible(true);
 }
 
@@ -396,7 +389,8 @@ void TMainForm::SaveWindowPosition()
 
 void TMainForm::OpenTextChildWindow(const QString& fileName)
 {
-    auto* child = new TMDIChild(fileName);
+    // Read first: a file that is refused opens no window.
+    auto* child = new TMDIChild(fileName, TMDIChild::readText(fileName));
     mdiArea_->addSubWindow(child);
     child->show();
 }

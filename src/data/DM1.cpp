@@ -58,6 +58,7 @@ void TDM1::LoadConnectionSettings()
         return;
     }
     const IniFile ini(settingsFilePath());
+    ini.requireReadable(); // nothing taken from a file read in part or not at all
     setConnectString(ini.readString(kDatabase, QStringLiteral("DBName")));
     dbMain->location.user = ini.readString(kDatabase, QStringLiteral("Username"));
     dbMain->loginPrompt = ini.readBool(kDatabase, QStringLiteral("LoginPrompt"), true);

@@ -99,6 +99,8 @@ void recomputeInBackground(const fb::Location& where)
     }
     if (!g_hooked && QCoreApplication::instance()) {
         QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] { stopBackgroundRun(); });
+        // An application that ends without its event loop's quit stops the run too.
+        qAddPostRoutine([] { stopBackgroundRun(); });
         g_hooked = true;
     }
     Run* run = new Run;

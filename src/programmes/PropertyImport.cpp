@@ -34,6 +34,14 @@ ImportFile readFile(const QString& path, qint64 maxBytes)
                                             .arg(maxBytes / (1024 * 1024)));
     if (f.bytes.contains('\0'))
         throw notText(path, QStringLiteral("it holds zero bytes"));
+    // A byte order mark declares UTF-8: a byte that is not is an error in the
+    // file, not a sign of another code page.
+    if (f.bytes.startsWith("\xEF\xBB\xBF")) {
+        if (const int line = TlcReadStreamLine::firstLineNotUtf8(f.bytes))
+            throw notText(path, QStringLiteral("it is marked as UTF-8, but line %1 is not UTF-8").arg(line));
+        f.utf8 = true;
+        return f;
+    }
     f.utf8 = TlcReadStreamLine::decodeAsUtf8(f.bytes);
     return f;
 }

@@ -27,6 +27,12 @@ void TlcReadStreamLine::Open()
         QStringLiteral("The file \"%1\" is too large to read (%2 MB at most)")
             .arg(QDir::toNativeSeparators(fileName_))
             .arg(MaxFileBytes / (1024 * 1024)));
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        if (const int line = firstLineNotUtf8(bytes))
+            throw AppError(QStringLiteral("The file \"%1\" is marked as UTF-8, but line %2 is not UTF-8")
+                               .arg(QDir::toNativeSeparators(fileName_))
+                               .arg(line));
+    }
     OpenBytes(bytes, decodeAsUtf8(bytes));
 }
 
@@ -56,6 +62,26 @@ void TlcReadStreamLine::Close()
 void TlcReadStreamLine::Next() { ReadRecord(true); }
 
 bool TlcReadStreamLine::decodeAsUtf8(const QByteArray& bytes) { return QByteArrayView(bytes).isValidUtf8(); }
+
+int TlcReadStreamLine::firstLineNotUtf8(const QByteArray& bytes)
+{
+    const QByteArrayView all(bytes);
+    if (all.isValidUtf8())
+        return 0; // the common case, in one pass
+    // No sequence holds a line feed, so each line can be checked alone.
+    int line = 1;
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype end = all.indexOf('\n', from);
+        const QByteArrayView part = all.sliced(from, (end < 0 ? all.size() : end) - from);
+        if (!part.isValidUtf8())
+            return line;
+        if (end < 0)
+            return 0;
+        from = end + 1;
+        ++line;
+    }
+}
 
 QString TlcReadStreamLine::fromWindows1252(const QByteArray& bytes)
 {

@@ -3,7 +3,9 @@
 // property import reads its files. Lines end at CR LF or a lone LF (a lone CR
 // is dropped); a last line without a line end is still a record. The file is
 // read once, whole, and the records are taken from those bytes: valid UTF-8
-// (a byte order mark dropped) is read as UTF-8, anything else as Windows-1252. A line longer
+// (a byte order mark dropped) is read as UTF-8, anything else as Windows-1252;
+// a file that begins with a byte order mark declares UTF-8, and one that is then
+// not UTF-8 throughout is refused (see firstLineNotUtf8). A line longer
 // than the line buffer, or with more fields than the parser holds, is read to
 // its end and flagged, so that the caller can set it aside and go on.
 #include <QByteArray>
@@ -51,6 +53,9 @@ public:
     // True when the bytes are read as UTF-8 (valid UTF-8, with or without a
     // byte order mark); otherwise they are Windows-1252.
     static bool decodeAsUtf8(const QByteArray& bytes);
+    // For bytes that begin with a UTF-8 byte order mark: the number (from 1) of
+    // the first line that is not valid UTF-8, or 0 when every line is.
+    static int firstLineNotUtf8(const QByteArray& bytes);
     // One line's bytes as text in the Windows code page 1252.
     static QString fromWindows1252(const QByteArray& bytes);
     void setActive(bool on) { on ? Open() : Close(); }

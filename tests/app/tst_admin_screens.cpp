@@ -211,6 +211,28 @@ QByteArray rleBitmap(int width, int height, const QByteArray& runs)
     return b + runs;
 }
 
+// A plain 24-bit bitmap, its rows padded to whole words.
+QByteArray paddedBitmap24(int width, int height)
+{
+    const int row = (width * 3 + 3) / 4 * 4;
+    QByteArray b(54 + row * height, '\0');
+    const auto put32 = [&](int at, quint32 v) { qToLittleEndian(v, b.data() + at); };
+    const auto put16 = [&](int at, quint16 v) { qToLittleEndian(v, b.data() + at); };
+    b[0] = 'B';
+    b[1] = 'M';
+    put32(2, quint32(b.size()));
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, quint32(width));
+    put32(22, quint32(height));
+    put16(26, 1);
+    put16(28, 24);
+    put32(34, quint32(row * height));
+    for (int i = 54; i < b.size(); ++i)
+        b[i] = char(0x80);
+    return b;
+}
+
 void put32(QByteArray& b, int at, qint32 v) { qToLittleEndian(v, b.data() + at); }
 
 } // namespace
@@ -638,6 +660,21 @@ private slots:
         QCOMPARE(QColor(turned.pixel(5, 19)), QColor(0, 255, 0));
         QCOMPARE(QColor(turned.pixel(5, 0)), QColor(Qt::red));
 
+        // Run-length data whose end-of-picture mark comes after the first of four
+        // rows (bottom first): the three rows above it are background.
+        QByteArray early = rleBitmap(8, 4, QByteArray("\x08\x05\0\0\0\1", 6));
+        early[54 + 5 * 4 + 2] = char(0xff); // colour 5 is red
+        a.folder.write("rle-early-end.bmp", early);
+        a.ui.files << a.folder.file("rle-early-end.bmp");
+        click(s->btnNewLogo);
+        QVERIFY2(a.ui.errors.isEmpty(), qPrintable(a.ui.errors.join('|')));
+        QCOMPARE(a.folder.read("wm_logo.bmp"), early);
+        const QImage ended = s->Image1->pixmap().toImage();
+        QCOMPARE(ended.size(), QSize(8, 4));
+        QCOMPARE(QColor(ended.pixel(7, 3)), QColor(Qt::red));
+        for (int y = 0; y < 3; ++y)
+            QCOMPARE(QColor(ended.pixel(3, y)), QColor(Qt::black));
+
         a.ui.files << bigFile;
         click(s->btnNewLogo);
         QVERIFY(a.ui.errors.isEmpty());
@@ -673,6 +710,9 @@ private slots:
         small.fill(Qt::green);
         const QByteArray good = bitmapBytes(small);
         a.folder.write("cut.bmp", good.left(good.size() - 200));
+        // 24 bits a pixel, 41 wide: each row of 123 bytes is padded to 124; cut
+        // short by 5 bytes, fewer than the 10 of padding.
+        a.folder.write("padded-cut.bmp", paddedBitmap24(41, 10).chopped(5));
         QByteArray offset = good;
         put32(offset, 10, qint32(good.size() + 100));
         a.folder.write("offset.bmp", offset);
@@ -696,6 +736,7 @@ private slots:
             {"wide.bmp", "is too large: a logo may be at most"},
             {"tall.bmp", "is too large: a logo may be at most"},
             {"cut.bmp", "is damaged"},
+            {"padded-cut.bmp", "is damaged"},
             {"offset.bmp", "is damaged"},
             {"empty.bmp", "is damaged"},
             {"rle-bomb.bmp", "is damaged"},

@@ -13,6 +13,7 @@
 #include "TestProgramFolder.h"
 #include "Typing.h"
 #include "WmTest.h"
+#include "WriteOnlyFile.h"
 
 #include "BackupMsgDlg.h"
 #include "Connection.h"
@@ -22,6 +23,7 @@
 #include <QAction>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
@@ -29,17 +31,20 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTest>
 #include <QTimer>
 
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <memory>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -50,6 +55,7 @@ namespace {
 
 const QString kAdmin = QStringLiteral("admin");
 const QString kSecret = QStringLiteral("secret");
+const QString kRestored = QStringLiteral("Success!  Your Wardmere Database has been successfully restored. See \"Restore Log\" for details.");
 
 // A program database with a table of awkward values besides the schema's seed rows.
 void createPopulated(const fb::Location& loc)
@@ -363,7 +369,31 @@ private slots:
         if (!server) // the embedded service's own verbose output
             QVERIFY2(backupLog.contains(QStringLiteral("gbak:")), qPrintable(backupLog));
 
-        // Restore it, watching the children of this process and the menu meanwhile.
+        // Restore it, watching the children of this process and the menu meanwhile,
+        // and, every millisecond, what appears in the folder of the new database.
+        const QString targetFolder = server ? serverDir->path() + QLatin1Char('/') : folder->path();
+        const QString target = targetFolder + QFileInfo(file).completeBaseName() + QStringLiteral(".gdb");
+        const auto entries = [&] {
+            QStringList names = QDir(targetFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                                             QDir::NoDotAndDotDot);
+            names.removeAll(backup::kRestoreLog); // the log, written in the program folder
+            names.sort();
+            return names;
+        };
+        const QStringList entriesBefore = entries();
+        QStringList newModes;
+        bool targetSeen = false;
+        QTimer watchFolder;
+        watchFolder.setInterval(1);
+        connect(&watchFolder, &QTimer::timeout, this, [&] {
+            if (!BackupMsgDlg)
+                return;
+            targetSeen = targetSeen || QFileInfo::exists(target);
+            for (const QString& name : entries())
+                if (!entriesBefore.contains(name))
+                    newModes << modeOf(targetFolder + name);
+        });
+        watchFolder.start();
         QStringList children;
         bool disabledMeanwhile = false;
         int looks = 0;
@@ -381,6 +411,20 @@ private slots:
         rec->files << file;
         chooseBackupItem(QStringLiteral("RestoreDatabase1"));
         watch.stop();
+        watchFolder.stop();
+        // Nothing under the finished name until it is whole; in single-user mode
+        // nothing in the folder open to others while it is written.
+        QVERIFY(!newModes.isEmpty());
+        newModes.removeDuplicates();
+        if (!server)
+            for (const QString& mode : newModes)
+                QVERIFY2(mode == QLatin1String("600") || mode == QLatin1String("700") ||
+                             mode == QLatin1String("missing"),
+                         qPrintable(newModes.join(',')));
+        QVERIFY(!targetSeen);
+        QStringList entriesAfter = QStringList(entriesBefore) << QFileInfo(target).fileName();
+        entriesAfter.sort();
+        QCOMPARE(entries(), entriesAfter); // no temporary file or folder is left
         QCOMPARE(rec->promptTexts(), QStringList{QStringLiteral("Success!  Your Wardmere Database has been successfully "
                                                                "restored. See \"Restore Log\" for details.")});
         QVERIFY(looks > 0);
@@ -476,7 +520,7 @@ private slots:
                                              << "is the database in use. A restore never writes over it";
         QTest::newRow("existing file on the server") << true << "Wardmere20250307.gbk"
                                                      << "Wardmere20250307.gdb"
-                                                     << "The restore did not complete.";
+                                                     << "already exists. A restore never writes over an existing file";
         QTest::newRow("the database in use on the server") << true << "wmmain.gbk"
                                                            << ""
                                                            << "is the database in use. A restore never writes over it";
@@ -580,12 +624,20 @@ private slots:
         const QString name = QStringLiteral("Wardmere20250307.gbk");
         folder->write(name, cancel ? whole : whole.left(whole.size() / 2));
         const QString target = serverDir->filePath(QStringLiteral("Wardmere20250307.gdb"));
+        // What the server writes besides the database in use, wherever it writes it.
+        const auto written = [&] {
+            qint64 bytes = 0;
+            for (const QFileInfo& f : QDir(serverDir->path()).entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
+                if (f.fileName() != QLatin1String("wmmain.gdb"))
+                    bytes += f.size();
+            return bytes;
+        };
         QTimer press;
         press.setInterval(0);
         connect(&press, &QTimer::timeout, this, [&] {
             // Pressed once the service has begun writing the new database.
             if (BackupMsgDlg && BackupMsgDlg->btnCancel->isVisible() && BackupMsgDlg->btnCancel->isEnabled() &&
-                QFileInfo(target).size() > 0)
+                written() > 0)
                 QTest::mouseClick(BackupMsgDlg->btnCancel, Qt::LeftButton);
         });
         if (cancel)
@@ -600,6 +652,7 @@ private slots:
                                                         : QStringLiteral("The restore did not complete.")),
                  qPrintable(rec->prompts[0].text));
         QVERIFY(!QFile::exists(target));
+        QCOMPARE(written(), 0); // nothing of the restore's is left under any name
         QVERIFY2(QString::fromUtf8(folder->read(backup::kRestoreLog)).contains(QStringLiteral("was removed from the "
                                                                                               "server")),
                  qPrintable(QString::fromUtf8(folder->read(backup::kRestoreLog))));
@@ -608,7 +661,7 @@ private slots:
         folder->write(name, whole);
         rec->files << folder->file(name);
         chooseBackupItem(QStringLiteral("RestoreDatabase1"));
-        QCOMPARE(rec->promptTexts(), QStringList{backup::kRestoredText});
+        QCOMPARE(rec->promptTexts(), QStringList{kRestored});
         fb::Location restored = loc;
         restored.path = target;
         QCOMPARE(contents(restored).value(QStringLiteral("ROUNDTRIP_T")),
@@ -632,14 +685,32 @@ private slots:
         QVERIFY(!BackupMsgDlg);
     }
 
-    // A backup whose name is not valid UTF-8 restores (the program gets the name
-    // with replacement characters; the file is found by its own bytes).
+    // A backup whose name, or whose folder's name, is not valid UTF-8 restores
+    // (the program gets the name with replacement characters; the file and the
+    // folder are found by their own bytes).
+    void restoreOfANameThatIsNotUtf8_data()
+    {
+        QTest::addColumn<QByteArray>("folderName"); // made in the program folder; empty: the program folder
+        QTest::addColumn<QByteArray>("fileName");
+        QTest::addColumn<QByteArray>("restoredName");
+        QTest::newRow("file name") << QByteArray() << QByteArray("Wardm\xe9re.gbk")
+                                   << QByteArray("Wardm\xef\xbf\xbdre.gdb");
+        QTest::newRow("folder name") << QByteArray("b\xe9k") << QByteArray("Lat.gbk") << QByteArray("Lat.gdb");
+    }
     void restoreOfANameThatIsNotUtf8()
     {
+        QFETCH(QByteArray, folderName);
+        QFETCH(QByteArray, fileName);
+        QFETCH(QByteArray, restoredName);
         Umask umask022(022);
         startOn(false);
         const QByteArray whole = folder->read(QFileInfo(backupThroughMenu()).fileName());
-        const QByteArray raw = QFile::encodeName(folder->path()) + "Wardm\xe9re.gbk";
+        QByteArray rawFolder = QFile::encodeName(folder->path());
+        if (!folderName.isEmpty()) {
+            rawFolder += folderName + '/';
+            QCOMPARE(::mkdir(rawFolder.constData(), 0700), 0);
+        }
+        const QByteArray raw = rawFolder + fileName;
         {
             FILE* f = std::fopen(raw.constData(), "wb");
             QVERIFY(f);
@@ -648,10 +719,135 @@ private slots:
         }
         rec->files << QFile::decodeName(raw);
         chooseBackupItem(QStringLiteral("RestoreDatabase1"));
-        QCOMPARE(rec->promptTexts(), QStringList{backup::kRestoredText});
-        const QString restored = folder->file(QStringLiteral("Wardm\ufffdre.gdb"));
-        QVERIFY(QFile::exists(restored));
-        QCOMPARE(modeOf(restored), QStringLiteral("600"));
+        QCOMPARE(rec->promptTexts(), QStringList{kRestored});
+        struct stat st {};
+        QCOMPARE(::stat((rawFolder + restoredName).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 0777, mode_t(0600));
+    }
+
+    // A file that appears at the target while the restore runs (another user's
+    // database) is left as it is and named; the restore keeps nothing of its own.
+    void fileAppearingAtTheTargetIsKept_data()
+    {
+        QTest::addColumn<bool>("server");
+        QTest::newRow("single-user") << false;
+        QTest::newRow("multi-user, test server") << true;
+    }
+    void fileAppearingAtTheTargetIsKept()
+    {
+        QFETCH(bool, server);
+        if (server)
+            WM_REQUIRE(!testServerHost().isEmpty(), "no test database server (run ./test)");
+        startOn(server);
+        const QString made = backupThroughMenu();
+        const QString targetFolder = server ? serverDir->path() + QLatin1Char('/') : folder->path();
+        const QString target = targetFolder + QFileInfo(made).completeBaseName() + QStringLiteral(".gdb");
+        const QStringList before = QDir(targetFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                                                QDir::NoDotAndDotDot);
+        bool placed = false;
+        QTimer appear;
+        appear.setInterval(0);
+        connect(&appear, &QTimer::timeout, this, [&] {
+            if (!BackupMsgDlg || placed)
+                return;
+            const int fd = ::open(QFile::encodeName(target).constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+            if (fd < 0)
+                return;
+            placed = ::write(fd, "another user's database", 23) == 23;
+            ::close(fd);
+        });
+        appear.start();
+        rec->files << made;
+        chooseBackupItem(QStringLiteral("RestoreDatabase1"));
+        appear.stop();
+        QVERIFY(placed);
+        QCOMPARE(rec->prompts.size(), 1);
+        const QString text = rec->prompts[0].text;
+        QVERIFY2(text.contains(QStringLiteral("appeared while the restore ran")) &&
+                     text.contains(QDir::toNativeSeparators(server ? QStringLiteral("%1:%2").arg(testServerHost(), target)
+                                                                   : target)),
+                 qPrintable(text));
+        QFile kept(target);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("another user's database"));
+        QStringList after = QDir(targetFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                                         QDir::NoDotAndDotDot);
+        after.removeAll(QFileInfo(target).fileName());
+        after.removeAll(backup::kRestoreLog);
+        QStringList expected = before;
+        expected.removeAll(backup::kRestoreLog);
+        QCOMPARE(after, expected); // nothing of the restore's own is left
+        QVERIFY(!BackupMsgDlg);
+    }
+
+    // The child half of restoreKilledPartWay: a slowed restore of the backup
+    // named in its environment, in the program folder named there. In a normal
+    // run it does nothing.
+    void childRestore()
+    {
+        const QString backupFile = qEnvironmentVariable("WM_CHILD_RESTORE");
+        if (backupFile.isEmpty())
+            return;
+        setProgramFolder(qEnvironmentVariable("WM_CHILD_FOLDER"));
+        startShown();
+        QTimer slow;
+        slow.setInterval(0);
+        connect(&slow, &QTimer::timeout, this, [] {
+            if (BackupMsgDlg)
+                QThread::msleep(20);
+        });
+        slow.start();
+        rec->files << backupFile;
+        chooseBackupItem(QStringLiteral("RestoreDatabase1"));
+    }
+
+    // A restore killed part-way leaves nothing under the finished name, and the
+    // next restore of the backup succeeds.
+    void restoreKilledPartWay()
+    {
+        startOn(false);
+        const QString made = backupThroughMenu();
+        const QString target = folder->file(QFileInfo(made).completeBaseName() + QStringLiteral(".gdb"));
+        // The bytes of new databases anywhere in the folder, wherever the restore writes.
+        const auto restoredBytes = [&] {
+            qint64 bytes = 0;
+            QDirIterator it(folder->path(), {QStringLiteral("*.gdb")}, QDir::Files | QDir::Hidden | QDir::System,
+                            QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                it.next();
+                if (it.fileName() != QLatin1String("wmmain.gdb"))
+                    bytes += it.fileInfo().size();
+            }
+            return bytes;
+        };
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("WM_CHILD_RESTORE"), made);
+        env.insert(QStringLiteral("WM_CHILD_FOLDER"), folder->path());
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("childRestore")});
+        QVERIFY(child.waitForStarted());
+        bool killed = false;
+        QElapsedTimer waited;
+        waited.start();
+        while (!killed && waited.elapsed() < 60000 && child.state() == QProcess::Running) {
+            if (restoredBytes() > 1024 * 1024) {
+                ::kill(pid_t(child.processId()), SIGKILL);
+                killed = true;
+            }
+            QThread::msleep(2);
+        }
+        child.waitForFinished();
+        QVERIFY2(killed, child.readAll().constData());
+        QVERIFY(!QFile::exists(target));
+
+        MainForm->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(MainForm));
+        rec->files << made;
+        chooseBackupItem(QStringLiteral("RestoreDatabase1"));
+        QCOMPARE(rec->promptTexts(), QStringList{kRestored});
+        QCOMPARE(modeOf(target), QStringLiteral("600"));
     }
 
     // Opening the menu captions the logs by their time, or disables them.
@@ -778,6 +974,40 @@ private slots:
                                     "[BACKUP]\nGbakLocation=/usr/bin/gbak\n")
                        : before);
         QCOMPARE(DM1->GbakLocation, saves ? QStringLiteral("/usr/bin/gbak") : QStringLiteral("/old/gbak"));
+    }
+
+    // "OK, Save Changes" when this account may write the settings file but not
+    // read it: the dialog's read and the save each say why, the dialog stays
+    // open, and the file is left as it was.
+    void settingsDialogLeavesAnUnreadableFile()
+    {
+        const QByteArray before =
+            "[DATABASE]\nDBName=PD1:/db/wmmain.gdb\nUsername=SYSDBA\nLoginPrompt=1\n[BACKUP]\nGbakLocation=/old/gbak\n";
+        folder->write(QStringLiteral("Wardmere.ini"), before);
+        startShown();
+        bool stayedOpen = false;
+        {
+            WriteOnlyFile writeOnly(folder->file(QStringLiteral("Wardmere.ini")));
+            if (!writeOnly.holds())
+                WM_SKIP("cannot make a file write-only for this process here");
+            ModalScope modal([&](QDialog& d) {
+                auto* dlg = qobject_cast<TBackupSettingsDlg*>(&d);
+                if (!dlg)
+                    return int(QDialog::Rejected);
+                showModal(d);
+                retype(dlg->edGBak, QStringLiteral("/usr/bin/gbak"));
+                QTest::mouseClick(dlg->findChild<QPushButton*>(QStringLiteral("btnOK")), Qt::LeftButton);
+                stayedOpen = dlg->isVisible();
+                QTest::mouseClick(dlg->findChild<QPushButton*>(QStringLiteral("btnCancel")), Qt::LeftButton);
+                return d.result();
+            });
+            chooseBackupItem(QStringLiteral("BackupSettings1"));
+        }
+        QVERIFY(stayedOpen);
+        QCOMPARE(rec->errors.size(), 2);
+        for (const QString& e : rec->errors.all())
+            QVERIFY2(e.contains(QStringLiteral("could not be read")), qPrintable(e));
+        QCOMPARE(folder->read(QStringLiteral("Wardmere.ini")), before);
     }
 
     void completedMessage()

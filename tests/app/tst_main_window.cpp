@@ -16,6 +16,9 @@
 #include "Program.h"
 
 #include <QAction>
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QDialog>
 #include <QLabel>
 #include <QMdiArea>
@@ -26,7 +29,12 @@
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
+#include <atomic>
+#include <fcntl.h>
 #include <functional>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 #include <memory>
 
 namespace {
@@ -321,6 +329,77 @@ private slots:
         form.FileOpen1->trigger();
         QCOMPARE(form.mdiArea()->subWindowList().size(), 1);
         QCOMPARE(form.FileOpen1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
+    }
+
+    // Ctrl+O on a pipe or a file too large for the window: refused at once with
+    // a message naming it, and no window opens. (A writer turns up on the pipe
+    // after 1.5 s, so a read that waits for one ends.)
+    void textWindowRefusesWhatIsNoFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("pipe") << "pipe" << "is not a regular file";
+        QTest::newRow("too large") << "large" << "is too large for a text window";
+    }
+    void textWindowRefusesWhatIsNoFile()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        const QString file = folder->file(QStringLiteral("notes.txt"));
+        const QByteArray name = QFile::encodeName(file);
+        std::atomic<bool> done{false};
+        std::thread writer;
+        if (kind == QLatin1String("pipe")) {
+            QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+            writer = std::thread([&] {
+                QThread::msleep(1500);
+                while (!done) {
+                    const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK);
+                    if (fd >= 0) {
+                        ::write(fd, "written\n", 8);
+                        ::close(fd);
+                        return;
+                    }
+                    QThread::msleep(10);
+                }
+            });
+        } else {
+            QFile big(file);
+            QVERIFY(big.open(QIODevice::WriteOnly));
+            QVERIFY(big.resize(TMDIChild::kMaxFileBytes + 1));
+        }
+        TMainForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        rec->files << file;
+        QElapsedTimer took;
+        took.start();
+        QTest::keyClick(&form, Qt::Key_O, Qt::ControlModifier);
+        const qint64 elapsed = took.elapsed();
+        done = true;
+        if (writer.joinable())
+            writer.join();
+        QVERIFY2(elapsed < 1000, qPrintable(QString::number(elapsed)));
+        QCOMPARE(rec->errors.size(), 1);
+        QVERIFY2(rec->errors[0].contains(message) && rec->errors[0].contains(file), qPrintable(rec->errors[0]));
+        QCOMPARE(form.mdiArea()->subWindowList().size(), 0);
+    }
+
+    // The welcome panel's logo is checked whole, as a chosen one is: pixels
+    // missing from the file are reported, not shown.
+    void damagedLogoIsReported()
+    {
+        QImage img(40, 30, QImage::Format_RGB32);
+        img.fill(Qt::green);
+        QByteArray bytes;
+        QBuffer buf(&bytes);
+        buf.open(QIODevice::WriteOnly);
+        QVERIFY(img.save(&buf, "BMP"));
+        folder->write(QStringLiteral("wm_logo.bmp"), bytes.left(bytes.size() - 200));
+        TMainForm form;
+        QCOMPARE(rec->errors.size(), 1);
+        QVERIFY2(rec->errors[0].contains(QStringLiteral("\"wm_logo.bmp\" is damaged")), qPrintable(rec->errors[0]));
+        QVERIFY(form.Image1->pixmap().isNull());
     }
 
     void launcherPattern()

@@ -11,7 +11,9 @@
 #include "TestProgramFolder.h"
 #include "Transaction.h"
 #include "WmTest.h"
+#include "WriteOnlyFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QSqlQuery>
@@ -174,6 +176,70 @@ private slots:
         TDM1 again;
         QCOMPARE(again.connectString(), QStringLiteral("PD1:h:\\Program Files\\Tarnwick\\wmmain.gdb"));
         QCOMPARE(again.dbMain->location.password, QStringLiteral("s3cret"));
+    }
+
+    // Where the password is not read from the file, a save leaves no Password
+    // line in it: not a second one, not one in a second section of that name,
+    // and not where LoginPrompt is missing (which counts as true).
+    void savePromptedLeavesNoPassword_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("no LoginPrompt line")
+            << QByteArray("[DATABASE]\nDBName=old\nUsername=old\nPassword=old\n[BACKUP]\nGbakLocation=old\n")
+            << QByteArray("[DATABASE]\nDBName=srv:/db/wmmain.gdb\nUsername=SYSDBA\n[BACKUP]\nGbakLocation=/usr/bin/gbak\n");
+        QTest::newRow("two Password lines")
+            << QByteArray("[DATABASE]\nPassword=one\nDBName=old\nLoginPrompt=1\npassword = two\nUsername=old\n")
+            << QByteArray("[DATABASE]\nDBName=srv:/db/wmmain.gdb\nLoginPrompt=1\nUsername=SYSDBA\n"
+                          "[BACKUP]\nGbakLocation=/usr/bin/gbak\n");
+        QTest::newRow("two DATABASE sections")
+            << QByteArray("[DATABASE]\nDBName=old\nPassword=one\n[LOCAL]\nPassword=kept\n[Database]\n"
+                          "LoginPrompt=1\nPassword=two\n")
+            << QByteArray("[DATABASE]\nDBName=srv:/db/wmmain.gdb\nUsername=SYSDBA\n[LOCAL]\nPassword=kept\n"
+                          "[Database]\nLoginPrompt=1\n[BACKUP]\nGbakLocation=/usr/bin/gbak\n");
+    }
+    void savePromptedLeavesNoPassword()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        folder->write(QStringLiteral("Wardmere.ini"), before);
+        TDM1 dm;
+        QVERIFY(dm.dbMain->loginPrompt);
+        dm.setConnectString(QStringLiteral("srv:/db/wmmain.gdb"));
+        dm.dbMain->location.user = QStringLiteral("SYSDBA");
+        dm.dbMain->location.password = QStringLiteral("typed");
+        dm.GbakLocation = QStringLiteral("/usr/bin/gbak");
+        dm.SaveConnectionSettings(true);
+        QCOMPARE(folder->read(QStringLiteral("Wardmere.ini")), after);
+        QVERIFY(rec->errors.isEmpty());
+    }
+
+    // A settings file this account may write but not read: nothing is taken
+    // from it, and neither save writes over it; each says why.
+    void unreadableFileIsLeftAsItWas()
+    {
+        const QByteArray before = settingsWith("LoginPrompt=0\n");
+        folder->write(QStringLiteral("Wardmere.ini"), before);
+        {
+            WriteOnlyFile writeOnly(folder->file(QStringLiteral("Wardmere.ini")));
+            if (!writeOnly.holds())
+                WM_SKIP("cannot make a file write-only for this process here");
+            TDM1 dm; // reads the file when it is made
+            QCOMPARE(rec->errors.size(), 1);
+            QVERIFY(dm.connectString().isEmpty());
+            dm.setConnectString(QStringLiteral("srv:/db/wmmain.gdb"));
+            dm.GbakLocation = QStringLiteral("/usr/bin/gbak");
+            QVERIFY(!guarded([&] { dm.SaveBackupSettings(); }));
+            QVERIFY(!guarded([&] { dm.SaveConnectionSettings(true); }));
+            QVERIFY(!guarded([&] { dm.dbMainBeforeConnect(); }));
+        }
+        QCOMPARE(rec->errors.size(), 4);
+        for (const QString& e : rec->errors.all())
+            QVERIFY2(e.contains(QStringLiteral("could not be read")) &&
+                         e.contains(QDir::toNativeSeparators(settingsFilePath())),
+                     qPrintable(e));
+        QCOMPARE(folder->read(QStringLiteral("Wardmere.ini")), before);
+        QCOMPARE(QDir(folder->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Wardmere.ini"});
     }
 
     void saveCreatesFileWithoutLoginPrompt()

@@ -232,6 +232,18 @@ private slots:
         }
     }
 
+    // The reader refuses a file marked as UTF-8 that is not, naming the line.
+    void readerRefusesMarkedFileThatIsNotUtf8()
+    {
+        writeFile(file, QByteArray("\xef\xbb\xbf" "A\r\nB\r\nC\xe9\r\n"));
+        try {
+            readAll(file);
+            QFAIL("read a file marked as UTF-8 with a byte that is not");
+        } catch (const AppError& e) {
+            QVERIFY2(e.message().contains(QStringLiteral("line 3 is not UTF-8")), qPrintable(e.message()));
+        }
+    }
+
     void units_data()
     {
         QTest::addColumn<QString>("field");
@@ -344,7 +356,11 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("why");
         QTest::newRow("zero byte") << QByteArray("A,1\r\nB\0,2\r\n", 11) << "zero bytes";
-        QTest::newRow("zero byte in a Windows-1252 file") << QByteArray("A\xe9,1\r\n\0", 9) << "zero bytes";
+        QTest::newRow("zero byte in a Windows-1252 file") << QByteArray("A\xe9,1\r\n\0", 7) << "zero bytes";
+        // A byte order mark declares UTF-8: one bad byte is an error, not Windows-1252.
+        QTest::newRow("byte order mark, then a byte that is not UTF-8")
+            << QByteArray("\xef\xbb\xbf" "Oak,1 Elm\r\n" "M\xfc" "ller Apts,2 Elm\r\nLast,3 Elm\r\n")
+            << "it is marked as UTF-8, but line 2 is not UTF-8";
         QTest::newRow("a pipe") << QByteArray() << "is not a regular file";
     }
     void db_refusesFilesThatAreNotText()
@@ -392,7 +408,7 @@ private slots:
     {
         QTest::addColumn<QByteArray>("rewrite");
         QTest::newRow("cut to 0 bytes") << QByteArray();
-        QTest::newRow("rewritten after the check") << QByteArray("Bad\0name\xff,1\r\n", 15).repeated(5000);
+        QTest::newRow("rewritten after the check") << QByteArray("Bad\0name\xff,1\r\n", 13).repeated(5000);
     }
     void db_fileChangedMidRun()
     {

@@ -108,8 +108,11 @@ void backupDatabaseTo(const Location& where, QIODevice& out, const ServiceOutput
 // lie on this machine whatever the server) into a new database `target`; the
 // service refuses a file that exists. Throws DbError on failure and Cancelled
 // when `output.cancelled` said so (the service then fails on the cut stream).
+// `fileName`, when given, is the new file's name as the system takes it (a
+// folder whose name is not UTF-8); otherwise `target.path` is.
 struct Cancelled {};
-void restoreDatabase(QIODevice& in, const Location& target, const ServiceOutput& output = {});
+void restoreDatabase(QIODevice& in, const Location& target, const ServiceOutput& output = {},
+                     const QByteArray& fileName = {});
 
 // Brings a database that a cut restore left shut down back online (through the
 // service manager), so that it can be attached and dropped. Throws DbError.

@@ -208,14 +208,14 @@ void bringOnline(const Location& where)
     }
 }
 
-void restoreDatabase(QIODevice& in, const Location& target, const ServiceOutput& output)
+void restoreDatabase(QIODevice& in, const Location& target, const ServiceOutput& output, const QByteArray& fileName)
 {
     const QString context = QStringLiteral("The restore failed");
     Service svc(target);
     QByteArray start;
     start.append(char(isc_action_svc_restore));
     appendSpbString(start, char(isc_spb_bkp_file), QByteArrayLiteral("stdin"), true);
-    appendSpbString(start, char(isc_spb_dbname), target.path.toUtf8(), true);
+    appendSpbString(start, char(isc_spb_dbname), fileName.isEmpty() ? target.path.toUtf8() : fileName, true);
     start.append(char(isc_spb_verbose));
     appendSpbInt(start, char(isc_spb_options), isc_spb_res_create); // never over an existing file
     start.append(char(isc_spb_res_access_mode));

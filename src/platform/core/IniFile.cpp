@@ -1,7 +1,9 @@
 #include "IniFile.h"
 
 #include "Errors.h"
+#include "OutsideFiles.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -42,14 +44,28 @@ bool splitKey(const QString& line, QString* key, QString* value = nullptr)
     return true;
 }
 
+// Far above any settings file; a bound all the same, the file comes from outside.
+constexpr qint64 kMaxIniBytes = 64LL * 1024 * 1024;
+
 } // namespace
 
 IniFile::IniFile(QString path) : path_(std::move(path))
 {
-    QFile f(path_);
-    if (!f.open(QIODevice::ReadOnly))
+    if (!outsidefiles::entryExists(path_))
         return;
-    QByteArray bytes = f.readAll();
+    QByteArray bytes;
+    try {
+        bytes = outsidefiles::readRegular(path_, kMaxIniBytes,
+                                          QStringLiteral("The settings file \"%1\" is too large (%2 MB at most).")
+                                              .arg(QDir::toNativeSeparators(path_))
+                                              .arg(kMaxIniBytes / (1024 * 1024)));
+    } catch (const AppError& e) {
+        // Read whole or not at all: a part, or nothing, written back would lose the rest.
+        readError_ = QStringLiteral("The settings file \"%1\" could not be read, so nothing was taken from it "
+                                    "and it is left as it is.\n\n%2")
+                         .arg(QDir::toNativeSeparators(path_), e.message());
+        return;
+    }
     if (bytes.startsWith("\xEF\xBB\xBF")) {
         bom_ = true;
         bytes.remove(0, 3);
@@ -71,7 +87,13 @@ IniFile::IniFile(QString path) : path_(std::move(path))
         lines_.removeLast(); // the final line break
 }
 
-bool IniFile::fileExists() const { return QFile::exists(path_); }
+bool IniFile::fileExists() const { return outsidefiles::entryExists(path_); }
+
+void IniFile::requireReadable() const
+{
+    if (!readError_.isEmpty())
+        throw AppError(readError_);
+}
 
 int IniFile::findSection(const QString& section) const
 {
@@ -157,12 +179,18 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
 
 void IniFile::deleteKey(const QString& section, const QString& key)
 {
-    const int header = findSection(section);
-    if (header < 0)
-        return;
-    const int line = findKey(header, key);
-    if (line >= 0)
-        lines_.removeAt(line);
+    // A key written twice, or a section written twice, leaves no copy behind.
+    QString name, k;
+    bool inSection = false;
+    for (int i = 0; i < lines_.size();) {
+        if (isSectionHeader(lines_[i], &name)) {
+            inSection = name.compare(section, Qt::CaseInsensitive) == 0;
+        } else if (inSection && splitKey(lines_[i], &k) && k.compare(key, Qt::CaseInsensitive) == 0) {
+            lines_.removeAt(i);
+            continue;
+        }
+        ++i;
+    }
 }
 
 QString IniFile::text() const
@@ -176,6 +204,7 @@ QString IniFile::text() const
 
 void IniFile::save() const
 {
+    requireReadable();
     QSaveFile f(path_);
     if (!f.open(QIODevice::WriteOnly))
         throw AppError(QStringLiteral("Cannot create file \"%1\". %2").arg(path_, f.errorString()));

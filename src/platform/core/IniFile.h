@@ -10,8 +10,14 @@
 
 class IniFile {
 public:
-    // Reads `path` when it exists; a missing file reads as empty.
+    // Reads `path` whole when it exists; a missing file reads as empty. A file
+    // that exists but cannot be read whole (no read permission, not a regular
+    // file, too large) reads as empty too, but requireReadable() says why and
+    // save() refuses to write over it.
     explicit IniFile(QString path);
+
+    // Throws AppError saying why, when the existing file could not be read.
+    void requireReadable() const;
 
     QString path() const { return path_; }
     bool fileExists() const;
@@ -26,17 +32,19 @@ public:
     // section, or adds the section at the end of the file. Call save() to write.
     void writeString(const QString& section, const QString& key, const QString& value);
 
-    // Removes the key from its section when it is there. Call save() to write.
+    // Removes every line of the key from every section of that name. Call save() to write.
     void deleteKey(const QString& section, const QString& key);
 
     // Writes the file (creating it when missing) readable and writable by its
-    // owner only. Throws AppError when it cannot be written.
+    // owner only. Throws AppError when it cannot be written, and without
+    // writing when the existing file could not be read.
     void save() const;
 
     QString text() const;
 
 private:
     QString path_;
+    QString readError_;
     QStringList lines_;
     bool crlf_ = false;
     bool bom_ = false;    // the file began with a UTF-8 byte order mark

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -28,6 +30,14 @@ QByteArray nativeName(const QString& path)
     // the folder's entry that reads back as it is the file meant.
     const QByteArray local = LocalDocumentName(path);
     return local.isEmpty() ? QFile::encodeName(path) : local;
+}
+
+bool entryExists(const QString& path)
+{
+    struct stat st {};
+    if (::lstat(nativeName(path).constData(), &st) == 0)
+        return true;
+    return errno != ENOENT && errno != ENOTDIR;
 }
 
 void openRegular(QFile& file, const QString& path)
@@ -73,6 +83,30 @@ QByteArray readRegular(const QString& path, qint64 maxBytes, const QString& tooL
             throw AppError(tooLarge);
     }
     return bytes;
+}
+
+QByteArray makePrivateFolder(const QByteArray& prefix)
+{
+    QByteArray name = prefix + "XXXXXX";
+    if (!::mkdtemp(name.data())) {
+        const int error = errno;
+        throw AppError(QStringLiteral("Cannot make a folder beside \"%1\". %2")
+                           .arg(shown(QFile::decodeName(prefix)), systemError(error)));
+    }
+    return name;
+}
+
+int renameNoReplace(const QByteArray& from, const QByteArray& to)
+{
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    // A file system without that kind of rename: a new link fails as well when the name is taken.
+    if (::link(from.constData(), to.constData()) != 0)
+        return errno;
+    ::unlink(from.constData());
+    return 0;
 }
 
 bool makeOwnerOnly(const QString& path) { return ::chmod(nativeName(path).constData(), S_IRUSR | S_IWUSR) == 0; }
