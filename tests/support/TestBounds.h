@@ -1,17 +1,23 @@
 #pragma once
 // The time and memory a test allows a piece of work, as written for the ordinary
-// build; the sanitized build multiplies every such bound by the factor it sets
-// (WM_TEST_BOUND_FACTOR, from CMake), so the bounds stay strict where they measure
-// the code and do not fail on the sanitizers' own cost.
+// build; the sanitized build multiplies such bounds by the factors it sets
+// (WM_TEST_TIME_FACTOR, WM_TEST_MEMORY_FACTOR, from CMake), so the bounds stay
+// strict where they measure the code and do not fail on the sanitizers' own cost.
+
 namespace testbounds {
 
-constexpr int kFactor = WM_TEST_BOUND_FACTOR;
-
-// A bound in milliseconds, seconds, MB or MiB, scaled for the build.
+// A bound in milliseconds or seconds, scaled for the build.
 template <typename T>
-constexpr T scaled(T bound)
+constexpr T time(T bound)
 {
-    return bound * kFactor;
+    return bound * WM_TEST_TIME_FACTOR;
+}
+
+// A bound in MB or MiB, scaled for the build.
+template <typename T>
+constexpr T memory(T bound)
+{
+    return bound * WM_TEST_MEMORY_FACTOR;
 }
 
 } // namespace testbounds
