@@ -3,6 +3,7 @@
 // the case instead of the machine; the child's peak memory and the time taken
 // are checked against what a sound merge needs.
 #include "LetterFixture.h"
+#include "TestBounds.h"
 #include "WmTest.h"
 
 #include <QElapsedTimer>
@@ -34,14 +35,15 @@ struct Bounded {
     qint64 peakMb = 0;  // above the process's size when the merge began
 };
 
-// Runs `fn` in a child limited to `memMb` more address space and `seconds` of wall time.
+// Runs `fn` in a child limited to `memMb` more address space and `seconds` of wall time
+// (both scaled for the build).
 Bounded runBounded(const std::function<void()>& fn, int seconds, qint64 memMb = 2048)
 {
     int fds[2];
     if (pipe(fds) != 0)
         return {QStringLiteral("NO PIPE")};
     const qint64 baseRssKb = statusKb("VmRSS:");
-    const rlim_t limit = rlim_t(statusKb("VmSize:") + memMb * 1024) * 1024;
+    const rlim_t limit = rlim_t(statusKb("VmSize:") + testbounds::memory(memMb) * 1024) * 1024;
     QElapsedTimer timer;
     timer.start();
     const pid_t pid = fork();
@@ -76,7 +78,7 @@ Bounded runBounded(const std::function<void()>& fn, int seconds, qint64 memMb = 
     int status = 0;
     rusage ru{};
     while (wait4(pid, &status, WNOHANG, &ru) == 0) {
-        if (timer.elapsed() > seconds * 1000) {
+        if (timer.elapsed() > testbounds::time(seconds) * 1000) {
             kill(pid, SIGKILL);
             wait4(pid, &status, 0, &ru);
             b.outcome = QStringLiteral("TIMEOUT");
@@ -185,8 +187,8 @@ private slots:
         QVERIFY(QFileInfo(path).size() < 1 << 20);
         const Bounded b = merge(path, owners(records), 60);
         QVERIFY2(b.outcome.startsWith(QLatin1String("ERR: ")) && b.outcome.contains(message), qPrintable(b.outcome));
-        QVERIFY2(b.ms < 10000, qPrintable(QString::number(b.ms)));
-        QVERIFY2(b.peakMb < 400, qPrintable(QString::number(b.peakMb)));
+        QVERIFY2(b.ms < testbounds::time(10000), qPrintable(QString::number(b.ms)));
+        QVERIFY2(b.peakMb < testbounds::memory(400), qPrintable(QString::number(b.peakMb)));
         QVERIFY(!QFileInfo::exists(path + QStringLiteral("-merged.docx")));
     }
 
@@ -229,8 +231,8 @@ private slots:
         }
         const Bounded b = merge(path, owners(records), 120);
         QCOMPARE(b.outcome, QStringLiteral("OK"));
-        QVERIFY2(b.ms < 30000, qPrintable(QString::number(b.ms)));
-        QVERIFY2(b.peakMb < 400, qPrintable(QString::number(b.peakMb)));
+        QVERIFY2(b.ms < testbounds::time(30000), qPrintable(QString::number(b.ms)));
+        QVERIFY2(b.peakMb < testbounds::memory(400), qPrintable(QString::number(b.peakMb)));
         const QString out = path + QStringLiteral("-merged.docx");
         const Parts merged = readZip(out);
         const QByteArray doc = merged.value(QStringLiteral("word/document.xml"));

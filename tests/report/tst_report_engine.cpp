@@ -8,6 +8,7 @@
 #include "ReportStatusWindow.h"
 #include "ReportSystem.h"
 #include "RunTool.h"
+#include "TestBounds.h"
 #include "WmTest.h"
 
 #include "Errors.h"
@@ -475,7 +476,7 @@ private slots:
         QVERIFY(sys.executeTo(shell, {ReportDestination::File, ReportFileFormat::Pdf, file}));
         peak = qMax(peak, residentMiB());
         qInfo("%d pages to PDF: resident %.0f MiB before, peak %.0f MiB", kPages, before, peak);
-        QVERIFY2(peak - before < 40, qPrintable(QStringLiteral("grew by %1 MiB").arg(peak - before)));
+        QVERIFY2(peak - before < testbounds::memory(40), qPrintable(QStringLiteral("grew by %1 MiB").arg(peak - before)));
 
         const QString info = runTool(QStringLiteral("pdfinfo"), {file});
         QVERIFY(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(kPages))));

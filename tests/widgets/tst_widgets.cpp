@@ -495,6 +495,75 @@ private slots:
         QCOMPARE(h->sortIndicatorSection(), -1);
     }
 
+    // Rows ordered by a column the grid hides show no arrow on any title (nor on
+    // the one standing where the hidden column would be); shown again, its title
+    // takes the arrow back.
+    void gridArrowNotOnAHiddenOrderingColumn_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("left out of the grid's columns") << "columns";
+        QTest::newRow("hidden by the grid's settings") << "settings";
+        QTest::newRow("hidden in the view") << "view";
+    }
+    void gridArrowNotOnAHiddenOrderingColumn()
+    {
+        QFETCH(QString, how);
+        DatasetFixture f;
+        Dataset* m = f.reg.create(DatasetFixture::masterDef());
+        m->open();
+        DbGrid grid;
+        grid.setDataset(m);
+        grid.resize(900, 300);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QHeaderView* h = grid.horizontalHeader();
+        DatasetModel* model = grid.datasetModel();
+        const QString code = QStringLiteral("CODE");
+        const QStringList all = {"M_ID", "NAME", "CODE", "STAMP", "L_ID", "L_NAME", "FLAG", "BORN"};
+        const auto setCodeShown = [&](bool shown) {
+            if (how == QLatin1String("columns")) {
+                QStringList cols = all;
+                if (!shown)
+                    cols.removeAll(code);
+                model->setVisibleColumns(cols);
+            } else if (how == QLatin1String("settings")) {
+                model->setColumnHidden(code, !shown);
+            } else {
+                grid.setColumnHidden(model->modelColumn(code), !shown);
+            }
+        };
+        const auto orderBy = [&](int entry, bool descending) {
+            Dataset::ControlsGuard g(m);
+            m->setOrder(entry, descending);
+        };
+        // The title holding the arrow, empty for none.
+        const auto arrow = [&] {
+            const int s = h->sortIndicatorSection();
+            return s < 0 ? QString() : (grid.isColumnHidden(s) ? "hidden " : "") + model->columnName(s);
+        };
+        setCodeShown(true);
+        QCOMPARE(model->columnCount(), int(all.size()));
+        orderBy(1, false);
+        QCOMPARE(arrow(), QStringLiteral("NAME"));
+        setCodeShown(false);
+        QCOMPARE(arrow(), QStringLiteral("NAME"));
+        // Ordered by the hidden column, as a screen's choice of order does it.
+        orderBy(2, true);
+        QCOMPARE(m->currentOrder(), 2);
+        QCOMPARE(arrow(), QString());
+        setCodeShown(true);
+        QCOMPARE(arrow(), code);
+        QCOMPARE(h->sortIndicatorOrder(), Qt::DescendingOrder);
+        setCodeShown(false);
+        QCOMPARE(arrow(), QString());
+        // A click on a shown title orders by it and takes the arrow; the hidden one gets none back.
+        const int name = model->modelColumn(QStringLiteral("NAME"));
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                          QPoint(h->sectionViewportPosition(name) + h->sectionSize(name) / 2, h->height() / 2));
+        QCOMPARE(m->currentOrder(), 1);
+        QCOMPARE(arrow(), QStringLiteral("NAME"));
+    }
+
     void searchBarFindsByTypedCriteria()
     {
         DatasetFixture f;

@@ -568,6 +568,11 @@ DbGrid::DbGrid(QWidget* parent) : QTableView(parent)
         // The header moved its arrow to the clicked title; it goes where the rows' order is.
         showOrderArrow();
     });
+    // A title hidden (its width goes to 0) or shown again takes the arrow away or back.
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int, int oldSize, int newSize) {
+        if (oldSize == 0 || newSize == 0)
+            showOrderArrow();
+    });
     connect(model_, &DatasetModel::currentRowChanged, this, &DbGrid::followDataset);
     connect(model_, &QAbstractItemModel::modelReset, this, [this] {
         applyColumnSettings();
@@ -773,7 +778,7 @@ void DbGrid::showOrderArrow()
     int section = -1;
     if (ds && ds->currentOrder() > 0) {
         const int mc = model_->modelColumn(ds->orderings().value(ds->currentOrder() - 1).column);
-        if (mc >= 0 && !isColumnHidden(mc))
+        if (mc >= 0 && !isColumnHidden(mc) && columnWidth(mc) > 0)
             section = mc;
     }
     horizontalHeader()->setSortIndicator(section, ds && ds->orderDescending() ? Qt::DescendingOrder
