@@ -61,9 +61,9 @@ void changeLedger(const std::function<void()>& change)
     try {
         change();
     } catch (const DbError& e) {
-        if (e.message().contains(QLatin1String("LEDGER_AMOUNT_TOO_LARGE")))
+        if (e.serverText().contains(QLatin1String("LEDGER_AMOUNT_TOO_LARGE")))
             throw AppError(amountTooLargeText());
-        if (e.message().contains(QLatin1String("LEDGER_MEMBER_BUSY")))
+        if (e.serverText().contains(QLatin1String("LEDGER_MEMBER_BUSY")))
             throw AppError(QStringLiteral("Another user is changing this record right now, so your change could not be "
                                           "saved. Your changes are kept on screen; please try again in a moment."));
         throw;

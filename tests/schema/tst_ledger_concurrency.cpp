@@ -378,7 +378,7 @@ private slots:
             "END"));
         const QVariant before = scalar(QStringLiteral("SELECT MAX(COMPUTED_AT) FROM INDEX_STATISTICS_RUN"));
         QProcess child;
-        child.start(QStringLiteral(WM_STATISTICS_CHILD), {where_.host, where_.password, where_.path, QStringLiteral("400")});
+        child.start(QStringLiteral(WM_STATISTICS_CHILD), {where_.host, where_.password, where_.path, QStringLiteral("50")});
         QVERIFY(child.waitForStarted());
         QVERIFY(child.waitForReadyRead(20000));
         const QByteArray said = child.readLine().trimmed();

@@ -52,7 +52,7 @@ DbError Dataset::writeErrorInUserWords(const DbError& e) const
     const long code = e.gdsCode();
     const bool del = deleting_;
     const QString kept = del ? QString() : QStringLiteral(" What you typed is kept on screen.");
-    auto words = [&](const QString& text) { return DbError(text, e.sqlCode(), e.gdsCode(), e.kind()); };
+    auto words = [&](const QString& text) { return DbError(text, e.sqlCode(), e.gdsCode(), e.kind(), e.serverText()); };
 
     if (e.kind() == DbError::Conflict)
         return conflictInUserWords(e);

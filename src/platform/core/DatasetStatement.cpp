@@ -222,7 +222,7 @@ DbError Dataset::conflictInUserWords(const DbError& e)
     // The server says "deadlock"; the user needs to know who holds the row.
     return DbError(QStringLiteral("Another user is changing this record right now, so your change could not be "
                                   "saved. Your changes are kept on screen; please try again in a moment."),
-                   e.sqlCode(), e.gdsCode(), e.kind());
+                   e.sqlCode(), e.gdsCode(), e.kind(), e.serverText());
 }
 
 int Dataset::execute(Connection& c, const QString& sql, const QVariantMap& params, bool waitForLocks)

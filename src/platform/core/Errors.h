@@ -29,16 +29,21 @@ class DbError : public AppError {
 public:
     // What the server's codes say happened, for errors that need their own handling.
     enum Kind { Other, Conflict, ConnectionLost };
-    DbError(QString message, int sqlCode = 0, long gdsCode = 0, Kind kind = Other)
-        : AppError(std::move(message)), sqlCode_(sqlCode), gdsCode_(gdsCode), kind_(kind) {}
+    DbError(QString message, int sqlCode = 0, long gdsCode = 0, Kind kind = Other, QString serverText = {})
+        : AppError(std::move(message)), sqlCode_(sqlCode), gdsCode_(gdsCode), kind_(kind),
+          serverText_(std::move(serverText)) {}
     int sqlCode() const { return sqlCode_; }
     long gdsCode() const { return gdsCode_; }
     Kind kind() const { return kind_; }
+    // What the server said, for code that tells its own errors apart (a message
+    // in the program's words keeps it here; it is never shown).
+    QString serverText() const { return serverText_.isEmpty() ? message() : serverText_; }
 
 private:
     int sqlCode_;
     long gdsCode_;
     Kind kind_;
+    QString serverText_;
 };
 
 // The text of the standard error box: a full stop is added when the text is not
