@@ -113,6 +113,16 @@ struct MemberFixture : PropertyFixture {
     }
     // The current property is Birch Court.
     void toBirch() { QVERIFY(dm->qProperty->locate("PROPERTY_ID", prop)); }
+    // Birch Court with membership 80, its page shown and Birch Court current.
+    TTransactionsPage* showMemberPage()
+    {
+        exec("INSERT INTO MEMBERSHIPS (MEMBERSHIPS_ID, PROPERTY_ID, COMPENSATION_TYPE_ID) VALUES (80, :P, 1)",
+             {{"P", prop}});
+        exec("UPDATE PROPERTY SET MEMBERSHIPS_ID = 80 WHERE PROPERTY_ID = :P", {{"P", prop}});
+        TTransactionsPage* page = showPage();
+        toBirch();
+        return page;
+    }
     // The balances column of the page's grid, "dollars/points" per row.
     static QStringList rowBalances(TTransactionsPage* page)
     {
@@ -328,11 +338,7 @@ private slots:
                " VALUES (71, 'Refund', 2)");
         f.exec("INSERT INTO TRANSACTION_DESCRIPTIONS (DESCRIPTION_ID, DESCRIPTION_NAME, DEBIT_OR_CREDIT)"
                " VALUES (72, 'Phone call', 0)");
-        f.exec("INSERT INTO MEMBERSHIPS (MEMBERSHIPS_ID, PROPERTY_ID, COMPENSATION_TYPE_ID) VALUES (80, :P, 1)",
-               {{"P", f.prop}});
-        f.exec("UPDATE PROPERTY SET MEMBERSHIPS_ID = 80 WHERE PROPERTY_ID = :P", {{"P", f.prop}});
-        TTransactionsPage* page = f.showPage();
-        f.toBirch();
+        TTransactionsPage* page = f.showMemberPage();
         Dialogs d;
         const QDateTime before = QDateTime::currentDateTime().addSecs(-2);
         d.transaction = [&](TMemberTransactionsDlg& t) {
@@ -484,11 +490,7 @@ private slots:
         QFETCH(QString, says);
         RecordingUi ui;
         MemberFixture f;
-        f.exec("INSERT INTO MEMBERSHIPS (MEMBERSHIPS_ID, PROPERTY_ID, COMPENSATION_TYPE_ID) VALUES (80, :P, 1)",
-               {{"P", f.prop}});
-        f.exec("UPDATE PROPERTY SET MEMBERSHIPS_ID = 80 WHERE PROPERTY_ID = :P", {{"P", f.prop}});
-        TTransactionsPage* page = f.showPage();
-        f.toBirch();
+        TTransactionsPage* page = f.showMemberPage();
         Dialogs d;
         bool stayed = false;
         QString kept;
@@ -538,11 +540,7 @@ private slots:
     {
         RecordingUi ui;
         MemberFixture f;
-        f.exec("INSERT INTO MEMBERSHIPS (MEMBERSHIPS_ID, PROPERTY_ID, COMPENSATION_TYPE_ID) VALUES (80, :P, 1)",
-               {{"P", f.prop}});
-        f.exec("UPDATE PROPERTY SET MEMBERSHIPS_ID = 80 WHERE PROPERTY_ID = :P", {{"P", f.prop}});
-        TTransactionsPage* page = f.showPage();
-        f.toBirch();
+        TTransactionsPage* page = f.showMemberPage();
         Dialogs d;
         bool stayed = false;
         QString kept;

@@ -48,6 +48,15 @@ struct SignedOn {
         form->LookupUserArea();
         form->UpdateMenusForSignOn();
     }
+    // The property screen from its menu command, the main window active.
+    TPropertyFrm* openPropertyScreen()
+    {
+        form->menuAction("Property1")->trigger();
+        form->activateWindow();
+        if (!PropertyFrm || !QTest::qWaitForWindowActive(form.get()))
+            return nullptr;
+        return PropertyFrm;
+    }
     ~SignedOn()
     {
         delete PropertyFrm;
@@ -172,11 +181,8 @@ private slots:
     {
         QFETCH(bool, closeBox);
         SignedOn s;
-        s.form->menuAction("Property1")->trigger();
-        TPropertyFrm* p = PropertyFrm;
+        TPropertyFrm* p = s.openPropertyScreen();
         QVERIFY(p);
-        s.form->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(s.form.get()));
         retype(p->edPropName, "Birch Court II");
         s.form->menuAction("Type1")->trigger();
         auto* grid = s.form->mdiArea()->activeSubWindow()->findChild<DbGrid*>("IB_Grid1");
@@ -200,11 +206,8 @@ private slots:
     void leavingTheProgramWithARowThatCannotBeSaved()
     {
         SignedOn s;
-        s.form->menuAction("Property1")->trigger();
-        TPropertyFrm* p = PropertyFrm;
+        TPropertyFrm* p = s.openPropertyScreen();
         QVERIFY(p);
-        s.form->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(s.form.get()));
         QTest::mouseClick(p->btnAddProperty, Qt::LeftButton);
         QTest::keyClicks(p->edPropName, "Half Done"); // its key is the one Birch Court has
         s.ui.answers = {Btn::No, Btn::Yes};
@@ -233,11 +236,8 @@ private slots:
     void closeSavesOrAsks()
     {
         SignedOn s;
-        s.form->menuAction("Property1")->trigger();
-        TPropertyFrm* p = PropertyFrm;
+        TPropertyFrm* p = s.openPropertyScreen();
         QVERIFY(p);
-        s.form->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(s.form.get()));
         retype(p->edPropName, "Birch Court II");
         QTest::mouseClick(p->btnPropertyClose, Qt::LeftButton);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -16,11 +16,20 @@
 
 namespace newrow {
 
+bool takesTyping(QWidget* w)
+{
+    if (auto* le = qobject_cast<QLineEdit*>(w))
+        return !le->isReadOnly();
+    if (auto* pe = qobject_cast<QPlainTextEdit*>(w))
+        return !pe->isReadOnly();
+    if (auto* te = qobject_cast<QTextEdit*>(w))
+        return !te->isReadOnly();
+    return false;
+}
+
 namespace {
 
 const char* const kWatched = "wmNewRowWatched";
-
-bool takesTyping(QWidget* w);
 
 // Where the focus may be taken from: nowhere, a button, a grid with no cell
 // open, the screen's frame: anything but a box being typed into.
@@ -34,17 +43,6 @@ bool mayTakeFrom(QWidget* f)
         if (qobject_cast<DbGrid*>(w))
             return false; // an open cell
     return !takesTyping(f) && !qobject_cast<QComboBox*>(f);
-}
-
-bool takesTyping(QWidget* w)
-{
-    if (auto* le = qobject_cast<QLineEdit*>(w))
-        return !le->isReadOnly();
-    if (auto* pe = qobject_cast<QPlainTextEdit*>(w))
-        return !pe->isReadOnly();
-    if (auto* te = qobject_cast<QTextEdit*>(w))
-        return !te->isReadOnly();
-    return false;
 }
 
 } // namespace

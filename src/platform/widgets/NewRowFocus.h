@@ -15,5 +15,7 @@ void watch(Dataset* ds);
 // Moves the focus into the current new row of `ds` now, in the window of `from`
 // (or the window that has the focus); false when no field of the row shows there.
 bool focusFirstField(Dataset* ds, QWidget* from = nullptr);
+// A text box that takes typing (not read-only).
+bool takesTyping(QWidget* w);
 
 } // namespace newrow

@@ -1,5 +1,7 @@
 #include "WrapTabWidget.h"
 
+#include "NewRowFocus.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -263,12 +265,8 @@ namespace {
 
 bool isField(QWidget* w)
 {
-    if (auto* le = qobject_cast<QLineEdit*>(w))
-        return !le->isReadOnly();
-    if (auto* pe = qobject_cast<QPlainTextEdit*>(w))
-        return !pe->isReadOnly();
-    if (auto* te = qobject_cast<QTextEdit*>(w))
-        return !te->isReadOnly();
+    if (qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w))
+        return newrow::takesTyping(w);
     return qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QAbstractItemView*>(w)
         || qobject_cast<QCheckBox*>(w);
 }
