@@ -10,6 +10,7 @@
 #include "Firebird.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSqlError>
@@ -57,6 +58,71 @@ void build(QSqlDatabase& db)
             "I = I + 1; END END").arg(kMasters * kRowsPerDetail).arg(k).arg(kRowsPerDetail));
 }
 
+// What the detail rows of master `id` must hold, from the formulas build() used:
+// each DETk holds rows I = 5 * (id - 1) ... 5 * id - 1 for master id.
+QString expectedDetail(int id)
+{
+    QStringList rows;
+    for (int i = kRowsPerDetail * (id - 1); i < kRowsPerDetail * id; ++i)
+        rows << QStringLiteral("%1|%2|detail text %1|%3|%4")
+                    .arg(i)
+                    .arg(id)
+                    .arg(i / 4.0, 0, 'f', 2)
+                    .arg(QDate(2021, 6, 1).addDays(i % 90).toString(Qt::ISODate));
+    return rows.join(QLatin1Char('/'));
+}
+
+// A row's five values as text, in the form expectedDetail() writes.
+QString detailText(const QVariant& id, const QVariant& mid, const QVariant& txt, const QVariant& amount,
+                   const QVariant& when)
+{
+    return QStringLiteral("%1|%2|%3|%4|%5")
+        .arg(id.toLongLong())
+        .arg(mid.toLongLong())
+        .arg(txt.toString())
+        .arg(amount.toDouble(), 0, 'f', 2)
+        .arg(when.toDate().toString(Qt::ISODate));
+}
+
+int failures = 0;
+
+// Rows in the order of their ids (the select names no order).
+QString joined(QStringList rows)
+{
+    std::sort(rows.begin(), rows.end(), [](const QString& a, const QString& b) {
+        return a.section(QLatin1Char('|'), 0, 0).toLongLong() < b.section(QLatin1Char('|'), 0, 0).toLongLong();
+    });
+    return rows.join(QLatin1Char('/'));
+}
+
+void check(int move, int k, const QString& got, int id)
+{
+    if (got == expectedDetail(id))
+        return;
+    if (++failures <= 5)
+        std::fprintf(stderr, "move %d, detail %d: got %s, expected %s\n", move, k, qPrintable(got),
+                     qPrintable(expectedDetail(id)));
+}
+
+using RawRows = std::vector<QVector<QVariant>>;
+
+// One move of the raw side: every detail re-executed for the master key.
+[[gnu::noinline]] void rawMove(std::vector<QSqlQuery>& det, const QVariant& id, std::vector<RawRows>& got)
+{
+    for (size_t k = 0; k < det.size(); ++k) {
+        QSqlQuery& q = det[k];
+        q.addBindValue(id);
+        q.exec();
+        got[k].clear();
+        while (q.next()) {
+            QVector<QVariant> r(5);
+            for (int c = 0; c < 5; ++c)
+                r[c] = q.value(c);
+            got[k].push_back(r);
+        }
+    }
+}
+
 // The same statements straight through Qt: master read whole, each detail
 // prepared once and re-executed per move.
 std::vector<double> runRaw(QSqlDatabase& db, int moves, double* openMs)
@@ -82,22 +148,18 @@ std::vector<double> runRaw(QSqlDatabase& db, int moves, double* openMs)
         det.push_back(q);
     }
     std::vector<double> times;
-    std::vector<QVector<QVariant>> got;
+    std::vector<RawRows> got(kDetails);
     for (int i = 0; i < moves && i + 1 < int(rows.size()); ++i) {
         t.restart();
-        const QVariant id = rows[size_t(i + 1)][0];
-        for (auto& q : det) {
-            q.addBindValue(id);
-            q.exec();
-            got.clear();
-            while (q.next()) {
-                QVector<QVariant> r(5);
-                for (int c = 0; c < 5; ++c)
-                    r[c] = q.value(c);
-                got.push_back(r);
-            }
-        }
+        rawMove(det, rows[size_t(i + 1)][0], got);
         times.push_back(t.nsecsElapsed() / 1e3);
+        // Checked after the clock stops, against the formulas the rows were made by.
+        for (int k = 0; k < kDetails; ++k) {
+            QStringList text;
+            for (const auto& r : got[size_t(k)])
+                text << detailText(r[0], r[1], r[2], r[3], r[4]);
+            check(i, k, joined(text), i + 2);
+        }
     }
     return times;
 }
@@ -124,20 +186,31 @@ std::vector<double> runLayer(Connection& conn, int moves, double* openMs)
         Dataset* d = reg.create(dd);
         d->open();
     }
+    std::vector<Dataset*> details;
+    for (int k = 0; k < kDetails; ++k)
+        details.push_back(reg.find(QStringLiteral("qDet%1").arg(k)));
     QElapsedTimer t;
     t.start();
     m->open();
     *openMs = t.nsecsElapsed() / 1e6;
-    int seen = 0;
-    m->afterScroll = [&seen, &reg](Dataset&) { seen += reg.find(QStringLiteral("qDet9"))->recordCount(); };
     std::vector<double> times;
     for (int i = 0; i < moves; ++i) {
         t.restart();
         m->next();
         times.push_back(t.nsecsElapsed() / 1e3);
+        // Checked after the clock stops, against the formulas the rows were made by.
+        const int id = int(m->value(0).toLongLong());
+        if (id != i + 2 && ++failures <= 5)
+            std::fprintf(stderr, "move %d: master %d, expected %d\n", i, id, i + 2);
+        for (int k = 0; k < kDetails; ++k) {
+            Dataset* d = details[size_t(k)];
+            QStringList text;
+            for (int r = 0; r < d->fetchedCount(); ++r)
+                text << detailText(d->rowValue(r, 0), d->rowValue(r, 1), d->rowValue(r, 2), d->rowValue(r, 3),
+                                   d->rowValue(r, 4));
+            check(i, k, joined(text) + (d->hasMoreRows() ? QStringLiteral("/...") : QString()), i + 2);
+        }
     }
-    if (seen != moves * kRowsPerDetail)
-        std::fprintf(stderr, "unexpected detail rows: %d\n", seen);
     return times;
 }
 
@@ -182,7 +255,11 @@ int main(int argc, char** argv)
         std::printf("median per move with %d details following (%d moves):\n", kDetails, moves);
         std::printf("  raw QSqlQuery   %.1f us (runs: %.1f, %.1f)\n", rawBest, raw, raw2);
         std::printf("  dataset layer   %.1f us (runs: %.1f, %.1f)\n", layerBest, layer, layer2);
-        std::printf("  ratio           %.2f (goal <= 1.30)\n", layerBest / rawBest);
+        std::printf("  ratio           %.2f (goal <= 1.20)\n", layerBest / rawBest);
+        if (failures) {
+            std::fprintf(stderr, "%d moves read wrong rows\n", failures);
+            return 1;
+        }
     } catch (const AppError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));
         return 1;

@@ -864,6 +864,46 @@ private slots:
         QVERIFY(d2->column(d2->columnIndex(QStringLiteral("NOTE"))).textBlob);
         QVERIFY_THROWS_EXCEPTION(AppError, m->value(QStringLiteral("NOPE")));
     }
+
+    // Exact numerics arrive as their shortest decimal text whichever integer the
+    // server keeps them in (16, 32 or 64 bits), and show rounded under a format.
+    void exactNumericsReadAsDecimalText()
+    {
+        DatasetFixture f;
+        f.db.exec(QStringLiteral("CREATE TABLE EXACT (ID INTEGER NOT NULL PRIMARY KEY, N41 NUMERIC(4,1), "
+                                 "N92 NUMERIC(9,2), N184 NUMERIC(18,4))"));
+        // Stored values, then the texts read back, and N184 under "#,##0.00".
+        const QList<QStringList> cases = {
+            {"0", "0", "0", /**/ "0", "0", "0", "0.00"},
+            {"-0.5", "0.05", "-0.0004", /**/ "-0.5", "0.05", "-0.0004", "0.00"},
+            {"123.4", "-1234567.89", "-0.0050", /**/ "123.4", "-1234567.89", "-0.005", "-0.01"},
+            {"-999.9", "10.10", "922337203685477.5807", /**/ "-999.9", "10.1", "922337203685477.5807",
+             "922,337,203,685,477.58"},
+            {"100.0", "-0.01", "-922337203685477.5807 - 0.0001", /**/ "100", "-0.01", "-922337203685477.5808",
+             "-922,337,203,685,477.58"},
+            {"7", "1.00", "12.3400", /**/ "7", "1", "12.34", "12.34"},
+        };
+        for (int i = 0; i < cases.size(); ++i)
+            f.db.exec(QStringLiteral("INSERT INTO EXACT VALUES (%1, %2, %3, %4)")
+                          .arg(i)
+                          .arg(cases[i][0], cases[i][1], cases[i][2]));
+        DatasetDef def;
+        def.name = QStringLiteral("qExact");
+        def.select = QStringLiteral("SELECT * FROM EXACT");
+        def.orderBy = QStringLiteral("ID");
+        ColumnDef money;
+        money.name = QStringLiteral("N184");
+        money.displayFormat = QStringLiteral("#,##0.00");
+        def.columns = {money};
+        Dataset* d = f.reg.create(def);
+        d->open();
+        QCOMPARE(d->recordCount(), int(cases.size()));
+        for (int i = 0; i < cases.size(); ++i) {
+            const QStringList got = {d->rowValue(i, 1).toString(), d->rowValue(i, 2).toString(),
+                                     d->rowValue(i, 3).toString(), d->displayText(i, 3)};
+            QCOMPARE(got, cases[i].mid(3));
+        }
+    }
 };
 
 WM_TEST_GUILESS_MAIN(TestDataset)

@@ -454,7 +454,9 @@ private:
     void masterChanged(bool onlyIfKeyChanged);
     QVariantList masterValues() const;
     void readRows();
-    QVariantList selectValues() const;
+    // The values of the select's parameters, in order (`master`: the master's
+    // values when the caller has them already).
+    QVariantList selectValues(const QVariantList* master = nullptr) const;
     // Reads on until `count` rows are in memory (all with -1) or none remain;
     // `notify` sends rowsFetched for them.
     void fetchRows(int count, bool notify = true) const;

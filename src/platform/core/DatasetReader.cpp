@@ -93,7 +93,8 @@ void Dataset::close()
 void Dataset::requery(bool keepKey)
 {
     QVariantList key;
-    const QStringList keys = effectiveKeys();
+    // Only a re-read that keeps the row looks for its key (a master's move does not).
+    const QStringList keys = keepKey ? effectiveKeys() : QStringList();
     const int oldRow = cur_;
     if (keepKey && cur_ >= 0)
         for (const QString& k : keys)
@@ -220,7 +221,7 @@ void Dataset::readRowsOnce()
         return;
     }
     lastMasterValues_ = masterValues();
-    const QVariantList values = selectValues();
+    const QVariantList values = selectValues(&lastMasterValues_);
     // Without fetch-all the first rows are read now and the rest on demand, in a
     // read transaction of the dataset's own that stays open meanwhile.
     const bool lazy = !def_.fetchAll && !filter_ && !d->selectWrites;

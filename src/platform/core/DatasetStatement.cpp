@@ -163,9 +163,9 @@ QString Dataset::buildSelect(QVariantList* values) const
 }
 
 
-QVariantList Dataset::selectValues() const
+QVariantList Dataset::selectValues(const QVariantList* master) const
 {
-    const QVariantList mv = masterValues();
+    const QVariantList mv = master ? *master : masterValues();
     QVariantList critValues;
     for (auto it = criteria_.constBegin(); it != criteria_.constEnd(); ++it)
         critValues << it.value();

@@ -9,6 +9,8 @@
 #include <QLocale>
 #include <QMutex>
 #include <QRegularExpression>
+#include <QVarLengthArray>
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -201,7 +203,8 @@ QString roundDecimal(const QString& text, int decimals)
     QString out = digits.left(digits.size() - decimals);
     if (decimals > 0)
         out += QLatin1Char('.') + digits.right(decimals);
-    const bool zero = !digits.contains(QRegularExpression(QStringLiteral("[1-9]")));
+    // Grids format every exact value they paint through here: no pattern is built per call.
+    const bool zero = std::all_of(digits.cbegin(), digits.cend(), [](QChar c) { return c == QLatin1Char('0'); });
     return (neg && !zero ? QStringLiteral("-") : QString()) + out;
 }
 
@@ -220,14 +223,30 @@ QString trimDecimal(const QString& text)
 
 QString decimalFromScaled(qint64 scaled, int scale)
 {
+    // Every exact value of every row read passes here: the digits are written
+    // from the last into a buffer, the fraction's trailing zeros left out.
     const bool neg = scaled < 0;
     // The magnitude as unsigned, so that the smallest value has one too.
-    const quint64 m = neg ? quint64(0) - quint64(scaled) : quint64(scaled);
-    QString digits = QString::number(m).rightJustified(scale + 1, QLatin1Char('0'));
-    QString text = digits.left(digits.size() - scale);
+    quint64 m = neg ? quint64(0) - quint64(scaled) : quint64(scaled);
+    scale = qMax(scale, 0);
+    while (scale > 0 && m % 10 == 0) {
+        m /= 10;
+        --scale;
+    }
+    QVarLengthArray<char, 48> buf(scale + 24);
+    char* const end = buf.data() + buf.size();
+    char* p = end;
+    for (int i = 0; i < scale; ++i, m /= 10)
+        *--p = char('0' + m % 10);
     if (scale > 0)
-        text += QLatin1Char('.') + digits.right(scale);
-    return trimDecimal((neg ? QStringLiteral("-") : QString()) + text);
+        *--p = '.';
+    do {
+        *--p = char('0' + m % 10);
+        m /= 10;
+    } while (m);
+    if (neg)
+        *--p = '-';
+    return QString::fromLatin1(p, end - p);
 }
 
 QString qtDateFormat(const QString& pattern)
