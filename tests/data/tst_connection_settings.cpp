@@ -6,9 +6,12 @@
 #include "DM3.h"
 #include "Errors.h"
 #include "Firebird.h"
+#include "LoginDialog.h"
+#include "ModalScope.h"
 #include "Program.h"
 #include "RecordingUi.h"
 #include "TestProgramFolder.h"
+#include "Typing.h"
 #include "Transaction.h"
 #include "WmTest.h"
 #include "WriteOnlyFile.h"
@@ -295,13 +298,20 @@ private slots:
                       "[DATABASE]\nDBName=" + db.toUtf8() + "\nUsername=SYSDBA\n");
         TDM1 dm;
         QVERIFY(dm.dbMain->loginPrompt);
+        // The login dialog typed into as a person does: OK with Enter, Cancel with Escape.
+        dm.dbMain->loginDialog = databaseLoginDialog;
         int asked = 0;
-        dm.dbMain->loginDialog = [&](Connection& c) {
+        ModalScope modal([&](QDialog& d) {
+            auto* login = qobject_cast<TDatabaseLoginDlg*>(&d);
+            if (!login)
+                return int(QDialog::Rejected);
             const bool ok = answers.value(asked++, false);
-            c.location.user = QStringLiteral("SYSDBA");
-            c.location.password = QStringLiteral("typed");
-            return ok;
-        };
+            showModal(d);
+            retype(login->edUserName, QStringLiteral("SYSDBA"));
+            retype(login->edPassword, QStringLiteral("typed"));
+            QTest::keyClick(login->edPassword, ok ? Qt::Key_Return : Qt::Key_Escape);
+            return d.result();
+        });
         guarded([&] { dm.dbMain->connect(); });
         QCOMPARE(asked, dialogs);
         QCOMPARE(rec->errors.size(), errors.size());
@@ -385,5 +395,5 @@ private slots:
     }
 };
 
-WM_TEST_GUILESS_MAIN(TestConnectionSettings)
+WM_TEST_MAIN(TestConnectionSettings)
 #include "tst_connection_settings.moc"
