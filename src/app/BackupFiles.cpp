@@ -167,7 +167,8 @@ void BackupPart::place()
     name_.clear();
 }
 
-RestorePlace::RestorePlace(const fb::Location& target, const fb::Location& database, const QString& backupFile)
+RestorePlace::RestorePlace(const fb::Location& target, const fb::Location& database,
+                           const QString& backupFile)
     : target_(target), written_(target)
 {
     name_ = QFile::encodeName(QFileInfo(target.path).fileName());
@@ -227,10 +228,11 @@ void RestorePlace::prepare(const std::function<void(const QString&)>& log)
             }
         }
         if (privateFolder_.isEmpty())
-            throw AppError(QStringLiteral("The restore cannot make a folder of its own in \"%1\", the folder of the "
-                                          "backup file where the restored database goes (%2). Please copy the "
-                                          "backup file into a folder you may write in, and restore it from there.")
-                               .arg(shown(folder_), systemError(error)));
+            throw AppError(
+                QStringLiteral("The restore cannot make a folder of its own in \"%1\", the folder of the "
+                               "backup file where the restored database goes (%2). Please copy the "
+                               "backup file into a folder you may write in, and restore it from there.")
+                    .arg(shown(folder_), systemError(error)));
         file_ = privateFolder_ + '/' + name_;
         written_.path = QFile::decodeName(file_);
         return;
@@ -241,9 +243,11 @@ void RestorePlace::prepare(const std::function<void(const QString&)>& log)
     // at its path here, and this program may rename the server's files in it
     // when it may write there (in a folder that keeps each file to its owner,
     // only its own or as the folder's owner).
-    struct stat db {}, dir {};
+    struct stat db {};
+    struct stat dir {};
     if (::lstat(databaseFile_.constData(), &db) != 0 || ::stat(folder_.constData(), &dir) != 0 ||
-        ((dir.st_mode & S_ISVTX) && ::geteuid() != 0 && dir.st_uid != ::geteuid() && db.st_uid != ::geteuid()))
+        ((dir.st_mode & S_ISVTX) && ::geteuid() != 0 && dir.st_uid != ::geteuid() &&
+         db.st_uid != ::geteuid()))
         return;
     tell(removeLeftovers(folder_));
     lockFd_ = outsidefiles::claimNewFile(folder_ + kRestorePrefix, lock_);
@@ -262,8 +266,9 @@ RestorePlace::Placed RestorePlace::finish(QString* why, const std::function<void
     if (file_.isEmpty())
         return Placed::Yes; // the server wrote the target itself
     if (::chmod(file_.constData(), S_IRUSR | S_IWUSR) != 0)
-        log(QStringLiteral("The restored database could not be made private to this account here; it keeps the "
-                           "permissions the server gave it."));
+        log(QStringLiteral(
+            "The restored database could not be made private to this account here; it keeps the "
+            "permissions the server gave it."));
     const int error = outsidefiles::renameNoReplace(file_, targetFile_);
     if (error != 0) {
         // Never thrown away: it stays where it was written, and its lock goes
@@ -300,7 +305,8 @@ QString RestorePlace::discard(bool created, const std::function<void(const QStri
                     log(QStringLiteral("The unfinished database %1 was removed from the server.").arg(where));
                 } else {
                     why = currentExceptionText();
-                    log(QStringLiteral("The unfinished database %1 could not be removed: %2").arg(where, why));
+                    log(QStringLiteral("The unfinished database %1 could not be removed: %2")
+                            .arg(where, why));
                 }
             }
         }
@@ -327,17 +333,19 @@ QString RestorePlace::discard(bool created, const std::function<void(const QStri
 QByteArray RestorePlace::privatePlace() const
 {
     QByteArray place = folder_;
-    struct stat target {}, here {};
+    struct stat target {};
+    struct stat here {};
     ::stat(folder_.constData(), &target);
     while (!QByteArrayView(place).isValidUtf8() && place.size() > 1) {
         place.chop(1);
         place.truncate(place.lastIndexOf('/') + 1);
     }
     if (place != folder_ && (::stat(place.constData(), &here) != 0 || here.st_dev != target.st_dev))
-        throw AppError(QStringLiteral("The database engine cannot write in \"%1\", the folder of the backup file "
-                                      "where the restored database goes, because its name is not UTF-8 text. "
-                                      "Please copy the backup file into another folder, and restore it from there.")
-                           .arg(shown(folder_)));
+        throw AppError(
+            QStringLiteral("The database engine cannot write in \"%1\", the folder of the backup file "
+                           "where the restored database goes, because its name is not UTF-8 text. "
+                           "Please copy the backup file into another folder, and restore it from there.")
+                .arg(shown(folder_)));
     return place;
 }
 

@@ -32,7 +32,7 @@ QStringList removeLeftovers(const QByteArray& folder);
 class BackupPart {
 public:
     explicit BackupPart(const QString& target); // throws AppError
-    ~BackupPart();                               // removes the file unless it was placed
+    ~BackupPart();                              // removes the file unless it was placed
     BackupPart(const BackupPart&) = delete;
     BackupPart& operator=(const BackupPart&) = delete;
 
@@ -89,11 +89,11 @@ private:
     fb::Location written_;
     bool embedded_ = false;
     bool serverFolderHere_ = false; // the server's folder is this machine's, and this program may write in it
-    QByteArray folder_;     // the target's folder, with '/', as the system names it
-    QByteArray name_;       // the target's file name
-    QByteArray targetFile_; // empty: the target is where this machine cannot look
-    QByteArray databaseFile_; // a server on this machine: the database in use, as this machine names it
-    QByteArray lock_;       // this restore's lock file, while it exists
+    QByteArray folder_;             // the target's folder, with '/', as the system names it
+    QByteArray name_;               // the target's file name
+    QByteArray targetFile_;         // empty: the target is where this machine cannot look
+    QByteArray databaseFile_;       // a server on this machine: the database in use, as this machine names it
+    QByteArray lock_;               // this restore's lock file, while it exists
     int lockFd_ = -1;
     QByteArray privateFolder_; // single-user: the owner-only folder the engine writes in
     QByteArray file_;          // the temporary database, while it is this restore's

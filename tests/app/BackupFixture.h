@@ -48,7 +48,8 @@ namespace backuptest {
 
 const QString kAdmin = QStringLiteral("admin");
 const QString kSecret = QStringLiteral("secret");
-inline const QString kRestored = QStringLiteral("Success!  Your Wardmere Database has been successfully restored. See \"Restore Log\" for details.");
+inline const QString kRestored = QStringLiteral(
+    "Success!  Your Wardmere Database has been successfully restored. See \"Restore Log\" for details.");
 
 // A program database with a table of awkward values besides the schema's seed rows.
 inline void createPopulated(const fb::Location& loc)
@@ -66,11 +67,13 @@ inline void createPopulated(const fb::Location& loc)
         q.prepare(QStringLiteral("INSERT INTO ROUNDTRIP_T VALUES (?, ?, ?, ?, ?, ?)"));
         QRandomGenerator rnd(43);
         for (int i = 1; i <= 40; ++i) {
-            QByteArray pic(i == 7 ? 400000 : 64 * i, Qt::Uninitialized); // one large enough to span many writes
+            QByteArray pic(i == 7 ? 400000 : 64 * i,
+                           Qt::Uninitialized); // one large enough to span many writes
             for (char& c : pic)
                 c = char(rnd.bounded(256));
             q.addBindValue(i);
-            q.addBindValue(i % 5 == 0 ? QVariant() : QVariant(QStringLiteral("M\u00fcller \u2013 \u014cta '%1'").arg(i)));
+            q.addBindValue(i % 5 == 0 ? QVariant()
+                                      : QVariant(QStringLiteral("M\u00fcller \u2013 \u014cta '%1'").arg(i)));
             q.addBindValue(QStringLiteral("line one\r\nline two %1").arg(i).repeated(i));
             q.addBindValue(pic);
             q.addBindValue(QStringLiteral("%1.25").arg(i * 1000));
@@ -117,11 +120,12 @@ inline QMap<QString, QString> contents(const fb::Location& loc)
                 hashes << QString::fromLatin1(h.result().toHex());
             }
             hashes.sort();
-            result.insert(table, QStringLiteral("%1 rows %2")
-                                     .arg(hashes.size())
-                                     .arg(QString::fromLatin1(QCryptographicHash::hash(hashes.join(',').toLatin1(),
-                                                                                       QCryptographicHash::Sha256)
-                                                                  .toHex())));
+            result.insert(table,
+                          QStringLiteral("%1 rows %2")
+                              .arg(hashes.size())
+                              .arg(QString::fromLatin1(QCryptographicHash::hash(hashes.join(',').toLatin1(),
+                                                                                QCryptographicHash::Sha256)
+                                                           .toHex())));
         }
         QSqlQuery gens(db);
         gens.exec(QStringLiteral("SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS "
@@ -189,7 +193,8 @@ public:
     {
         if (chattr_)
             QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), path_});
-        QFile::setPermissions(path_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(path_,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
     bool holds() const { return !takesNewFiles(); }
 
@@ -309,10 +314,11 @@ public:
             loc.host = testServerHost();
             loc.password = testServerPassword();
             loc.path = serverDir->filePath(QStringLiteral("wmmain.gdb"));
-            folder->write(QStringLiteral("Wardmere.ini"),
-                          QStringLiteral("[DATABASE]\nDBName=%1\nUsername=SYSDBA\nLoginPrompt=0\nPassword=%2\n")
-                              .arg(loc.connectString(), loc.password)
-                              .toUtf8());
+            folder->write(
+                QStringLiteral("Wardmere.ini"),
+                QStringLiteral("[DATABASE]\nDBName=%1\nUsername=SYSDBA\nLoginPrompt=0\nPassword=%2\n")
+                    .arg(loc.connectString(), loc.password)
+                    .toUtf8());
         } else {
             folder->write(QStringLiteral("gds32.dll"));
             folder->write(QStringLiteral("Wardmere.ini"), "[DATABASE]\n");
@@ -394,8 +400,10 @@ struct ChildProgram {
         const QString dir = qEnvironmentVariable("WM_CHILD_FOLDER");
         setProgramFolder(dir);
         setSingleUserMode(false);
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QDir(dir).filePath(QStringLiteral(".config")));
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QDir(dir).filePath(QStringLiteral(".config")));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           QDir(dir).filePath(QStringLiteral(".config")));
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                           QDir(dir).filePath(QStringLiteral(".config")));
         rec.defaultAnswer = int(Btn::No);
         rec.expectPrompts();
         BackupFixture::startShown();
@@ -410,9 +418,9 @@ struct ChildProgram {
 } // namespace backuptest
 
 // The test program's main: a child started by startChild runs its child class instead.
-#define BACKUP_TEST_MAIN(TestObject, ChildObject)                                                      \
-    WM_TEST_MAIN_WITH(                                                                                 \
-        TestObject, QTEST_MAIN_SETUP() if (qEnvironmentVariableIsSet("WM_CHILD_RUN")) {                \
-            ChildObject child;                                                                         \
-            return QTest::qExec(&child, argc, argv);                                                   \
+#define BACKUP_TEST_MAIN(TestObject, ChildObject)                                                            \
+    WM_TEST_MAIN_WITH(                                                                                       \
+        TestObject, QTEST_MAIN_SETUP() if (qEnvironmentVariableIsSet("WM_CHILD_RUN")) {                      \
+            ChildObject child;                                                                               \
+            return QTest::qExec(&child, argc, argv);                                                         \
         })

@@ -35,12 +35,14 @@ private slots:
         QTest::newRow("the database in use") << false << "wmmain.gbk"
                                              << ""
                                              << "is the database in use. A restore never writes over it";
-        QTest::newRow("existing file on the server") << true << "Wardmere20250307.gbk"
-                                                     << "Wardmere20250307.gdb"
-                                                     << "already exists. A restore never writes over an existing file";
-        QTest::newRow("the database in use on the server") << true << "wmmain.gbk"
-                                                           << ""
-                                                           << "is the database in use. A restore never writes over it";
+        QTest::newRow("existing file on the server")
+            << true << "Wardmere20250307.gbk"
+            << "Wardmere20250307.gdb"
+            << "already exists. A restore never writes over an existing file";
+        QTest::newRow("the database in use on the server")
+            << true << "wmmain.gbk"
+            << ""
+            << "is the database in use. A restore never writes over it";
     }
     // A restore never writes over an existing file or the database in use.
     void restoreRefusals()
@@ -62,8 +64,9 @@ private slots:
         }
         const QByteArray inUse = [&] {
             QFile f(loc.path);
-            return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
-                                               : QByteArray();
+            return f.open(QIODevice::ReadOnly)
+                       ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
+                       : QByteArray();
         }();
         rec->files << folder->file(backupName);
         if (message.startsWith(QStringLiteral("The restore did not complete")))
@@ -114,7 +117,8 @@ private slots:
         press.stop();
         QCOMPARE(rec->prompts.size(), 1);
         if (cancel)
-            QCOMPARE(rec->prompts[0].text, QStringLiteral("The restore was cancelled; no database was created."));
+            QCOMPARE(rec->prompts[0].text,
+                     QStringLiteral("The restore was cancelled; no database was created."));
         else
             QVERIFY2(rec->prompts[0].text.startsWith(QStringLiteral("The restore did not complete.")),
                      qPrintable(rec->prompts[0].text));
@@ -144,7 +148,8 @@ private slots:
         // What the server writes besides the database in use, wherever it writes it.
         const auto written = [&] {
             qint64 bytes = 0;
-            for (const QFileInfo& f : QDir(serverDir->path()).entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
+            for (const QFileInfo& f :
+                 QDir(serverDir->path()).entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
                 if (f.fileName() != QLatin1String("wmmain.gdb"))
                     bytes += f.size();
             return bytes;
@@ -153,8 +158,8 @@ private slots:
         press.setInterval(0);
         connect(&press, &QTimer::timeout, this, [&] {
             // Pressed once the service has begun writing the new database.
-            if (BackupMsgDlg && BackupMsgDlg->btnCancel->isVisible() && BackupMsgDlg->btnCancel->isEnabled() &&
-                written() > 0)
+            if (BackupMsgDlg && BackupMsgDlg->btnCancel->isVisible() &&
+                BackupMsgDlg->btnCancel->isEnabled() && written() > 0)
                 QTest::mouseClick(BackupMsgDlg->btnCancel, Qt::LeftButton);
         });
         if (cancel)
@@ -165,13 +170,15 @@ private slots:
         chooseBackupItem(QStringLiteral("RestoreDatabase1"));
         press.stop();
         QCOMPARE(rec->prompts.size(), 1);
-        QVERIFY2(rec->prompts[0].text.startsWith(cancel ? QStringLiteral("The restore was cancelled; no database")
-                                                        : QStringLiteral("The restore did not complete.")),
-                 qPrintable(rec->prompts[0].text));
+        QVERIFY2(
+            rec->prompts[0].text.startsWith(cancel ? QStringLiteral("The restore was cancelled; no database")
+                                                   : QStringLiteral("The restore did not complete.")),
+            qPrintable(rec->prompts[0].text));
         QVERIFY(!QFile::exists(target));
         QCOMPARE(written(), 0); // nothing of the restore's is left under any name
-        QVERIFY2(QString::fromUtf8(folder->read(backup::kRestoreLog)).contains(QStringLiteral("was removed from the "
-                                                                                              "server")),
+        QVERIFY2(QString::fromUtf8(folder->read(backup::kRestoreLog))
+                     .contains(QStringLiteral("was removed from the "
+                                              "server")),
                  qPrintable(QString::fromUtf8(folder->read(backup::kRestoreLog))));
         rec->clear();
 
@@ -197,7 +204,8 @@ private slots:
         chooseBackupItem(QStringLiteral("RestoreDatabase1"));
         QVERIFY2(took.elapsed() < testbounds::time(1000), qPrintable(QString::number(took.elapsed())));
         QCOMPARE(rec->prompts.size(), 1);
-        QVERIFY2(rec->prompts[0].text.contains(QStringLiteral("is not a regular file")), qPrintable(rec->prompts[0].text));
+        QVERIFY2(rec->prompts[0].text.contains(QStringLiteral("is not a regular file")),
+                 qPrintable(rec->prompts[0].text));
         QVERIFY(!QFile::exists(folder->file(QStringLiteral("pipe.gdb"))));
         QVERIFY(!BackupMsgDlg);
     }
@@ -214,11 +222,12 @@ private slots:
         QTest::addColumn<QByteArray>("restoredName");
         QTest::newRow("file name not UTF-8") << false << QByteArray() << QByteArray("Wardm\xe9re.gbk")
                                              << QByteArray("Wardm\xef\xbf\xbdre.gdb");
-        QTest::newRow("folder name not UTF-8") << false << QByteArray("b\xe9k") << QByteArray("Lat.gbk")
-                                               << QByteArray("Lat.gdb");
+        QTest::newRow("folder name not UTF-8")
+            << false << QByteArray("b\xe9k") << QByteArray("Lat.gbk") << QByteArray("Lat.gdb");
         const QByteArray longest(240, 'W'); // with ".gbk" or ".gdb", 244 of the 255 bytes a name may have
         QTest::newRow("240 characters") << false << QByteArray() << longest + ".gbk" << longest + ".gdb";
-        QTest::newRow("240 characters, test server") << true << QByteArray() << longest + ".gbk" << longest + ".gdb";
+        QTest::newRow("240 characters, test server")
+            << true << QByteArray() << longest + ".gbk" << longest + ".gdb";
     }
     void restoreOfAnyLegalName()
     {
@@ -246,7 +255,8 @@ private slots:
         rec->files << QFile::decodeName(raw);
         chooseBackupItem(QStringLiteral("RestoreDatabase1"));
         QCOMPARE(rec->promptTexts(), QStringList{kRestored});
-        const QByteArray restored = (server ? QFile::encodeName(serverDir->path()) + '/' : rawFolder) + restoredName;
+        const QByteArray restored =
+            (server ? QFile::encodeName(serverDir->path()) + '/' : rawFolder) + restoredName;
         struct stat st {};
         QCOMPARE(::stat(restored.constData(), &st), 0);
         QCOMPARE(st.st_mode & 0777, mode_t(0600));
@@ -301,12 +311,13 @@ private slots:
         if (!server) // a folder of this account's only, holding the database under the target's name
             kept.path += QLatin1Char('/') + QFileInfo(target).fileName();
         QCOMPARE(rec->promptTexts(),
-                 QStringList{QStringLiteral("The file \"%1\" appeared while the restore ran. It was left as it is, "
-                                            "and the restored database is kept as \"%2\": move or rename that file, "
-                                            "then give the restored database its name.")
-                                 .arg(QDir::toNativeSeparators(server ? QStringLiteral("%1:%2").arg(testServerHost(), target)
-                                                                      : target),
-                                      QDir::toNativeSeparators(kept.connectString()))});
+                 QStringList{
+                     QStringLiteral("The file \"%1\" appeared while the restore ran. It was left as it is, "
+                                    "and the restored database is kept as \"%2\": move or rename that file, "
+                                    "then give the restored database its name.")
+                         .arg(QDir::toNativeSeparators(
+                                  server ? QStringLiteral("%1:%2").arg(testServerHost(), target) : target),
+                              QDir::toNativeSeparators(kept.connectString()))});
         QCOMPARE(modeOf(kept.path), QStringLiteral("600"));
         QCOMPARE(contents(kept), contents(loc));
         QVERIFY(!BackupMsgDlg);
@@ -348,9 +359,11 @@ private slots:
         QTemporaryDir meet;
         const QString held = meet.filePath(QStringLiteral("held"));
         QProcess child;
-        startChild(child, QStringLiteral("restoreUntilKilled"),
-                   {{QStringLiteral("WM_CHILD_RESTORE"), made}, {QStringLiteral("WM_CHILD_MEET"), meet.path()}});
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(held) || child.state() != QProcess::Running, testbounds::time(60000));
+        startChild(
+            child, QStringLiteral("restoreUntilKilled"),
+            {{QStringLiteral("WM_CHILD_RESTORE"), made}, {QStringLiteral("WM_CHILD_MEET"), meet.path()}});
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(held) || child.state() != QProcess::Running,
+                                 testbounds::time(60000));
         QVERIFY2(QFile::exists(held), child.readAll().constData());
         ::kill(pid_t(child.processId()), SIGKILL);
         QVERIFY(child.waitForFinished());
@@ -384,7 +397,8 @@ private slots:
         loc.path = server.data + QStringLiteral("/wmmain.gdb");
         QVERIFY(QFile::copy(templateDb(), loc.path));
         const passwd* nobody = ::getpwnam("nobody");
-        QVERIFY(nobody && ::chown(QFile::encodeName(loc.path).constData(), nobody->pw_uid, nobody->pw_gid) == 0);
+        QVERIFY(nobody &&
+                ::chown(QFile::encodeName(loc.path).constData(), nobody->pw_uid, nobody->pw_gid) == 0);
         folder->write(QStringLiteral("Wardmere.ini"),
                       QStringLiteral("[DATABASE]\nDBName=%1\nUsername=SYSDBA\nLoginPrompt=0\nPassword=%2\n")
                           .arg(loc.connectString(), loc.password)
@@ -403,9 +417,11 @@ private slots:
             stopProgram();
         }
         fb::Location restored = loc;
-        restored.path = server.data + QLatin1Char('/') + QFileInfo(made).completeBaseName() + QStringLiteral(".gdb");
+        restored.path =
+            server.data + QLatin1Char('/') + QFileInfo(made).completeBaseName() + QStringLiteral(".gdb");
         QCOMPARE(contents(restored), before);
-        QCOMPARE(entriesOf(server.data), (QStringList{QFileInfo(restored.path).fileName(), QStringLiteral("wmmain.gdb")}));
+        QCOMPARE(entriesOf(server.data),
+                 (QStringList{QFileInfo(restored.path).fileName(), QStringLiteral("wmmain.gdb")}));
     }
 
     void restoreThatCannotStartLeavesNothing_data()
@@ -439,19 +455,21 @@ private slots:
         locked.reset();
         if (fault == QLatin1String("log")) {
             QCOMPARE(rec->errors.size(), 1);
-            const QString start =
-                QStringLiteral("Cannot write the log \"%1\".").arg(QDir::toNativeSeparators(folder->file(backup::kRestoreLog)));
+            const QString start = QStringLiteral("Cannot write the log \"%1\".")
+                                      .arg(QDir::toNativeSeparators(folder->file(backup::kRestoreLog)));
             QVERIFY2(rec->errors[0].startsWith(start), qPrintable(rec->errors[0]));
         } else {
             QCOMPARE(rec->prompts.size(), 1);
             const QString text = rec->prompts[0].text;
             const QString start =
-                QStringLiteral("The restore cannot make a folder of its own in \"%1\", the folder of the backup file "
-                               "where the restored database goes (")
+                QStringLiteral(
+                    "The restore cannot make a folder of its own in \"%1\", the folder of the backup file "
+                    "where the restored database goes (")
                     .arg(QDir::toNativeSeparators(folder->file(QStringLiteral("backups"))));
-            QVERIFY2(text.startsWith(start) && text.endsWith(QStringLiteral(
-                                                   "). Please copy the backup file into a folder you may write in, "
-                                                   "and restore it from there.")),
+            QVERIFY2(text.startsWith(start) &&
+                         text.endsWith(
+                             QStringLiteral("). Please copy the backup file into a folder you may write in, "
+                                            "and restore it from there.")),
                      qPrintable(text));
         }
         QCOMPARE(entriesOf(folder->path()), programBefore);

@@ -15,9 +15,10 @@ public:
         QProcess p;
         p.start(QStringLiteral("bash"),
                 {QStringLiteral("-c"),
-                 QStringLiteral("source \"$0\" && fb_server_start \"$1\" >/dev/null && echo \"$FB_ROOT\" && "
-                                "echo \"$FB_PID\" && echo \"$WM_TEST_FB_HOST\" && echo \"$WM_TEST_FB_PASSWORD\" && "
-                                "echo \"${WM_TEST_FB_DATA:-}\""),
+                 QStringLiteral(
+                     "source \"$0\" && fb_server_start \"$1\" >/dev/null && echo \"$FB_ROOT\" && "
+                     "echo \"$FB_PID\" && echo \"$WM_TEST_FB_HOST\" && echo \"$WM_TEST_FB_PASSWORD\" && "
+                     "echo \"${WM_TEST_FB_DATA:-}\""),
                  script(), account});
         if (!p.waitForFinished(30000) || p.exitCode() != 0)
             return false;
@@ -33,20 +34,22 @@ public:
     }
     void stop()
     {
-        QProcess::execute(QStringLiteral("bash"),
-                          {QStringLiteral("-c"), QStringLiteral("kill %1; for i in $(seq 50); do kill -0 %1 2>/dev/null "
-                                                                "|| exit 0; sleep 0.1; done; kill -9 %1")
-                                                     .arg(pid_)});
+        QProcess::execute(
+            QStringLiteral("bash"),
+            {QStringLiteral("-c"), QStringLiteral("kill %1; for i in $(seq 50); do kill -0 %1 2>/dev/null "
+                                                  "|| exit 0; sleep 0.1; done; kill -9 %1")
+                                       .arg(pid_)});
     }
     bool restart()
     {
         QProcess p;
         p.start(QStringLiteral("bash"),
                 {QStringLiteral("-c"),
-                 QStringLiteral("cd '%1' && FIREBIRD='%1' FIREBIRD_LOCK='%1/lock' /usr/sbin/firebird >>server.log 2>&1 "
-                                "& echo $!; port=$(sed -n 's/^RemoteServicePort = //p' '%1/firebird.conf'); "
-                                "for i in $(seq 100); do (exec 3<>/dev/tcp/127.0.0.1/$port) 2>/dev/null && exit 0; "
-                                "sleep 0.1; done; exit 1")
+                 QStringLiteral(
+                     "cd '%1' && FIREBIRD='%1' FIREBIRD_LOCK='%1/lock' /usr/sbin/firebird >>server.log 2>&1 "
+                     "& echo $!; port=$(sed -n 's/^RemoteServicePort = //p' '%1/firebird.conf'); "
+                     "for i in $(seq 100); do (exec 3<>/dev/tcp/127.0.0.1/$port) 2>/dev/null && exit 0; "
+                     "sleep 0.1; done; exit 1")
                      .arg(root_)});
         if (!p.waitForFinished(30000) || p.exitCode() != 0)
             return false;

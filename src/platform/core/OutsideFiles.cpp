@@ -92,7 +92,8 @@ namespace {
 // may have removed the name between its making and its locking.
 bool stillNamed(int fd, const QByteArray& name)
 {
-    struct stat open {}, named {};
+    struct stat open {};
+    struct stat named {};
     return ::fstat(fd, &open) == 0 && open.st_nlink > 0 && ::lstat(name.constData(), &named) == 0 &&
            named.st_dev == open.st_dev && named.st_ino == open.st_ino;
 }
