@@ -3,7 +3,9 @@
 # database, lock files) on a free port, so the machine's own Firebird installation and
 # its administrator password are never touched. fb_server_start exports
 # WM_TEST_FB_HOST ("127.0.0.1/<port>") and WM_TEST_FB_PASSWORD; fb_server_stop ends
-# that server and removes its folder.
+# that server and removes its folder. `fb_server_start <account>` runs the server
+# under that account instead, as a packaged server runs under its own, with a data
+# folder of that account's only (0770) exported as WM_TEST_FB_DATA.
 FB_SERVER=/usr/sbin/firebird
 FB_LIBDIR=/usr/lib/x86_64-linux-gnu/firebird/3.0
 FB_SECURITY_TEMPLATE=/var/lib/firebird/3.0/system/security3.fdb
@@ -29,6 +31,7 @@ fb_server_stop() {
 }
 
 fb_server_start() {
+  local account=${1:-}
   [ -d "$FB_LIBDIR" ] || FB_LIBDIR=$(dirname "$(dirname "$(find /usr/lib -name libEngine12.so -print -quit)")")
   FB_ROOT=$(mktemp -d "${TMPDIR:-/tmp}/wardmere-test-firebird.XXXXXX")
   local f
@@ -61,7 +64,16 @@ EOF
       fb_server_stop
       return 1
     }
-  FIREBIRD=$FB_ROOT FIREBIRD_LOCK=$FB_ROOT/lock "$FB_SERVER" >>"$FB_ROOT/server.log" 2>&1 &
+  local run=()
+  if [ -n "$account" ]; then
+    mkdir "$FB_ROOT/data"
+    chown -R "$account:$(id -gn "$account")" "$FB_ROOT"
+    chmod 0711 "$FB_ROOT"
+    chmod 0770 "$FB_ROOT/data"
+    export WM_TEST_FB_DATA=$FB_ROOT/data
+    run=(setpriv --reuid="$account" --regid="$(id -g "$account")" --clear-groups)
+  fi
+  FIREBIRD=$FB_ROOT FIREBIRD_LOCK=$FB_ROOT/lock "${run[@]}" "$FB_SERVER" </dev/null >>"$FB_ROOT/server.log" 2>&1 &
   FB_PID=$!
   for _ in $(seq 100); do fb_port_open "$port" && break; sleep 0.1; done
   if ! fb_port_open "$port"; then

@@ -1,6 +1,7 @@
 #include "BackupRestore.h"
 
 #include "BackupCompletedMssgDlg.h"
+#include "BackupFiles.h"
 #include "BackupSettingsDlg.h"
 #include "MainForm.h"
 
@@ -14,22 +15,13 @@
 #include "UiService.h"
 
 #include <QAction>
-#include <QByteArrayView>
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
-#include <QThread>
 #include <QUrl>
 
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
 #include <memory>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace backup {
 
@@ -166,182 +158,6 @@ void reportFailure(const QString& what, const QString& message, const QString& l
 
 fb::Location databaseLocation() { return serviceLocation(DM1->dbMain->location, singleUserMode()); }
 
-// A server on this machine writes files this program may reach by the same path.
-bool onThisMachine(const fb::Location& where)
-{
-    const QString host = where.host.section(QLatin1Char('/'), 0, 0).toLower();
-    return host.isEmpty() || host == QLatin1String("localhost") || host == QLatin1String("127.0.0.1") ||
-           host == QLatin1String("::1");
-}
-
-// Drops the database a failed restore left on the server. A restore cut short
-// leaves it shut down, and the server may still be ending the service for a
-// moment: it is brought online and the drop tried again for a few seconds.
-void dropUnfinished(const fb::Location& target)
-{
-    QElapsedTimer waited;
-    waited.start();
-    for (;;) {
-        try {
-            fb::dropDatabase(target);
-            return;
-        } catch (const DbError&) {
-            if (waited.elapsed() > 10000)
-                throw;
-        }
-        try {
-            fb::bringOnline(target);
-        } catch (const DbError&) {
-            // Still held by the ending service: the next round tries again.
-        }
-        QThread::msleep(200);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
-}
-
-// Backup files of earlier runs that never completed (the program was ended
-// meanwhile) hold the database's data to no purpose.
-void removeStaleParts(const QString& folder)
-{
-    const QStringList parts =
-        QDir(folder).entryList({QStringLiteral("Wardmere*.gbk.part")}, QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& name : parts)
-        QFile::remove(QDir(folder).filePath(name));
-}
-
-// Where a restore writes until it is complete. In single-user mode the
-// engine writes into a folder of this account's only (the engine gives its
-// file to the group), which is renamed into place when whole. A server on this
-// machine writes under a name of its own beside the target. A server elsewhere
-// cannot rename: it writes under the target's name and refuses one that exists.
-class RestoreFiles {
-public:
-    RestoreFiles(const fb::Location& target, const QString& backupFile) : target_(target), written_(target)
-    {
-        const QByteArray name = QFile::encodeName(QFileInfo(target.path).fileName());
-        if (target.host.isEmpty()) {
-            embedded_ = true;
-            // The folder found by its bytes, also when its name is not UTF-8.
-            folder_ = outsidefiles::nativeName(QFileInfo(backupFile).absolutePath()) + '/';
-        } else if (onThisMachine(target) && target.path.startsWith(QLatin1Char('/'))) {
-            const QString f = target.path.left(target.path.lastIndexOf(QLatin1Char('/')) + 1);
-            folder_ = QFile::encodeName(f);
-        }
-        if (!folder_.isEmpty())
-            targetFile_ = folder_ + name;
-        name_ = name;
-    }
-
-    // True when something already is at the target (where this machine can see it).
-    bool targetTaken() const
-    {
-        struct stat st {};
-        return !targetFile_.isEmpty() && ::lstat(targetFile_.constData(), &st) == 0;
-    }
-
-    // Makes the temporary place. Throws AppError when it cannot.
-    void prepare()
-    {
-        if (embedded_) {
-            privateFolder_ = outsidefiles::makePrivateFolder(privatePlace() + '.' + name_ + ".part-");
-            file_ = privateFolder_ + '/' + name_;
-            written_.path = QFile::decodeName(file_);
-        } else if (!targetFile_.isEmpty()) {
-            const QByteArray unique = QByteArray::number(QRandomGenerator::global()->generate64(), 36);
-            file_ = folder_ + '.' + name_ + '.' + unique + ".part";
-            written_.path = QFile::decodeName(file_);
-        }
-    }
-
-    const fb::Location& written() const { return written_; }
-    // The name for the engine when it is not the written path's UTF-8.
-    QByteArray writtenName() const { return embedded_ ? file_ : QByteArray(); }
-
-    // Puts the complete database in place, owner-only. False when a file
-    // appeared at the target meanwhile (it is left alone). Throws AppError on
-    // another failure.
-    bool finish(Log& log)
-    {
-        if (file_.isEmpty())
-            return true; // a server elsewhere wrote the target itself
-        if (::chmod(file_.constData(), S_IRUSR | S_IWUSR) != 0)
-            log.line(QStringLiteral("The restored database could not be made private to this account here; "
-                                    "its folder on the server keeps the server's permissions."));
-        const int error = outsidefiles::renameNoReplace(file_, targetFile_);
-        if (error == EEXIST)
-            return false;
-        if (error != 0)
-            throw AppError(QStringLiteral("The restored database could not be renamed to \"%1\". %2")
-                               .arg(QDir::toNativeSeparators(target_.path),
-                                    QString::fromLocal8Bit(std::strerror(error))));
-        file_.clear();
-        if (!privateFolder_.isEmpty())
-            ::rmdir(privateFolder_.constData());
-        privateFolder_.clear();
-        return true;
-    }
-
-    // Removes what this restore wrote and nothing else; on the server through
-    // the server. Returns why that failed, or empty.
-    QString discard(bool created, Log& log)
-    {
-        const QString shown = QDir::toNativeSeparators(written_.connectString());
-        if (embedded_) {
-            ::unlink(file_.constData());
-            ::rmdir(privateFolder_.constData());
-            return {};
-        }
-        struct stat st {};
-        const bool there = !file_.isEmpty() && ::lstat(file_.constData(), &st) == 0;
-        if (!created && !there)
-            return {}; // nothing was made (a server elsewhere refused a file that existed)
-        try {
-            dropUnfinished(written_);
-            log.line(QStringLiteral("The unfinished database %1 was removed from the server.").arg(shown));
-            return {};
-        } catch (...) {
-            // A file that never became a database cannot be dropped; under a name of its own it can go.
-            if (there && ::unlink(file_.constData()) == 0) {
-                log.line(QStringLiteral("The unfinished database %1 was removed from the server.").arg(shown));
-                return {};
-            }
-            const QString why = currentExceptionText();
-            log.line(QStringLiteral("The unfinished database %1 could not be removed: %2").arg(shown, why));
-            return why;
-        }
-    }
-
-private:
-    fb::Location target_;
-    fb::Location written_;
-    bool embedded_ = false;
-    QByteArray folder_;        // the target's folder, with '/', as the system names it
-    QByteArray name_;          // the target's file name
-    QByteArray targetFile_;    // empty: the target is on a server elsewhere
-    QByteArray privateFolder_; // single-user: the owner-only folder the engine writes in
-    QByteArray file_;          // the temporary file, while it exists
-
-    // Where the owner-only folder goes: the target's folder, or, when its name
-    // is not UTF-8 (the engine takes only names it can read as text), the
-    // nearest folder above it whose name is, on the same file system, so that
-    // the finished file can still be renamed into place.
-    QByteArray privatePlace() const
-    {
-        QByteArray place = folder_;
-        struct stat target {}, here {};
-        ::stat(folder_.constData(), &target);
-        while (!QByteArrayView(place).isValidUtf8() && place.size() > 1) {
-            place.chop(1);
-            place.truncate(place.lastIndexOf('/') + 1);
-        }
-        if (place != folder_ && (::stat(place.constData(), &here) != 0 || here.st_dev != target.st_dev))
-            throw AppError(QStringLiteral("The folder \"%1\" has a name the database engine cannot take. Please "
-                                          "move the backup to another folder and restore again.")
-                               .arg(QDir::toNativeSeparators(QFile::decodeName(folder_))));
-        return place;
-    }
-};
-
 } // namespace
 
 void Backup1Click(TMainForm& form)
@@ -371,8 +187,6 @@ void BackupDatabase(TMainForm& form)
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); // painted before the service starts
     const QString name = backupFileName();
     const QString file = TMainForm::ProgramFolder() + name;
-    // Written under a temporary name: a failed run leaves the earlier backup of the day as it was.
-    const QString partial = file + QStringLiteral(".part");
     const fb::Location where = databaseLocation();
     Log log(TMainForm::ProgramFolder() + kBackupLog);
     log.line(QStringLiteral("Backup of %1 into %2, started %3")
@@ -382,35 +196,24 @@ void BackupDatabase(TMainForm& form)
     output.tick = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
     QString failure;
     try {
-        removeStaleParts(TMainForm::ProgramFolder());
-        // Owner-only from its first byte: the backup holds everything the database does.
-        QFile out;
-        outsidefiles::createOwnerOnly(out, partial);
+        for (const QString& left :
+             backupfiles::removeLeftovers(outsidefiles::nativeName(TMainForm::ProgramFolder())))
+            log.line(QStringLiteral("Removed \"%1\", left by a backup or restore that did not finish.").arg(left));
+        // Written under a temporary name of this run's own: a failed run leaves
+        // the earlier backup of the day as it was, and another program's backup
+        // in this folder meanwhile is not disturbed.
+        backupfiles::BackupPart part(file);
         if (where.host.isEmpty()) {
-            out.close(); // the embedded engine writes into it
-            fb::backupDatabase(where, partial, output);
+            fb::backupDatabase(where, part.path(), output); // the embedded engine writes into it
         } else {
             // The server streams the backup, so the file lands in this machine's program folder.
-            fb::backupDatabaseTo(where, out, output);
-            if (!out.flush())
-                throw AppError(QStringLiteral("Cannot write \"%1\". %2")
-                                   .arg(QDir::toNativeSeparators(partial), out.errorString()));
+            fb::backupDatabaseTo(where, part.file(), output);
         }
-        out.close();
-        if (!outsidefiles::makeOwnerOnly(partial))
-            throw AppError(QStringLiteral("Cannot make \"%1\" private to this account.")
-                               .arg(QDir::toNativeSeparators(partial)));
-        std::error_code ec;
-        std::filesystem::rename(std::filesystem::path(outsidefiles::nativeName(partial).toStdString()),
-                                std::filesystem::path(outsidefiles::nativeName(file).toStdString()), ec);
-        if (ec)
-            throw AppError(QStringLiteral("Cannot rename \"%1\" to \"%2\". %3")
-                               .arg(QDir::toNativeSeparators(partial), name, QString::fromStdString(ec.message())));
+        part.place();
     } catch (...) {
         failure = currentExceptionText();
     }
     if (!failure.isEmpty()) {
-        QFile::remove(partial);
         log.line(QStringLiteral("The backup failed, %1: %2").arg(now(), failure));
         delete BackupMsgDlg;
         reportFailure(QStringLiteral("backup"), failure, QStringLiteral("Backup Log"), kBackupLog);
@@ -444,8 +247,8 @@ void RestoreDatabase(TMainForm& form)
                      appTitle(), MsgIcon::Warning);
         return;
     }
-    RestoreFiles files(target, file);
-    if (files.targetTaken()) {
+    backupfiles::RestorePlace place(target, database, file);
+    if (place.targetTaken()) {
         ui().message(QStringLiteral("The file \"%1\" already exists. A restore never writes over an existing file: "
                                     "move or rename it, then restore again.")
                          .arg(shown),
@@ -453,12 +256,14 @@ void RestoreDatabase(TMainForm& form)
         return;
     }
     QFile in;
+    QStringList notes; // for the log, once it is open
+    const auto note = [&notes](const QString& text) { notes << text; };
     try {
         outsidefiles::openRegular(in, file);
-        files.prepare();
+        place.prepare(note);
     } catch (const AppError& e) {
         ui().message(e.message(), appTitle(), MsgIcon::Warning);
-        return;
+        return; // what the place made goes with it
     }
 
     OneAtATime once(form);
@@ -467,7 +272,10 @@ void RestoreDatabase(TMainForm& form)
     // The backup file comes from outside: the restore can be stopped.
     progress.window()->offerCancel([&cancelled] { cancelled = true; });
     Log log(TMainForm::ProgramFolder() + kRestoreLog);
+    const auto logLine = [&log](const QString& text) { log.line(text); };
     log.line(QStringLiteral("Restore of %1 into %2, started %3").arg(QDir::toNativeSeparators(file), shown, now()));
+    for (const QString& text : std::as_const(notes))
+        log.line(text);
     fb::ServiceOutput output;
     output.tick = [] { QCoreApplication::processEvents(); };
     output.cancelled = [&cancelled] { return cancelled; };
@@ -478,42 +286,57 @@ void RestoreDatabase(TMainForm& form)
         log.line(text);
     };
     QString failure;
-    bool taken = false; // a file appeared at the target meanwhile
     try {
-        fb::restoreDatabase(in, files.written(), output, files.writtenName());
-        taken = !files.finish(log);
+        fb::restoreDatabase(in, place.written(), output, place.writtenName());
     } catch (const fb::Cancelled&) {
         failure = QStringLiteral("The restore was cancelled.");
     } catch (...) {
         failure = currentExceptionText();
     }
-    delete BackupMsgDlg;
-    if (failure.isEmpty() && !taken) {
-        log.line(QStringLiteral("Restore completed %1: %2").arg(now(), shown));
-        ui().message(kRestoredText, appTitle(), MsgIcon::Information);
+    if (failure.isEmpty()) {
+        // The server finished the database: whatever happens now, it is kept.
+        QString why;
+        const auto placed = place.finish(&why, logLine);
+        delete BackupMsgDlg;
+        if (placed == backupfiles::RestorePlace::Placed::Yes) {
+            log.line(QStringLiteral("Restore completed %1: %2").arg(now(), shown));
+            ui().message(kRestoredText, appTitle(), MsgIcon::Information);
+            return;
+        }
+        const QString kept = place.keptAt();
+        if (placed == backupfiles::RestorePlace::Placed::TargetTaken) {
+            log.line(QStringLiteral("The restore completed %1, but the file %2 appeared meanwhile and was left as it "
+                                    "is; the restored database is kept as %3.")
+                         .arg(now(), shown, kept));
+            ui().message(QStringLiteral("The file \"%1\" appeared while the restore ran. It was left as it is, and "
+                                        "the restored database is kept as \"%2\": move or rename that file, then "
+                                        "give the restored database its name.")
+                             .arg(shown, kept),
+                         appTitle(), MsgIcon::Warning);
+        } else {
+            log.line(QStringLiteral("The restore completed %1, but the restored database could not be renamed to "
+                                    "%2 (%3); it is kept as %4.")
+                         .arg(now(), shown, why, kept));
+            ui().message(QStringLiteral("The restore completed, but the restored database could not be renamed to "
+                                        "\"%1\" (%2). It is kept as \"%3\"; please rename it there.")
+                             .arg(shown, why, kept),
+                         appTitle(), MsgIcon::Warning);
+        }
         return;
     }
-    if (taken)
-        log.line(QStringLiteral("The restore was not kept, %1: the file %2 appeared meanwhile and was left as it is.")
-                     .arg(now(), shown));
-    else
-        log.line(QStringLiteral("The restore failed, %1: %2").arg(now(), failure));
+    delete BackupMsgDlg;
+    log.line(QStringLiteral("The restore failed, %1: %2").arg(now(), failure));
     // Nothing half-written is kept, and only what this restore wrote is removed.
-    const QString leftOver = files.discard(created, log);
+    const QString leftOver = place.discard(created, logLine);
     if (!leftOver.isEmpty()) {
         ui().message(QStringLiteral("The restore did not complete, and the unfinished database \"%1\" could not be "
                                     "removed from the server:\n\n%2\n\nPlease have it removed there before "
                                     "restoring under the same name.")
-                         .arg(QDir::toNativeSeparators(files.written().connectString()), leftOver.trimmed()),
+                         .arg(QDir::toNativeSeparators(place.written().connectString()), leftOver.trimmed()),
                      appTitle(), MsgIcon::Error);
         return;
     }
-    if (taken)
-        ui().message(QStringLiteral("The file \"%1\" appeared while the restore ran. It was left as it is, and the "
-                                    "restored database was not kept: move or rename that file, then restore again.")
-                         .arg(shown),
-                     appTitle(), MsgIcon::Warning);
-    else if (cancelled)
+    if (cancelled)
         ui().message(QStringLiteral("The restore was cancelled; no database was created."), appTitle(),
                      MsgIcon::Information);
     else

@@ -337,9 +337,20 @@ void TMainForm::ShowWelcomePanel()
     Panel1->setVisible(true);
     Panel1->lower();
     Panel2->setVisible(true);
-    // Checked whole, as a chosen logo is: a file with missing pixels is not shown.
-    Image1->setPixmap(QPixmap::fromImage(agencylogo::readLogoFile(agencylogo::logoFileName()).image));
     Image1->setVisible(true);
+    // Checked whole, as a chosen logo is: a file with missing pixels is not shown.
+    QImage logo;
+    try {
+        logo = agencylogo::readLogoFile(agencylogo::logoFileName()).image;
+    } catch (const AppError&) {
+        Image1->setPixmap({});
+        // The logo is read again at every show: its refusal is told once, not at every screen's close.
+        if (logoRefusalTold_)
+            return;
+        logoRefusalTold_ = true;
+        throw;
+    }
+    Image1->setPixmap(QPixmap::fromImage(logo));
 }
 
 void TMainForm::HideWelcomePanel()

@@ -91,6 +91,7 @@ private:
     QList<QLabel*> statusPanels_;
     QList<MenuRow> rows_;
     QHash<QString, QAction*> actions_; // name -> item action or menu action
+    bool logoRefusalTold_ = false;     // the welcome logo's refusal is told once a run
 
     void buildComponents();
     void buildMenu();

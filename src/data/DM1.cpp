@@ -7,10 +7,10 @@
 #include "ColourScheme.h"
 #include "Errors.h"
 #include "IniFile.h"
+#include "OutsideFiles.h"
 #include "Program.h"
 #include "Transaction.h"
 
-#include <QFile>
 
 TDM1* DM1 = nullptr;
 
@@ -100,7 +100,9 @@ void TDM1::RunExternalProgram(const QString& program, const QStringList& args)
 
 void TDM1::dbMainBeforeConnect()
 {
-    if (QFile::exists(settingsFilePath()))
+    // A name that is there but cannot be read (a dangling link, a folder) is
+    // refused by the load, as at start-up, rather than taken for a missing file.
+    if (outsidefiles::entryExists(settingsFilePath()))
         LoadConnectionSettings();
     else if (showSettingsDialog)
         showSettingsDialog();

@@ -8,6 +8,7 @@
 #include "ScreenFit.h"
 #include "ModalRunner.h"
 #include "RecordingUi.h"
+#include "TestBounds.h"
 #include "TestProgramFolder.h"
 #include "WmTest.h"
 
@@ -379,7 +380,7 @@ private slots:
         done = true;
         if (writer.joinable())
             writer.join();
-        QVERIFY2(elapsed < 1000, qPrintable(QString::number(elapsed)));
+        QVERIFY2(elapsed < testbounds::time(1000), qPrintable(QString::number(elapsed)));
         QCOMPARE(rec->errors.size(), 1);
         QVERIFY2(rec->errors[0].contains(message) && rec->errors[0].contains(file), qPrintable(rec->errors[0]));
         QCOMPARE(form.mdiArea()->subWindowList().size(), 0);
@@ -399,6 +400,29 @@ private slots:
         TMainForm form;
         QCOMPARE(rec->errors.size(), 1);
         QVERIFY2(rec->errors[0].contains(QStringLiteral("\"wm_logo.bmp\" is damaged")), qPrintable(rec->errors[0]));
+        QVERIFY(form.Image1->pixmap().isNull());
+    }
+
+    // A logo the program declines (wider than any it takes) is told at start,
+    // and not again at each screen's close; the panel shows no logo.
+    void declinedLogoIsToldOnce()
+    {
+        QImage wide(4001, 40, QImage::Format_RGB32);
+        wide.fill(Qt::green);
+        QVERIFY(wide.save(folder->file(QStringLiteral("wm_logo.bmp")), "BMP"));
+        TMainForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        for (int i = 0; i < 3; ++i) {
+            TTestFrm* screen = TTestFrm::launch();
+            QVERIFY(QTest::qWaitForWindowActive(screen));
+            QTest::keyClick(screen, Qt::Key_F4, Qt::ControlModifier); // the window's own Close
+            flushDeletes();
+            QVERIFY(!TTestFrm::instance());
+        }
+        QCOMPARE(rec->errors, QStringList{QStringLiteral("The picture \"wm_logo.bmp\" is too large: a logo may be at "
+                                                         "most 4000 by 4000 pixels (320 high and 375 wide are shown).")});
+        QVERIFY(form.Panel1->isVisible());
         QVERIFY(form.Image1->pixmap().isNull());
     }
 

@@ -142,6 +142,68 @@ private slots:
         QCOMPARE(again.edDBName->text(), QStringLiteral("PD1:h:\\Program Files\\wmmain.gdb"));
     }
 
+    // Values typed into the dialog and "Exit, Save any Changes": the file gets
+    // them and keeps every other line; a Password line stays only where the
+    // password is read from the file (LoginPrompt=0), then as typed: not a
+    // second one, not one in a second section of that name, not where
+    // LoginPrompt is missing (which counts as true). A line ends with LF, CRLF
+    // or a lone CR alike, and the file keeps its kind.
+    void savedFileHoldsWhatWasTyped_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("login prompt off")
+            << QByteArray("; site notes\n[DATABASE]\nDBName=old\nUsername=old\nLoginPrompt=0\nPassword=old\n"
+                          "[LOCAL]\nPrinter=\\\\print\\hall\n[BACKUP]\nGbakLocation=old\n")
+            << QByteArray("; site notes\n[DATABASE]\nDBName=srv:/db/wmmain.gdb\nUsername=SYSDBA\nLoginPrompt=0\n"
+                          "Password=s3cret\n[LOCAL]\nPrinter=\\\\print\\hall\n[BACKUP]\nGbakLocation=/usr/bin/gbak\n");
+        QTest::newRow("no LoginPrompt line")
+            << QByteArray("[DATABASE]\nDBName=old\nUsername=old\nPassword=old\n[BACKUP]\nGbakLocation=old\n")
+            << QByteArray("[DATABASE]\nDBName=srv:/db/wmmain.gdb\nUsername=SYSDBA\n[BACKUP]\nGbakLocation=/usr/bin/gbak\n");
+        QTest::newRow("two Password lines")
+            << QByteArray("[DATABASE]\nPassword=one\nDBName=old\nLoginPrompt=1\npassword = two\nUsername=old\n")
+            << QByteArray("[DATABASE]\nDBName=srv:/db/wmmain.gdb\nLoginPrompt=1\nUsername=SYSDBA\n"
+                          "[BACKUP]\nGbakLocation=/usr/bin/gbak\n");
+        QTest::newRow("two DATABASE sections")
+            << QByteArray("[DATABASE]\nDBName=old\nPassword=one\n[LOCAL]\nPassword=kept\n[Database]\n"
+                          "LoginPrompt=1\nPassword=two\n")
+            << QByteArray("[DATABASE]\nDBName=srv:/db/wmmain.gdb\nUsername=SYSDBA\n[LOCAL]\nPassword=kept\n"
+                          "[Database]\nLoginPrompt=1\n[BACKUP]\nGbakLocation=/usr/bin/gbak\n");
+        QTest::newRow("CR line ends")
+            << QByteArray("[DATABASE]\rDBName=old\rUsername=old\rLoginPrompt=1\rPassword=old\r[BACKUP]\rGbakLocation=old\r")
+            << QByteArray("[DATABASE]\rDBName=srv:/db/wmmain.gdb\rUsername=SYSDBA\rLoginPrompt=1\r"
+                          "[BACKUP]\rGbakLocation=/usr/bin/gbak\r");
+        QTest::newRow("CR line ends, login prompt off")
+            << QByteArray("[DATABASE]\rDBName=old\rLoginPrompt=0\rPassword=old\r[BACKUP]\rGbakLocation=old")
+            << QByteArray("[DATABASE]\rDBName=srv:/db/wmmain.gdb\rLoginPrompt=0\rPassword=s3cret\rUsername=SYSDBA\r"
+                          "[BACKUP]\rGbakLocation=/usr/bin/gbak\r");
+        QTest::newRow("CRLF line ends")
+            << QByteArray("[DATABASE]\r\nDBName=old\r\nLoginPrompt=1\r\nPassword=old\r\n")
+            << QByteArray("[DATABASE]\r\nDBName=srv:/db/wmmain.gdb\r\nLoginPrompt=1\r\nUsername=SYSDBA\r\n"
+                          "[BACKUP]\r\nGbakLocation=/usr/bin/gbak\r\n");
+    }
+    void savedFileHoldsWhatWasTyped()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        folder->write(QStringLiteral("Wardmere.ini"), before);
+        startProgram();
+        TSetupDlg dlg(MainForm);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        QCOMPARE(dlg.edDBName->text(), QStringLiteral("old")); // read line by line
+        retype(dlg.edDBName, QStringLiteral("srv:/db/wmmain.gdb"));
+        retype(dlg.edUser, QStringLiteral("SYSDBA"));
+        retype(dlg.edPass, QStringLiteral("s3cret"));
+        retype(dlg.edGBak, QStringLiteral("/usr/bin/gbak"));
+        QTest::mouseClick(dlg.btnOK, Qt::LeftButton);
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        QCOMPARE(folder->read(QStringLiteral("Wardmere.ini")), after);
+        const auto perms = QFile::permissions(folder->file(QStringLiteral("Wardmere.ini")));
+        QVERIFY(!(perms & (QFile::ReadGroup | QFile::ReadOther)));
+        QVERIFY(rec->errors.isEmpty());
+    }
+
     // Signed on by typing the server password at the login prompt, then "Exit, Save
     // any Changes" untouched: the password typed at the prompt stays out of the file,
     // and so does the server's default one.
@@ -190,8 +252,7 @@ private slots:
         // Login prompt off: the file keeps its own password unless one is typed into the dialog.
         const QByteArray off = "[DATABASE]\nDBName=x:/y.gdb\nUsername=SYSDBA\nLoginPrompt=0\nPassword=kept\n";
         folder->write(QStringLiteral("Wardmere.ini"), off);
-        DM1->dbMain->location.password = QStringLiteral("typed at the prompt");
-        MainForm->SystemSettingsClick();
+        MainForm->SystemSettingsClick(); // the password typed at the prompt is still the connection's
         QCOMPARE(folder->read(QStringLiteral("Wardmere.ini")),
                  QByteArray(QByteArray(off).replace("DBName=x:/y.gdb", "DBName=" + loc.connectString().toUtf8()) +
                             "[BACKUP]\nGbakLocation=\n"));

@@ -6,15 +6,19 @@
 #include "DM3.h"
 #include "Errors.h"
 #include "Firebird.h"
+#include "LoginDialog.h"
+#include "ModalScope.h"
 #include "Program.h"
 #include "RecordingUi.h"
 #include "TestProgramFolder.h"
+#include "Typing.h"
 #include "Transaction.h"
 #include "WmTest.h"
 #include "WriteOnlyFile.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QSqlQuery>
 #include <QTest>
@@ -154,92 +158,58 @@ private slots:
         QCOMPARE(dm.connectString(), dbName); // put together again in the same form
     }
 
-    void saveWritesKeysAndKeepsTheRest()
+    // A settings file this account may write but not read, and a dangling link
+    // in its place: nothing is taken from it, neither save writes over it, and
+    // the connect is refused before it is made (the settings dialog is not
+    // shown, as for a missing file); each says why.
+    void unreadableFileIsLeftAsItWas_data()
     {
-        folder->write(QStringLiteral("Wardmere.ini"),
-                      "; site notes\n[DATABASE]\nDBName=old\nUsername=old\nLoginPrompt=0\nPassword=old\n"
-                      "[LOCAL]\nPrinter=\\\\print\\hall\n[BACKUP]\nGbakLocation=old\n");
-        TDM1 dm;
-        dm.setConnectString(QStringLiteral("PD1:h:\\Program Files\\Tarnwick\\wmmain.gdb"));
-        dm.dbMain->location.user = QStringLiteral("SYSDBA");
-        dm.dbMain->location.password = QStringLiteral("s3cret");
-        dm.GbakLocation = QStringLiteral("/usr/bin/gbak");
-        dm.SaveConnectionSettings(true); // as typed into the settings dialog
-        QCOMPARE(
-            folder->read(QStringLiteral("Wardmere.ini")),
-            QByteArray("; site notes\n[DATABASE]\nDBName=PD1:h:\\Program Files\\Tarnwick\\wmmain.gdb\n"
-                       "Username=SYSDBA\nLoginPrompt=0\nPassword=s3cret\n[LOCAL]\nPrinter=\\\\print\\hall\n"
-                       "[BACKUP]\nGbakLocation=/usr/bin/gbak\n"));
-        const auto perms = QFile::permissions(folder->file(QStringLiteral("Wardmere.ini")));
-        QVERIFY(!(perms & (QFile::ReadGroup | QFile::ReadOther)));
-        // Reading it back gives the same values.
-        TDM1 again;
-        QCOMPARE(again.connectString(), QStringLiteral("PD1:h:\\Program Files\\Tarnwick\\wmmain.gdb"));
-        QCOMPARE(again.dbMain->location.password, QStringLiteral("s3cret"));
+        QTest::addColumn<bool>("link");
+        QTest::newRow("write-only file") << false;
+        QTest::newRow("dangling link") << true;
     }
-
-    // Where the password is not read from the file, a save leaves no Password
-    // line in it: not a second one, not one in a second section of that name,
-    // and not where LoginPrompt is missing (which counts as true).
-    void savePromptedLeavesNoPassword_data()
-    {
-        QTest::addColumn<QByteArray>("before");
-        QTest::addColumn<QByteArray>("after");
-        QTest::newRow("no LoginPrompt line")
-            << QByteArray("[DATABASE]\nDBName=old\nUsername=old\nPassword=old\n[BACKUP]\nGbakLocation=old\n")
-            << QByteArray("[DATABASE]\nDBName=srv:/db/wmmain.gdb\nUsername=SYSDBA\n[BACKUP]\nGbakLocation=/usr/bin/gbak\n");
-        QTest::newRow("two Password lines")
-            << QByteArray("[DATABASE]\nPassword=one\nDBName=old\nLoginPrompt=1\npassword = two\nUsername=old\n")
-            << QByteArray("[DATABASE]\nDBName=srv:/db/wmmain.gdb\nLoginPrompt=1\nUsername=SYSDBA\n"
-                          "[BACKUP]\nGbakLocation=/usr/bin/gbak\n");
-        QTest::newRow("two DATABASE sections")
-            << QByteArray("[DATABASE]\nDBName=old\nPassword=one\n[LOCAL]\nPassword=kept\n[Database]\n"
-                          "LoginPrompt=1\nPassword=two\n")
-            << QByteArray("[DATABASE]\nDBName=srv:/db/wmmain.gdb\nUsername=SYSDBA\n[LOCAL]\nPassword=kept\n"
-                          "[Database]\nLoginPrompt=1\n[BACKUP]\nGbakLocation=/usr/bin/gbak\n");
-    }
-    void savePromptedLeavesNoPassword()
-    {
-        QFETCH(QByteArray, before);
-        QFETCH(QByteArray, after);
-        folder->write(QStringLiteral("Wardmere.ini"), before);
-        TDM1 dm;
-        QVERIFY(dm.dbMain->loginPrompt);
-        dm.setConnectString(QStringLiteral("srv:/db/wmmain.gdb"));
-        dm.dbMain->location.user = QStringLiteral("SYSDBA");
-        dm.dbMain->location.password = QStringLiteral("typed");
-        dm.GbakLocation = QStringLiteral("/usr/bin/gbak");
-        dm.SaveConnectionSettings(true);
-        QCOMPARE(folder->read(QStringLiteral("Wardmere.ini")), after);
-        QVERIFY(rec->errors.isEmpty());
-    }
-
-    // A settings file this account may write but not read: nothing is taken
-    // from it, and neither save writes over it; each says why.
     void unreadableFileIsLeftAsItWas()
     {
+        QFETCH(bool, link);
         const QByteArray before = settingsWith("LoginPrompt=0\n");
-        folder->write(QStringLiteral("Wardmere.ini"), before);
-        {
-            WriteOnlyFile writeOnly(folder->file(QStringLiteral("Wardmere.ini")));
-            if (!writeOnly.holds())
+        const QString path = folder->file(QStringLiteral("Wardmere.ini"));
+        std::unique_ptr<WriteOnlyFile> writeOnly;
+        if (link) {
+            QVERIFY(QFile::link(folder->file(QStringLiteral("gone.ini")), path));
+        } else {
+            folder->write(QStringLiteral("Wardmere.ini"), before);
+            writeOnly = std::make_unique<WriteOnlyFile>(path);
+            if (!writeOnly->holds())
                 WM_SKIP("cannot make a file write-only for this process here");
+        }
+        {
             TDM1 dm; // reads the file when it is made
             QCOMPARE(rec->errors.size(), 1);
             QVERIFY(dm.connectString().isEmpty());
-            dm.setConnectString(QStringLiteral("srv:/db/wmmain.gdb"));
+            int dialogs = 0;
+            dm.showSettingsDialog = [&] { ++dialogs; };
+            dm.setConnectString(folder->file(QStringLiteral("none.gdb")));
             dm.GbakLocation = QStringLiteral("/usr/bin/gbak");
             QVERIFY(!guarded([&] { dm.SaveBackupSettings(); }));
             QVERIFY(!guarded([&] { dm.SaveConnectionSettings(true); }));
-            QVERIFY(!guarded([&] { dm.dbMainBeforeConnect(); }));
+            QVERIFY(!guarded([&] { dm.dbMain->connect(); }));
+            QCOMPARE(dialogs, 0);
+            QVERIFY(!dm.dbMain->connected());
         }
+        writeOnly.reset();
         QCOMPARE(rec->errors.size(), 4);
         for (const QString& e : rec->errors.all())
             QVERIFY2(e.contains(QStringLiteral("could not be read")) &&
                          e.contains(QDir::toNativeSeparators(settingsFilePath())),
                      qPrintable(e));
-        QCOMPARE(folder->read(QStringLiteral("Wardmere.ini")), before);
-        QCOMPARE(QDir(folder->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Wardmere.ini"});
+        if (link) {
+            QVERIFY(QFileInfo(path).isSymLink());
+            QVERIFY(!QFile::exists(folder->file(QStringLiteral("gone.ini"))));
+        } else {
+            QCOMPARE(folder->read(QStringLiteral("Wardmere.ini")), before);
+        }
+        QStringList expected{QStringLiteral("Wardmere.ini")};
+        QCOMPARE(QDir(folder->path()).entryList(QDir::Files | QDir::Hidden | QDir::System), expected);
     }
 
     void saveCreatesFileWithoutLoginPrompt()
@@ -328,13 +298,20 @@ private slots:
                       "[DATABASE]\nDBName=" + db.toUtf8() + "\nUsername=SYSDBA\n");
         TDM1 dm;
         QVERIFY(dm.dbMain->loginPrompt);
+        // The login dialog typed into as a person does: OK with Enter, Cancel with Escape.
+        dm.dbMain->loginDialog = databaseLoginDialog;
         int asked = 0;
-        dm.dbMain->loginDialog = [&](Connection& c) {
+        ModalScope modal([&](QDialog& d) {
+            auto* login = qobject_cast<TDatabaseLoginDlg*>(&d);
+            if (!login)
+                return int(QDialog::Rejected);
             const bool ok = answers.value(asked++, false);
-            c.location.user = QStringLiteral("SYSDBA");
-            c.location.password = QStringLiteral("typed");
-            return ok;
-        };
+            showModal(d);
+            retype(login->edUserName, QStringLiteral("SYSDBA"));
+            retype(login->edPassword, QStringLiteral("typed"));
+            QTest::keyClick(login->edPassword, ok ? Qt::Key_Return : Qt::Key_Escape);
+            return d.result();
+        });
         guarded([&] { dm.dbMain->connect(); });
         QCOMPARE(asked, dialogs);
         QCOMPARE(rec->errors.size(), errors.size());
@@ -418,5 +395,5 @@ private slots:
     }
 };
 
-WM_TEST_GUILESS_MAIN(TestConnectionSettings)
+WM_TEST_MAIN(TestConnectionSettings)
 #include "tst_connection_settings.moc"

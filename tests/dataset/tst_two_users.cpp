@@ -6,11 +6,11 @@
 #include "DatasetFb.h"
 #include "Errors.h"
 #include "Firebird.h"
+#include "PrivateServer.h"
 #include "WmTest.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QSet>
 #include <QTest>
 #include <memory>
@@ -48,66 +48,6 @@ QString postError(Dataset& ds)
     }
     return {};
 }
-
-// A private server of this test's own (so that stopping it harms no other test),
-// started and stopped the way the test script does it.
-class PrivateServer {
-public:
-    bool start()
-    {
-        QProcess p;
-        p.start(QStringLiteral("bash"),
-                {QStringLiteral("-c"), QStringLiteral("source '%1' && fb_server_start >/dev/null && "
-                                                      "echo \"$FB_ROOT\" && echo \"$FB_PID\" && "
-                                                      "echo \"$WM_TEST_FB_HOST\" && echo \"$WM_TEST_FB_PASSWORD\"")
-                                           .arg(script())});
-        if (!p.waitForFinished(30000) || p.exitCode() != 0)
-            return false;
-        const QStringList out = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'));
-        if (out.size() < 4)
-            return false;
-        root_ = out[0];
-        pid_ = out[1].toLongLong();
-        host = out[2];
-        password = out[3];
-        return pid_ > 0;
-    }
-    void stop()
-    {
-        QProcess::execute(QStringLiteral("bash"),
-                          {QStringLiteral("-c"), QStringLiteral("kill %1; for i in $(seq 50); do kill -0 %1 2>/dev/null "
-                                                                "|| exit 0; sleep 0.1; done; kill -9 %1")
-                                                     .arg(pid_)});
-    }
-    bool restart()
-    {
-        QProcess p;
-        p.start(QStringLiteral("bash"),
-                {QStringLiteral("-c"),
-                 QStringLiteral("cd '%1' && FIREBIRD='%1' FIREBIRD_LOCK='%1/lock' /usr/sbin/firebird >>server.log 2>&1 "
-                                "& echo $!; port=$(sed -n 's/^RemoteServicePort = //p' '%1/firebird.conf'); "
-                                "for i in $(seq 100); do (exec 3<>/dev/tcp/127.0.0.1/$port) 2>/dev/null && exit 0; "
-                                "sleep 0.1; done; exit 1")
-                     .arg(root_)});
-        if (!p.waitForFinished(30000) || p.exitCode() != 0)
-            return false;
-        pid_ = QString::fromUtf8(p.readAllStandardOutput()).trimmed().toLongLong();
-        return pid_ > 0;
-    }
-    ~PrivateServer()
-    {
-        if (pid_ > 0)
-            stop();
-        if (!root_.isEmpty() && root_.startsWith(QDir::tempPath()))
-            QDir(root_).removeRecursively();
-    }
-    QString host, password;
-
-private:
-    QString root_;
-    qint64 pid_ = 0;
-    static QString script() { return QStringLiteral(QT_TESTCASE_SOURCEDIR "/../../scripts/test-server.sh"); }
-};
 
 fb::Location makeDatabase(const QString& host, const QString& password, const QString& tag)
 {

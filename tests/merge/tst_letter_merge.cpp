@@ -12,7 +12,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
+#include <fcntl.h>
+#include <functional>
+#include <poll.h>
+#include <sys/fanotify.h>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 #include <zip.h>
 
 namespace {
@@ -28,6 +35,69 @@ const MergeTable kTwoOwners{{QStringLiteral("OWNER_NAME"), QStringLiteral("stree
                             {{QStringLiteral("Ann & <Bob> \"Q\""), QStringLiteral("1 High St")},
                              {QStringLiteral("Carol"), QStringLiteral("2 Low Rd")}}};
 
+
+// Holds the first open of a file until `onOpen` has run (through the system's
+// permission events on that file; root only): the program's first open has
+// found the file then, and what it opens by the name afterwards sees what
+// `onOpen` did.
+class FirstOpenGate {
+public:
+    FirstOpenGate(const QString& path, std::function<void()> onOpen) : onOpen_(std::move(onOpen))
+    {
+        fd_ = ::fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC | FAN_NONBLOCK, O_RDONLY | O_CLOEXEC);
+        if (fd_ < 0)
+            return;
+        if (::fanotify_mark(fd_, FAN_MARK_ADD, FAN_OPEN_PERM, AT_FDCWD, QFile::encodeName(path).constData()) != 0) {
+            ::close(fd_);
+            fd_ = -1;
+            return;
+        }
+        ::pipe2(stop_, O_CLOEXEC);
+        thread_ = std::thread([this] { answer(); });
+    }
+    ~FirstOpenGate()
+    {
+        if (fd_ < 0)
+            return;
+        ::write(stop_[1], "x", 1);
+        thread_.join();
+        ::close(stop_[0]);
+        ::close(stop_[1]);
+        ::close(fd_);
+    }
+    FirstOpenGate(const FirstOpenGate&) = delete;
+    FirstOpenGate& operator=(const FirstOpenGate&) = delete;
+    bool holds() const { return fd_ >= 0; }
+    bool opened() const { return opened_; }
+
+private:
+    int fd_ = -1;
+    int stop_[2] = {-1, -1};
+    std::thread thread_;
+    std::function<void()> onOpen_;
+    std::atomic<bool> opened_{false};
+
+    // Every open is allowed; the first only after `onOpen` ran.
+    void answer()
+    {
+        for (;;) {
+            pollfd fds[2] = {{fd_, POLLIN, 0}, {stop_[0], POLLIN, 0}};
+            ::poll(fds, 2, -1);
+            if (fds[1].revents)
+                return;
+            alignas(fanotify_event_metadata) char buf[4096];
+            const ssize_t n = ::read(fd_, buf, sizeof buf);
+            auto* m = reinterpret_cast<fanotify_event_metadata*>(buf);
+            for (ssize_t left = n; left > 0 && FAN_EVENT_OK(m, left); m = FAN_EVENT_NEXT(m, left)) {
+                if (!opened_.exchange(true))
+                    onOpen_();
+                const fanotify_response allow{m->fd, FAN_ALLOW};
+                ::write(fd_, &allow, sizeof allow);
+                ::close(m->fd);
+            }
+        }
+    }
+};
 } // namespace
 
 class TestLetterMerge : public QObject {
@@ -306,6 +376,47 @@ private slots:
             QFAIL("fields read from a refused letter");
         } catch (const AppError& e) {
             QCOMPARE(e.message(), error);
+        }
+    }
+
+    // The letter swapped for a link to a pipe once it was checked, before it is
+    // read: the merge reads the letter it checked, through the same handle,
+    // and never waits for a writer on the pipe (a writer that finds the merge
+    // reading the pipe ends the wait and marks the round blocked).
+    void letterSwappedForAPipeAfterItsCheck()
+    {
+        const QString path = tmp.filePath(QStringLiteral("swapped.docx"));
+        const QString pipe = tmp.filePath(QStringLiteral("swapped.fifo"));
+        const QString link = tmp.filePath(QStringLiteral("swapped.link"));
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        for (int round = 0; round < 20; ++round) {
+            QFile::remove(path);
+            writeZip(path, letterParts());
+            QVERIFY(QFile::link(pipe, link));
+            FirstOpenGate gate(path, [&] { ::rename(QFile::encodeName(link).constData(), QFile::encodeName(path).constData()); });
+            if (!gate.holds())
+                WM_SKIP("the system's file permission events are not open to this process here");
+            std::atomic<bool> finished{false};
+            std::atomic<bool> wasBlocked{false};
+            std::thread writer([&] {
+                const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY); // until someone reads it
+                if (!finished)
+                    wasBlocked = true;
+                if (fd >= 0) {
+                    ::write(fd, "not a letter", 12);
+                    ::close(fd);
+                }
+            });
+            const QString out = tmp.filePath(QStringLiteral("swapped-%1.docx").arg(round));
+            const QString error = mergeError(path, kTwoOwners, out);
+            finished = true;
+            const int release = ::open(QFile::encodeName(pipe).constData(), O_RDONLY | O_NONBLOCK);
+            writer.join();
+            ::close(release);
+            QVERIFY(gate.opened());
+            QVERIFY2(!wasBlocked, qPrintable(QStringLiteral("round %1 waited for a writer on the pipe").arg(round)));
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+            QVERIFY(readWithDocxLibrary(out).contains("Dear Carol,"));
         }
     }
 

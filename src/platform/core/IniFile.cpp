@@ -78,13 +78,23 @@ IniFile::IniFile(QString path) : path_(std::move(path))
         latin1_ = true;
         all = QString::fromLatin1(bytes);
     }
-    crlf_ = all.contains(QStringLiteral("\r\n"));
-    lines_ = all.split(QLatin1Char('\n'));
-    for (QString& l : lines_)
-        if (l.endsWith(QLatin1Char('\r')))
-            l.chop(1);
-    if (!lines_.isEmpty() && lines_.back().isEmpty())
-        lines_.removeLast(); // the final line break
+    // CRLF, a lone LF and a lone CR each end a line (files come from several
+    // systems); the file is written back with the first kind it holds.
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        const QChar c = all.at(i);
+        if (c != QLatin1Char('\n') && c != QLatin1Char('\r'))
+            continue;
+        const bool pair = c == QLatin1Char('\r') && i + 1 < all.size() && all.at(i + 1) == QLatin1Char('\n');
+        if (eol_.isEmpty())
+            eol_ = pair ? QStringLiteral("\r\n") : QString(c);
+        lines_.append(all.mid(start, i - start));
+        if (pair)
+            ++i;
+        start = i + 1;
+    }
+    if (start < all.size())
+        lines_.append(all.mid(start)); // a last line without its line break
 }
 
 bool IniFile::fileExists() const { return outsidefiles::entryExists(path_); }
@@ -195,7 +205,7 @@ void IniFile::deleteKey(const QString& section, const QString& key)
 
 QString IniFile::text() const
 {
-    const QString eol = crlf_ ? QStringLiteral("\r\n") : QStringLiteral("\n");
+    const QString eol = eol_.isEmpty() ? QStringLiteral("\n") : eol_;
     QString out;
     for (const QString& l : lines_)
         out += l + eol;

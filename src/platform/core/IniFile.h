@@ -46,7 +46,7 @@ private:
     QString path_;
     QString readError_;
     QStringList lines_;
-    bool crlf_ = false;
+    QString eol_;          // the file's line end ("\r\n", "\n" or "\r"); empty: "\n"
     bool bom_ = false;    // the file began with a UTF-8 byte order mark
     bool latin1_ = false; // the file was not UTF-8: read and written as Latin-1
 

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -85,15 +86,48 @@ QByteArray readRegular(const QString& path, qint64 maxBytes, const QString& tooL
     return bytes;
 }
 
-QByteArray makePrivateFolder(const QByteArray& prefix)
+namespace {
+
+// True when `fd` still is the file named `name`: a clean-up of another program
+// may have removed the name between its making and its locking.
+bool stillNamed(int fd, const QByteArray& name)
 {
-    QByteArray name = prefix + "XXXXXX";
-    if (!::mkdtemp(name.data())) {
-        const int error = errno;
-        throw AppError(QStringLiteral("Cannot make a folder beside \"%1\". %2")
-                           .arg(shown(QFile::decodeName(prefix)), systemError(error)));
+    struct stat open {};
+    struct stat named {};
+    return ::fstat(fd, &open) == 0 && open.st_nlink > 0 && ::lstat(name.constData(), &named) == 0 &&
+           named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+}
+
+} // namespace
+
+int claimNewFile(const QByteArray& prefix, QByteArray& name)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = prefix + "XXXXXX";
+        const int fd = ::mkostemp(name.data(), O_CLOEXEC); // owner-only (0600)
+        if (fd < 0)
+            return -1;
+        // Held by a clean-up only for as long as it looks at the file: waited for.
+        if (::flock(fd, LOCK_EX) == 0 && stillNamed(fd, name))
+            return fd;
+        ::close(fd);
     }
-    return name;
+    errno = EAGAIN;
+    return -1;
+}
+
+int takeUnclaimedFile(const QByteArray& name)
+{
+    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::flock(fd, LOCK_EX | LOCK_NB) != 0 ||
+        !stillNamed(fd, name)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 int renameNoReplace(const QByteArray& from, const QByteArray& to)
@@ -107,24 +141,6 @@ int renameNoReplace(const QByteArray& from, const QByteArray& to)
         return errno;
     ::unlink(from.constData());
     return 0;
-}
-
-bool makeOwnerOnly(const QString& path) { return ::chmod(nativeName(path).constData(), S_IRUSR | S_IWUSR) == 0; }
-
-void createOwnerOnly(QFile& file, const QString& path)
-{
-    const int fd = ::open(nativeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    if (fd < 0) {
-        const int error = errno;
-        throw AppError(QStringLiteral("Cannot write \"%1\". %2").arg(shown(path), systemError(error)));
-    }
-    // An existing file keeps its mode on open: set it.
-    if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0 ||
-        !file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
-        const int error = errno;
-        ::close(fd);
-        throw AppError(QStringLiteral("Cannot write \"%1\". %2").arg(shown(path), systemError(error)));
-    }
 }
 
 } // namespace outsidefiles

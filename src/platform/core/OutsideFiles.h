@@ -19,16 +19,17 @@ bool entryExists(const QString& path);
 // error, throws AppError (`tooLarge` is the message for the first).
 QByteArray readRegular(const QString& path, qint64 maxBytes, const QString& tooLarge);
 
-// Sets the file owner-only (0600). Returns false when it cannot.
-bool makeOwnerOnly(const QString& path);
+// Makes a new file named `prefix` followed by six random characters,
+// owner-only, and holds an exclusive lock on it for as long as the returned
+// descriptor is open: while it is held, no other program takes the file for
+// a leftover. `name` gets the file's name. Returns the descriptor, or -1 with
+// errno set.
+int claimNewFile(const QByteArray& prefix, QByteArray& name);
 
-// Creates (or empties) a file that is owner-only from its first byte on,
-// whatever the process's umask. Throws AppError when it cannot.
-void createOwnerOnly(QFile& file, const QString& path);
-
-// Makes a new folder, owner-only (0700), named `prefix` followed by six random
-// characters; returns its name. Throws AppError when it cannot.
-QByteArray makePrivateFolder(const QByteArray& prefix);
+// Opens a file made by claimNewFile (never through a link) and takes its lock
+// without waiting. Returns the descriptor, holding the lock, when no program
+// holds it and the name still is that file; otherwise -1.
+int takeUnclaimedFile(const QByteArray& name);
 
 // Renames `from` to `to` only when nothing is at `to`; the check and the
 // rename are one step. Returns 0, or the system's error (EEXIST when `to` is taken).

@@ -68,15 +68,18 @@ QString relsPartOf(const QString& part)
 
 DocxPackage::DocxPackage(const QString& path, const std::function<void(const DocxPackage&)>& beforeParse)
 {
-    QFile f;
+    const ZipLimits limits;
+    QByteArray bytes;
     try {
-        outsidefiles::openRegular(f, path); // a pipe would hold the program
+        // Read once, through the handle that was checked to be a regular file
+        // (a pipe would hold the program), and unpacked from those bytes.
+        bytes = outsidefiles::readRegular(path, limits.maxFileBytes,
+                                          QStringLiteral("It is larger than %1 MB.").arg(limits.maxFileBytes >> 20));
     } catch (const AppError& e) {
         throw AppError(QStringLiteral("The letter \"%1\" cannot be opened. %2")
                            .arg(QDir::toNativeSeparators(path), e.message()));
     }
-    const QByteArray head = f.read(8);
-    f.close();
+    const QByteArray head = bytes.left(8);
     // The old binary format (and a password-protected document) is a compound file.
     if (head == QByteArray::fromHex("d0cf11e0a1b11ae1"))
         throw AppError(QStringLiteral("The letter \"%1\" is an old-format Word document (.doc), which cannot be "
@@ -85,7 +88,8 @@ DocxPackage::DocxPackage(const QString& path, const std::function<void(const Doc
                            .arg(QFileInfo(path).fileName()));
     if (!head.startsWith("PK\x03\x04"))
         throw AppError(notDocx(path));
-    parts_ = readZipPackage(path, QStringLiteral("letter"));
+    parts_ = readZipPackage(bytes, QFileInfo(path).fileName(), QStringLiteral("letter"), limits);
+    bytes = {};
     reindex();
     for (const PartLink& l : related(QString(), QStringLiteral("officeDocument")))
         if (main_.isEmpty() && has(l.part))

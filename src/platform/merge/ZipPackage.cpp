@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <zip.h>
 
 #include <memory>
@@ -27,13 +26,26 @@ QString tooLarge(const QString& what)
 
 } // namespace
 
-QList<ZipPart> readZipPackage(const QString& path, const QString& what, const ZipLimits& limits)
+QList<ZipPart> readZipPackage(const QByteArray& bytes, const QString& name, const QString& what,
+                              const ZipLimits& limits)
 {
-    int err = 0;
-    ZipPtr z(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err));
-    if (!z)
-        throw AppError(QStringLiteral("The %1 \"%2\" cannot be opened as a zip package.")
-                           .arg(what, QFileInfo(path).fileName()));
+    const auto notZip = [&] {
+        return AppError(QStringLiteral("The %1 \"%2\" cannot be opened as a zip package.").arg(what, name));
+    };
+    zip_error_t error;
+    zip_error_init(&error);
+    // The source reads `bytes`, which outlive the package.
+    zip_source_t* src = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error);
+    zip_error_fini(&error);
+    if (!src)
+        throw notZip();
+    zip_error_init(&error);
+    ZipPtr z(zip_open_from_source(src, ZIP_RDONLY, &error));
+    zip_error_fini(&error);
+    if (!z) {
+        zip_source_free(src);
+        throw notZip();
+    }
     const zip_int64_t count = zip_get_num_entries(z.get(), 0);
     if (count > limits.maxParts)
         throw AppError(tooLarge(what));
@@ -41,10 +53,10 @@ QList<ZipPart> readZipPackage(const QString& path, const QString& what, const Zi
     qint64 total = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
         ZipPart part;
-        const char* name = zip_get_name(z.get(), static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
-        if (!name)
+        const char* entry = zip_get_name(z.get(), static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
+        if (!entry)
             continue;
-        part.name = QString::fromUtf8(name);
+        part.name = QString::fromUtf8(entry);
         part.isDir = part.name.endsWith(QLatin1Char('/'));
         if (!part.isDir) {
             std::unique_ptr<zip_file_t, FileCloser> f(zip_fopen_index(z.get(), static_cast<zip_uint64_t>(i), 0));
