@@ -366,8 +366,14 @@ QWidget* DatasetDelegate::makeEditor(QWidget* parent, const QStyleOptionViewItem
         ds->column(c).type == QMetaType::QString && !ds->column(c).textBlob && ds->column(c).size > 0
             ? ds->column(c).size
             : 0;
-    textcap::watch(le, [length] { return length; },
-                   [ds = QPointer<Dataset>(ds), name] { return ds ? fieldlabels::of(*ds, name) : QString(); });
+    // An upper-case column gets its text in upper case as typed, and the length
+    // counted is that of what it will store.
+    textcap::Shape shape;
+    if (upper_.contains(name.toUpper()))
+        shape = UpperAsDatabase;
+    textcap::watch(
+        le, [length] { return length; },
+        [ds = QPointer<Dataset>(ds), name] { return ds ? fieldlabels::of(*ds, name) : QString(); }, shape);
     // The first key typed puts the row into Edit, so Save and Cancel are offered
     // while the cell is still open.
     QObject::connect(le, &QLineEdit::textEdited, le, [ds = QPointer<Dataset>(ds), row = QPersistentModelIndex(index)] {
@@ -380,12 +386,6 @@ QWidget* DatasetDelegate::makeEditor(QWidget* parent, const QStyleOptionViewItem
                 ds->edit();
         });
     });
-    if (upper_.contains(name.toUpper()))
-        QObject::connect(le, &QLineEdit::textEdited, le, [le] {
-            const int at = le->cursorPosition();
-            le->setText(UpperAsDatabase(le->text()));
-            le->setCursorPosition(at);
-        });
     return le;
 }
 
