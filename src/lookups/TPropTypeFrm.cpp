@@ -23,6 +23,7 @@ LookupScreenConfig TPropTypeFrm::screenConfig()
     def.orderBy = QStringLiteral("type_name");
     def.keyColumns = {QStringLiteral("TYPE_ID")};
     def.updateTable = QStringLiteral("PROP_TYPE");
+    def.recordName = QStringLiteral("property type");
     def.generatorColumn = QStringLiteral("TYPE_ID");
     def.generator = QStringLiteral("GEN_TYPE_ID");
     def.columns << lookupColumn(QStringLiteral("TYPE_NAME"),

@@ -23,6 +23,7 @@ DatasetDef titlesDef()
     def.select = QStringLiteral("SELECT * FROM ATTENDEE_TITLES");
     def.keyColumns = {QStringLiteral("ATTENDEE_TITLE_ID")};
     def.updateTable = QStringLiteral("ATTENDEE_TITLES");
+    def.recordName = QStringLiteral("attendee title");
     def.generatorColumn = QStringLiteral("ATTENDEE_TITLE_ID");
     def.generator = QStringLiteral("GEN_ATTENDEE_TITLE_ID");
     def.live = true;

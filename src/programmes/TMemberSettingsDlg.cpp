@@ -34,6 +34,7 @@ DatasetDef membershipDef()
     def.where = QStringLiteral("MEMBERSHIPS_ID = :MID");
     def.keyColumns = {kId};
     def.updateTable = QStringLiteral("MEMBERSHIPS");
+    def.recordName = QStringLiteral("membership");
     def.generatorColumn = kId;
     def.generator = QStringLiteral("GEN_MEMBERSHIP_GENERIC_ID");
     def.live = true;
@@ -234,7 +235,7 @@ void TMemberSettingsDlg::btnSaveClick()
         // without it, or the next opening would make a second one.
         const int property = qMembership->asInt(QStringLiteral("PROPERTY_ID"));
         const int membership = qMembership->asInt(kId);
-        Dataset::execute(*DM1->dbMain, QStringLiteral("UPDATE PROPERTY SET MEMBERSHIPS_ID = :M WHERE PROPERTY_ID = :P"),
+        Dataset::execute(QStringLiteral("membership"), *DM1->dbMain, QStringLiteral("UPDATE PROPERTY SET MEMBERSHIPS_ID = :M WHERE PROPERTY_ID = :P"),
                          {{QStringLiteral("M"), membership}, {QStringLiteral("P"), property}});
         newMembership_ = false;
         // The property screen's row shows it too; a change being typed there stays

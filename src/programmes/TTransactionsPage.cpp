@@ -67,6 +67,7 @@ DatasetDef transactionsDef()
     def.orderBy = QStringLiteral("T.TRANSACTIONS_ID");
     def.keyColumns = {QStringLiteral("TRANSACTIONS_ID")};
     def.updateTable = QStringLiteral("TRANSACTIONS");
+    def.recordName = QStringLiteral("transaction");
     def.live = true; // for the delete button only: the grid is read-only
     def.waitForLocks = true; // a delete takes the member's turn, as posts do
     def.fetchAll = true;
@@ -298,7 +299,7 @@ void TTransactionsPage::btnPerformCorrectionClick()
     // The reversal takes the member's turn: it may wait for another user's post.
     int result = 0;
     memberkit::changeLedger([&] {
-        result = Dataset::scalar(*DM1->dbMain, QStringLiteral("EXECUTE PROCEDURE PERFORM_CORRECTION(:ID, :C)"),
+        result = Dataset::scalar(QStringLiteral("transaction"), *DM1->dbMain, QStringLiteral("EXECUTE PROCEDURE PERFORM_CORRECTION(:ID, :C)"),
                                  {{QStringLiteral("ID"), id}, {QStringLiteral("C"), comment}}, true)
                      .toInt();
     });
