@@ -588,7 +588,7 @@ private slots:
             typeDate(box, c);
             QCOMPARE(ui.errors.size(), c.refused ? 1 : 0);
             if (c.refused) {
-                QVERIFY2(ui.errors[0].contains(c.keys), qPrintable(ui.errors[0]));
+                QCOMPARE(ui.errors[0], QString("'%1' is not a valid date for 'Date Name Changed'").arg(c.keys));
                 QCOMPARE(box->text(), c.keys);
                 QCOMPARE(QApplication::focusWidget(), box);
                 // Saving does not store it either: one more message, nothing changed.

@@ -292,6 +292,13 @@ void capToColumn(QPlainTextEdit* memo, const DataLink* link)
 
 } // namespace
 
+QString notADateText(const QString& typed, const QString& label)
+{
+    if (label.isEmpty())
+        return QStringLiteral("'%1' is not a valid date").arg(typed);
+    return QStringLiteral("'%1' is not a valid date for '%2'").arg(typed, label);
+}
+
 QString UpperAsDatabase(const QString& text)
 {
     QString out;
@@ -522,7 +529,8 @@ void DbDateEdit::flush()
     }
     const QDate d = parse(t);
     if (!d.isValid())
-        throw AppError(QStringLiteral("'%1' is not a valid date").arg(t));
+        throw AppError(notADateText(
+            t, link_->dataset() ? fieldlabels::of(*link_->dataset(), link_->column()) : QString()));
     link_->writeOrThrow(d);
     // The stored date in its usual form (the value's reload keeps typed text).
     setText(d.toString(kDateFormat));

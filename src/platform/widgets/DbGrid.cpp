@@ -442,7 +442,9 @@ void DatasetDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, c
         const QVariant old = index.data(Qt::EditRole);
         const QDate d = de->value();
         if (!de->isNull() && !d.isValid()) {
-            guarded([&] { throw AppError(QStringLiteral("'%1' is not a valid date").arg(de->text().trimmed())); });
+            guarded([&] {
+                throw AppError(notADateText(de->text().trimmed(), ds ? fieldlabels::of(*ds, name) : QString()));
+            });
             return; // the cell keeps its stored date
         }
         if ((old.isNull() && !d.isValid()) || (!old.isNull() && old.toDate() == d))
