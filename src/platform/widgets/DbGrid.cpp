@@ -525,9 +525,20 @@ bool isMoneyColumn(const DbGrid* g, int mc)
     return ds && c >= 0 && ds->column(c).type == QMetaType::Double && ds->column(c).scale > 0;
 }
 
-// An amount is never shown cut ("-999..."): a money column widens to its widest
-// value among rows `first` to `last`. True when one widened.
-bool widenMoneyColumns(DbGrid* g, int first, int last)
+bool isDateColumn(const DbGrid* g, int mc)
+{
+    const Dataset* ds = g->dataset();
+    const int c = g->datasetModel()->datasetColumn(mc);
+    if (!ds || c < 0)
+        return false;
+    const int t = ds->column(c).type;
+    return t == QMetaType::QDate || t == QMetaType::QDateTime || t == QMetaType::QTime;
+}
+
+// Amounts and dates are never shown cut ("-999...", "12/13/20..."): such a
+// column widens to its widest value among rows `first` to `last`. Dates of one
+// form are alike in width, so the first hundred of them tell. True when one widened.
+bool widenWholeValueColumns(DbGrid* g, int first, int last)
 {
     Dataset* ds = g->dataset();
     DatasetModel* m = g->datasetModel();
@@ -535,9 +546,12 @@ bool widenMoneyColumns(DbGrid* g, int first, int last)
         return false;
     bool widened = false;
     for (int mc = 0; mc < m->columnCount(); ++mc) {
-        if (g->isColumnHidden(mc) || !isMoneyColumn(g, mc))
+        if (g->isColumnHidden(mc) || g->columnWidth(mc) <= 0)
             continue;
-        const int need = neededWidth(g, mc, first, last);
+        const bool date = isDateColumn(g, mc);
+        if (!date && !isMoneyColumn(g, mc))
+            continue;
+        const int need = neededWidth(g, mc, first, date ? qMin(last, first + 99) : last);
         if (need > g->columnWidth(mc)) {
             g->setColumnWidth(mc, need);
             widened = true;
@@ -582,14 +596,14 @@ DbGrid::DbGrid(QWidget* parent) : QTableView(parent)
             followDataset(ds->row());
     });
     connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) { emit rowDoubleClicked(i.row()); });
-    // New and changed rows may hold a wider amount.
+    // New and changed rows may hold a wider amount or date.
     connect(model_, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
-        if (widenMoneyColumns(this, first, last))
+        if (widenWholeValueColumns(this, first, last))
             fitStretchColumn();
     });
     connect(model_, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex& from, const QModelIndex& to) {
-                if (from.isValid() && to.isValid() && widenMoneyColumns(this, from.row(), to.row()))
+                if (from.isValid() && to.isValid() && widenWholeValueColumns(this, from.row(), to.row()))
                     fitStretchColumn();
             });
 }
@@ -673,15 +687,15 @@ void DbGrid::fitStretchColumn()
     const int least = qMin(own, titleWordWidth(this, sc));
     const int width = room >= least ? room : own;
     setColumnWidth(sc, width);
-    // Still too wide for amounts widened to show whole: the other columns of
-    // text give up what their title and values leave unused, the widest first,
-    // as much as the amounts took.
+    // Still too wide for amounts and dates widened to show whole: the other
+    // columns of text give up what their title and values leave unused, the
+    // widest first, as much as those took.
     int widened = 0;
     QList<int> givers;
     for (int mc = 0; mc < model_->columnCount(); ++mc) {
         if (mc == sc || isColumnHidden(mc))
             continue;
-        if (isMoneyColumn(this, mc)) {
+        if (isMoneyColumn(this, mc) || isDateColumn(this, mc)) {
             const QString n = model_->columnName(mc).toUpper();
             int design = widths_.value(n, 0);
             if (design <= 0)
@@ -767,7 +781,7 @@ void DbGrid::applyColumnSettings()
         if (width > 0)
             setColumnWidth(mc, width);
     }
-    widenMoneyColumns(this, 0, model_->rowCount() - 1);
+    widenWholeValueColumns(this, 0, model_->rowCount() - 1);
     fitStretchColumn();
     showOrderArrow();
 }
