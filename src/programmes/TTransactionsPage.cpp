@@ -189,8 +189,8 @@ TTransactionsPage::TTransactionsPage(QWidget* parent) : QWidget(parent)
     IB_Grid14 = propbars::grid(box, QStringLiteral("IB_Grid14"), qTransactions,
                                {{QStringLiteral("TRANSACTIONS_ID"), QStringLiteral("ID#"), 39, {}},
                                 {QStringLiteral("DATETIME_ENTERED"), QStringLiteral("Date/Time Entered"), 128, {}},
-                                // Wide enough for its caption, a word that cannot wrap.
-                                {QStringLiteral("ENTERED_BY"), QStringLiteral("ENTERED_BY"), 88, {}},
+                                // Titled as the transaction dialog labels it.
+                                {QStringLiteral("ENTERED_BY"), QStringLiteral("Entered by"), 59, {}},
                                 {QStringLiteral("T_TYPE_DESCR"), QStringLiteral("Transaction Type"), 134, {}},
                                 {QStringLiteral("DEBIT_OR_CREDIT"), QStringLiteral("DB/CR"), 40, {}},
                                 {QStringLiteral("C_TYPE_DESCR"), QStringLiteral("$ or Pts"), 59, {}},

@@ -265,6 +265,7 @@ private slots:
         DbGrid* grid = frm->IB_Grid1;
         const int col = grid->datasetModel()->modelColumn("TYPE_CODE");
         QVERIFY(col >= 0);
+        QCOMPARE(grid->model()->headerData(col, Qt::Horizontal).toString(), QString("Type Code"));
         frm->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(frm->window()));
         grid->setFocus();

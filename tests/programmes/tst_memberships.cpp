@@ -854,8 +854,9 @@ private slots:
         DbGrid* grid = page->IB_Grid14;
         QCOMPARE(grid->model()->rowCount(), 2);
         const QStringList money = {"Amount", "Pts Balance", "$ Balance"};
-        QStringList problems = screenfit::columnsOutOfView(grid, QStringList{"ID#", "Date/Time Entered"} + money);
-        problems << screenfit::cellsCut(grid, money);
+        QStringList problems =
+            screenfit::columnsOutOfView(grid, QStringList{"ID#", "Date/Time Entered", "Entered by"} + money);
+        problems << screenfit::cellsCut(grid, QStringList{"Date/Time Entered"} + money);
         const int amount = grid->datasetModel()->modelColumn("AMOUNT");
         QCOMPARE(grid->model()->index(0, amount).data().toString(), QString("-9999999999999.99"));
         QCOMPARE(page->edDollarsBalance->text(), QString("-9999999999998.99"));
