@@ -11,6 +11,7 @@
 #include "PropertyBars.h"
 #include "TLcComboBox.h"
 #include "TMembershipLookupEditor.h"
+#include "TitleStrip.h"
 #include "UiService.h"
 #include "ViolationKit.h"
 
@@ -57,8 +58,7 @@ const ComboColumn kCombos[] = {
 } // namespace
 
 TMemberSettingsDlg::TMemberSettingsDlg(QWidget* parent)
-    : QDialog(parent ? parent : mainWindowWidget(),
-              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
+    : QDialog(parent ? parent : mainWindowWidget(), Qt::Dialog)
 {
     setObjectName(QStringLiteral("MemberSettingsDlg"));
     setWindowTitle(QStringLiteral("Member Settings"));
@@ -148,6 +148,7 @@ TMemberSettingsDlg::TMemberSettingsDlg(QWidget* parent)
     LoadTrainers();
     LoadCompensationTypes();
     LoadMemberAgencies();
+    titlestrip::noTitleBarButtons(this);
     resize(640, 420);
     centreOnMainWindow(*this);
 }
