@@ -71,7 +71,8 @@ TAttendeeTitlesDlg::TAttendeeTitlesDlg(QWidget* parent)
 
     qTitles->open();
     grTitles->applyColumnSettings();
-    resize(320, 400);
+    // As wide as its bars need, so that it is centred as it shows.
+    resize(qMax(320, minimumSizeHint().width()), 400);
 }
 
 void TAttendeeTitlesDlg::Edit()
