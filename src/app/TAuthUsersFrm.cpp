@@ -59,6 +59,7 @@ DatasetDef TAuthUsersFrm::queryDef()
                                 "FROM DB_USERS U");
     def.keyColumns = {QStringLiteral("DB_USER_ID")};
     def.updateTable = QStringLiteral("DB_USERS");
+    def.recordName = QStringLiteral("user");
     def.generatorColumn = QStringLiteral("DB_USER_ID");
     def.generator = QStringLiteral("GEN_DB_USER_ID");
     def.live = true;

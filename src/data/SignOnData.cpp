@@ -73,7 +73,7 @@ std::optional<UserRow> lookupUser(Dataset& qUsers, const QString& typedName, con
     if (found && legacy && qUsers.connection()) {
         try {
             Dataset::execute(
-                *qUsers.connection(),
+                QStringLiteral("user"), *qUsers.connection(),
                 QStringLiteral("UPDATE DB_USERS SET DB_USER_PASSWORD = :PW WHERE DB_USER_ID = :ID"),
                 {{QStringLiteral("PW"), hashPassword(typedPassword)}, {QStringLiteral("ID"), found->userId}});
         } catch (const DbError&) {

@@ -8,6 +8,7 @@ LookupScreenConfig TActivityStatusFrm::screenConfig()
     def.orderBy = QStringLiteral("activity_status_name");
     def.keyColumns = {QStringLiteral("ACTIVITY_STATUS_ID")};
     def.updateTable = QStringLiteral("ACTIVITY_STATUS");
+    def.recordName = QStringLiteral("activity status");
     def.generatorColumn = QStringLiteral("activity_status_id");
     def.generator = QStringLiteral("gen_activity_status_id");
     def.columns << lookupColumn(QStringLiteral("ACTIVITY_STATUS_NAME"),

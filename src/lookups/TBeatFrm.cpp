@@ -18,6 +18,7 @@ LookupScreenConfig TBeatFrm::screenConfig()
     def.orderBy = QStringLiteral("BEAT_NAME");
     def.keyColumns = {QStringLiteral("BEAT_ID")};
     def.updateTable = QStringLiteral("BEAT");
+    def.recordName = QStringLiteral("beat");
     def.generatorColumn = QStringLiteral("BEAT_ID");
     def.generator = QStringLiteral("GEN_BEAT_ID");
     def.columns << lookupColumn(QStringLiteral("BEAT_NAME"),

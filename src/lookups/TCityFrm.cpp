@@ -8,6 +8,7 @@ LookupScreenConfig TCityFrm::screenConfig()
     def.orderBy = QStringLiteral("AREA_NAME");
     def.keyColumns = {QStringLiteral("AREA_ID")};
     def.updateTable = QStringLiteral("AREA");
+    def.recordName = QStringLiteral("area");
     def.generatorColumn = QStringLiteral("AREA_ID");
     def.generator = QStringLiteral("GEN_AREA_ID");
     def.columns << lookupColumn(QStringLiteral("AREA_NAME"),

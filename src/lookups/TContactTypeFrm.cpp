@@ -18,6 +18,7 @@ DatasetDef contactTypeQuery()
     def.orderBy = QStringLiteral("CONTACT_TYPE_NAME");
     def.keyColumns = {QStringLiteral("CONTACT_TYPE_ID")};
     def.updateTable = QStringLiteral("CONTACT_TYPE");
+    def.recordName = QStringLiteral("contact title");
     def.generatorColumn = QStringLiteral("CONTACT_TYPE_ID");
     def.generator = QStringLiteral("GEN_CONTACT_TYPE_ID");
     def.live = true;

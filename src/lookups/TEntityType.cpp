@@ -13,6 +13,7 @@ LookupScreenConfig TEntityType::screenConfig()
     def.orderBy = QStringLiteral("description");
     def.keyColumns = {QStringLiteral("E_TYPE_ID")};
     def.updateTable = QStringLiteral("E_TYPE");
+    def.recordName = QStringLiteral("title");
     def.generatorColumn = QStringLiteral("E_TYPE_ID");
     def.generator = QStringLiteral("GEN_E_TYPE_ID");
     def.columns << lookupColumn(QStringLiteral("DESCRIPTION"),

@@ -23,10 +23,16 @@ LookupScreenConfig TPropTypeFrm::screenConfig()
     def.orderBy = QStringLiteral("type_name");
     def.keyColumns = {QStringLiteral("TYPE_ID")};
     def.updateTable = QStringLiteral("PROP_TYPE");
+    def.recordName = QStringLiteral("property type");
     def.generatorColumn = QStringLiteral("TYPE_ID");
     def.generator = QStringLiteral("GEN_TYPE_ID");
     def.columns << lookupColumn(QStringLiteral("TYPE_NAME"),
                                 QStringLiteral("                    Property Type "), 200);
+    // A type code, where the table has one, titled as a person would call it.
+    ColumnDef code;
+    code.name = QStringLiteral("TYPE_CODE");
+    code.caption = QStringLiteral("Type Code");
+    def.columns << code;
     ColumnDef key;
     key.name = QStringLiteral("TYPE_ID");
     key.hidden = true;

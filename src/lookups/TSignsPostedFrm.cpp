@@ -7,6 +7,7 @@ LookupScreenConfig TSignsPostedFrm::screenConfig()
     def.select = QStringLiteral("select * from signs_posted");
     def.keyColumns = {QStringLiteral("SIGNS_POSTED_ID")};
     def.updateTable = QStringLiteral("SIGNS_POSTED");
+    def.recordName = QStringLiteral("signs posted status");
     def.generatorColumn = QStringLiteral("signs_posted_id");
     def.generator = QStringLiteral("gen_signs_posted_id");
     def.columns << lookupColumn(QStringLiteral("SIGNS_POSTED_NAME"),

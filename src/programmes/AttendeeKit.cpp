@@ -43,7 +43,7 @@ void insert(int classId, const AttendeeFields& a, int propertyId, int entityId)
     v.insert(QStringLiteral("CLASS"), classId);
     v.insert(QStringLiteral("PROP"), propertyId);
     v.insert(QStringLiteral("ENT"), entityId > 0 ? QVariant(entityId) : QVariant(QMetaType(QMetaType::Int)));
-    Dataset::execute(db(),
+    Dataset::execute(QStringLiteral("attendee"), db(),
                      QStringLiteral("INSERT INTO ATTENDEES(ATTENDEES_CLASS_ID, ATTENDEES_FIRST_NAME,\n"
                                     "ATTENDEES_LAST_NAME, ATTENDEES_PROP_ID, ATTENDEES_PROP_NAME, ATTENDEES_ADDRESS,\n"
                                     "ATTENDEES_CITY, ATTENDEES_STATE, ATTENDEES_ZIP, ATTENDEES_PHONE,\n"
@@ -57,7 +57,7 @@ void update(int attendeeId, const AttendeeFields& a)
 {
     QVariantMap v = values(a);
     v.insert(QStringLiteral("ID"), attendeeId);
-    Dataset::execute(db(),
+    Dataset::execute(QStringLiteral("attendee"), db(),
                      QStringLiteral("UPDATE ATTENDEES SET ATTENDEES_FIRST_NAME = :FIRST,\n"
                                     "ATTENDEES_LAST_NAME = :LAST,\nATTENDEES_PROP_NAME = :PNAME,\n"
                                     "ATTENDEES_ADDRESS = :ADDR,\nATTENDEES_CITY = :CITY,\nATTENDEES_STATE = :STATE,\n"
@@ -68,14 +68,14 @@ void update(int attendeeId, const AttendeeFields& a)
 
 void remove(int attendeeId)
 {
-    Dataset::execute(db(), QStringLiteral("DELETE FROM ATTENDEES WHERE ATTENDEES_ID = :ID"),
+    Dataset::execute(QStringLiteral("attendee"), db(), QStringLiteral("DELETE FROM ATTENDEES WHERE ATTENDEES_ID = :ID"),
                      {{QStringLiteral("ID"), attendeeId}});
 }
 
 void updatePhase1(int classId, const QList<int>& entityIds)
 {
     for (int entity : entityIds)
-        Dataset::execute(db(),
+        Dataset::execute(QStringLiteral("name"), db(),
                          QStringLiteral("UPDATE ENTITY E SET E.P1_DATE = (SELECT C.CLASSES_DATE FROM CLASSES C"
                                         " WHERE C.CLASSES_ID = :CLASS)\nWHERE E.ENTITY_ID = :ENT"),
                          {{QStringLiteral("CLASS"), classId}, {QStringLiteral("ENT"), entity}});

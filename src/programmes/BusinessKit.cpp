@@ -142,6 +142,7 @@ DatasetDef screeningContactsDef(const QString& name)
     def.orderBy = QStringLiteral("CONTACT_DATE");
     def.keyColumns = {QStringLiteral("WMB_BUS_SCR_CONT_ID")};
     def.updateTable = QStringLiteral("WMB_BUS_SCREENING_CONTACTS");
+    def.recordName = QStringLiteral("screening contact");
     def.live = true; // for the delete button only: the grid is read-only
     def.fetchAll = true;
     def.columns = {dateColumn(QStringLiteral("CONTACT_DATE")), flagColumn(QStringLiteral("SCR_CONT1_INTRSTED_CK")),

@@ -23,6 +23,7 @@ DatasetDef titlesDef()
     def.select = QStringLiteral("SELECT * FROM ATTENDEE_TITLES");
     def.keyColumns = {QStringLiteral("ATTENDEE_TITLE_ID")};
     def.updateTable = QStringLiteral("ATTENDEE_TITLES");
+    def.recordName = QStringLiteral("attendee title");
     def.generatorColumn = QStringLiteral("ATTENDEE_TITLE_ID");
     def.generator = QStringLiteral("GEN_ATTENDEE_TITLE_ID");
     def.live = true;
@@ -70,7 +71,8 @@ TAttendeeTitlesDlg::TAttendeeTitlesDlg(QWidget* parent)
 
     qTitles->open();
     grTitles->applyColumnSettings();
-    resize(320, 400);
+    // As wide as its bars need, so that it is centred as it shows.
+    resize(qMax(320, minimumSizeHint().width()), 400);
 }
 
 void TAttendeeTitlesDlg::Edit()

@@ -22,6 +22,7 @@ DatasetDef messagesDef()
     def.name = QStringLiteral("qAuthMessages");
     def.select = QStringLiteral("SELECT * FROM AUTH_MESSAGES");
     def.updateTable = QStringLiteral("AUTH_MESSAGES");
+    def.recordName = QStringLiteral("authorization message");
     // The table has no key: a row is found again by what it holds.
     def.keyColumns = {kLines[0], kLines[1], kLines[2]};
     def.live = true;

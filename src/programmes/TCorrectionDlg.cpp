@@ -1,6 +1,7 @@
 #include "TCorrectionDlg.h"
 
 #include "MdiHost.h"
+#include "TitleStrip.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,8 +10,7 @@
 #include <QVBoxLayout>
 
 TCorrectionDlg::TCorrectionDlg(QWidget* parent)
-    : QDialog(parent ? parent : mainWindowWidget(),
-              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
+    : QDialog(parent ? parent : mainWindowWidget(), Qt::Dialog)
 {
     setObjectName(QStringLiteral("CorrectionDlg"));
     setWindowTitle(QStringLiteral("Confirm correction"));
@@ -36,5 +36,6 @@ TCorrectionDlg::TCorrectionDlg(QWidget* parent)
     lay->addLayout(buttons);
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    titlestrip::noTitleBarButtons(this);
     resize(420, 110);
 }

@@ -11,6 +11,7 @@
 #include "PropertyBars.h"
 #include "TLcComboBox.h"
 #include "TMembershipLookupEditor.h"
+#include "TitleStrip.h"
 #include "UiService.h"
 #include "ViolationKit.h"
 
@@ -34,6 +35,7 @@ DatasetDef membershipDef()
     def.where = QStringLiteral("MEMBERSHIPS_ID = :MID");
     def.keyColumns = {kId};
     def.updateTable = QStringLiteral("MEMBERSHIPS");
+    def.recordName = QStringLiteral("membership");
     def.generatorColumn = kId;
     def.generator = QStringLiteral("GEN_MEMBERSHIP_GENERIC_ID");
     def.live = true;
@@ -56,8 +58,7 @@ const ComboColumn kCombos[] = {
 } // namespace
 
 TMemberSettingsDlg::TMemberSettingsDlg(QWidget* parent)
-    : QDialog(parent ? parent : mainWindowWidget(),
-              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
+    : QDialog(parent ? parent : mainWindowWidget(), Qt::Dialog)
 {
     setObjectName(QStringLiteral("MemberSettingsDlg"));
     setWindowTitle(QStringLiteral("Member Settings"));
@@ -147,6 +148,7 @@ TMemberSettingsDlg::TMemberSettingsDlg(QWidget* parent)
     LoadTrainers();
     LoadCompensationTypes();
     LoadMemberAgencies();
+    titlestrip::noTitleBarButtons(this);
     resize(640, 420);
     centreOnMainWindow(*this);
 }
@@ -234,7 +236,7 @@ void TMemberSettingsDlg::btnSaveClick()
         // without it, or the next opening would make a second one.
         const int property = qMembership->asInt(QStringLiteral("PROPERTY_ID"));
         const int membership = qMembership->asInt(kId);
-        Dataset::execute(*DM1->dbMain, QStringLiteral("UPDATE PROPERTY SET MEMBERSHIPS_ID = :M WHERE PROPERTY_ID = :P"),
+        Dataset::execute(QStringLiteral("membership"), *DM1->dbMain, QStringLiteral("UPDATE PROPERTY SET MEMBERSHIPS_ID = :M WHERE PROPERTY_ID = :P"),
                          {{QStringLiteral("M"), membership}, {QStringLiteral("P"), property}});
         newMembership_ = false;
         // The property screen's row shows it too; a change being typed there stays

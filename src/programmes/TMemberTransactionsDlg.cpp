@@ -34,6 +34,7 @@ DatasetDef transactionDef()
     def.where = QStringLiteral("TRANSACTIONS_ID = :TID");
     def.keyColumns = {QStringLiteral("TRANSACTIONS_ID")};
     def.updateTable = QStringLiteral("TRANSACTIONS");
+    def.recordName = QStringLiteral("transaction");
     def.generatorColumn = QStringLiteral("TRANSACTIONS_ID");
     def.generator = QStringLiteral("GEN_TRANSACTIONS_ID");
     def.live = true;

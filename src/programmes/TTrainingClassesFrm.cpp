@@ -74,6 +74,7 @@ DatasetDef attendeesDef(bool all)
     def.orderBy = QStringLiteral("A.ATTENDEES_LAST_NAME, A.ATTENDEES_FIRST_NAME");
     def.keyColumns = {kId};
     def.updateTable = QStringLiteral("ATTENDEES");
+    def.recordName = QStringLiteral("attendee");
     def.generatorColumn = kId;
     def.generator = QStringLiteral("GEN_ATTENDEES_ID");
     def.live = all; // the first page's list changes through the dialogs only

@@ -67,6 +67,7 @@ DatasetDef transactionsDef()
     def.orderBy = QStringLiteral("T.TRANSACTIONS_ID");
     def.keyColumns = {QStringLiteral("TRANSACTIONS_ID")};
     def.updateTable = QStringLiteral("TRANSACTIONS");
+    def.recordName = QStringLiteral("transaction");
     def.live = true; // for the delete button only: the grid is read-only
     def.waitForLocks = true; // a delete takes the member's turn, as posts do
     def.fetchAll = true;
@@ -188,8 +189,8 @@ TTransactionsPage::TTransactionsPage(QWidget* parent) : QWidget(parent)
     IB_Grid14 = propbars::grid(box, QStringLiteral("IB_Grid14"), qTransactions,
                                {{QStringLiteral("TRANSACTIONS_ID"), QStringLiteral("ID#"), 39, {}},
                                 {QStringLiteral("DATETIME_ENTERED"), QStringLiteral("Date/Time Entered"), 128, {}},
-                                // Wide enough for its caption, a word that cannot wrap.
-                                {QStringLiteral("ENTERED_BY"), QStringLiteral("ENTERED_BY"), 88, {}},
+                                // Titled as the transaction dialog labels it.
+                                {QStringLiteral("ENTERED_BY"), QStringLiteral("Entered by"), 59, {}},
                                 {QStringLiteral("T_TYPE_DESCR"), QStringLiteral("Transaction Type"), 134, {}},
                                 {QStringLiteral("DEBIT_OR_CREDIT"), QStringLiteral("DB/CR"), 40, {}},
                                 {QStringLiteral("C_TYPE_DESCR"), QStringLiteral("$ or Pts"), 59, {}},
@@ -298,7 +299,7 @@ void TTransactionsPage::btnPerformCorrectionClick()
     // The reversal takes the member's turn: it may wait for another user's post.
     int result = 0;
     memberkit::changeLedger([&] {
-        result = Dataset::scalar(*DM1->dbMain, QStringLiteral("EXECUTE PROCEDURE PERFORM_CORRECTION(:ID, :C)"),
+        result = Dataset::scalar(QStringLiteral("transaction"), *DM1->dbMain, QStringLiteral("EXECUTE PROCEDURE PERFORM_CORRECTION(:ID, :C)"),
                                  {{QStringLiteral("ID"), id}, {QStringLiteral("C"), comment}}, true)
                      .toInt();
     });

@@ -41,6 +41,7 @@ DatasetDef violationDef()
     def.where = QStringLiteral("VIOLATION_ID = :VID");
     def.keyColumns = {kId};
     def.updateTable = QStringLiteral("VIOLATIONS");
+    def.recordName = QStringLiteral("violation");
     def.live = true;
     def.fetchAll = true;
     def.columns = {violations::flagColumn(QStringLiteral("EVICTABLE"))};
@@ -57,6 +58,7 @@ DatasetDef violatorsDef()
     def.orderBy = QStringLiteral("V.VIOLATOR_ID");
     def.keyColumns = {QStringLiteral("VIOLATOR_ID")};
     def.updateTable = QStringLiteral("VIOLATORS");
+    def.recordName = QStringLiteral("violator");
     def.live = true;
     def.fetchAll = true;
     def.columns = {violations::flagColumn(QStringLiteral("VIOLATOR_LIVINGTHERENOW")),
@@ -74,6 +76,7 @@ DatasetDef notesDef()
     def.orderBy = QStringLiteral("NOTES_ID");
     def.keyColumns = {QStringLiteral("NOTES_ID")};
     def.updateTable = QStringLiteral("GEN_NOTES");
+    def.recordName = QStringLiteral("note");
     def.live = true;
     def.fetchAll = true;
     def.columns = {pagekit::noteDoneColumn(), violations::dateColumn(QStringLiteral("ENTERED_DATE")),
@@ -93,6 +96,7 @@ DatasetDef documentsDef()
     def.orderBy = QStringLiteral("CPTED_DOCUMENT_PATHS_ID");
     def.keyColumns = {QStringLiteral("CPTED_DOCUMENT_PATHS_ID")};
     def.updateTable = QStringLiteral("CPTED_DOCUMENT_PATHS");
+    def.recordName = QStringLiteral("document");
     def.live = true;
     def.fetchAll = true;
     def.deletePrompt = {QStringLiteral("Delete this Document Path?")};

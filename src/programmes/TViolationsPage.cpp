@@ -34,6 +34,7 @@ DatasetDef violationsDef()
     def.orderBy = QStringLiteral("V.VIOLATION_DATE DESC");
     def.keyColumns = {QStringLiteral("VIOLATION_ID")};
     def.updateTable = QStringLiteral("VIOLATIONS");
+    def.recordName = QStringLiteral("violation");
     def.live = true; // for the delete button only: the grid is read-only
     def.fetchAll = true;
     def.columns = {violations::flagColumn(QStringLiteral("EVICTABLE")),

@@ -93,7 +93,7 @@ void ClearAllItems(Dataset& items, int inspectionId)
     Connection* c = items.connection();
     if (!c)
         return;
-    Dataset::execute(*c, QStringLiteral("DELETE FROM CPTED_ITEMS WHERE INSPECTION_ID = :CIID"),
+    Dataset::execute(QStringLiteral("CPTED item"), *c, QStringLiteral("DELETE FROM CPTED_ITEMS WHERE INSPECTION_ID = :CIID"),
                      {{QStringLiteral("CIID"), inspectionId}});
     items.refresh();
 }

@@ -154,7 +154,7 @@ void TLocEntityDlg::BitBtn2Click()
     if (!qLocEntity->isOpen() || qLocEntity->isEmpty() || qLocEntity->row() < 0)
         return;
     try {
-        Dataset::execute(*DM1->dbMain,
+        Dataset::execute(QStringLiteral("name"), *DM1->dbMain,
                          QStringLiteral("INSERT INTO E_LINK(PROPERTY_ID, ENTITY_ID, E_TYPE_ID)"
                                         " VALUES(:P, :E, :T)"),
                          {{QStringLiteral("P"), LinkPropertyID},

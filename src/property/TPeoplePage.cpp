@@ -100,7 +100,7 @@ void refreshOnEntity(Dataset* ds, const QVariant& entityId)
 
 void setPrimaryPhoneOf(const QVariant& entityId, const QVariant& phoneId)
 {
-    Dataset::execute(*DM1->dbMain,
+    Dataset::execute(QStringLiteral("name"), *DM1->dbMain,
                      QStringLiteral("UPDATE ENTITY SET PRIMARY_PHONE_ID = :PHONE WHERE ENTITY_ID = :ENTITY"),
                      {{QStringLiteral("PHONE"), phoneId}, {QStringLiteral("ENTITY"), entityId}});
 }
@@ -402,7 +402,7 @@ void TPeoplePage::setPrimaryPersonClick()
     persons_->checkBrowseMode();
     Dataset* prop = DM1->qProperty;
     // The column comes from the page's own table, never from input.
-    Dataset::execute(*DM1->dbMain,
+    Dataset::execute(QStringLiteral("property"), *DM1->dbMain,
                      QStringLiteral("UPDATE PROPERTY SET %1 = :ENTITY WHERE PROPERTY_ID = :PROP").arg(s(cfg_.primaryColumn)),
                      {{QStringLiteral("ENTITY"), persons_->value(QStringLiteral("ENTITY_ID"))},
                       {QStringLiteral("PROP"), prop->value(QStringLiteral("PROPERTY_ID"))}});
@@ -574,7 +574,7 @@ void TPeoplePage::titleChanged()
     persons_->setValue(QStringLiteral("E_TYPE_ID"), current);
     if (persons_->isEditing())
         persons_->post();
-    Dataset::execute(*DM1->dbMain,
+    Dataset::execute(QStringLiteral("name"), *DM1->dbMain,
                      QStringLiteral("UPDATE E_LINK SET E_TYPE_ID = :NEW WHERE ENTITY_ID = :ENTITY"
                                     " AND PROPERTY_ID = :PROP AND E_TYPE_ID = :OLD"),
                      {{QStringLiteral("NEW"), chosen},

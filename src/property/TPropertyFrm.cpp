@@ -484,7 +484,7 @@ void TPropertyFrm::btnSetPrimaryPropAddrClick()
     // A new or changed address is saved first, so the pointer names a stored row.
     addr->checkBrowseMode();
     Dataset::execute(
-        *d.dbMain,
+        QStringLiteral("property"), *d.dbMain,
         QStringLiteral("UPDATE PROPERTY SET PRIMARY_PROP_ADDRESS_ID = :ADDR WHERE PROPERTY_ID = :PROP"),
         {{QStringLiteral("ADDR"), addr->value(QStringLiteral("PROP_ADDRESS_ID"))},
          {QStringLiteral("PROP"), d.qProperty->value(QStringLiteral("PROPERTY_ID"))}});
@@ -500,7 +500,7 @@ void TPropertyFrm::btnSetPrimaryPropPhoneClick()
         return;
     phone->checkBrowseMode();
     Dataset::execute(
-        *d.dbMain,
+        QStringLiteral("address"), *d.dbMain,
         QStringLiteral("UPDATE PROP_ADDRESS SET PRIMARY_PHONE_ID = :PHONE WHERE PROP_ADDRESS_ID = :ADDR"),
         {{QStringLiteral("PHONE"), phone->value(QStringLiteral("PHONE_ID"))},
          {QStringLiteral("ADDR"), d.qPropAddr->value(QStringLiteral("PROP_ADDRESS_ID"))}});

@@ -154,7 +154,7 @@ private slots:
     }
 
     // Over a 1020 x 750 main window on a 1024 x 768 screen the list lies
-    // wholly on the screen.
+    // wholly on the screen, its dates shown whole.
     void fitsTheScreen()
     {
         RecordingUi ui;
@@ -163,8 +163,9 @@ private slots:
         TNewListOfNotesFrm* s = TNewListOfNotesFrm::ShowList();
         fixture->window->setGeometry(before);
         QVERIFY(s);
-        const QStringList past = screenfit::windowOutsideScreen(s);
-        QVERIFY2(past.isEmpty(), qPrintable(past.join('\n')));
+        QStringList problems = screenfit::windowOutsideScreen(s);
+        problems << screenfit::cellsCut(s->grid(), {"Entered on", "Follow-up by"});
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
     }
 
     void selections_data()

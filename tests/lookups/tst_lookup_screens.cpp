@@ -253,8 +253,9 @@ private slots:
         QVERIFY(areas.findRow("AREA_NAME", "ZZ West") >= 0);
     }
 
-    // What the server really reports for a type still in use, and the screen's answer to it.
-    // The type code shows in upper case as it is typed into the grid.
+    // The type code shows in upper case as it is typed into the grid; its ten
+    // characters are counted as stored, and a key past them is refused, never
+    // put in place of the last one.
     void typeCodeUpperCaseWhileTyped()
     {
         Screens s;
@@ -264,15 +265,27 @@ private slots:
         DbGrid* grid = frm->IB_Grid1;
         const int col = grid->datasetModel()->modelColumn("TYPE_CODE");
         QVERIFY(col >= 0);
+        QCOMPARE(grid->model()->headerData(col, Qt::Horizontal).toString(), QString("Type Code"));
+        frm->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frm->window()));
         grid->setFocus();
-        grid->setCurrentIndex(grid->model()->index(0, col));
+        const int row = frm->IB_Query1->findRow("TYPE_ID", 921);
+        grid->setCurrentIndex(grid->model()->index(row, col));
         QTest::keyClick(grid, Qt::Key_F2);
         auto* editor = grid->findChild<QLineEdit*>();
         QVERIFY(editor);
         editor->selectAll();
         QTest::keyClicks(editor, "ab");
         QCOMPARE(editor->text(), QString("AB"));
+        QTest::keyClicks(editor, QString(40, 'A') + "b");
+        QCOMPARE(editor->text(), QString("ABAAAAAAAA"));
+        QTest::mouseClick(frm->IB_UpdateBar1->button(DbUpdateBar::Post), Qt::LeftButton);
+        QVERIFY2(s.dbErrors().isEmpty(), qPrintable(s.dbErrors().join('\n')));
+        QVERIFY(s.ui.prompts.isEmpty());
+        QCOMPARE(s.f->scalar("SELECT TYPE_CODE FROM PROP_TYPE WHERE TYPE_ID = 921").toString(), QString("ABAAAAAAAA"));
     }
+
+    // What the server really reports for a type still in use, and the screen's answer to it.
 
     void propertyTypeInUseIsNotDeleted()
     {

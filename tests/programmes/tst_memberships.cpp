@@ -184,6 +184,9 @@ private slots:
             if (leave == Save && opened == -2)
                 screenshot(&s, "member_settings");
             QCOMPARE(s.windowTitle(), QString("Member Settings"));
+            // No title-bar buttons: no frame of the window manager's, a title strip of its own.
+            QVERIFY(s.windowFlags() & Qt::FramelessWindowHint);
+            QCOMPARE(child<QLabel>(&s, "lblTitleStrip")->text(), QString("Member Settings"));
             QVERIFY(!child<QPushButton>(&s, "btnEditCompensationTypes")->isVisible());
             opened = s.qMembership->state() == Dataset::Insert ? -1 : s.qMembership->asInt("MEMBERSHIPS_ID");
             choose(s.cbMemberAgenciesNames, "North PD");
@@ -709,6 +712,8 @@ private slots:
         d.correction = [&](TCorrectionDlg& c) {
             ++corrections;
             QCOMPARE(c.windowTitle(), QString("Confirm correction"));
+            QVERIFY(c.windowFlags() & Qt::FramelessWindowHint);
+            QCOMPARE(child<QLabel>(&c, "lblTitleStrip")->text(), QString("Confirm correction"));
         };
         // No row: no dialog, nothing runs.
         QTest::mouseClick(page->btnPerformCorrection, Qt::LeftButton);
@@ -854,8 +859,9 @@ private slots:
         DbGrid* grid = page->IB_Grid14;
         QCOMPARE(grid->model()->rowCount(), 2);
         const QStringList money = {"Amount", "Pts Balance", "$ Balance"};
-        QStringList problems = screenfit::columnsOutOfView(grid, QStringList{"ID#", "Date/Time Entered"} + money);
-        problems << screenfit::cellsCut(grid, money);
+        QStringList problems =
+            screenfit::columnsOutOfView(grid, QStringList{"ID#", "Date/Time Entered", "Entered by"} + money);
+        problems << screenfit::cellsCut(grid, QStringList{"Date/Time Entered"} + money);
         const int amount = grid->datasetModel()->modelColumn("AMOUNT");
         QCOMPARE(grid->model()->index(0, amount).data().toString(), QString("-9999999999999.99"));
         QCOMPARE(page->edDollarsBalance->text(), QString("-9999999999998.99"));

@@ -447,7 +447,7 @@ private slots:
         QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
     }
 
-    // The title editor adds a title that the filter then offers; the pages and
+    // The title editor (its bars' captions whole) adds a title that the filter then offers; the pages and
     // the grid of all trainees follow the classes.
     void titlesAndPages()
     {
@@ -462,6 +462,9 @@ private slots:
             dlg.show();
             QCOMPARE(dlg.windowTitle(), QString("Attendee Titles"));
             QCOMPARE(dlg.qTitles->recordCount(), 1);
+            // Its bars show every caption whole.
+            const QStringList crowded = screenfit::buttonsCrowded(&dlg);
+            QVERIFY2(crowded.isEmpty(), qPrintable(crowded.join('\n')));
             dlg.activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(&dlg));
             click(dlg.findChild<DbUpdateBar*>("ubTitles")->button(DbUpdateBar::Insert));

@@ -347,8 +347,9 @@ private slots:
             click(barButton(s.ubNewSimpleCptedCatg, DbUpdateBar::Post));
             QCOMPARE(enabled(s, listControls + itemControls), listControls + itemControls);
 
-            // Items: the required flag as typed, upper-cased, anything else "Y";
-            // an emptied order becomes 1.
+            // Items: the required flag as typed, upper-cased, anything else "Y"
+            // (a second key in its one character is refused); an emptied order
+            // becomes 1.
             struct Case {
                 const char* item;
                 const char* mandatory; // null: left as the new row has it
@@ -358,7 +359,7 @@ private slots:
             };
             const Case cases[] = {
                 {"Deadbolts", nullptr, nullptr, "Y", 1},
-                {"Hinges", "n", "7", "N", 7},
+                {"Hinges", "ny", "7", "N", 7},
                 {"Peepholes", "x", "", "Y", 1},
             };
             for (const Case& c : cases) {

@@ -255,8 +255,8 @@ private slots:
         QCOMPARE(f.count("SELECT COUNT(*) FROM E_LINK WHERE PROPERTY_ID = :P AND E_TYPE_ID = 3", {{"P", f.prop}}), 2);
     }
 
-    // Any other refusal of the link goes to the standard error box; an empty
-    // grid adds nothing.
+    // Any other refusal of the link goes to the standard error box, in the
+    // program's words; an empty grid adds nothing.
     void copyPersonOtherError()
     {
         RecordingUi ui;
@@ -278,7 +278,8 @@ private slots:
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
         QVERIFY(ui.prompts.isEmpty());
         QCOMPARE(ui.errors.size(), 1);
-        QVERIFY(ui.errors.first().contains("FK_E_LINK_PROPERTY", Qt::CaseInsensitive));
+        QCOMPARE(ui.errors.first(), QString("The name could not be saved because a record it belongs to or refers to "
+                                            "is not saved yet or no longer exists."));
     }
 
     // The locator's type-ahead: letters in any case, Backspace, no match.

@@ -348,8 +348,7 @@ private slots:
         QTest::keyClicks(w<QLineEdit>("edApn"), "123-45");
         post("ubProperty");
         QCOMPARE(ui.errors.size(), 1);
-        QVERIFY2(ui.errors[0].contains("This is a duplicate APN and Duplicates are not allowed"),
-                 qPrintable(ui.errors[0]));
+        QCOMPARE(ui.errors[0], QString("This is a duplicate APN and Duplicates are not allowed."));
         QCOMPARE(f.q("qProperty").state(), Dataset::Insert);
         QCOMPARE(f.count("SELECT COUNT(*) FROM PROPERTY"), 1);
     }
@@ -373,9 +372,17 @@ private slots:
         QVERIFY2(ui.errors[0].startsWith("Field 'Member Name' must have a value"), qPrintable(ui.errors[0]));
         QCOMPARE(f.q("qProperty").state(), Dataset::Edit);
 
-        // 60 characters pasted into the 50 of the name.
-        QGuiApplication::clipboard()->setText(QString(30, 'x') + QString(30, 'y'));
+        // 50 characters pasted fill the name exactly: nothing is cut, nothing told.
         PropertyFrm->edPropName->setFocus();
+        QGuiApplication::clipboard()->setText(QString(50, 'z'));
+        QTest::keyClick(PropertyFrm->edPropName, Qt::Key_V, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        QCOMPARE(PropertyFrm->edPropName->text(), QString(50, 'z'));
+        QCOMPARE(ui.promptTexts(), QStringList());
+
+        // 60 characters pasted over it: cut to the 50 of the name.
+        QGuiApplication::clipboard()->setText(QString(30, 'x') + QString(30, 'y'));
+        QTest::keyClick(PropertyFrm->edPropName, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(PropertyFrm->edPropName, Qt::Key_V, Qt::ControlModifier);
         QCoreApplication::processEvents();
         const QString kept = QString(30, 'x') + QString(20, 'y');
@@ -581,7 +588,7 @@ private slots:
             typeDate(box, c);
             QCOMPARE(ui.errors.size(), c.refused ? 1 : 0);
             if (c.refused) {
-                QVERIFY2(ui.errors[0].contains(c.keys), qPrintable(ui.errors[0]));
+                QCOMPARE(ui.errors[0], QString("'%1' is not a valid date for 'Date Name Changed'").arg(c.keys));
                 QCOMPARE(box->text(), c.keys);
                 QCOMPARE(QApplication::focusWidget(), box);
                 // Saving does not store it either: one more message, nothing changed.

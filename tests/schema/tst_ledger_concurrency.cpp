@@ -207,7 +207,7 @@ private slots:
                              {{"ID", again}, {"P", p}, {"T", t}});
             QFAIL("a second reversal row was stored");
         } catch (const DbError& e) {
-            QVERIFY2(e.message().contains(QStringLiteral("TRANSACTIONS_REVERSED_ONCE_IDX")), qPrintable(e.message()));
+            QVERIFY2(e.serverText().contains(QStringLiteral("TRANSACTIONS_REVERSED_ONCE_IDX")), qPrintable(e.serverText()));
         }
     }
 

@@ -53,8 +53,9 @@ inline void typeIntoCell(DbGrid* g, const QString& column, const QString& keys, 
 }
 
 // A choice from a combo's list as a person makes it: a click opens the list,
-// a click on the entry chooses it, which activates the combo once.
-inline void pickFromList(QComboBox* c, const QString& text)
+// a click on the entry chooses it, which activates the combo once. A choice the
+// screen refuses (and puts back) is not checked for.
+inline void pickFromList(QComboBox* c, const QString& text, bool staysChosen = true)
 {
     const int index = c->findText(text);
     if (index < 0) {
@@ -74,7 +75,7 @@ inline void pickFromList(QComboBox* c, const QString& text)
     const QPoint at = list->visualRect(item).center();
     QTest::mouseMove(list->viewport(), at);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
-    if (c->currentIndex() != index)
+    if (staysChosen && c->currentIndex() != index)
         wmtest::fail(QStringLiteral("\"%1\" not chosen in %2").arg(text, c->objectName()));
 }
 

@@ -288,7 +288,8 @@ private slots:
     }
 
     // Numbers that are no numbers are refused in every number column, the row
-    // keeps its value; an invalid date set by code stores as none.
+    // keeps its value; an invalid date set by code stores as none. A typed date
+    // that is no date is refused too, the field named.
     void badNumbers_data()
     {
         QTest::addColumn<QString>("column");
@@ -297,6 +298,7 @@ private slots:
             for (const char* t : {"nan", "NaN", "inf", "-inf", "1e999", "abc", "1.2.3"})
                 QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(c), QLatin1String(t))))
                     << QString::fromLatin1(c) << QString::fromLatin1(t);
+        QTest::newRow("WHEN_D 31/02/2024") << "WHEN_D" << "31/02/2024";
     }
     void badNumbers()
     {
@@ -323,6 +325,10 @@ private slots:
         s.type(typed);
         QCOMPARE(ui.errors.size(), 1);
         QCOMPARE(ds.value(column), before);
+        if (column == QLatin1String("WHEN_D")) {
+            QCOMPARE(ui.errors[0], QString("'31/02/2024' is not a valid date for 'WHEN_D'"));
+            return;
+        }
         // Set by code, as text or as a number.
         QVERIFY_THROWS_EXCEPTION(AppError, ds.setValue(column, typed));
         const double x = typed.toDouble();

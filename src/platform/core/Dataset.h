@@ -170,7 +170,16 @@ public:
     // references must stay) go through Connection::executeImmediate instead.
     // A row another user holds is told at once; with `waitForLocks` the statement
     // waits for it a few seconds (wait cursor) first, as the member ledger's do.
+    // A refused write is told in the program's words naming `record` (what a
+    // person calls what the statement writes: "property", "attendee"); the
+    // server's text stays in DbError::serverText() for code that tells errors apart.
+    static int execute(const QString& record, Connection& c, const QString& sql, const QVariantMap& params = {},
+                       bool waitForLocks = false);
     static int execute(Connection& c, const QString& sql, const QVariantMap& params = {}, bool waitForLocks = false);
+    // The first column of the first row. A statement that writes (a procedure
+    // that changes rows) is refused as execute's are; a failing read keeps its text.
+    static QVariant scalar(const QString& record, Connection& c, const QString& sql, const QVariantMap& params = {},
+                           bool waitForLocks = false);
     static QVariant scalar(Connection& c, const QString& sql, const QVariantMap& params = {},
                            bool waitForLocks = false);
     // The next value of a generator ("SELECT GEN_ID(<gen>, 1) FROM RDB$DATABASE").
@@ -477,6 +486,7 @@ private:
     // Any server error of a write, in the program's words naming the record (the
     // server's own text never reaches a person).
     DbError writeErrorInUserWords(const DbError& e) const;
+    static DbError refusalInUserWords(const DbError& e, const QString& record, bool deleting, bool typingKept);
     QString buildSelect(QVariantList* values) const;
     QString columnSqlExpr(int column) const;
     QString updateTable() const;

@@ -47,12 +47,18 @@ QString Dataset::recordName() const
 
 DbError Dataset::writeErrorInUserWords(const DbError& e) const
 {
-    const QString rec = recordName();
-    const QString t = e.message();
+    return refusalInUserWords(e, recordName(), deleting_, !deleting_);
+}
+
+DbError Dataset::refusalInUserWords(const DbError& e, const QString& record, bool deleting, bool typingKept)
+{
+    const QString rec = record.isEmpty() ? QStringLiteral("record") : record;
+    // The server's own text (a message already in the program's words keeps it beside).
+    const QString t = e.serverText();
     const long code = e.gdsCode();
-    const bool del = deleting_;
-    const QString kept = del ? QString() : QStringLiteral(" What you typed is kept on screen.");
-    auto words = [&](const QString& text) { return DbError(text, e.sqlCode(), e.gdsCode(), e.kind(), e.serverText()); };
+    const bool del = deleting;
+    const QString kept = typingKept ? QStringLiteral(" What you typed is kept on screen.") : QString();
+    auto words = [&](const QString& text) { return DbError(text, e.sqlCode(), e.gdsCode(), e.kind(), t); };
 
     if (e.kind() == DbError::Conflict)
         return conflictInUserWords(e);

@@ -225,13 +225,37 @@ DbError Dataset::conflictInUserWords(const DbError& e)
                    e.sqlCode(), e.gdsCode(), e.kind(), e.serverText());
 }
 
+namespace {
+
+// The statement's first word, upper-cased ("DELETE", "SELECT", "EXECUTE").
+QString firstWord(const QString& sql)
+{
+    static const QRegularExpression word(QStringLiteral("^\\s*(\\w+)"));
+    return word.match(sql).captured(1).toUpper();
+}
+
+bool writes(const QString& sql)
+{
+    static const QStringList words = {QStringLiteral("INSERT"), QStringLiteral("UPDATE"), QStringLiteral("DELETE"),
+                                      QStringLiteral("MERGE"), QStringLiteral("EXECUTE")};
+    return words.contains(firstWord(sql));
+}
+
+} // namespace
+
 int Dataset::execute(Connection& c, const QString& sql, const QVariantMap& params, bool waitForLocks)
+{
+    return execute(QString(), c, sql, params, waitForLocks);
+}
+
+int Dataset::execute(const QString& record, Connection& c, const QString& sql, const QVariantMap& params,
+                     bool waitForLocks)
 {
     const dstx::LockWaitCursor cursor(waitForLocks);
     try {
         return withReconnect(&c, [&] { return executeOnce(c, sql, params, waitForLocks); });
     } catch (const DbError& e) {
-        throw conflictInUserWords(e);
+        throw refusalInUserWords(e, record, firstWord(sql) == QLatin1String("DELETE"), false);
     }
 }
 
@@ -257,10 +281,20 @@ int Dataset::executeOnce(Connection& c, const QString& sql, const QVariantMap& p
 
 QVariant Dataset::scalar(Connection& c, const QString& sql, const QVariantMap& params, bool waitForLocks)
 {
+    return scalar(QString(), c, sql, params, waitForLocks);
+}
+
+QVariant Dataset::scalar(const QString& record, Connection& c, const QString& sql, const QVariantMap& params,
+                         bool waitForLocks)
+{
     const dstx::LockWaitCursor cursor(waitForLocks);
     try {
         return withReconnect(&c, [&] { return scalarOnce(c, sql, params, waitForLocks); });
     } catch (const DbError& e) {
+        // A write (a procedure that changes rows) is refused in the program's
+        // words as execute's are; a failing read keeps its own.
+        if (writes(sql))
+            throw refusalInUserWords(e, record, firstWord(sql) == QLatin1String("DELETE"), false);
         throw conflictInUserWords(e);
     }
 }

@@ -9,6 +9,19 @@
 
 // ======================= base =======================
 
+namespace {
+
+// A bar's button is never narrower than its caption: a narrow window grows to
+// hold the bar rather than squeezing its captions into one another.
+class BarButton : public QToolButton {
+public:
+    using QToolButton::QToolButton;
+    QSize sizeHint() const override { return QToolButton::sizeHint().expandedTo(QSize(25, 25)); }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+};
+
+} // namespace
+
 DbBarBase::DbBarBase(QWidget* parent) : QWidget(parent)
 {
     auto* lay = new QHBoxLayout(this);
@@ -36,12 +49,11 @@ void DbBarBase::setDataset(Dataset* ds)
 QToolButton* DbBarBase::addButton(const QString& objectName, const QString& text, const QString& tip,
                                   std::function<void(Dataset&)> action)
 {
-    auto* b = new QToolButton(this);
+    auto* b = new BarButton(this);
     b->setObjectName(objectName);
     b->setText(text);
     b->setToolTip(tip);
     b->setAutoRaise(true);
-    b->setMinimumSize(25, 25);
     layout()->addWidget(b);
     connect(b, &QToolButton::clicked, this, [this, action] {
         if (!ds_)

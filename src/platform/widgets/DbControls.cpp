@@ -276,10 +276,12 @@ int columnLength(const DataLink* link)
     return c.type == QMetaType::QString && !c.textBlob && c.size > 0 ? c.size : 0;
 }
 
-void capToColumn(QLineEdit* edit, const DataLink* link)
+void capToColumn(QLineEdit* edit, const DataLink* link, textcap::Shape shape)
 {
-    textcap::watch(edit, [link] { return columnLength(link); },
-                   [link] { return link->dataset() ? fieldlabels::of(*link->dataset(), link->column()) : QString(); });
+    textcap::watch(
+        edit, [link] { return columnLength(link); },
+        [link] { return link->dataset() ? fieldlabels::of(*link->dataset(), link->column()) : QString(); },
+        std::move(shape));
 }
 
 void capToColumn(QPlainTextEdit* memo, const DataLink* link)
@@ -289,6 +291,13 @@ void capToColumn(QPlainTextEdit* memo, const DataLink* link)
 }
 
 } // namespace
+
+QString notADateText(const QString& typed, const QString& label)
+{
+    if (label.isEmpty())
+        return QStringLiteral("'%1' is not a valid date").arg(typed);
+    return QStringLiteral("'%1' is not a valid date for '%2'").arg(typed, label);
+}
 
 QString UpperAsDatabase(const QString& text)
 {
@@ -304,16 +313,11 @@ QString UpperAsDatabase(const QString& text)
 DbLineEdit::DbLineEdit(QWidget* parent) : QLineEdit(parent)
 {
     link_ = new DataLink(this, [this] { load(); }, [this] { flush(); });
-    capToColumn(this, link_);
+    // Upper case as typed, so that the length counted is that of what is stored.
+    capToColumn(this, link_, [this](const QString& t) { return upper_ ? UpperAsDatabase(t) : t; });
     connect(this, &QLineEdit::textEdited, this, [this] {
         if (link_->loading())
             return;
-        const QString t = text();
-        if (upper_ && t != UpperAsDatabase(t)) {
-            const int pos = cursorPosition();
-            setText(UpperAsDatabase(t));
-            setCursorPosition(pos);
-        }
         link_->setPending(true);
         if (!link_->startEdit()) {
             link_->setPending(false);
@@ -525,7 +529,8 @@ void DbDateEdit::flush()
     }
     const QDate d = parse(t);
     if (!d.isValid())
-        throw AppError(QStringLiteral("'%1' is not a valid date").arg(t));
+        throw AppError(notADateText(
+            t, link_->dataset() ? fieldlabels::of(*link_->dataset(), link_->column()) : QString()));
     link_->writeOrThrow(d);
     // The stored date in its usual form (the value's reload keeps typed text).
     setText(d.toString(kDateFormat));

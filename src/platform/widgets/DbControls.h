@@ -84,6 +84,10 @@ private:
 // "ß" (never "SS"), so that the length is kept and searches agree with it.
 QString UpperAsDatabase(const QString& text);
 
+// What a person is told for typed text that is no date, the field named as the
+// screen labels it (as amounts and whole numbers are).
+QString notADateText(const QString& typed, const QString& label);
+
 class DbLineEdit : public QLineEdit {
     Q_OBJECT
 public:

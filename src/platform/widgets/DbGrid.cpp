@@ -366,8 +366,14 @@ QWidget* DatasetDelegate::makeEditor(QWidget* parent, const QStyleOptionViewItem
         ds->column(c).type == QMetaType::QString && !ds->column(c).textBlob && ds->column(c).size > 0
             ? ds->column(c).size
             : 0;
-    textcap::watch(le, [length] { return length; },
-                   [ds = QPointer<Dataset>(ds), name] { return ds ? fieldlabels::of(*ds, name) : QString(); });
+    // An upper-case column gets its text in upper case as typed, and the length
+    // counted is that of what it will store.
+    textcap::Shape shape;
+    if (upper_.contains(name.toUpper()))
+        shape = UpperAsDatabase;
+    textcap::watch(
+        le, [length] { return length; },
+        [ds = QPointer<Dataset>(ds), name] { return ds ? fieldlabels::of(*ds, name) : QString(); }, shape);
     // The first key typed puts the row into Edit, so Save and Cancel are offered
     // while the cell is still open.
     QObject::connect(le, &QLineEdit::textEdited, le, [ds = QPointer<Dataset>(ds), row = QPersistentModelIndex(index)] {
@@ -380,12 +386,6 @@ QWidget* DatasetDelegate::makeEditor(QWidget* parent, const QStyleOptionViewItem
                 ds->edit();
         });
     });
-    if (upper_.contains(name.toUpper()))
-        QObject::connect(le, &QLineEdit::textEdited, le, [le] {
-            const int at = le->cursorPosition();
-            le->setText(UpperAsDatabase(le->text()));
-            le->setCursorPosition(at);
-        });
     return le;
 }
 
@@ -442,7 +442,9 @@ void DatasetDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, c
         const QVariant old = index.data(Qt::EditRole);
         const QDate d = de->value();
         if (!de->isNull() && !d.isValid()) {
-            guarded([&] { throw AppError(QStringLiteral("'%1' is not a valid date").arg(de->text().trimmed())); });
+            guarded([&] {
+                throw AppError(notADateText(de->text().trimmed(), ds ? fieldlabels::of(*ds, name) : QString()));
+            });
             return; // the cell keeps its stored date
         }
         if ((old.isNull() && !d.isValid()) || (!old.isNull() && old.toDate() == d))
@@ -523,9 +525,20 @@ bool isMoneyColumn(const DbGrid* g, int mc)
     return ds && c >= 0 && ds->column(c).type == QMetaType::Double && ds->column(c).scale > 0;
 }
 
-// An amount is never shown cut ("-999..."): a money column widens to its widest
-// value among rows `first` to `last`. True when one widened.
-bool widenMoneyColumns(DbGrid* g, int first, int last)
+bool isDateColumn(const DbGrid* g, int mc)
+{
+    const Dataset* ds = g->dataset();
+    const int c = g->datasetModel()->datasetColumn(mc);
+    if (!ds || c < 0)
+        return false;
+    const int t = ds->column(c).type;
+    return t == QMetaType::QDate || t == QMetaType::QDateTime || t == QMetaType::QTime;
+}
+
+// Amounts and dates are never shown cut ("-999...", "12/13/20..."): such a
+// column widens to its widest value among rows `first` to `last`. Dates of one
+// form are alike in width, so the first hundred of them tell. True when one widened.
+bool widenWholeValueColumns(DbGrid* g, int first, int last)
 {
     Dataset* ds = g->dataset();
     DatasetModel* m = g->datasetModel();
@@ -533,9 +546,12 @@ bool widenMoneyColumns(DbGrid* g, int first, int last)
         return false;
     bool widened = false;
     for (int mc = 0; mc < m->columnCount(); ++mc) {
-        if (g->isColumnHidden(mc) || !isMoneyColumn(g, mc))
+        if (g->isColumnHidden(mc) || g->columnWidth(mc) <= 0)
             continue;
-        const int need = neededWidth(g, mc, first, last);
+        const bool date = isDateColumn(g, mc);
+        if (!date && !isMoneyColumn(g, mc))
+            continue;
+        const int need = neededWidth(g, mc, first, date ? qMin(last, first + 99) : last);
         if (need > g->columnWidth(mc)) {
             g->setColumnWidth(mc, need);
             widened = true;
@@ -580,14 +596,14 @@ DbGrid::DbGrid(QWidget* parent) : QTableView(parent)
             followDataset(ds->row());
     });
     connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) { emit rowDoubleClicked(i.row()); });
-    // New and changed rows may hold a wider amount.
+    // New and changed rows may hold a wider amount or date.
     connect(model_, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
-        if (widenMoneyColumns(this, first, last))
+        if (widenWholeValueColumns(this, first, last))
             fitStretchColumn();
     });
     connect(model_, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex& from, const QModelIndex& to) {
-                if (from.isValid() && to.isValid() && widenMoneyColumns(this, from.row(), to.row()))
+                if (from.isValid() && to.isValid() && widenWholeValueColumns(this, from.row(), to.row()))
                     fitStretchColumn();
             });
 }
@@ -671,15 +687,15 @@ void DbGrid::fitStretchColumn()
     const int least = qMin(own, titleWordWidth(this, sc));
     const int width = room >= least ? room : own;
     setColumnWidth(sc, width);
-    // Still too wide for amounts widened to show whole: the other columns of
-    // text give up what their title and values leave unused, the widest first,
-    // as much as the amounts took.
+    // Still too wide for amounts and dates widened to show whole: the other
+    // columns of text give up what their title and values leave unused, the
+    // widest first, as much as those took.
     int widened = 0;
     QList<int> givers;
     for (int mc = 0; mc < model_->columnCount(); ++mc) {
         if (mc == sc || isColumnHidden(mc))
             continue;
-        if (isMoneyColumn(this, mc)) {
+        if (isMoneyColumn(this, mc) || isDateColumn(this, mc)) {
             const QString n = model_->columnName(mc).toUpper();
             int design = widths_.value(n, 0);
             if (design <= 0)
@@ -765,7 +781,7 @@ void DbGrid::applyColumnSettings()
         if (width > 0)
             setColumnWidth(mc, width);
     }
-    widenMoneyColumns(this, 0, model_->rowCount() - 1);
+    widenWholeValueColumns(this, 0, model_->rowCount() - 1);
     fitStretchColumn();
     showOrderArrow();
 }

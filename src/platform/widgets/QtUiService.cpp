@@ -3,12 +3,17 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QProcess>
 #include <csignal>
 #include <pthread.h>
 
 namespace {
+
+// What a title bar holds beside its title: the window's icon, three buttons and
+// their margins.
+constexpr int kTitleBarRoom = 120;
 
 QWidget* dialogParent() { return QApplication::activeWindow(); }
 
@@ -39,6 +44,19 @@ const QList<QPair<int, QMessageBox::StandardButton>>& buttonMap()
     return map;
 }
 
+// A short message makes a narrow box, and the window manager then cuts the
+// title it draws (in bold, beside an icon and three buttons): the box is made
+// wide enough for the whole title.
+void fitTitle(QMessageBox& box)
+{
+    QFont bold = box.font();
+    bold.setBold(true);
+    const int need = QFontMetrics(bold).horizontalAdvance(box.windowTitle()) + kTitleBarRoom;
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(need, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+}
+
 } // namespace
 
 int QtUiService::ask(const QString& text, const QString& caption, MsgIcon icon, int buttons)
@@ -47,6 +65,7 @@ int QtUiService::ask(const QString& text, const QString& caption, MsgIcon icon, 
     for (const auto& [ours, qt] : buttonMap())
         if (buttons & ours)
             box.addButton(qt);
+    fitTitle(box);
     const int pressed = box.exec();
     for (const auto& [ours, qt] : buttonMap())
         if (pressed == qt)
@@ -57,6 +76,7 @@ int QtUiService::ask(const QString& text, const QString& caption, MsgIcon icon, 
 void QtUiService::errorBox(const QString& text)
 {
     QMessageBox box(QMessageBox::Critical, appTitle(), text, QMessageBox::Ok, dialogParent());
+    fitTitle(box);
     box.exec();
 }
 

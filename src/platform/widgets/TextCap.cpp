@@ -31,31 +31,47 @@ QString cutMessage(const QString& label, int limit)
     return QStringLiteral("%1 takes at most %2 characters: the text put in was cut to fit.").arg(field).arg(limit);
 }
 
-void watch(QLineEdit* edit, Limit limit, Label label)
+void watch(QLineEdit* edit, Limit limit, Label label, Shape shape)
 {
     // The length before each change tells how much came at once.
     auto shown = std::make_shared<int>(int(edit->text().size()));
-    auto cutting = std::make_shared<bool>(false);
-    QObject::connect(edit, &QLineEdit::textChanged, edit, [=](const QString& t) {
-        const int before = *shown;
-        *shown = int(t.size());
-        const int most = limit ? limit() : 0;
-        if (*cutting || most <= 0 || t.size() <= most)
+    auto fitting = std::make_shared<bool>(false);
+    // The box's text as it stands (never a signal's copy: an earlier handler of
+    // the same change may have replaced it), shaped when a person typed it, then
+    // cut to the column.
+    auto fit = [=](bool typed) {
+        if (*fitting)
             return;
-        const int over = int(t.size()) - most;
-        const int end = edit->cursorPosition();
-        const int start = qMax(0, end - over);
-        QString kept = t.left(start) + t.mid(end);
-        if (kept.size() > most)
-            kept.truncate(most);
-        *cutting = true;
-        edit->setText(kept);
-        edit->setCursorPosition(qMin(start, int(kept.size())));
-        *cutting = false;
+        const QString now = edit->text();
+        const int before = *shown;
+        QString kept = typed && shape ? shape(now) : now;
+        int cursor = edit->cursorPosition();
+        const int most = limit ? limit() : 0;
+        const bool cut = most > 0 && kept.size() > most;
+        if (cut) {
+            const int over = int(kept.size()) - most;
+            const int start = qMax(0, cursor - over);
+            kept = kept.left(start) + kept.mid(cursor);
+            if (kept.size() > most)
+                kept.truncate(most);
+            cursor = qMin(start, int(kept.size()));
+        }
         *shown = int(kept.size());
-        if (int(t.size()) - before > 1)
+        if (kept != now) {
+            *fitting = true;
+            edit->setText(kept);
+            edit->setCursorPosition(cursor);
+            if (typed)
+                edit->setModified(true); // still the person's typing
+            *fitting = false;
+        }
+        if (cut && int(now.size()) - before > 1)
             tell(edit, label, most);
-    });
+    };
+    // A person's change comes first as an edit, then as a change; a change from
+    // code (a value loaded, a choice written in) comes only as a change.
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [fit] { fit(true); });
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [fit] { fit(false); });
 }
 
 void watch(QPlainTextEdit* memo, Limit limit, Label label)
