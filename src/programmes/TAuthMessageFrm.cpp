@@ -70,6 +70,7 @@ void TAuthMessageFrm::btnSaveChangesClick()
     qAuthMessages->flushEditors();
     if (qAuthMessages->isEditing())
         qAuthMessages->post();
+    markSaved();
 }
 
 void TAuthMessageFrm::leaveScreen() { qAuthMessages->close(); }

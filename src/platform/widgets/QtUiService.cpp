@@ -10,7 +10,14 @@
 
 namespace {
 
-QWidget* dialogParent() { return QApplication::activeWindow(); }
+// Over the dialog in front when there is one: the window that was just closed
+// may still count as the active one until the window system says otherwise.
+QWidget* dialogParent()
+{
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    return QApplication::activeWindow();
+}
 
 QMessageBox::Icon toIcon(MsgIcon icon)
 {
