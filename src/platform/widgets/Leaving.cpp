@@ -391,5 +391,5 @@ void EditingDialog::showEvent(QShowEvent* event)
     QWidget* f = focusWidget();
     if (!f || !newrow::takesTyping(f))
         if (QWidget* first = newrow::firstField(this))
-            first->setFocus(Qt::TabFocusReason);
+            first->setFocus(Qt::OtherFocusReason);
 }
