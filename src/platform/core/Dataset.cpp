@@ -9,7 +9,6 @@
 #include "DatasetValues.h"
 #include "Errors.h"
 
-
 using namespace dsvalue;
 using namespace dstx;
 using namespace dsread;

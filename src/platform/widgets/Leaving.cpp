@@ -1,6 +1,5 @@
 #include "Leaving.h"
 
-#include "ChildScreen.h"
 #include "Dataset.h"
 #include "DbBars.h"
 #include "DbControls.h"
@@ -256,7 +255,7 @@ void EditingDialog::discardStep()
         }
         for (int c = 0; c < ds->columnCount() && c < it->values.size(); ++c)
             if (ds->value(c) != it->values[c])
-                ds->setValue(c, it->values[c]);
+                runGuarded([&] { ds->setValue(c, it->values[c]); });
     }
     for (DataLink* link : findChildren<DataLink*>())
         link->reload();
