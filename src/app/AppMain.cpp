@@ -94,8 +94,8 @@ int runApplication(int& argc, char** argv)
     UiService* previous = setUi(&service);
     startProgram();
     QObject::connect(MainForm, &TMainForm::closed, &app, &QCoreApplication::quit);
-    // A stop request from the system leaves like "Sign Off and Exit": pending
-    // rows are cancelled as the screens and data modules go.
+    // A stop request from the system leaves like "Sign Off and Exit": every
+    // window leaves by its own rule, the topmost dialog first.
     installExitSignals([] {
         if (MainForm)
             MainForm->SignOff1Click();

@@ -16,7 +16,7 @@
 using namespace settingsparts;
 
 TBackupSettingsDlg::TBackupSettingsDlg(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : EditingDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("BackupSettingsDlg"));
     setWindowTitle(QStringLiteral("Database Backup Settings"));
@@ -54,9 +54,9 @@ TBackupSettingsDlg::TBackupSettingsDlg(QWidget* parent)
 
     connect(btnAutoFind_gbak, &QPushButton::clicked, this, guard([this] { autoFindGbak(edGBak); }));
     connect(btnBrowseFor_gbak, &QPushButton::clicked, this, guard([this] { browseForGbak(edGBak); }));
-    connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    setSaveButton(btnOK);
+    setCloseButton(btnClose);
+    setDiscardButton(btnCancel);
 
     centreOnMainWindow(this);
     runGuarded([this] {
@@ -64,15 +64,14 @@ TBackupSettingsDlg::TBackupSettingsDlg(QWidget* parent)
             DM1->LoadConnectionSettings();
         edGBak->setText(DM1->GbakLocation);
     });
+    shown_ = edGBak->text();
 }
 
-void TBackupSettingsDlg::done(int result)
+bool TBackupSettingsDlg::hasTyping() const { return edGBak->text() != shown_; }
+
+void TBackupSettingsDlg::saveStep()
 {
-    // A settings file that cannot be written keeps the dialog open.
-    if (result == QDialog::Accepted && !guarded([this] {
-            DM1->GbakLocation = edGBak->text();
-            DM1->SaveBackupSettings();
-        }))
-        return;
-    QDialog::done(result);
+    DM1->GbakLocation = edGBak->text();
+    DM1->SaveBackupSettings();
+    shown_ = edGBak->text();
 }

@@ -428,9 +428,9 @@ void TMainForm::SystemSettingsClick()
 
 void TMainForm::closeEvent(QCloseEvent* event)
 {
-    // Every row still being typed, on any screen, is saved before the program
-    // ends; a refused one asks once, and going back keeps the program running.
-    if (!leaving::saveOrAsk(Dataset::withPendingEdits())) {
+    // Every open window leaves by its own rule before the program ends, the
+    // topmost dialog first; one that stays keeps the program running.
+    if (!leaving::leaveEveryWindow(this)) {
         event->ignore();
         return;
     }

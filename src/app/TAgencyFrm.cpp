@@ -149,7 +149,7 @@ TAgencyFrm::TAgencyFrm()
 
     connect(btnExit, &QPushButton::clicked, this, [this] { close(); });
     connect(btnNewLogo, &QPushButton::clicked, this, guard([this] { btnNewLogoClick(); }));
-    setEscapeButton(btnExit, qAgency);
+    setEscapeButton(btnExit);
 
     qAgency->afterPost += [this](Dataset& ds) {
         if (MainForm && MainForm->AppUser)

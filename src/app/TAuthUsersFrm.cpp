@@ -177,7 +177,7 @@ TAuthUsersFrm::TAuthUsersFrm() : SingleChildScreen(queryDef())
     IB_Query1->beforeDelete += [this](Dataset& ds) { checkBeforeDelete(ds); };
     IB_Query1->afterCancel += [this](Dataset&) { clearPasswordBoxes(); };
     IB_Query1->afterScroll += [this](Dataset&) { clearPasswordBoxes(); };
-    setEscapeButton(btnNewClose, IB_Query1);
+    setEscapeButton(btnNewClose);
 
     runGuarded([this] {
         IB_Query1->open();

@@ -96,7 +96,7 @@ TDefaultPropertySettingsFrm::TDefaultPropertySettingsFrm()
     connect(btnClose, &QPushButton::clicked, this, [this] { close(); });
     connect(btnSaveChanges, &QPushButton::clicked, this, guard([this] { btnSaveChangesClick(); }));
     connect(btnCancelChanges, &QPushButton::clicked, this, guard([this] { btnCancelChangesClick(); }));
-    setEscapeButton(btnClose, qDefaults);
+    setEscapeButton(btnClose);
 
     runGuarded([this] {
         qDefaults->open();

@@ -250,10 +250,10 @@ void TDM1ProgrammeRules::attendeesAfterPost(Dataset& q)
     Dataset& classes = ds("qClasses");
     if (!classes.isOpen() || classes.isEmpty())
         return;
-    Dataset::ControlsGuard guard(&classes);
-    classes.edit();
-    classes.setValue("CLASSES_NUM_ATTENDEES", count);
-    classes.post();
+    // The count is the database's (a sub-select): the class row shows it as
+    // stored, and a change being typed into the class stays pending, neither
+    // saved here nor taking the count with it when it is discarded.
+    classes.setStoredValue("CLASSES_NUM_ATTENDEES", count);
 }
 
 void TDM1ProgrammeRules::showAgencyCaptions(Dataset& q)

@@ -138,7 +138,7 @@ void TListScreen::closeEvent(QCloseEvent* event)
     QList<Dataset*> sets = leaving::shownBy(this);
     if (list_ && !sets.contains(list_))
         sets << list_;
-    if (!leaving::saveOrAsk(sets)) {
+    if (!leaving::saveOrAsk(sets, this)) {
         event->ignore();
         return;
     }

@@ -216,9 +216,6 @@ void TNewListOfNotesFrm::OpenPropertyNote()
         d.lbPropName->setText(name);
         d.OpenNote(note, property);
         execModal(d);
-        // A change the dialog left unsaved is saved here.
-        if (d.qPropNotes->isEditing())
-            d.qPropNotes->post();
     });
     rereadList();
 }

@@ -51,7 +51,7 @@ TContactTypeFrm::TContactTypeFrm()
     BitBtn1 = g.BitBtn1;
     IB_Grid1 = g.IB_Grid1;
     connect(BitBtn1, &QPushButton::clicked, this, &TContactTypeFrm::BitBtn1Click);
-    setEscapeButton(BitBtn1, IB_Query1);
+    setEscapeButton(BitBtn1);
     IB_Grid1->datasetModel()->setVisibleColumns({QStringLiteral("CONTACT_TYPE_NAME")});
     setWidget(content);
 

@@ -71,7 +71,7 @@ TGenericListForm::TGenericListForm(QWidget* owner) : EditingDialog(owner ? owner
     IB_NavigationBar1->setButtons(DbNavigationBar::First | DbNavigationBar::JumpBack |
                                   DbNavigationBar::JumpForward | DbNavigationBar::Last);
     BitBtn1->setAutoDefault(false);
-    connect(BitBtn1, &QPushButton::clicked, this, &TGenericListForm::reject);
+    setCloseButton(BitBtn1);
 
     // A grid layout in the panel, so that the update bar can move under the others.
     delete Panel1->layout();

@@ -32,7 +32,7 @@ TluLookupFrm::TluLookupFrm(LookupScreenConfig config) : TluBaseFrm(config.query)
     IB_Grid1->datasetModel()->setVisibleColumns(config_.gridColumns);
     IB_Grid1->datasetModel()->setCentred(true);
     IB_Grid1->setRowHeight(21);
-    setEscapeButton(btnNewClose, IB_Query1);
+    setEscapeButton(btnNewClose);
     placeBarButtons();
 }
 

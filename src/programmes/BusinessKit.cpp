@@ -16,7 +16,6 @@
 #include "ViolationKit.h"
 
 #include <QDateTime>
-#include <QDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -53,15 +52,6 @@ void openRow(Dataset* ds, int id)
     ds->close();
     ds->setParam(QStringLiteral("ID"), id);
     ds->open();
-}
-
-void postAndAccept(QDialog* dlg, Dataset* ds)
-{
-    if (ds->isOpen()) {
-        ds->flushEditors();
-        ds->checkBrowseMode();
-    }
-    dlg->accept();
 }
 
 int currentPropertyId()

@@ -11,7 +11,6 @@
 class Dataset;
 class DbCheckBox;
 class DbGrid;
-class QDialog;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -28,9 +27,6 @@ DatasetDef sheetDef(const QString& name, const QString& table, const QString& ke
 void startNewRow(Dataset* ds, const QString& key, const QString& generator);
 // "Open": the row with key `id`.
 void openRow(Dataset* ds, int id);
-// "Close": saves a pending change, then accepts; a refused save keeps the form
-// open with what was typed.
-void postAndAccept(QDialog* dlg, Dataset* ds);
 
 // The current property's key and name (0 and empty without one).
 int currentPropertyId();

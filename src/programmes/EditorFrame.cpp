@@ -2,12 +2,12 @@
 
 #include "Guard.h"
 #include "LabelControls.h"
+#include "Leaving.h"
 
 #include <QBoxLayout>
-#include <QDialog>
 #include <QPushButton>
 
-CaptionPanel* addEditorPanel(QDialog& dialog, QBoxLayout& layout, const QString& caption, QPushButton*& close)
+CaptionPanel* addEditorPanel(EditingDialog& dialog, QBoxLayout& layout, const QString& caption, QPushButton*& close)
 {
     auto* panel = new CaptionPanel(QStringLiteral("Panel1"), &dialog);
     panel->setCaption(caption);
@@ -16,11 +16,11 @@ CaptionPanel* addEditorPanel(QDialog& dialog, QBoxLayout& layout, const QString&
     close->setAutoDefault(false);
     panel->setRightButton(close);
     layout.addWidget(panel);
-    QObject::connect(close, &QPushButton::clicked, &dialog, &QDialog::reject);
+    QObject::connect(close, &QPushButton::clicked, &dialog, &EditingDialog::leave);
     return panel;
 }
 
-QPushButton* addSaveButton(QDialog& dialog, QBoxLayout& layout, std::function<void()> save)
+QPushButton* addSaveButton(EditingDialog& dialog, QBoxLayout& layout, std::function<void()> save)
 {
     auto* b = new QPushButton(QStringLiteral("Save Changes"), &dialog);
     b->setObjectName(QStringLiteral("btnSaveChanges"));

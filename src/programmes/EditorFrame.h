@@ -1,15 +1,16 @@
 #pragma once
 // The frame of the letters' small editors: the caption panel with its "Close"
-// (which closes the dialog) and a centred "Save Changes" under the fields.
+// (which leaves the dialog under the leaving rule) and a centred "Save Changes"
+// under the fields.
 #include <QString>
 #include <functional>
 
 class CaptionPanel;
 class QBoxLayout;
-class QDialog;
+class EditingDialog;
 class QPushButton;
 
 // The panel captioned `caption`, added to `layout`; `close` receives its button.
-CaptionPanel* addEditorPanel(QDialog& dialog, QBoxLayout& layout, const QString& caption, QPushButton*& close);
+CaptionPanel* addEditorPanel(EditingDialog& dialog, QBoxLayout& layout, const QString& caption, QPushButton*& close);
 // "Save Changes" centred on a row of its own added to `layout`, running `save`.
-QPushButton* addSaveButton(QDialog& dialog, QBoxLayout& layout, std::function<void()> save);
+QPushButton* addSaveButton(EditingDialog& dialog, QBoxLayout& layout, std::function<void()> save);

@@ -25,7 +25,7 @@ QLineEdit* lineEdit(QWidget* parent, const char* name, int maxLength)
 } // namespace
 
 TAddAttendee_NEW_Dlg::TAddAttendee_NEW_Dlg(QWidget* parent)
-    : QDialog(parent ? parent : mainWindowWidget(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : EditingDialog(parent ? parent : mainWindowWidget(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("AddAttendee_NEW_Dlg"));
     setWindowTitle(QStringLiteral("Add an Attendee"));
@@ -90,8 +90,8 @@ TAddAttendee_NEW_Dlg::TAddAttendee_NEW_Dlg(QWidget* parent)
     lay->addLayout(buttons);
 
     connect(btnAdd, &QPushButton::clicked, this, guard([this] { btnAddClick(); }));
-    connect(btnAddClose, &QPushButton::clicked, this, guard([this] { btnAddCloseClick(); }));
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    setSaveButton(btnAddClose);
+    setDiscardButton(btnCancel);
 }
 
 void TAddAttendee_NEW_Dlg::setFields(const AttendeeFields& a)
@@ -141,23 +141,28 @@ int TAddAttendee_NEW_Dlg::ShowModal()
     }
     adjustSize();
     centreOnMainWindow(*this);
+    shown_ = texts();
     return execModal(*this);
 }
 
-void TAddAttendee_NEW_Dlg::save()
+QStringList TAddAttendee_NEW_Dlg::texts() const
+{
+    const AttendeeFields a = fields();
+    return {a.firstName, a.lastName, a.propertyName, a.address, a.city, a.state,
+            a.zip,       a.phone,    a.comment,      a.email,   QString::number(a.titleId)};
+}
+
+bool TAddAttendee_NEW_Dlg::hasTyping() const { return texts() != shown_; }
+
+void TAddAttendee_NEW_Dlg::saveStep()
 {
     if (EditMode)
         attendees::update(AttendeeID, fields());
     else
         attendees::insert(ClassID, fields(), 0, 0);
+    shown_ = texts();
     if (afterSave)
         afterSave();
 }
 
-void TAddAttendee_NEW_Dlg::btnAddClick() { save(); }
-
-void TAddAttendee_NEW_Dlg::btnAddCloseClick()
-{
-    save();
-    accept();
-}
+void TAddAttendee_NEW_Dlg::btnAddClick() { saveStep(); }

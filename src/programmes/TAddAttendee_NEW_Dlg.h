@@ -10,14 +10,16 @@
 //   d.ShowModal();
 #include "AttendeeKit.h"
 
-#include <QDialog>
+#include "Leaving.h"
+
+#include <QStringList>
 #include <functional>
 
 class QLineEdit;
 class QPushButton;
 class TLcComboBox;
 
-class TAddAttendee_NEW_Dlg : public QDialog {
+class TAddAttendee_NEW_Dlg : public EditingDialog {
     Q_OBJECT
 public:
     explicit TAddAttendee_NEW_Dlg(QWidget* parent = nullptr);
@@ -49,9 +51,15 @@ public:
     // Caption, buttons and title as the mode and keys give them; then modal.
     int ShowModal();
 
+    // "Add Attendee": stores the attendee; the dialog stays with the texts.
     void btnAddClick();
-    void btnAddCloseClick();
+    bool hasTyping() const override;
+
+protected:
+    // "Add Attendee and Close Window" / "Accept change(s)"; Cancel drops the texts.
+    void saveStep() override;
 
 private:
-    void save();
+    QStringList shown_; // the texts as last shown or stored
+    QStringList texts() const;
 };

@@ -26,7 +26,7 @@ const QString kKey = QStringLiteral("WMB_BUS_SCR_CONT_ID");
 }
 
 TAddScreeningContactForm::TAddScreeningContactForm(QWidget* parent)
-    : QDialog(parent ? parent : mainWindowWidget())
+    : EditingDialog(parent ? parent : mainWindowWidget())
 {
     setObjectName(QStringLiteral("AddScreeningContactForm"));
     setWindowTitle(QStringLiteral("Add/Edit Screening Contact"));
@@ -85,8 +85,8 @@ TAddScreeningContactForm::TAddScreeningContactForm(QWidget* parent)
     buttons->addWidget(btnExit);
     lay->addLayout(buttons);
 
-    connect(btnExit, &QPushButton::clicked, this, guard([this] { btnExitClick(); }));
-    connect(btnCancel, &QPushButton::clicked, this, guard([this] { btnCancelClick(); }));
+    setSaveButton(btnExit);
+    setDiscardButton(btnCancel);
     resize(720, 300);
 }
 
@@ -105,11 +105,4 @@ void TAddScreeningContactForm::NewContact(int sheetId)
 
 void TAddScreeningContactForm::OpenContact(int contactId) { openRow(qlocalAddContact, contactId); }
 
-void TAddScreeningContactForm::btnExitClick() { violations::saveAndAccept(this, qlocalAddContact); }
 
-void TAddScreeningContactForm::btnCancelClick() { violations::dropAndReject(this, qlocalAddContact); }
-
-void TAddScreeningContactForm::reject()
-{
-    runGuarded([this] { btnCancelClick(); });
-}

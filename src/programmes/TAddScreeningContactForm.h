@@ -1,12 +1,13 @@
 #pragma once
 // One follow-up contact of a screening sheet: its date, study number and
-// outcome. "Exit" saves, "Cancel, Do NOT Save" (and Escape) drops the change.
-#include <QDialog>
+// outcome. "Exit" saves, "Cancel, Do NOT Save" drops the change
+// (Escape too, asking first when something was typed).
+#include "Leaving.h"
 
 class Dataset;
 class QPushButton;
 
-class TAddScreeningContactForm : public QDialog {
+class TAddScreeningContactForm : public EditingDialog {
     Q_OBJECT
 public:
     explicit TAddScreeningContactForm(QWidget* parent = nullptr);
@@ -18,10 +19,4 @@ public:
     Dataset* qlocalAddContact = nullptr;
     QPushButton* btnExit = nullptr;
     QPushButton* btnCancel = nullptr;
-
-    void btnExitClick();
-    void btnCancelClick();
-
-protected:
-    void reject() override;
 };

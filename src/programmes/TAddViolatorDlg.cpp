@@ -43,7 +43,7 @@ DatasetDef violatorDef()
 } // namespace
 
 TAddViolatorDlg::TAddViolatorDlg(QWidget* parent)
-    : QDialog(parent ? parent : mainWindowWidget(),
+    : EditingDialog(parent ? parent : mainWindowWidget(),
               Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("AddViolatorDlg"));
@@ -107,8 +107,8 @@ TAddViolatorDlg::TAddViolatorDlg(QWidget* parent)
     buttons->addWidget(btnExit);
     lay->addLayout(buttons);
 
-    connect(btnExit, &QPushButton::clicked, this, guard([this] { btnExitClick(); }));
-    connect(btnCancel, &QPushButton::clicked, this, guard([this] { btnCancelClick(); }));
+    setSaveButton(btnExit);
+    setDiscardButton(btnCancel);
     connect(btnResidentStatus, &QPushButton::clicked, this, guard([this] { btnResidentStatusClick(); }));
     connect(btnViolatorLookup, &QPushButton::clicked, this, guard([this] { btnViolatorLookupClick(); }));
     qViolator->afterScroll += [this](Dataset& ds) {
@@ -145,13 +145,6 @@ void TAddViolatorDlg::NewViolator(int violationId)
 
 void TAddViolatorDlg::OpenViolator(int violatorId) { openOn(violatorId); }
 
-void TAddViolatorDlg::btnExitClick() { violations::saveAndAccept(this, qViolator); }
-void TAddViolatorDlg::btnCancelClick() { violations::dropAndReject(this, qViolator); }
-
-void TAddViolatorDlg::reject()
-{
-    runGuarded([this] { btnCancelClick(); });
-}
 
 void TAddViolatorDlg::btnResidentStatusClick()
 {

@@ -1,14 +1,15 @@
 #pragma once
 // One violator of a violation on a query of its own. "Exit" (Enter) saves a
-// pending change; "Cancel, Do NOT Save" and Escape drop it. "Violator Lookup"
+// pending change; "Cancel, Do NOT Save" drops it (Escape too, asking first when
+// something was typed). "Violator Lookup"
 // copies the names, IDs and date of birth of an earlier violator.
-#include <QDialog>
+#include "Leaving.h"
 
 class Dataset;
 class QPushButton;
 class TLcComboBox;
 
-class TAddViolatorDlg : public QDialog {
+class TAddViolatorDlg : public EditingDialog {
     Q_OBJECT
 public:
     explicit TAddViolatorDlg(QWidget* parent = nullptr);
@@ -28,13 +29,8 @@ public:
     QPushButton* btnResidentStatus = nullptr;
     QPushButton* btnViolatorLookup = nullptr;
 
-    void btnExitClick();
-    void btnCancelClick();
     void btnResidentStatusClick();
     void btnViolatorLookupClick();
-
-protected:
-    void reject() override;
 
 private:
     void openOn(int violatorId);

@@ -67,7 +67,7 @@ TAttendeeTitlesDlg::TAttendeeTitlesDlg(QWidget* parent)
     auto* lay = new QVBoxLayout(this);
     lay->addLayout(bars);
     lay->addWidget(grTitles, 1);
-    connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
+    setCloseButton(btnClose);
 
     qTitles->open();
     grTitles->applyColumnSettings();

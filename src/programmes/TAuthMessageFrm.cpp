@@ -71,6 +71,7 @@ void TAuthMessageFrm::btnSaveChangesClick()
     qAuthMessages->flushEditors();
     if (qAuthMessages->isEditing())
         qAuthMessages->post();
+    markSaved();
 }
 
 void TAuthMessageFrm::leaveScreen() { qAuthMessages->close(); }

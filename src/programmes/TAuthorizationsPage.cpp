@@ -106,8 +106,12 @@ TAuthorizationsPage::TAuthorizationsPage(QWidget* parent) : QWidget(parent)
     BitBtn75 = pagekit::button(info, QStringLiteral("BitBtn75"), QStringLiteral("Display Highlighted Authorization"));
     DbLineEdit* apn = propbars::edit(info, QStringLiteral("edAuthPropertyAPN"), DM1->qProperty, QStringLiteral("APN"));
     DbLineEdit* idNum = propbars::edit(info, QStringLiteral("edAuthPropertyIdNum"), DM1->qProperty, QStringLiteral("ID_NUM"));
-    for (DbLineEdit* e : {apn, idNum})
+    // The property's, shown here read-only (a read-only link: loading a row
+    // would make a plain read-only box editable again).
+    for (DbLineEdit* e : {apn, idNum}) {
+        e->link()->setReadOnly(true);
         e->setReadOnly(true);
+    }
     row(0, QStringLiteral("Authorization Title"), propbars::edit(info, QStringLiteral("edAuthTitle"), a, QStringLiteral("AUTH_TITLE")),
         pagekit::label(info, QStringLiteral("Property APN")), apn);
     row(1, QStringLiteral("Authorization Signed By (Person's Name)"),

@@ -279,7 +279,7 @@ void TBusinessPage::pageEntered()
 
 void TBusinessPage::btnAddBusContactClick()
 {
-    if (!pagekit::readyToAddUnder(DM1->qProperty))
+    if (!DM1->qProperty->saveForDetail())
         return;
     TBusiness_ContactForm frm;
     frm.NewContactSheet();
@@ -299,7 +299,7 @@ void TBusinessPage::gridWMB_BusinessContactSheetDblClick()
 
 void TBusinessPage::btnAddBusScreeningClick()
 {
-    if (!pagekit::readyToAddUnder(DM1->qProperty))
+    if (!DM1->qProperty->saveForDetail())
         return;
     TBusiness_ScreeningForm frm;
     frm.NewScreeningSheet();
@@ -343,7 +343,7 @@ void TBusinessPage::gridContactsDblClick()
 
 void TBusinessPage::btnAddEditCallTrackingSheetsClick()
 {
-    if (!pagekit::readyToAddUnder(DM1->qProperty))
+    if (!DM1->qProperty->saveForDetail())
         return;
     TBusiness_TrackingSheetForm frm;
     frm.NewTrackingSheet();

@@ -23,7 +23,7 @@ const QString kKey = QStringLiteral("WMB_BUS_CONTACT_ID");
 }
 
 TBusiness_ContactForm::TBusiness_ContactForm(QWidget* parent)
-    : QDialog(parent ? parent : mainWindowWidget(),
+    : EditingDialog(parent ? parent : mainWindowWidget(),
               Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("Business_ContactForm"));
@@ -63,7 +63,8 @@ TBusiness_ContactForm::TBusiness_ContactForm(QWidget* parent)
 
     qContactSheet->afterScroll += [this](Dataset&) { topics->rowToCombos(); };
     qContactSheet->afterCancel += [this](Dataset&) { topics->rowToCombos(); };
-    connect(btnClose, &QPushButton::clicked, this, guard([this] { btnCloseClick(); }));
+    setCloseButton(btnClose);
+    alsoHolds(qContactSheet);
 
     topics->loadAll();
     resize(860, 690);
@@ -92,10 +93,3 @@ void TBusiness_ContactForm::OpenContactSheet(int sheetId)
 void TBusiness_ContactForm::LoadLookupCombo(int n) { topics->loadLookupCombo(n); }
 
 void TBusiness_ContactForm::EditLookupList(int n) { topics->editLookupList(n); }
-
-void TBusiness_ContactForm::btnCloseClick() { postAndAccept(this, qContactSheet); }
-
-void TBusiness_ContactForm::reject()
-{
-    runGuarded([this] { btnCloseClick(); });
-}

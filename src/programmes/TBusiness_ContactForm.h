@@ -2,7 +2,7 @@
 // A business contact sheet of the current property: which recruitment
 // approaches reached the business, each with its pick from a small list.
 // The sheet's query is the form's own; "Close" saves it.
-#include <QDialog>
+#include "Leaving.h"
 
 class Dataset;
 class QPushButton;
@@ -11,7 +11,7 @@ namespace business {
 class TopicPanel;
 }
 
-class TBusiness_ContactForm : public QDialog {
+class TBusiness_ContactForm : public EditingDialog {
     Q_OBJECT
 public:
     // Centred on the main window unless another parent is given.
@@ -30,10 +30,4 @@ public:
     business::TopicPanel* topics = nullptr;
     QTabWidget* PageControl1 = nullptr;
     QPushButton* btnClose = nullptr;
-
-    void btnCloseClick();
-
-protected:
-    // Escape acts as "Close": nothing typed is dropped.
-    void reject() override;
 };

@@ -30,7 +30,7 @@ const QString kKey = QStringLiteral("WMB_BUS_SCREENING_ID");
 } // namespace
 
 TBusiness_ScreeningForm::TBusiness_ScreeningForm(QWidget* parent)
-    : QDialog(parent ? parent : mainWindowWidget())
+    : EditingDialog(parent ? parent : mainWindowWidget())
 {
     setObjectName(QStringLiteral("Business_ScreeningForm"));
     setWindowTitle(QStringLiteral("Business_ScreeningForm"));
@@ -82,7 +82,8 @@ TBusiness_ScreeningForm::TBusiness_ScreeningForm(QWidget* parent)
     qScreeningSheet->afterCancel += [this](Dataset&) { topics->rowToCombos(); };
     qContacts->afterScroll += [this](Dataset&) { topics->rowToCombos(); };
     qContacts->afterCancel += [this](Dataset&) { topics->rowToCombos(); };
-    connect(btnClose, &QPushButton::clicked, this, guard([this] { btnCloseClick(); }));
+    setCloseButton(btnClose);
+    alsoHolds(qScreeningSheet);
     connect(btnAddScreeningContact, &QPushButton::clicked, this, guard([this] { btnAddScreeningContactClick(); }));
 
     topics->loadAll();
@@ -123,17 +124,11 @@ void TBusiness_ScreeningForm::EditLookupList(int n) { topics->editLookupList(n);
 
 void TBusiness_ScreeningForm::btnAddScreeningContactClick()
 {
-    qScreeningSheet->flushEditors();
-    qScreeningSheet->checkBrowseMode();
+    // The sheet is saved first, even untouched: the contact belongs to it.
+    if (!qScreeningSheet->saveForDetail())
+        return;
     TAddScreeningContactForm dlg(this);
     dlg.NewContact(qScreeningSheet->asInt(kKey));
     execModal(dlg);
     qContacts->refresh();
-}
-
-void TBusiness_ScreeningForm::btnCloseClick() { postAndAccept(this, qScreeningSheet); }
-
-void TBusiness_ScreeningForm::reject()
-{
-    runGuarded([this] { btnCloseClick(); });
 }

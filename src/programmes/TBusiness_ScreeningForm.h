@@ -2,7 +2,7 @@
 // A business screening sheet of the current property: the twelve recruitment
 // approaches with their picks, a study number and the follow-up contacts.
 // The sheet's and the contacts' queries are the form's own; "Close" saves.
-#include <QDialog>
+#include "Leaving.h"
 
 class Dataset;
 class DbGrid;
@@ -12,7 +12,7 @@ namespace business {
 class TopicPanel;
 }
 
-class TBusiness_ScreeningForm : public QDialog {
+class TBusiness_ScreeningForm : public EditingDialog {
     Q_OBJECT
 public:
     explicit TBusiness_ScreeningForm(QWidget* parent = nullptr);
@@ -34,10 +34,6 @@ public:
     QPushButton* btnClose = nullptr;
 
     void btnAddScreeningContactClick();
-    void btnCloseClick();
-
-protected:
-    void reject() override;
 
 private:
     void openContacts();

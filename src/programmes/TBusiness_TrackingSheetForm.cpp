@@ -26,7 +26,7 @@ const QString kKey = QStringLiteral("WMB_CALL_TRACKING_ID");
 }
 
 TBusiness_TrackingSheetForm::TBusiness_TrackingSheetForm(QWidget* parent)
-    : QDialog(parent ? parent : mainWindowWidget(), Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
+    : EditingDialog(parent ? parent : mainWindowWidget(), Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("Business_TrackingSheetForm"));
     setWindowTitle(QStringLiteral("Business Tracking Sheet Form"));
@@ -69,7 +69,8 @@ TBusiness_TrackingSheetForm::TBusiness_TrackingSheetForm(QWidget* parent)
     pages->setEnabled(false);
     lay->addWidget(pages, 1);
 
-    connect(btnClose, &QPushButton::clicked, this, guard([this] { btnCloseClick(); }));
+    setCloseButton(btnClose);
+    alsoHolds(qTrackingSheet);
     resize(820, 460);
 }
 
@@ -82,10 +83,3 @@ void TBusiness_TrackingSheetForm::NewTrackingSheet()
 }
 
 void TBusiness_TrackingSheetForm::OpenTrackingSheet(int sheetId) { openRow(qTrackingSheet, sheetId); }
-
-void TBusiness_TrackingSheetForm::btnCloseClick() { postAndAccept(this, qTrackingSheet); }
-
-void TBusiness_TrackingSheetForm::reject()
-{
-    runGuarded([this] { btnCloseClick(); });
-}

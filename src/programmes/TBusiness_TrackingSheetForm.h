@@ -1,14 +1,14 @@
 #pragma once
 // A call tracking sheet of the current property: the date of the call and who
 // called. "Close" saves it.
-#include <QDialog>
+#include "Leaving.h"
 
 class Dataset;
 class DbDateEdit;
 class DbLineEdit;
 class QPushButton;
 
-class TBusiness_TrackingSheetForm : public QDialog {
+class TBusiness_TrackingSheetForm : public EditingDialog {
     Q_OBJECT
 public:
     explicit TBusiness_TrackingSheetForm(QWidget* parent = nullptr);
@@ -21,9 +21,4 @@ public:
     DbDateEdit* edContactDate = nullptr;
     DbLineEdit* edContactName = nullptr;
     QPushButton* btnClose = nullptr;
-
-    void btnCloseClick();
-
-protected:
-    void reject() override;
 };

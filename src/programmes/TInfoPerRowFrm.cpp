@@ -45,8 +45,9 @@ TInfoPerRowFrm::TInfoPerRowFrm(const InfoPerRowConfig& c, QWidget* owner)
     auto* top = new QFormLayout;
     edName = new DbLineEdit(this);
     edName->setObjectName(QStringLiteral("edName"));
-    edName->setReadOnly(true);
     edName->bind(qMaster, c.masterName);
+    edName->link()->setReadOnly(true);
+    edName->setReadOnly(true);
     top->addRow(IB_NavigationBar1);
     top->addRow(c.masterCaption, edName);
     lay->addLayout(top);
@@ -82,6 +83,7 @@ void TInfoPerRowFrm::btnSaveChangesClick()
     qDetail->flushEditors();
     if (qDetail->isEditing())
         qDetail->post();
+    markSaved();
 }
 
 void TInfoPerRowFrm::leaveScreen()

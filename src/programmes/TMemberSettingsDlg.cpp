@@ -58,7 +58,7 @@ const ComboColumn kCombos[] = {
 } // namespace
 
 TMemberSettingsDlg::TMemberSettingsDlg(QWidget* parent)
-    : QDialog(parent ? parent : mainWindowWidget(), Qt::Dialog)
+    : EditingDialog(parent ? parent : mainWindowWidget(), Qt::Dialog)
 {
     setObjectName(QStringLiteral("MemberSettingsDlg"));
     setWindowTitle(QStringLiteral("Member Settings"));
@@ -138,8 +138,8 @@ TMemberSettingsDlg::TMemberSettingsDlg(QWidget* parent)
     connect(btnEditCompensationTypes, &QPushButton::clicked, this,
             editor(TMembershipLookupEditor::CompensationTypes, &TMemberSettingsDlg::LoadCompensationTypes));
     connect(btnCalcExpirationDate, &QPushButton::clicked, this, guard([this] { btnCalcExpirationDateClick(); }));
-    connect(btnSave, &QPushButton::clicked, this, guard([this] { btnSaveClick(); }));
-    connect(btnCancel, &QPushButton::clicked, this, guard([this] { btnCancelClick(); }));
+    setSaveButton(btnSave);
+    setDiscardButton(btnCancel);
 
     qMembership->afterScroll += [this](Dataset&) { rowToCombos(); };
     qMembership->afterCancel += [this](Dataset&) { rowToCombos(); };
@@ -224,7 +224,7 @@ void TMemberSettingsDlg::btnCalcExpirationDateClick()
     qMembership->setValue(QStringLiteral("MEMBER_EXPIRE_DATE"), expiryFrom(start));
 }
 
-void TMemberSettingsDlg::btnSaveClick()
+void TMemberSettingsDlg::saveStep()
 {
     qMembership->flushEditors();
     if (qMembership->isEditing())
@@ -250,17 +250,4 @@ void TMemberSettingsDlg::btnSaveClick()
                 p->refreshCurrentRow();
         }
     }
-    accept();
-}
-
-void TMemberSettingsDlg::btnCancelClick()
-{
-    if (qMembership->isEditing())
-        qMembership->cancel();
-    QDialog::reject();
-}
-
-void TMemberSettingsDlg::reject()
-{
-    runGuarded([this] { btnCancelClick(); });
 }

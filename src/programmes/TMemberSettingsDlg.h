@@ -3,14 +3,16 @@
 // compensation method, rate, dates and comment) on a query of its own. The
 // first save of a property's settings creates the membership and points the
 // property at it.
-#include <QDialog>
+#include "Leaving.h"
+
+#include <QDate>
 
 class Dataset;
 class DbDateEdit;
 class QPushButton;
 class TLcComboBox;
 
-class TMemberSettingsDlg : public QDialog {
+class TMemberSettingsDlg : public EditingDialog {
     Q_OBJECT
 public:
     explicit TMemberSettingsDlg(QWidget* parent = nullptr);
@@ -44,15 +46,14 @@ public:
     QPushButton* btnCancel = nullptr;
 
     void btnCalcExpirationDateClick();
-    void btnSaveClick();
-    void btnCancelClick();
 
     // The year after `start`, month and day kept; 29 February gives 28 February.
     static QDate expiryFrom(const QDate& start);
 
 protected:
-    // Escape is "Exit, Don't Save".
-    void reject() override;
+    // "Exit, Save": the row is posted and, the first time, the property points
+    // at the new membership.
+    void saveStep() override;
 
 private:
     bool newMembership_ = false;

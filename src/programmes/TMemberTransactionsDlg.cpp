@@ -71,7 +71,7 @@ QString TMemberTransactionsDlg::editorCaption(int kind)
 }
 
 TMemberTransactionsDlg::TMemberTransactionsDlg(QWidget* parent)
-    : QDialog(parent ? parent : mainWindowWidget(), Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
+    : EditingDialog(parent ? parent : mainWindowWidget(), Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("MemberTransactionsDlg"));
     setWindowTitle(QStringLiteral("New Transaction"));
@@ -136,8 +136,8 @@ TMemberTransactionsDlg::TMemberTransactionsDlg(QWidget* parent)
                 TMembershipLookupEditor::show(TMembershipLookupEditor::CompensationTypes, this);
                 LoadCompensationTypes();
             }));
-    connect(btnSave, &QPushButton::clicked, this, guard([this] { btnSaveClick(); }));
-    connect(btnCancel, &QPushButton::clicked, this, guard([this] { btnCancelClick(); }));
+    setSaveButton(btnSave);
+    setDiscardButton(btnCancel);
 
     qTransaction->afterScroll += [this](Dataset&) { rowToCombos(); };
     qTransaction->afterCancel += [this](Dataset&) { rowToCombos(); };
@@ -211,13 +211,11 @@ void TMemberTransactionsDlg::btnEditTransactionTypesClick()
     LoadTransactionTypes();
 }
 
-void TMemberTransactionsDlg::btnSaveClick()
+void TMemberTransactionsDlg::saveStep()
 {
     qTransaction->flushEditors();
-    if (!qTransaction->isEditing()) {
-        accept();
+    if (!qTransaction->isEditing())
         return;
-    }
     // A credit is typed positive and stored negated; a refused save puts the typed
     // amount back, so that a second "Exit, Save" does not turn it round again.
     const QVariant typed = qTransaction->value(kAmount);
@@ -238,17 +236,4 @@ void TMemberTransactionsDlg::btnSaveClick()
             qTransaction->setValue(kAmount, typed);
         throw;
     }
-    accept();
-}
-
-void TMemberTransactionsDlg::btnCancelClick()
-{
-    if (qTransaction->isEditing())
-        qTransaction->cancel();
-    QDialog::reject();
-}
-
-void TMemberTransactionsDlg::reject()
-{
-    runGuarded([this] { btnCancelClick(); });
 }

@@ -3,8 +3,7 @@
 // query of its own. A credit is typed as a positive amount and stored negated;
 // a miscellaneous entry has no amount. The database keeps the balances.
 #include "DatasetDef.h"
-
-#include <QDialog>
+#include "Leaving.h"
 
 class Dataset;
 class QLabel;
@@ -12,7 +11,7 @@ class QPushButton;
 class TLcComboBox;
 class DbLineEdit;
 
-class TMemberTransactionsDlg : public QDialog {
+class TMemberTransactionsDlg : public EditingDialog {
     Q_OBJECT
 public:
     enum TransactionKind { Misc = 0, Debit = 1, Credit = 2 };
@@ -42,8 +41,6 @@ public:
     QPushButton* btnSave = nullptr;
     QPushButton* btnCancel = nullptr;
 
-    void btnSaveClick();
-    void btnCancelClick();
     void btnEditTransactionTypesClick();
 
     // The panel and editor captions of a kind.
@@ -53,8 +50,8 @@ public:
     static QString editorCaption(int kind);
 
 protected:
-    // Escape and the title bar's close are "Exit, Don't Save".
-    void reject() override;
+    // "Exit, Save": a credit is negated, then the row is posted.
+    void saveStep() override;
 
 private:
     void rowToCombos();

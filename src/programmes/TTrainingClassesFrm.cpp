@@ -213,7 +213,7 @@ TTrainingClassesFrm::TTrainingClassesFrm()
 
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
     connect(PageControl1, &QTabWidget::currentChanged, this, guard([this] { PageControl1Change(); }));
-    setEscapeButton(BitBtn1, classes());
+    setEscapeButton(BitBtn1);
 
     // The count follows the list: a new class, a post, a filter.
     const auto count = [this](Dataset&) { showCount(); };

@@ -224,7 +224,7 @@ void TTransactionsPage::pageEntered()
 void TTransactionsPage::btnEditMemberSettingsClick()
 {
     Dataset* p = DM1->qProperty;
-    if (!pagekit::readyToAddUnder(p))
+    if (!p->saveForDetail())
         return;
     const int property = p->asInt(QStringLiteral("PROPERTY_ID"));
     // The pointer as stored (the screen's row may hold a change not yet saved).
@@ -253,7 +253,7 @@ void TTransactionsPage::btnEditMemberSettingsClick()
 void TTransactionsPage::newTransaction(int kind)
 {
     Dataset* p = DM1->qProperty;
-    if (!pagekit::readyToAddUnder(p))
+    if (!p->saveForDetail())
         return;
     {
         TMemberTransactionsDlg dlg(this);

@@ -83,7 +83,7 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text)
 } // namespace
 
 TViolationCalculatorDlg::TViolationCalculatorDlg(QWidget* parent)
-    : QDialog(parent ? parent : mainWindowWidget(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+    : EditingDialog(parent ? parent : mainWindowWidget(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                                         Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("ViolationCalculatorDlg"));
@@ -145,7 +145,7 @@ TViolationCalculatorDlg::TViolationCalculatorDlg(QWidget* parent)
     connect(btnShowAll, &QPushButton::clicked, this, guard([this] { ShowAllViolators(); }));
     connect(btnPrint, &QPushButton::clicked, this, guard([this] { PrintReport(); }));
     connect(btnExcel, &QPushButton::clicked, this, guard([this] { SendToExcel(); }));
-    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+    setCloseButton(btnClose);
     connect(UpDown1Up, &QToolButton::clicked, this, guard([this] { stepMinCount(1); }));
     connect(UpDown1Down, &QToolButton::clicked, this, guard([this] { stepMinCount(-1); }));
 
@@ -245,11 +245,7 @@ int TViolationCalculatorDlg::ShowModal()
     return execModal(*this);
 }
 
-void TViolationCalculatorDlg::done(int result)
-{
-    IB_Query1->close();
-    QDialog::done(result);
-}
+void TViolationCalculatorDlg::leaveScreen() { IB_Query1->close(); }
 
 void TViolationCalculatorDlg::reset()
 {

@@ -4,8 +4,8 @@
 // and apartment in any letter case), for one property or for all of them,
 // filtered by name, apartment, comment and a minimum count. The counting is the
 // server's (CHECK_PROP_VIOLATOR_COUNT / CHECK_ALL_VIOLATOR_COUNT); the dialog
-// only reads.
-#include <QDialog>
+// only reads. Leaving it closes its query.
+#include "Leaving.h"
 
 class Dataset;
 class DbGrid;
@@ -15,7 +15,7 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 
-class TViolationCalculatorDlg : public QDialog {
+class TViolationCalculatorDlg : public EditingDialog {
     Q_OBJECT
 public:
     // Centred on the main window unless another parent is given.
@@ -64,7 +64,7 @@ public:
     DbGrid* IB_Grid1 = nullptr;
 
 protected:
-    void done(int result) override;
+    void leaveScreen() override;
 
 private:
     void reset();

@@ -40,7 +40,7 @@ DatasetDef documentDef()
 } // namespace
 
 TViolationDocsDlg::TViolationDocsDlg(QWidget* parent)
-    : QDialog(parent ? parent : mainWindowWidget(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : EditingDialog(parent ? parent : mainWindowWidget(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("ViolationDocsDlg"));
     setWindowTitle(QStringLiteral("Violation Document"));
@@ -81,8 +81,8 @@ TViolationDocsDlg::TViolationDocsDlg(QWidget* parent)
     lay->addLayout(buttons);
 
     connect(btnFindPath, &QPushButton::clicked, this, guard([this] { pagekit::findDocumentPath(qDocuments, kPath); }));
-    connect(btnExit, &QPushButton::clicked, this, guard([this] { btnExitClick(); }));
-    connect(btnCancel, &QPushButton::clicked, this, guard([this] { btnCancelClick(); }));
+    setSaveButton(btnExit);
+    setDiscardButton(btnCancel);
     resize(640, 220);
 }
 
@@ -99,10 +99,3 @@ void TViolationDocsDlg::NewDocument(int violationId)
     qDocuments->setValue(QStringLiteral("DOCUMENT_SOURCE_KEY"), violationId);
 }
 
-void TViolationDocsDlg::btnExitClick() { violations::saveAndAccept(this, qDocuments); }
-void TViolationDocsDlg::btnCancelClick() { violations::dropAndReject(this, qDocuments); }
-
-void TViolationDocsDlg::reject()
-{
-    runGuarded([this] { btnCancelClick(); });
-}

@@ -1,12 +1,13 @@
 #pragma once
 // A new document link of a violation: a title and the path of a file kept on
-// disk. "Exit" saves it; "Cancel, Do NOT Save" and Escape drop it.
-#include <QDialog>
+// disk. "Exit" saves it; "Cancel, Do NOT Save" drops it (Escape too,
+// asking first when something was typed).
+#include "Leaving.h"
 
 class Dataset;
 class QPushButton;
 
-class TViolationDocsDlg : public QDialog {
+class TViolationDocsDlg : public EditingDialog {
     Q_OBJECT
 public:
     explicit TViolationDocsDlg(QWidget* parent = nullptr);
@@ -18,10 +19,4 @@ public:
     QPushButton* btnFindPath = nullptr;
     QPushButton* btnExit = nullptr;
     QPushButton* btnCancel = nullptr;
-
-    void btnExitClick();
-    void btnCancelClick();
-
-protected:
-    void reject() override;
 };

@@ -24,7 +24,7 @@ constexpr int kViolationNoteSource = 6;
 } // namespace
 
 TViolationNoteDlg::TViolationNoteDlg(QWidget* parent)
-    : QDialog(parent ? parent : mainWindowWidget(),
+    : EditingDialog(parent ? parent : mainWindowWidget(),
               Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("ViolationNoteDlg"));
@@ -85,8 +85,8 @@ TViolationNoteDlg::TViolationNoteDlg(QWidget* parent)
     buttons->addWidget(btnCancel);
     buttons->addWidget(btnExit);
     lay->addLayout(buttons);
-    connect(btnExit, &QPushButton::clicked, this, guard([this] { btnExitClick(); }));
-    connect(btnCancel, &QPushButton::clicked, this, guard([this] { btnCancelClick(); }));
+    setSaveButton(btnExit);
+    setDiscardButton(btnCancel);
     resize(620, 420);
 }
 
@@ -110,10 +110,3 @@ void TViolationNoteDlg::NewNote(int violationId)
 
 void TViolationNoteDlg::OpenNote(int noteId) { openOn(noteId); }
 
-void TViolationNoteDlg::btnExitClick() { violations::saveAndAccept(this, qNote); }
-void TViolationNoteDlg::btnCancelClick() { violations::dropAndReject(this, qNote); }
-
-void TViolationNoteDlg::reject()
-{
-    runGuarded([this] { btnCancelClick(); });
-}

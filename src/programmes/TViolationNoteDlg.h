@@ -1,13 +1,14 @@
 #pragma once
 // One note of a violation on a query of its own. "Exit" (Enter) saves a pending
-// change; "Cancel, Do NOT Save" and Escape drop it. Other screens open a note by
+// change; "Cancel, Do NOT Save" drops it (Escape too, asking first when
+// something was typed). Other screens open a note by
 // its key through OpenNote and show the dialog modally.
-#include <QDialog>
+#include "Leaving.h"
 
 class Dataset;
 class QPushButton;
 
-class TViolationNoteDlg : public QDialog {
+class TViolationNoteDlg : public EditingDialog {
     Q_OBJECT
 public:
     // Centred on its owner (the main window when none is given).
@@ -22,12 +23,6 @@ public:
     Dataset* qNote = nullptr;
     QPushButton* btnExit = nullptr;
     QPushButton* btnCancel = nullptr;
-
-    void btnExitClick();
-    void btnCancelClick();
-
-protected:
-    void reject() override;
 
 private:
     void openOn(int noteId);

@@ -150,7 +150,7 @@ void showDetail(TViolationsFrm* frm, Dataset* list, Start start)
 } // namespace
 
 TViolationsFrm::TViolationsFrm(QWidget* parent)
-    : QDialog(parent ? parent : mainWindowWidget(),
+    : EditingDialog(parent ? parent : mainWindowWidget(),
               Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("ViolationsFrm"));
@@ -293,7 +293,7 @@ void TViolationsFrm::buildFields(QWidget* box)
     connect(SpeedButton4, &QPushButton::clicked, this, guard([this] { SpeedButton4Click(); }));
     connect(BitBtn1, &QPushButton::clicked, this, guard([this] { BitBtn1Click(); }));
     connect(btnCancel, &QPushButton::clicked, this, guard([this] { btnCancelClick(); }));
-    connect(btnOK, &QPushButton::clicked, this, guard([this] { btnOKClick(); }));
+    setCloseButton(btnOK);
 }
 
 QWidget* TViolationsFrm::buildPages()
@@ -328,7 +328,8 @@ QWidget* TViolationsFrm::buildPages()
     auto* memo = new DbMemo(notes.page);
     memo->setObjectName(QStringLiteral("memCurrentNote"));
     memo->bind(qActions, QStringLiteral("NOTE"));
-    memo->setReadOnly(true); // edited in the note dialog
+    memo->link()->setReadOnly(true); // edited in the note dialog
+    memo->setReadOnly(true);
     memo->setMaximumHeight(70);
     notes.lay->insertWidget(notes.lay->count() - 1, pagekit::boldLabel(notes.page, QStringLiteral("Currently Highlighted Note ")));
     notes.lay->insertWidget(notes.lay->count() - 1, memo);
@@ -415,6 +416,16 @@ void TViolationsFrm::LoadPoliceActions()
 
 bool TViolationsFrm::CheckRequiredFields()
 {
+    qViolation->flushEditors();
+    const QString missing = missingRequiredFields();
+    RequiredFieldsOK = missing.isEmpty();
+    if (!RequiredFieldsOK)
+        ui().message(missing);
+    return RequiredFieldsOK;
+}
+
+QString TViolationsFrm::missingRequiredFields() const
+{
     static const std::pair<const char*, const char*> kRequired[] = {
         {"CASE_NUM", "Case Number"},
         {"APT_NUM", "Apartment Number"},
@@ -423,15 +434,13 @@ bool TViolationsFrm::CheckRequiredFields()
         {"MGR_CONTACT_BY", "Manager Contact By"},
         {"NOTICE_LETTER_DATE", "Notice Letter Date"},
     };
-    qViolation->flushEditors();
     QStringList missing;
     for (const auto& [column, name] : kRequired)
         if (qViolation->asString(QLatin1String(column)).isEmpty())
             missing << QLatin1Char('"') + QLatin1String(name) + QLatin1Char('"');
-    RequiredFieldsOK = missing.isEmpty();
-    if (!RequiredFieldsOK)
-        ui().message(QStringLiteral("These fields must be filled in: ") + missing.join(QStringLiteral(", ")));
-    return RequiredFieldsOK;
+    if (missing.isEmpty())
+        return {};
+    return QStringLiteral("These fields must be filled in: ") + missing.join(QStringLiteral(", "));
 }
 
 bool TViolationsFrm::postViolation()
@@ -443,12 +452,14 @@ bool TViolationsFrm::postViolation()
     return true;
 }
 
-void TViolationsFrm::btnOKClick()
+void TViolationsFrm::saveStep()
 {
-    if (!CheckRequiredFields())
-        return;
+    qViolation->flushEditors();
+    const QString missing = missingRequiredFields();
+    RequiredFieldsOK = missing.isEmpty();
+    if (!RequiredFieldsOK)
+        throw AppError(missing);
     postViolation();
-    accept();
 }
 
 void TViolationsFrm::BitBtn1Click()
@@ -456,6 +467,7 @@ void TViolationsFrm::BitBtn1Click()
     if (!qViolation->isEditing() || !CheckRequiredFields())
         return;
     qViolation->post();
+    markSaved();
 }
 
 void TViolationsFrm::btnCancelClick()
@@ -473,11 +485,7 @@ void TViolationsFrm::btnCancelClick()
         if (qViolation->isNull(QLatin1String(column)))
             qViolation->setValue(QLatin1String(column), now);
     qViolation->post();
-}
-
-void TViolationsFrm::reject()
-{
-    runGuarded([this] { btnOKClick(); });
+    markSaved();
 }
 
 void TViolationsFrm::SpeedButton1Click()

@@ -1,8 +1,9 @@
 #pragma once
 // One violation of a property with its violators, notes and documents. Every
 // query here is the screen's own; every post is committed at once. "Close" and
-// "Save Changes, Stay" insist on the required fields; other posts only warn.
-#include <QDialog>
+// "Save Changes, Stay" insist on the required fields (Close, as Escape, then
+// asks whether to discard the changes); other posts only warn.
+#include "Leaving.h"
 
 class Dataset;
 class DbGrid;
@@ -13,7 +14,7 @@ class TLcComboBox;
 struct MergeTable;
 class MergeLetter;
 
-class TViolationsFrm : public QDialog {
+class TViolationsFrm : public EditingDialog {
     Q_OBJECT
 public:
     // Centred on the main window unless another parent is given.
@@ -32,6 +33,8 @@ public:
     void LoadPoliceActions();
     // Warns about empty required fields; true when none is empty.
     bool CheckRequiredFields();
+    // The warning about empty required fields; empty when none is.
+    QString missingRequiredFields() const;
     // The names of the violators of the current violation, joined by ", "
     // (only those living there now when `residentsOnly`).
     QString GetViolatorNames(bool residentsOnly) const;
@@ -62,7 +65,6 @@ public:
     QPushButton* SpeedButton4 = nullptr;
     QPushButton* SpeedButton6 = nullptr;
 
-    void btnOKClick();
     void BitBtn1Click();
     void btnCancelClick();
     void SpeedButton1Click();
@@ -78,8 +80,8 @@ public:
     void IB_Grid9DblClick();
 
 protected:
-    // Escape acts as "Close".
-    void reject() override;
+    // "Close": refused while a required field is empty, else the violation is saved.
+    void saveStep() override;
 
 private:
     void buildFields(QWidget* box);

@@ -109,7 +109,7 @@ void TViolationsPage::pageEntered()
 void TViolationsPage::BitBtn79Click()
 {
     Dataset* p = DM1->qProperty;
-    if (!pagekit::readyToAddUnder(p))
+    if (!p->saveForDetail())
         return;
     TViolationsFrm frm;
     frm.NewViolation(p->asInt(QStringLiteral("PROPERTY_ID")), p->asString(QStringLiteral("PROPERTY_NAME")));

@@ -6,7 +6,6 @@
 #include "TLcComboBox.h"
 
 #include <QCoreApplication>
-#include <QDialog>
 #include <QLabel>
 
 namespace violations {
@@ -77,21 +76,6 @@ QLabel* headingPanel(QWidget* parent, const QString& text)
     f.setPointSize(f.pointSize() + 2);
     l->setFont(f);
     return l;
-}
-
-void saveAndAccept(QDialog* dlg, Dataset* row)
-{
-    row->flushEditors();
-    if (row->isEditing())
-        row->post();
-    dlg->accept();
-}
-
-void dropAndReject(QDialog* dlg, Dataset* row)
-{
-    if (row->isEditing())
-        row->cancel();
-    dlg->QDialog::reject();
 }
 
 ColumnDef flagColumn(const QString& column)

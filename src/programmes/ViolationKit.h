@@ -7,7 +7,6 @@
 #include <QString>
 
 class Dataset;
-class QDialog;
 class QLabel;
 class QWidget;
 class TLcComboBox;
@@ -26,11 +25,6 @@ void comboToRow(TLcComboBox* combo, Dataset* ds, const QString& column, bool loa
 
 // The raised heading panel of the violation screens.
 QLabel* headingPanel(QWidget* parent, const QString& text);
-// "Exit": saves a pending change of `row` and accepts (a refused post keeps
-// the dialog open).
-void saveAndAccept(QDialog* dlg, Dataset* row);
-// "Cancel, Do NOT Save" and Escape: drops a pending change and rejects.
-void dropAndReject(QDialog* dlg, Dataset* row);
 
 // A 1/0 column shown as a check box.
 ColumnDef flagColumn(const QString& column);

@@ -60,16 +60,6 @@ ColumnDef noteDoneColumn()
     return done;
 }
 
-void settle(Dataset* ds)
-{
-    if (!ds || !ds->isEditing())
-        return;
-    if (ds->modified())
-        ds->post();
-    else
-        ds->cancel();
-}
-
 QueryCloser::~QueryCloser()
 {
     if (ds)
@@ -77,14 +67,6 @@ QueryCloser::~QueryCloser()
 }
 
 bool hasRow(const Dataset* ds) { return ds && ds->isOpen() && ds->row() >= 0 && !ds->isEmpty(); }
-
-bool readyToAddUnder(Dataset* master)
-{
-    if (!hasRow(master))
-        return false;
-    master->saveForDetail();
-    return hasRow(master);
-}
 
 void appendStreet(QWidget* parent, Dataset* ds, const QString& column, const QString& separator)
 {

@@ -22,14 +22,6 @@ ColumnDef noteDoneColumn();
 
 // The current row of an open, non-empty dataset exists.
 bool hasRow(const Dataset* ds);
-// Before an "Add ..." whose new row refers to the current row of `master` by
-// other means than a detail dataset: false when there is no row; the row is
-// saved first when new or changed (throws when refused, so nothing starts).
-bool readyToAddUnder(Dataset* master);
-
-// A row still being typed is saved when something was typed into it; a new row
-// nobody wrote into is dropped.
-void settle(Dataset* ds);
 
 // Closes a query when a search is over, whatever happened.
 struct QueryCloser {

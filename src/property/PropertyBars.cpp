@@ -32,7 +32,7 @@ namespace {
 // A drop-down of fixed values that still takes typed text.
 class PickDelegate : public QStyledItemDelegate {
 public:
-    PickDelegate(QStringList picks, QObject* parent) : QStyledItemDelegate(parent), picks_(std::move(picks))
+    PickDelegate(QStringList picks, DbGrid* grid) : QStyledItemDelegate(grid), picks_(std::move(picks)), grid_(grid)
     {
     }
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
@@ -40,6 +40,7 @@ public:
         auto* box = new QComboBox(parent);
         box->setEditable(true);
         box->addItems(picks_);
+        watchCellEditor(const_cast<PickDelegate*>(this), grid_->dataset(), box);
         return box;
     }
     void setEditorData(QWidget* editor, const QModelIndex& i) const override
@@ -53,6 +54,7 @@ public:
 
 private:
     QStringList picks_;
+    DbGrid* grid_;
 };
 
 } // namespace

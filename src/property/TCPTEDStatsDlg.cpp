@@ -30,7 +30,7 @@ DbLineEdit* field(QWidget* parent, const QString& name, const QString& column)
 } // namespace
 
 TCPTEDStatsDlg::TCPTEDStatsDlg(QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : EditingDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("CPTEDStatsDlg"));
     setFixedSize(583, 248);
@@ -89,7 +89,7 @@ TCPTEDStatsDlg::TCPTEDStatsDlg(QWidget* owner)
     for (QPushButton* b : {BitBtn2, BitBtn1})
         b->setAutoDefault(false);
     connect(BitBtn2, &QPushButton::clicked, this, guard([this] { BitBtn2Click(); }));
-    connect(BitBtn1, &QPushButton::clicked, this, guard([this] { BitBtn1Click(); }));
+    setCloseButton(BitBtn1);
 
     auto* bars = new QHBoxLayout;
     bars->addWidget(nbStats);
@@ -120,17 +120,6 @@ void TCPTEDStatsDlg::BitBtn2Click()
     edCallsForService->setFocus();
 }
 
-void TCPTEDStatsDlg::BitBtn1Click()
-{
-    closing_ = true;
-    Dataset* ds = lines();
-    if (ds && ds->isEditing())
-        ds->cancel();
-    accept();
-}
-
-void TCPTEDStatsDlg::reject() { runGuarded([this] { BitBtn1Click(); }); }
-
 void TCPTEDStatsDlg::zeroWhenEmpty(const QString& column)
 {
     Dataset* ds = lines();
@@ -155,8 +144,7 @@ bool TCPTEDStatsDlg::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    if (event->type() == QEvent::FocusOut && !closing_
-        && DataLink::leavesControl(static_cast<QFocusEvent*>(event))) {
+    if (event->type() == QEvent::FocusOut && DataLink::leavesControl(static_cast<QFocusEvent*>(event))) {
         if (watched == edCallsForService)
             runGuarded([this] { edCallsForServiceExit(); });
         else if (watched == edCriminalReports || watched == edArrests)

@@ -2,22 +2,22 @@
 // Adds, changes and deletes the monthly calls-for-service lines of the current
 // property (DM1.qEvents). The data module proposes the month of a new line and
 // the database computes the changes against the baselines when a line is saved.
-#include <QDialog>
+// "Close" (and Escape) leaves under the leaving rule: a line being typed is
+// saved, or the person is asked whether to discard it.
+#include "Leaving.h"
 
 class DbLineEdit;
 class DbNavigationBar;
 class DbUpdateBar;
 class QPushButton;
 
-class TCPTEDStatsDlg : public QDialog {
+class TCPTEDStatsDlg : public EditingDialog {
     Q_OBJECT
 public:
     explicit TCPTEDStatsDlg(QWidget* owner = nullptr);
 
     // "Add Stats": starts a new line unless one is being entered.
     void BitBtn2Click();
-    // "Close": drops a pending edit or new line, then closes.
-    void BitBtn1Click();
     void edCallsForServiceExit();
     void edCriminalReportsExit();
 
@@ -33,9 +33,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void reject() override; // Escape closes like "Close"
 
 private:
-    bool closing_ = false; // leaving a field while closing writes nothing
     void zeroWhenEmpty(const QString& column);
 };

@@ -46,7 +46,7 @@ void setLabelLook(QLabel* l, const QString& text, const char* colour)
 } // namespace
 
 TCPTED_Items_SeparatePagefrm::TCPTED_Items_SeparatePagefrm(QWidget* parent)
-    : QDialog(parent ? parent : mainWindowWidget(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : EditingDialog(parent ? parent : mainWindowWidget(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("CPTED_Items_SeparatePagefrm"));
     setWindowTitle(QStringLiteral("Individual CPTED Inspection Items"));
@@ -71,7 +71,7 @@ TCPTED_Items_SeparatePagefrm::TCPTED_Items_SeparatePagefrm(QWidget* parent)
 
     for (QPushButton* b : findChildren<QPushButton*>())
         b->setAutoDefault(false);
-    connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
+    setCloseButton(btnClose);
     centreOnMainWindow(*this);
 }
 
@@ -97,6 +97,7 @@ QWidget* TCPTED_Items_SeparatePagefrm::buildStrip()
         auto* e = new DbLineEdit(strip);
         e->setObjectName(QLatin1String(f.name));
         e->bind(q, QLatin1String(f.column));
+        e->link()->setReadOnly(true);
         e->setReadOnly(true);
         e->link()->setReadOnly(true);
         e->setFocusPolicy(Qt::NoFocus);

@@ -3,15 +3,16 @@
 // (the strip at the top may move to another) with three pages: its check list of
 // items, its written report and its documents. The items can be marked done all
 // at once, cleared, filtered to those not done, printed, written as a PDF file to
-// the desktop or mailed as a PDF attachment.
-#include <QDialog>
+// the desktop or mailed as a PDF attachment. "Close" (and Escape) leaves under
+// the leaving rule.
+#include "Leaving.h"
 
 class DbGrid;
 class QLabel;
 class QPushButton;
 class QTabWidget;
 
-class TCPTED_Items_SeparatePagefrm : public QDialog {
+class TCPTED_Items_SeparatePagefrm : public EditingDialog {
     Q_OBJECT
 public:
     explicit TCPTED_Items_SeparatePagefrm(QWidget* parent = nullptr);

@@ -83,7 +83,7 @@ private:
 };
 
 TCPTED_ListsFrm::TCPTED_ListsFrm(QWidget* parent)
-    : QDialog(parent ? parent : mainWindowWidget(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : EditingDialog(parent ? parent : mainWindowWidget(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("CPTED_ListsFrm"));
     setWindowTitle(QStringLiteral("CPTED Lists"));
@@ -107,7 +107,7 @@ TCPTED_ListsFrm::TCPTED_ListsFrm(QWidget* parent)
 
     for (QPushButton* b : findChildren<QPushButton*>())
         b->setAutoDefault(false);
-    connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
+    setCloseButton(btnClose);
     controls_ = new Controls(this);
 
     for (Dataset* ds : {lists(), catgs(), listItems()}) {
@@ -266,7 +266,7 @@ void TCPTED_ListsFrm::BitBtn2Click()
     Dataset* g = lists();
     // What is typed goes into the copy; a list not saved yet has nothing to copy.
     for (Dataset* ds : {listItems(), catgs(), g})
-        pagekit::settle(ds);
+        ds->checkBrowseMode();
     if (!pagekit::hasRow(g) || g->isNull(QStringLiteral("SIMPLE_CPTED_GROUPS_ID")))
         return;
     const int column = g->columnIndex(QStringLiteral("GROUP_NAME"));
@@ -291,16 +291,4 @@ void TCPTED_ListsFrm::IB_Grid4DblClick()
 {
     if (pagekit::hasRow(lists()))
         PageControl1->setCurrentIndex(0);
-}
-
-void TCPTED_ListsFrm::done(int result)
-{
-    bool settled = false;
-    runGuarded([&] {
-        for (Dataset* ds : {listItems(), catgs(), lists()})
-            pagekit::settle(ds);
-        settled = true;
-    });
-    if (settled)
-        QDialog::done(result);
 }

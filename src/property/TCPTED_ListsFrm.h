@@ -3,8 +3,9 @@
 // ordered categories, a category ordered items; lists can be added, edited,
 // deleted (their categories and items go with them) and duplicated. While a new
 // row of one level is entered, the shared rules lock the other two levels'
-// bars and add buttons through this screen's controls.
-#include <QDialog>
+// bars and add buttons through this screen's controls. "Close" (and Escape)
+// leaves under the leaving rule.
+#include "Leaving.h"
 
 class Dataset;
 class DbGrid;
@@ -13,7 +14,7 @@ class DbUpdateBar;
 class QPushButton;
 class QTabWidget;
 
-class TCPTED_ListsFrm : public QDialog {
+class TCPTED_ListsFrm : public EditingDialog {
     Q_OBJECT
 public:
     explicit TCPTED_ListsFrm(QWidget* parent = nullptr);
@@ -51,9 +52,6 @@ public:
     static QString duplicateName(const QString& name, int width);
     static QString printListText();
     static QString printAllText();
-
-protected:
-    void done(int result) override;
 
 private:
     class Controls;

@@ -315,8 +315,4 @@ void TContactFrm::BitBtn3Click()
 
 void TContactFrm::btnCloseClick() { close(); }
 
-void TContactFrm::closeScreen()
-{
-    for (Dataset* ds : {phones(), contacts(), agencies()})
-        pagekit::settle(ds);
-}
+

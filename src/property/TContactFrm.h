@@ -66,9 +66,6 @@ public:
     // "   List of All Agencies" opens the list (its library links this one).
     static std::function<void()>& agencyListHook();
 
-protected:
-    void closeScreen() override;
-
 private:
     class Labels;
     Labels* labels_ = nullptr;

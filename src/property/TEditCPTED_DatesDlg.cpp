@@ -14,7 +14,7 @@
 #include <QVBoxLayout>
 
 TEditCPTED_DatesDlg::TEditCPTED_DatesDlg(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : EditingDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     const QString caption = QStringLiteral("Edit CPTED Dates for This Inspection");
     setObjectName(QStringLiteral("EditCPTED_DatesDlg"));
@@ -40,23 +40,20 @@ TEditCPTED_DatesDlg::TEditCPTED_DatesDlg(QWidget* parent)
     buttons->addWidget(btnOK);
     buttons->addWidget(btnCancel);
     lay->addLayout(buttons);
-    connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    setSaveButton(btnOK);
+    setDiscardButton(btnCancel);
 }
 
 void TEditCPTED_DatesDlg::EditDates(QWidget* parent)
 {
+    TEditCPTED_DatesDlg dlg(parent);
+    execModal(dlg);
+}
+
+void TEditCPTED_DatesDlg::saveStep()
+{
     Dataset* q = DM1->qCptedInspecs;
-    int result = QDialog::Rejected;
-    {
-        TEditCPTED_DatesDlg dlg(parent);
-        result = execModal(dlg);
-        q->flushEditors();
-    }
-    if (q->state() != Dataset::Edit)
-        return;
-    if (result == QDialog::Accepted)
+    q->flushEditors();
+    if (q->state() == Dataset::Edit)
         q->post();
-    else
-        q->cancel();
 }

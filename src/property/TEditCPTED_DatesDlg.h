@@ -1,12 +1,13 @@
 #pragma once
 // "Edit CPTED Dates for This Inspection": the current inspection's title,
-// inspector and dates, bound to the shared inspection list. The caller posts or
-// cancels the edit by the result (EditDates).
-#include <QDialog>
+// inspector and dates, bound to the shared inspection list. "Save Changes"
+// saves an inspection being edited; Cancel drops what was typed here. A new
+// inspection (insert) stays the page's to save.
+#include "Leaving.h"
 
 class QPushButton;
 
-class TEditCPTED_DatesDlg : public QDialog {
+class TEditCPTED_DatesDlg : public EditingDialog {
     Q_OBJECT
 public:
     explicit TEditCPTED_DatesDlg(QWidget* parent = nullptr);
@@ -14,7 +15,8 @@ public:
     QPushButton* btnOK = nullptr;
     QPushButton* btnCancel = nullptr;
 
-    // Shows the dialog; OK posts an inspection in edit, anything else cancels the
-    // edit. A new inspection (insert) is left as it is.
     static void EditDates(QWidget* parent);
+
+protected:
+    void saveStep() override;
 };

@@ -30,16 +30,10 @@ const QStringList& TEditStatsBaselinesDlg::baselineColumns()
 }
 
 TEditStatsBaselinesDlg::TEditStatsBaselinesDlg(QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : EditingDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("EditStatsBaselinesDlg"));
     setWindowTitle(QStringLiteral("Edit Stats for This Property"));
-    Dataset* p = propertyRow();
-    if (p && p->isOpen() && p->row() >= 0) {
-        wasEditing_ = p->isEditing();
-        for (const QString& c : baselineColumns())
-            before_ << p->value(c);
-    }
 
     auto* top = new QLabel(QStringLiteral("Edit Stats Baselines for This Property"), this);
     top->setObjectName(QStringLiteral("Panel1"));
@@ -63,7 +57,7 @@ TEditStatsBaselinesDlg::TEditStatsBaselinesDlg(QWidget* owner)
     auto field = [&](const QString& name, const QString& caption, const QString& column) {
         auto* e = new DbLineEdit(box);
         e->setObjectName(name);
-        e->bind(p, column);
+        e->bind(propertyRow(), column);
         form->addRow(caption, e);
         return e;
     };
@@ -80,8 +74,8 @@ TEditStatsBaselinesDlg::TEditStatsBaselinesDlg(QWidget* owner)
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     for (QPushButton* b : {btnSaveChanges, btnCancel})
         b->setAutoDefault(false);
-    connect(btnSaveChanges, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    setSaveButton(btnSaveChanges);
+    setDiscardButton(btnCancel);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(btnSaveChanges);
@@ -99,29 +93,14 @@ TEditStatsBaselinesDlg::TEditStatsBaselinesDlg(QWidget* owner)
     resize(420, 300);
 }
 
-void TEditStatsBaselinesDlg::reject()
+void TEditStatsBaselinesDlg::saveStep()
 {
-    runGuarded([this] { restoreBaselines(); });
-    QDialog::reject();
-}
-
-void TEditStatsBaselinesDlg::restoreBaselines()
-{
-    // Text typed and not yet written is dropped, so no editor writes it later.
-    for (DbLineEdit* e : {edBaselineCalls, edBaselineReports, edBaselineArrests})
-        e->link()->setPending(false);
+    // The property row is saved with the baselines (and any other change typed
+    // into it); the database then recomputes every line.
     Dataset* p = propertyRow();
-    if (!p || !p->isOpen() || before_.size() != baselineColumns().size())
+    if (!p || !p->isOpen())
         return;
-    if (!p->isEditing())
-        return;
-    if (!wasEditing_) {
-        p->cancel();
-        return;
-    }
-    for (int i = 0; i < baselineColumns().size(); ++i) {
-        const QString& c = baselineColumns()[i];
-        if (p->value(c) != before_[i])
-            p->setValue(c, before_[i]);
-    }
+    p->flushEditors();
+    if (p->isEditing())
+        p->post();
 }

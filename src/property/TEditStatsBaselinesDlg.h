@@ -1,16 +1,15 @@
 #pragma once
 // Edits the three statistics baselines of the current property (DM1.qProperty).
-// "Save Changes" leaves the typed values for the caller to post; Cancel puts
-// the baselines back as they were when the dialog opened, cancelling an edit
-// the dialog started and keeping any other pending property change.
-#include <QDialog>
-#include <QVariant>
+// "Save Changes" saves the property row; Cancel puts the baselines back as they
+// were when the dialog opened, cancelling an edit the dialog started and
+// keeping any other pending property change.
+#include "Leaving.h"
 
 class DbLineEdit;
 class QPushButton;
 class QStatusBar;
 
-class TEditStatsBaselinesDlg : public QDialog {
+class TEditStatsBaselinesDlg : public EditingDialog {
     Q_OBJECT
 public:
     explicit TEditStatsBaselinesDlg(QWidget* owner = nullptr);
@@ -25,10 +24,5 @@ public:
     static const QStringList& baselineColumns();
 
 protected:
-    void reject() override;
-
-private:
-    void restoreBaselines();
-    bool wasEditing_ = false;
-    QVariantList before_;
+    void saveStep() override;
 };

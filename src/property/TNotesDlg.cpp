@@ -28,8 +28,8 @@ QLabel* caption(QWidget* parent, const QString& text)
 } // namespace
 
 TNotesDlg::TNotesDlg(QWidget* parent)
-    : QDialog(parent ? parent : mainWindowWidget(),
-              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : EditingDialog(parent ? parent : mainWindowWidget(),
+                    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("NotesDlg"));
     setWindowTitle(QStringLiteral("Add / Change / Delete Notes"));
@@ -98,9 +98,9 @@ TNotesDlg::TNotesDlg(QWidget* parent)
     buttons->addWidget(btnCancel);
     buttons->addWidget(btnClose);
     lay->addLayout(buttons);
-    connect(btnOK, &QPushButton::clicked, this, guard([this] { btnOKClick(); }));
-    connect(btnClose, &QPushButton::clicked, this, guard([this] { btnCloseClick(); }));
-    connect(btnCancel, &QPushButton::clicked, this, guard([this] { btnCancelClick(); }));
+    setSaveButton(btnOK);
+    setCloseButton(btnClose);
+    setDiscardButton(btnCancel);
     resize(640, 420);
 }
 
@@ -125,33 +125,10 @@ void TNotesDlg::NewNote(int noteId, int propertyId)
 
 void TNotesDlg::OpenNote(int noteId, int propertyId) { openOn(noteId, propertyId); }
 
-void TNotesDlg::saveAndClose()
-{
-    // A failed post keeps the dialog open with the typed note.
-    if (qPropNotes->isEditing())
-        qPropNotes->post();
-    accept();
-}
-
-void TNotesDlg::btnOKClick() { saveAndClose(); }
-void TNotesDlg::btnCloseClick() { saveAndClose(); }
-
-void TNotesDlg::btnCancelClick()
-{
-    if (qPropNotes->isEditing())
-        qPropNotes->cancel();
-    QDialog::reject();
-}
-
 void TNotesDlg::showEvent(QShowEvent* event)
 {
-    QDialog::showEvent(event);
+    EditingDialog::showEvent(event);
     if (qPropNotes->state() == Dataset::Insert)
         if (auto* memo = findChild<DbMemo*>(QStringLiteral("memNote")))
             memo->setFocus(Qt::OtherFocusReason);
-}
-
-void TNotesDlg::reject()
-{
-    runGuarded([this] { saveAndClose(); });
 }

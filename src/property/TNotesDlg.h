@@ -1,15 +1,16 @@
 #pragma once
-// Edits one property note on a query of its own. "OK", "Close" and Escape save
-// a pending change and close; "Cancel, Do NOT Save Changes" drops it. It offers
-// no delete. Callers caption it, call NewNote or OpenNote, show it modally and
+// Edits one property note on a query of its own. "OK" saves and closes, "Close"
+// leaves under the leaving rule, "Cancel, Do NOT Save Changes" (and Escape, which
+// asks first when something was typed) drops what was typed. It offers no
+// delete. Callers caption it, call NewNote or OpenNote, show it modally and
 // refresh their own list afterwards.
-#include <QDialog>
+#include "Leaving.h"
 
 class Dataset;
 class QLabel;
 class QPushButton;
 
-class TNotesDlg : public QDialog {
+class TNotesDlg : public EditingDialog {
     Q_OBJECT
 public:
     // Centred on the main window unless another parent is given.
@@ -28,17 +29,10 @@ public:
     QPushButton* btnClose = nullptr;
     QPushButton* btnCancel = nullptr;
 
-    void btnOKClick();
-    void btnCloseClick();
-    void btnCancelClick();
-
 protected:
-    // Escape acts as "Close".
-    void reject() override;
     // A new note opens with the cursor in the note box.
     void showEvent(QShowEvent* event) override;
 
 private:
     void openOn(int noteId, int propertyId);
-    void saveAndClose();
 };

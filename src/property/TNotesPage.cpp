@@ -7,6 +7,7 @@
 #include "DbGrid.h"
 #include "Guard.h"
 #include "ModalRunner.h"
+#include "PageExit.h"
 #include "PageKit.h"
 #include "PropertyBars.h"
 #include "TNotesDlg.h"
@@ -28,15 +29,6 @@ const QString kFollowUp = QStringLiteral("NOTES_FOLLOW_UP_DATE");
 const QString kDone = QStringLiteral("NOTES_ITEM_DONE");
 
 Dataset* notes() { return DM1 ? DM1->qPropNotes : nullptr; }
-
-// Across window boundaries too: a date editor's calendar pop-up is part of the page.
-bool inside(const QWidget* page, const QWidget* w)
-{
-    for (; w; w = w->parentWidget())
-        if (w == page)
-            return true;
-    return false;
-}
 
 } // namespace
 
@@ -108,11 +100,7 @@ TNotesPage::TNotesPage(QWidget* parent) : QWidget(parent)
             guard([this] { btnDisplayDoneNotesorigClick(); }));
     connect(btnPrintNotes, &QPushButton::clicked, this, guard([this] { btnPrintNotesClick(); }));
     connect(grNotesAgain, &DbGrid::rowDoubleClicked, this, guard([this] { grNotesDblClick(); }));
-    // The page's exit: focus moving from a control of the page to one outside it.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
-        if (old && now && inside(this, old) && !inside(this, now))
-            runGuarded([this] { NotesTabAgainExit(); });
-    });
+    onPageExit(this, [this] { NotesTabAgainExit(); });
     showScope();
 }
 
@@ -144,9 +132,8 @@ void TNotesPage::btnDisplayDoneNotesorigClick()
 
 void TNotesPage::NotesTabAgainExit()
 {
-    Dataset* n = notes();
-    if (n && n->isEditing())
-        n->post();
+    if (Dataset* n = notes())
+        n->checkBrowseMode();
 }
 
 void TNotesPage::btnAddNewNotesForThisPropertyClick()
@@ -155,7 +142,7 @@ void TNotesPage::btnAddNewNotesForThisPropertyClick()
     Dataset* p = DM1->qProperty;
     // A property not saved yet is saved first, as for every row added under it;
     // a note being typed in the grid is kept before the list is read again.
-    if (!pagekit::readyToAddUnder(p))
+    if (!p->saveForDetail())
         return;
     n->checkBrowseMode();
     TNotesDlg dlg;
@@ -176,8 +163,6 @@ void TNotesPage::grNotesDblClick()
     dlg.setWindowTitle(QStringLiteral("Add/Change/Delete Notes"));
     dlg.OpenNote(n->asInt(QStringLiteral("NOTES_ID")), DM1->qProperty->asInt(QStringLiteral("PROPERTY_ID")));
     execModal(dlg);
-    if (dlg.qPropNotes->isEditing())
-        dlg.qPropNotes->post();
     n->refresh();
 }
 

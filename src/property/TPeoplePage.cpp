@@ -345,10 +345,9 @@ void TPeoplePage::showCounts()
 
 void TPeoplePage::pageExit()
 {
-    // The phones first, then the person: both edits and new rows are saved.
+    // The phones first, then the person: what was typed is saved.
     for (Dataset* ds : {phones_, persons_})
-        if (ds->isEditing())
-            ds->post();
+        ds->checkBrowseMode();
 }
 
 // ============================ buttons ============================

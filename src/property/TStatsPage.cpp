@@ -123,6 +123,7 @@ TStatsPage::TStatsPage(QWidget* parent) : QWidget(parent)
         auto* e = new DbLineEdit(base);
         e->setObjectName(name);
         e->bind(d.qProperty, column);
+        e->link()->setReadOnly(true);
         e->setReadOnly(true);
         e->link()->setReadOnly(true);
         e->setMaximumWidth(120);
@@ -154,14 +155,9 @@ void TStatsPage::btnAddChangeDeleteStatsClick()
 void TStatsPage::BitBtn72Click()
 {
     TDM1& d = dm();
-    Dataset* p = d.qProperty;
     TEditStatsBaselinesDlg dlg(this);
     if (execModal(dlg) != QDialog::Accepted)
         return;
-    p->flushEditors();
-    if (!p->isEditing())
-        return;
-    p->post();
     // The database recomputed every line against the new baselines.
     Dataset::ControlsGuard guard(d.qEvents);
     d.qEvents->close();

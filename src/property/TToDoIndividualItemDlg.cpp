@@ -38,7 +38,7 @@ Control* bound(QWidget* parent, const char* name, Dataset* ds, const char* colum
 } // namespace
 
 TToDoIndividualItemDlg::TToDoIndividualItemDlg(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : EditingDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("ToDoIndividualItemDlg"));
     setWindowTitle(QStringLiteral("Add / Change / Delete CPTED Inspection Items"));
@@ -66,6 +66,7 @@ TToDoIndividualItemDlg::TToDoIndividualItemDlg(QWidget* parent)
         const char* caption = f[1];
         auto* e = bound<DbLineEdit>(this, "", ins, column);
         e->setObjectName(QStringLiteral("edInsp_") + QLatin1String(column));
+        e->link()->setReadOnly(true);
         e->setReadOnly(true);
         e->link()->setReadOnly(true);
         e->setFocusPolicy(Qt::NoFocus);
@@ -151,7 +152,7 @@ TToDoIndividualItemDlg::TToDoIndividualItemDlg(QWidget* parent)
 
     for (QPushButton* b : findChildren<QPushButton*>())
         b->setAutoDefault(false);
-    connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
+    setCloseButton(btnClose);
     connect(btnAddItem, &QPushButton::clicked, this, guard([this] { btnAddItemClick(); }));
     connect(btnAddPhoto, &QPushButton::clicked, this, guard([this] { btnAddPhotoClick(); }));
     // A photo needs an item: the button follows the items' rows.
@@ -171,25 +172,22 @@ TToDoIndividualItemDlg::~TToDoIndividualItemDlg() = default;
 
 void TToDoIndividualItemDlg::showEvent(QShowEvent* event)
 {
-    QDialog::showEvent(event);
+    EditingDialog::showEvent(event);
     btnAddPhoto->setEnabled(pagekit::hasRow(items()));
 }
 
-void TToDoIndividualItemDlg::done(int result)
+void TToDoIndividualItemDlg::leaveScreen()
 {
     qLocalPrimaryCatgs->close();
-    QDialog::done(result);
-    runGuarded([] {
-        if (items()->isOpen())
-            items()->refresh();
-    });
+    if (items()->isOpen())
+        items()->refresh();
 }
 
 bool TToDoIndividualItemDlg::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == cbItemDone && event->type() == QEvent::MouseButtonDblClick)
         runGuarded([this] { cbItemDoneDblClick(); });
-    return QDialog::eventFilter(watched, event);
+    return EditingDialog::eventFilter(watched, event);
 }
 
 void TToDoIndividualItemDlg::btnAddItemClick()
@@ -203,8 +201,8 @@ void TToDoIndividualItemDlg::btnAddPhotoClick()
     if (!pagekit::hasRow(items()))
         return;
     // A new item is saved first, so the photo has an item to belong to.
-    if (items()->isEditing())
-        items()->post();
+    if (!items()->saveForDetail())
+        return;
     if (AddPhotoToList(photos(), kPhoto, imgAPhotoCpted->height()))
         photos()->refresh();
 }

@@ -1,8 +1,9 @@
 #pragma once
 // One CPTED item of the current inspection and its photos: the item's order,
 // category, flags, done date, text and comments; new items; photos added through
-// the picture pipeline. Closing re-reads the item list.
-#include <QDialog>
+// the picture pipeline. "Close" (and Escape) leaves under the leaving rule and
+// re-reads the item list.
+#include "Leaving.h"
 
 class Dataset;
 class DbCheckBox;
@@ -10,7 +11,7 @@ class DbGrid;
 class DbImage;
 class QPushButton;
 
-class TToDoIndividualItemDlg : public QDialog {
+class TToDoIndividualItemDlg : public EditingDialog {
     Q_OBJECT
 public:
     explicit TToDoIndividualItemDlg(QWidget* parent = nullptr);
@@ -31,6 +32,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void done(int result) override;
+    void leaveScreen() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 };

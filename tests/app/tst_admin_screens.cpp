@@ -624,6 +624,27 @@ private slots:
         QVERIFY(a.ui.errors.isEmpty());
     }
 
+    // Escape on "Your Agency Information" after two fields were typed and left:
+    // the screen's Close, which saves them; the row's other fields are never
+    // wiped and the screen does not stay behind.
+    void escapeLeavesWithWhatWasTyped()
+    {
+        Admin a;
+        a.trigger("InitialInstall1");
+        TAgencyFrm* s = AgencyFrm;
+        QVERIFY(s);
+        retype(s->edAgencyName, "Northvale Police");
+        QTest::keyClick(s->edAgencyName, Qt::Key_Tab);
+        retype(s->edAgencyCity, "Northvale");
+        QTest::keyClick(s->edAgencyCity, Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        flushDeletes();
+        QVERIFY(!AgencyFrm);
+        QCOMPARE(a.scalar("SELECT AGENCY_NAME || '/' || AGENCY_CITY FROM AGENCY WHERE AGENCY_ID = 1").toString(),
+                 QString("Northvale Police/Northvale"));
+        QVERIFY(a.ui.prompts.isEmpty() && a.ui.errors.isEmpty());
+    }
+
     // A 500 by 500 logo is saved unchanged and shown centred and cut by the
     // screen's and the welcome panel's frames; what is not a bitmap, or is out
     // of bounds, is refused and the old logo stays byte for byte.

@@ -2,6 +2,7 @@
 // What the list-screen tests share: reaching controls by name, choosing and
 // typing as a person does, answering the report setup with a PDF file, and
 // reading the words of a PDF back.
+#include "RecordingUi.h"
 #include "ReportSetupAnswer.h"
 #include "ReportSystem.h"
 #include "RunTool.h"
@@ -164,6 +165,21 @@ inline QString arrowColumn(DbGrid* g)
     const int section = g->horizontalHeader()->sortIndicatorSection();
     return section < 0 || !g->horizontalHeader()->isSortIndicatorShown() ? QString()
                                                                            : g->datasetModel()->columnName(section);
+}
+
+// Close pressed while the row being typed cannot be saved: one question, with
+// the reason (`why`) and then "Discard the changes?", and no error box; "No"
+// keeps `window` open with the typing.
+inline void closeAsksAndNoStays(RecordingUi& ui, QAbstractButton* close, QWidget* window, const QString& why)
+{
+    const qsizetype errors = ui.errors.size();
+    ui.answers = {Btn::No};
+    QTest::mouseClick(close, Qt::LeftButton);
+    QCOMPARE(ui.errors.size(), errors);
+    QCOMPARE(ui.prompts.size(), 1);
+    QVERIFY2(ui.prompts[0].text.contains(why) && ui.prompts[0].text.endsWith("\n\nDiscard the changes?"),
+             qPrintable(ui.prompts[0].text));
+    QVERIFY(window->isVisible());
 }
 
 } // namespace listkit

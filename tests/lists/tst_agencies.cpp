@@ -576,15 +576,9 @@ private slots:
         QCOMPARE(rows->row(), row);
         QCOMPARE(rows->value("GROUP_CITY").toString(), QString("Mine"));
         QCOMPARE(g->model()->index(row, g->datasetModel()->modelColumn("GROUP_CITY")).data().toString(), QString("Mine"));
-        // Close asks whether to discard what cannot be saved; "No" stays with it.
-        ui.answers = {Btn::No};
-        click(btn(l, "btnClose"));
-        QCOMPARE(ui.errors.size(), 1);
-        QCOMPARE(ui.prompts.size(), 1);
-        QVERIFY2(ui.prompts[0].text.contains("changed by another user")
-                     && ui.prompts[0].text.endsWith("Discard the changes?"),
-                 qPrintable(ui.prompts[0].text));
-        QVERIFY(l->isVisible());
+        closeAsksAndNoStays(ui, btn(l, "btnClose"), l, "changed by another user");
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(f.scalar("SELECT GROUP_CITY FROM GROUP_NAMES WHERE GROUP_ID = :G", {{"G", f.ids["Blank Watch"]}})
                      .toString(),
                  QString("Theirs"));

@@ -245,7 +245,7 @@ private slots:
         NotesFixture& f = *fixture;
         TNewListOfNotesFrm* s = TNewListOfNotesFrm::ShowList();
         QString caption, property;
-        // The dialog is left with the typed change in edit: the list saves it.
+        // The dialog's Close saves the typed change; the list is read again.
         ModalScope modal([&](QDialog& d) {
             if (auto* n = qobject_cast<TNotesDlg*>(&d)) {
                 caption = n->windowTitle();
@@ -254,8 +254,9 @@ private slots:
                 memo->setFocus();
                 memo->moveCursor(QTextCursor::End);
                 QTest::keyClicks(memo, " twice");
+                QTest::mouseClick(n->btnClose, Qt::LeftButton);
             }
-            return int(QDialog::Rejected);
+            return d.result();
         });
         doubleClickRow(s, 0);
         QCOMPARE(caption, QString("Change/Delete Notes"));

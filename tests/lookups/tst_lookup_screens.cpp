@@ -171,16 +171,14 @@ private slots:
         QCOMPARE(instance(), screen);
         QCOMPARE(s.form->mdiArea()->subWindowList().size(), 1);
 
-        // Escape on any control: a row being typed is cancelled first, then
-        // "Close" (of the cancel kind) is pressed.
+        // Escape on any control presses "Close": a new row nobody typed into
+        // goes on the way out, and the screen closes.
         auto* nav = screen->findChild<DbNavigationBar*>("IB_NavigationBar1");
         QVERIFY(nav);
         Dataset* ds = grid->dataset();
         ds->append();
         QTest::keyClick(nav, Qt::Key_Escape);
         QVERIFY(!ds->isEditing());
-        QCOMPARE(instance(), screen);
-        QTest::keyClick(nav, Qt::Key_Escape);
         flushDeletes();
         QVERIFY(!instance());
         QVERIFY(s.form->Panel1->isVisible());

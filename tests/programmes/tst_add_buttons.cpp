@@ -318,13 +318,27 @@ private slots:
         a.ui.expectPrompts();
         a.ui.defaultAnswer = Btn::No;
         // Dialogs an "Add ..." opens are put away unanswered.
-        ModalScope modal([](QDialog& d) {
+        int opened = 0;
+        ModalScope modal([&opened](QDialog& d) {
+            ++opened;
             d.hide();
             return int(QDialog::Rejected);
         });
         a.typeNewProperty("Sweep Court");
         WrapTabWidget* tabs = a.s->PageControl1;
-        int clicked = 0;
+        // What a press can change: the state and row of a dataset, a dialog or
+        // a file chooser opened, a message shown. A press that changes none did
+        // nothing; under a property that can be saved every press has something to do.
+        const auto seen = [&] {
+            QStringList out{QString::number(opened), QString::number(shownTexts(a.ui).size()),
+                            QString::number(a.ui.chooserCaptions.size())};
+            QList<Dataset*> sets = a.f.dm->datasets->all();
+            sets << a.s->findChildren<Dataset*>();
+            for (Dataset* d : sets)
+                out << QStringLiteral("%1:%2:%3").arg(d->name()).arg(int(d->state())).arg(d->row());
+            return out;
+        };
+        QStringList silent;
         for (int i = 0; i < tabs->count(); ++i) {
             if (!tabs->isTabVisible(i))
                 continue;
@@ -341,14 +355,19 @@ private slots:
                 if (!b->isVisible() || !b->isEnabled())
                     continue;
                 a.activate(b);
+                const QStringList before = seen();
                 QTest::mouseClick(b, Qt::LeftButton);
                 QCoreApplication::processEvents();
-                ++clicked;
+                if (seen() == before)
+                    silent << tabs->tabText(i) + ": " + b->text().trimmed();
                 const QStringList bad = engineWords(shownTexts(a.ui));
                 QVERIFY2(bad.isEmpty(), qPrintable(tabs->tabText(i) + ": " + b->text() + ": " + bad.join('\n')));
             }
         }
-        QVERIFY(clicked > 10);
+        if (!noBeat)
+            QVERIFY2(silent.isEmpty(), qPrintable("pressed and nothing happened: " + silent.join(", ")));
+        else // nothing was added under the property that could not be saved
+            QCOMPARE(a.f.count("SELECT COUNT(*) FROM PROPERTY WHERE PROPERTY_NAME = 'Sweep Court'"), 0);
         for (Dataset* d : a.f.dm->datasets->all())
             if (d->isEditing())
                 d->cancel();

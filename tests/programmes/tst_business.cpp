@@ -485,14 +485,19 @@ private slots:
         bool openAfterConflict = false;
         QString kept;
         d.tracking = [&](TBusiness_TrackingSheetForm& t) {
+            QTest::keyClick(t.edContactName, Qt::Key_End);
             typeInto(t.edContactName, " Jr");
             QCOMPARE(f.otherExec("UPDATE WMB_CALL_TRACKING_SHEET SET CONTACT_NAME = 'Theirs'"
                                  " WHERE WMB_CALL_TRACKING_ID = :I",
                                  {{"I", id}}),
                      1);
+            // Close asks, with the reason, whether to discard; No stays.
+            ui.answers = {Btn::No};
             click(t.btnClose);
-            QCOMPARE(ui.errors.size(), 1);
-            QVERIFY2(ui.errors[0].contains("changed by another user"), qPrintable(ui.errors[0]));
+            QCOMPARE(ui.prompts.size(), 1);
+            QVERIFY2(ui.prompts[0].text.contains("changed by another user")
+                         && ui.prompts[0].text.endsWith("\n\nDiscard the changes?"),
+                     qPrintable(ui.prompts[0].text));
             openAfterConflict = t.isVisible();
             kept = t.edContactName->text();
             // Their change undone: now "Close" saves what was typed.

@@ -195,7 +195,12 @@ private slots:
             typeInto(child(&s, "edMemberRate"), "25");
             switch (leave) {
             case DontSave: QTest::mouseClick(s.btnCancel, Qt::LeftButton); break;
-            case Escape: QTest::keyClick(s.cbMembershipType, Qt::Key_Escape); break;
+            case Escape:
+                // It would drop the choices and the rate: asked first.
+                ui.answers = {Btn::Yes};
+                QTest::keyClick(s.cbMembershipType, Qt::Key_Escape);
+                QCOMPARE(ui.promptTexts(), QStringList({"Discard the changes?"}));
+                break;
             case Save: QTest::mouseClick(s.btnSave, Qt::LeftButton); break;
             }
         };
@@ -394,7 +399,8 @@ private slots:
         QCOMPARE(MemberFixture::rowBalances(page), QStringList({"100/0", "70/0", "70/5", "70/5"}));
 
         // Leaving a new entry without saving, by the button, Escape or the title
-        // bar, stores nothing.
+        // bar, stores nothing; only the title bar's close, which would drop the
+        // typed amount, asks first.
         for (int how = 0; how < 3; ++how) {
             d.transaction = [&](TMemberTransactionsDlg& t) {
                 typeInto(t.edAmount, "999");
@@ -404,12 +410,14 @@ private slots:
                     // The first Escape drops the typing in the box, the second leaves.
                     QTest::keyClick(t.edAmount, Qt::Key_Escape);
                     QTest::keyClick(t.edAmount, Qt::Key_Escape);
-                }
-                else
+                } else {
+                    ui.answers = {Btn::Yes};
                     t.close();
+                }
             };
             QTest::mouseClick(page->btnAddNewDebit, Qt::LeftButton);
         }
+        QCOMPARE(ui.promptTexts(), QStringList({"Discard the changes?"}));
         QCOMPARE(f.count("SELECT COUNT(*) FROM TRANSACTIONS"), 4);
 
         // Deleting the credit: the later rows and the member are rebalanced.
@@ -417,7 +425,7 @@ private slots:
         QCOMPARE(page->qTransactions->asDouble("AMOUNT"), -30.0);
         ui.answers = {Btn::Yes};
         QTest::mouseClick(child<DbUpdateBar>(page, "ubTransactions")->button(DbUpdateBar::Delete), Qt::LeftButton);
-        QCOMPARE(ui.prompts.value(0).text, QString("Delete this Transaction?  "));
+        QCOMPARE(ui.prompts.value(1).text, QString("Delete this Transaction?  "));
         QCOMPARE(MemberFixture::rowBalances(page), QStringList({"100/0", "100/5", "100/5"}));
         QCOMPARE(MemberFixture::totals(page), QString("100/5"));
         screenshot(PropertyFrm, "transactions_page");

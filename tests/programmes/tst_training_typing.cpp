@@ -112,15 +112,10 @@ private slots:
         QCOMPARE(s->PageControl1->currentWidget(), s->TabSheet1);
         QVERIFY(s->qAllAttendees->isEditing());
         QCOMPARE(s->gridAllTrainees->model()->index(0, 0).data().toString(), QString("Mine"));
-        // Close asks whether to discard what cannot be saved; "No" stays with it.
-        ui.answers = {Btn::No};
-        click(s->BitBtn1);
-        QCOMPARE(ui.errors.size(), 1);
-        QCOMPARE(ui.prompts.size(), 1);
-        QVERIFY2(ui.prompts[0].text.contains("changed by another user")
-                     && ui.prompts[0].text.endsWith("Discard the changes?"),
-                 qPrintable(ui.prompts[0].text));
-        QVERIFY(TrainingClassesFrm && s->isVisible());
+        closeAsksAndNoStays(ui, s->BitBtn1, s, "changed by another user");
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(TrainingClassesFrm);
         QCOMPARE(f.scalar("SELECT ATTENDEES_FIRST_NAME FROM ATTENDEES").toString(), QString("Theirs"));
         s->gridAllTrainees->setFocus();
         QTest::keyClick(s->gridAllTrainees, Qt::Key_Escape);

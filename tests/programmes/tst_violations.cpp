@@ -192,7 +192,15 @@ private slots:
             case Exit: QTest::mouseClick(dlg.btnExit, Qt::LeftButton); break;
             case Enter: QTest::keyClick(child(&dlg, "edNoteTitle"), Qt::Key_Return); break;
             case Cancel: QTest::mouseClick(dlg.btnCancel, Qt::LeftButton); break;
-            case Escape: QTest::keyClick(child(&dlg, "memNote"), Qt::Key_Escape); break;
+            case Escape:
+                // The note box's Escape drops what was typed into it; the next
+                // one is "Cancel, Do NOT Save", asked first: the title was typed.
+                ui.answers = {Btn::Yes};
+                QTest::keyClick(child(&dlg, "memNote"), Qt::Key_Escape);
+                QVERIFY(dlg.isVisible());
+                QTest::keyClick(child(&dlg, "memNote"), Qt::Key_Escape);
+                QCOMPARE(ui.promptTexts(), QStringList({"Discard the changes?"}));
+                break;
             }
             QVERIFY2(!dlg.isVisible(), qPrintable(title));
             QCOMPARE(dlg.result(), int(leave == Exit || leave == Enter ? QDialog::Accepted : QDialog::Rejected));
@@ -215,6 +223,8 @@ private slots:
             dlg.OpenNote(id);
             dlg.show();
             QCOMPARE(dlg.qNote->asString("NOTE"), QString("Body of Enter"));
+            // The dialog opens in its first field, the title, selected: End, then more.
+            QTest::keyClick(child(&dlg, "edNoteTitle"), Qt::Key_End);
             typeInto(child(&dlg, "edNoteTitle"), " again");
             QTest::mouseClick(child<QAbstractButton>(&dlg, "cbNoteDone"), Qt::LeftButton, {}, QPoint(6, 6));
             QTest::mouseClick(dlg.btnExit, Qt::LeftButton);
@@ -249,6 +259,7 @@ private slots:
             QVERIFY(!v.qViolators->isOpen() && !v.qActions->isOpen() && !v.qDocuments->isOpen());
             QCOMPARE(v.IB_Grid1->model()->rowCount(), 0);
 
+            ui.answers = {Btn::No};
             QTest::mouseClick(v.btnOK, Qt::LeftButton);
             closedEarly = !v.isVisible();
             typeInto(child(&v, "edCaseNum"), "C-17");
@@ -263,7 +274,7 @@ private slots:
         QCOMPARE(ui.promptTexts(),
                  QStringList({"These fields must be filled in: \"Case Number\", \"Apartment Number\", "
                               "\"Violation Date\", \"Manager Contact Date\", \"Manager Contact By\", "
-                              "\"Notice Letter Date\"",
+                              "\"Notice Letter Date\"\n\nDiscard the changes?",
                               "These fields must be filled in: \"Apartment Number\", \"Violation Date\", "
                               "\"Manager Contact Date\", \"Manager Contact By\", \"Notice Letter Date\""}));
         QCOMPARE(f.count("SELECT COUNT(*) FROM VIOLATIONS WHERE PROPERTY_ID = :P AND CASE_NUM = 'C-17'"
@@ -512,6 +523,7 @@ private slots:
         QCOMPARE(frm.qActions->recordCount(), 1);
         QCOMPARE(child<QPlainTextEdit>(&frm, "memCurrentNote")->toPlainText(), QString("Left a message"));
         d.note = [&](TViolationNoteDlg& n) {
+            QTest::keyClick(child(&n, "edNoteTitle"), Qt::Key_End);
             typeInto(child(&n, "edNoteTitle"), " twice");
             QTest::mouseClick(n.btnExit, Qt::LeftButton);
         };

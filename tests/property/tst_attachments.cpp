@@ -112,6 +112,7 @@ private slots:
                     q->asInt("SOURCE_KEY"), q->asInt("SOURCE_TABLE"), q->asDateTime("ENTERED_DATE")};
             auto* ed = dlg.findChild<QLineEdit*>("edNoteTitle");
             ed->setFocus();
+            QTest::keyClick(ed, Qt::Key_End); // a stored title opens selected
             QTest::keyClicks(ed, title);
             if (leave == Ok)
                 dlg.btnOK->click();
@@ -141,11 +142,14 @@ private slots:
         page->btnAddNewNotesForThisProperty->click();
         QCOMPARE(f.count("SELECT COUNT(*) FROM GEN_NOTES"), 1);
 
+        // Escape is the discard button, asked first: a title was typed.
         leave = Escape;
-        title = "Kept by Escape";
+        title = "Dropped by Escape";
+        ui.answers = {Btn::Yes};
         page->btnAddNewNotesForThisProperty->click();
-        QCOMPARE(f.count("SELECT COUNT(*) FROM GEN_NOTES WHERE NOTE_TITLE = 'Kept by Escape'"), 1);
-        QCOMPARE(notes.recordCount(), 2);
+        QCOMPARE(ui.promptTexts(), QStringList({"Discard the changes?"}));
+        QCOMPARE(f.count("SELECT COUNT(*) FROM GEN_NOTES"), 1);
+        QCOMPARE(notes.recordCount(), 1);
         QVERIFY(ui.errors.isEmpty());
 
         // The grid is read-only: keys typed into a title cell leave the row alone.
@@ -170,7 +174,7 @@ private slots:
         title = " (2)";
         QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, titleCell.center());
         QCOMPARE(f.count("SELECT COUNT(*) FROM GEN_NOTES WHERE NOTE_TITLE = 'Gate code changed (2)'"), 1);
-        QCOMPARE(notes.recordCount(), 2);
+        QCOMPARE(notes.recordCount(), 1);
     }
 
     // The filter button's texts and colours; the in-grid done flag is saved when

@@ -1,5 +1,6 @@
 // The people pages of the property screen ("Manager", "Mgmt Co", "Owner",
 // "Other Names", "All Names") and the name locator, driven through their controls.
+#include "DbBars.h"
 #include "DbControls.h"
 #include "DbGrid.h"
 #include "ModalRunner.h"
@@ -453,6 +454,136 @@ private slots:
         clickTab("NotesTabAgain");
         QTRY_VERIFY(!p->phones()->isEditing());
         QCOMPARE(f.count("SELECT COUNT(*) FROM GEN_PHONES WHERE SOURCE_KEY = :E AND SOURCE_TABLE = 2", {{"E", id}}), 2);
+    }
+
+    // The bars' Cancel, pressed the way a person presses it (the window active,
+    // the press landing on the button): what was typed since the last save is
+    // dropped, the field shows the stored person again and nothing is stored,
+    // by the bar or by the page's exit. On each people page, over a new person
+    // and over a stored one, and on a role's phone bar after the cell's Escape.
+    void barCancelDropsTheTyping_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("word"); // in the page's control names
+        QTest::addColumn<QString>("add");  // "Add <person>" or "Add <role> Phone #"
+        QTest::addColumn<bool>("phone");
+        QTest::addColumn<bool>("stored"); // typed over the stored person (else a new row)
+        const struct {
+            const char *page, *word, *add, *name;
+        } pages[] = {{"NewMgrTab", "Mgr", "BitBtn24", "manager"},
+                     {"NewMgmtCoTab", "MgmtCo", "BitBtn34", "mgmt co"},
+                     {"NewOwnerTab", "Owner", "BitBtn41", "owner"},
+                     {"NameInfoTab", "NameInfo", "BitBtn54", "other names"}};
+        for (const auto& p : pages)
+            for (bool stored : {false, true})
+                QTest::addRow("%s, %s", p.name, stored ? "stored" : "new")
+                    << p.page << p.word << p.add << false << stored;
+        QTest::newRow("mgmt co phone") << "NewMgmtCoTab" << "MgmtCo" << "BitBtn28" << true << false;
+    }
+    void barCancelDropsTheTyping()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, word);
+        QFETCH(QString, add);
+        QFETCH(bool, phone);
+        QFETCH(bool, stored);
+        RecordingUi ui;
+        People f;
+        const int id = f.addPerson(f.prop, page == "NewMgmtCoTab" ? 4 : page == "NewOwnerTab" ? 5 : 3, "Adams", "Ann");
+        f.openOn(f.prop);
+        TPropertyFrm* frm = PropertyFrm;
+        TPeoplePage* p = showPage(qPrintable(page));
+        frm->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frm->window()));
+        auto* first = w<QLineEdit>(qPrintable("edFirstName" + word));
+        const QString counts = "SELECT (SELECT COUNT(*) FROM ENTITY) || '/' || (SELECT COUNT(*) FROM GEN_PHONES)"
+                               " || '/' || (SELECT FIRST_NAME FROM ENTITY WHERE ENTITY_ID = :E) FROM RDB$DATABASE";
+        const QString before = f.scalar(counts, {{"E", id}}).toString();
+        Dataset* ds = phone ? p->phones() : p->persons();
+        if (stored) {
+            retype(first, "Zed");
+        } else {
+            QTest::mouseClick(w<QAbstractButton>(qPrintable(add)), Qt::LeftButton);
+            QCoreApplication::processEvents();
+            QCOMPARE(ds->state(), Dataset::Insert);
+            if (!phone)
+                QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(first));
+            QTest::keyClicks(QApplication::focusWidget(), phone ? "555" : "Zed");
+            if (phone) // the open cell's Escape: its typing goes, the row stays new
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        }
+        QVERIFY(ds->isEditing());
+        DbUpdateBar* bar = nullptr;
+        for (DbUpdateBar* b : p->findChildren<DbUpdateBar*>())
+            if (b->dataset() == ds)
+                bar = b;
+        QVERIFY(bar);
+        QTest::mouseClick(bar->button(DbUpdateBar::Cancel), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QVERIFY(!ds->isEditing());
+        QCOMPARE(f.scalar(counts, {{"E", id}}).toString(), before);
+        QCOMPARE(first->text(), QString("Ann"));
+        QVERIFY(ui.errors.isEmpty() && ui.prompts.isEmpty());
+    }
+
+    // A new property filled in, not saved yet; a click on the "Manager" tab puts
+    // the cursor in the first name, and "Bob" typed at once saves the property
+    // and starts the manager with every key: "Bob" is stored.
+    void firstKeyUnderANewProperty()
+    {
+        RecordingUi ui;
+        People f;
+        f.openOn(f.prop);
+        TPropertyFrm* frm = PropertyFrm;
+        frm->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frm->window()));
+        QTest::mouseClick(frm->btnAddProperty, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QTest::keyClicks(QApplication::focusWidget(), "Elm Court East");
+        QCOMPARE(f.q("qProperty").state(), Dataset::Insert);
+        clickTab("NewMgrTab");
+        QCOMPARE(QApplication::focusWidget(), w<QWidget>("edFirstNameMgr"));
+        QTest::keyClicks(QApplication::focusWidget(), "Bob");
+        QCOMPARE(w<QLineEdit>("edFirstNameMgr")->text(), QString("Bob"));
+        auto* p = qobject_cast<TPeoplePage*>(w<QWidget>("NewMgrTab"));
+        for (DbUpdateBar* b : p->findChildren<DbUpdateBar*>())
+            if (b->dataset() == p->persons())
+                QTest::mouseClick(b->button(DbUpdateBar::Post), Qt::LeftButton);
+        QVERIFY(ui.errors.isEmpty());
+        QCOMPARE(f.count("SELECT COUNT(*) FROM ENTITY_ENH E JOIN PROPERTY P ON P.PROPERTY_ID = E.PROPERTY_ID"
+                         " WHERE P.PROPERTY_NAME = 'Elm Court East' AND E.FIRST_NAME = 'Bob' AND E.E_TYPE_ID = 3"),
+                 1);
+        QCOMPARE(f.count("SELECT COUNT(*) FROM ENTITY"), 1);
+    }
+
+    // Leaving saves a master before its details: a property that cannot be
+    // saved (its name emptied) asks first, and "No" keeps the manager's typed
+    // name unsaved with it, on screen and out of the database.
+    void leavingSavesMastersFirst()
+    {
+        RecordingUi ui;
+        People f;
+        const int id = f.addPerson(f.prop, 3, "Adams", "Ann");
+        f.openOn(f.prop);
+        TPropertyFrm* frm = PropertyFrm;
+        frm->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frm->window()));
+        retype(frm->edPropName, QString());
+        TPeoplePage* p = showPage("NewMgrTab");
+        retype(w<QLineEdit>("edFirstNameMgr"), "Zed");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); // written into the row, still on the page
+        ui.answers = {Btn::No};
+        QVERIFY(!frm->close()); // its close box: the focus stays on the page
+        QCOMPARE(ui.prompts.size(), 1);
+        QCOMPARE(ui.prompts[0].text, QString("Field 'Member Name' must have a value.\n\nDiscard the changes?"));
+        PropertyFixture::processDeletes();
+        QCOMPARE(PropertyFrm, frm);
+        QVERIFY(p->persons()->isEditing());
+        QCOMPARE(w<QLineEdit>("edFirstNameMgr")->text(), QString("Zed"));
+        QCOMPARE(f.scalar("SELECT FIRST_NAME FROM ENTITY WHERE ENTITY_ID = :E", {{"E", id}}).toString(), QString("Ann"));
+        QVERIFY(ui.errors.isEmpty());
+        p->persons()->cancel();
+        f.q("qProperty").cancel();
     }
 
     // A photo added on "Owner" is stored 181 pixels high for the owner.

@@ -145,7 +145,8 @@ private slots:
 
     // Add Stats proposes the month; Enter moves on from the calls; leaving the
     // criminal reports empty writes 0, arrests stay empty; the grid shows the
-    // computed changes. Close drops a line not yet saved.
+    // computed changes. Close saves a line being typed; one that cannot be saved
+    // asks, with the reason, whether to discard it.
     void enteringALine()
     {
         RecordingUi ui;
@@ -172,11 +173,15 @@ private slots:
                 QTest::mouseClick(dlg.ubStats->button(DbUpdateBar::Post), Qt::LeftButton);
                 QCOMPARE(f.q("qEvents").state(), Dataset::Browse);
 
-                // The next proposal follows the saved line; Close drops it.
+                // The next proposal follows the saved line; Close cannot save it
+                // without its criminal reports: discarded on the person's word.
                 QTest::mouseClick(dlg.BitBtn2, Qt::LeftButton);
                 QCOMPARE(dlg.edMonth->text(), QString("2"));
                 typeInto(dlg.edCallsForService, "7");
+                ui.answers = {Btn::Yes};
                 QTest::mouseClick(dlg.BitBtn1, Qt::LeftButton);
+                QCOMPARE(ui.promptTexts(),
+                         QStringList({"Field 'Criminal Reports' must have a value.\n\nDiscard the changes?"}));
             }();
             return dlg.result();
         });

@@ -9,47 +9,17 @@
 #include "DatasetValues.h"
 #include "Errors.h"
 
-#include <QMutex>
-
 using namespace dsvalue;
 using namespace dstx;
 using namespace dsread;
 
 // ======================= construction =======================
 
-namespace {
-// Every dataset alive, in the order made: leaving the program saves what each holds.
-QList<Dataset*>& liveDatasets()
-{
-    static QList<Dataset*> sets;
-    return sets;
-}
-QMutex& liveMutex()
-{
-    static QMutex m;
-    return m;
-}
-} // namespace
-
-QList<Dataset*> Dataset::withPendingEdits()
-{
-    QMutexLocker lock(&liveMutex());
-    QList<Dataset*> out;
-    for (Dataset* ds : liveDatasets())
-        if (ds->hasPendingEdit())
-            out << ds;
-    return out;
-}
-
 Dataset::Dataset(const DatasetDef& def, Connection* connection, QObject* parent, DatasetRegistry* registry)
     : QObject(parent), d(std::make_unique<Impl>()), def_(def), conn_(connection), registry_(registry)
 {
     init();
     watchConnection();
-    {
-        QMutexLocker lock(&liveMutex());
-        liveDatasets().append(this);
-    }
     if (registry)
         registry->add(this);
 }
@@ -59,10 +29,6 @@ Dataset::Dataset(Connection* connection, QObject* parent)
 {
     init();
     watchConnection();
-    {
-        QMutexLocker lock(&liveMutex());
-        liveDatasets().append(this);
-    }
 }
 
 void Dataset::watchConnection()
@@ -93,10 +59,6 @@ void Dataset::releaseStatements()
 
 Dataset::~Dataset()
 {
-    {
-        QMutexLocker lock(&liveMutex());
-        liveDatasets().removeOne(this);
-    }
     // Details lose their master quietly.
     for (const auto& det : details_)
         if (det && det->master_ == this) {

@@ -193,9 +193,6 @@ public:
     // A row may be being typed: in Edit or Insert, or with bound editors whose
     // typed text checkBrowseMode() writes first.
     bool hasPendingEdit() const { return isEditing() || !editors_.isEmpty(); }
-    // Every dataset of the program that may hold typing, in the order they were
-    // made (masters before the details made after them).
-    static QList<Dataset*> withPendingEdits();
 
     // ---- navigation ----
     // A dataset without fetch-all reads its first rows on open and the rest as
@@ -289,13 +286,16 @@ public:
     void cancel();
     // Deletes the current row: the delete prompt (if any) first, No = Abort.
     void remove();
-    // Posts when in Edit or Insert.
+    // The two ways of settling the row being typed (bound editors' text written
+    // first). checkBrowseMode: leaving the row keeps what was typed; a changed
+    // row is saved, a new or edited row nobody wrote into is dropped.
     void checkBrowseMode();
-    // Saves the row so that rows may be added under it: a new row even when
-    // untouched, an edited one when changed. Throws when refused. insert() and
-    // append() of a detail do this for its masters; code adding rows that refer
-    // to this one by other means calls it.
-    void saveForDetail();
+    // saveForDetail: the row is to have rows added under it, so a new row is
+    // saved even untouched; otherwise as checkBrowseMode. True when there is a
+    // saved row to add under. Throws when refused. insert() and append() of a
+    // detail do this for its masters; code adding rows that refer to this one
+    // by other means calls it.
+    bool saveForDetail();
 
     // ---- events for rules ----
     DatasetEvent beforeOpen, afterOpen, beforeClose, afterClose;

@@ -30,12 +30,13 @@ void Dataset::checkBrowseMode()
         cancel();
 }
 
-void Dataset::saveForDetail()
+bool Dataset::saveForDetail()
 {
     if (state_ == Insert)
         post();
     else if (state_ != Search && hasPendingEdit())
         checkBrowseMode();
+    return state_ == Browse && cur_ >= 0 && !rows_.empty();
 }
 
 void Dataset::edit()

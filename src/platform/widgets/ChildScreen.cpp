@@ -4,8 +4,6 @@
 #include "Leaving.h"
 #include "MdiHost.h"
 
-#include "Dataset.h"
-
 #include <QAbstractButton>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -14,6 +12,10 @@
 ChildScreen::ChildScreen()
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    // A press on a button that takes no focus hands the focus to the nearest
+    // parent that does: never the frame, or the field being typed into would be
+    // left (and its page's exit would save the row) before the button acts.
+    setFocusPolicy(Qt::NoFocus);
     if (MdiHost* host = mdiHost()) {
         host->HideWelcomePanel();
         host->mdiArea()->addSubWindow(this);
@@ -58,20 +60,15 @@ void ChildScreen::closeEvent(QCloseEvent* event)
     });
 }
 
-void ChildScreen::setEscapeButton(QAbstractButton* button, Dataset* editing)
-{
-    escapeButton_ = button;
-    escapeEditing_ = editing;
-}
+void ChildScreen::setEscapeButton(QAbstractButton* button) { escapeButton_ = button; }
 
 void ChildScreen::keyPressEvent(QKeyEvent* event)
 {
-    // Controls that have no use for Escape pass it up to here.
+    // Controls that have no use for Escape pass it up to here: the screen's
+    // Close, which saves or asks; a row's other fields are never wiped.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && escapeButton_) {
         event->accept();
-        if (escapeEditing_ && escapeEditing_->isEditing())
-            runGuarded([this] { escapeEditing_->cancel(); });
-        else if (escapeButton_->isEnabled())
+        if (escapeButton_->isEnabled())
             escapeButton_->click();
         return;
     }

@@ -11,14 +11,16 @@
 // - launch() brings an open instance back (welcome panel hidden, maximised, to the
 //   front) or creates one.
 // - Closing a screen saves what is typed on it (see Leaving.h), runs its own
-//   closing work (closeScreen()), frees it and shows the welcome panel again. Screens destroyed with the main window do not
-//   run their closing work.
+//   closing work (closeScreen()), frees it and shows the welcome panel again.
+//   Screens destroyed with the main window do not run their closing work.
+// - A click on the screen's frame or on a control that takes no focus (a data
+//   bar's button, a tab) leaves the focus where it is: the field being typed
+//   into is not left, and no page's exit runs before the button's own action.
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <type_traits>
 #include <utility>
 
-class Dataset;
 class QAbstractButton;
 
 class ChildScreen : public QMdiSubWindow {
@@ -37,14 +39,13 @@ protected:
     // Brings an existing screen back.
     void bringBack();
 
-    // Escape anywhere on the screen presses `button` (a "Close" of the cancel
-    // kind); while `editing` has a row in edit or insert, it cancels that first.
-    void setEscapeButton(QAbstractButton* button, Dataset* editing = nullptr);
+    // Escape anywhere on the screen (after a field's own, which reverts what was
+    // typed into it) presses `button`, the screen's "Close".
+    void setEscapeButton(QAbstractButton* button);
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QPointer<QAbstractButton> escapeButton_;
-    QPointer<Dataset> escapeEditing_;
 };
 
 // `Base`: the screen's own base, a ChildScreen; its constructor takes the

@@ -90,7 +90,12 @@ namespace {
 QPointer<DataLink> g_refusing;
 // The control whose pending text was last refused: selected when it gets the focus back.
 QPointer<DataLink> g_refused;
+// Open RefusalsAsked scopes.
+int g_asked = 0;
 }
+
+DataLink::RefusalsAsked::RefusalsAsked() { ++g_asked; }
+DataLink::RefusalsAsked::~RefusalsAsked() { --g_asked; }
 
 bool DataLink::leavesControl(const QFocusEvent* e)
 {
@@ -105,13 +110,18 @@ void DataLink::flushPending()
 {
     if (!pending_)
         return;
-    if (refusing())
+    if (refusing() && !g_asked)
         throw Abort(); // a refused value's message is up or was just shown: stop quietly
     try {
         flush_(); // throws when the text is not a valid value: the post stops
     } catch (const Abort&) {
         throw;
     } catch (...) {
+        if (g_asked) {
+            g_refused = this;
+            backToRefused();
+            throw;
+        }
         refuse();
         throw Abort();
     }
@@ -125,6 +135,15 @@ void DataLink::refuse()
     g_refusing = this;
     g_refused = this;
     reportCurrentException();
+    backToRefused();
+    QTimer::singleShot(0, this, [this] {
+        if (g_refusing == this)
+            g_refusing = nullptr;
+    });
+}
+
+void DataLink::backToRefused()
+{
     // Back to the control, the text kept and selected for correction.
     if (ctl_->isVisible()) {
         if (!ctl_->isActiveWindow())
@@ -133,10 +152,6 @@ void DataLink::refuse()
         if (auto* le = qobject_cast<QLineEdit*>(ctl_))
             le->selectAll();
     }
-    QTimer::singleShot(0, this, [this] {
-        if (g_refusing == this)
-            g_refusing = nullptr;
-    });
 }
 
 void DataLink::setPending(bool p)
@@ -196,7 +211,12 @@ bool DataLink::startEdit()
         return false;
     if (ds_->state() == Dataset::Search || ds_->isEditing())
         return true;
-    return guarded([this] { ds_->edit(); }) && (ds_->isEditing());
+    // Typing into an empty list under a row not saved yet saves that row first,
+    // which reads this list again: the key that started it stays in the control.
+    starting_ = true;
+    const bool ok = guarded([this] { ds_->edit(); });
+    starting_ = false;
+    return ok && ds_ && ds_->isEditing();
 }
 
 bool DataLink::write(const QVariant& v)
@@ -211,7 +231,7 @@ bool DataLink::write(const QVariant& v)
 
 void DataLink::reload()
 {
-    if (pending_ && ds_ && (ds_->isEditing() || ds_->state() == Dataset::Search)) {
+    if (pending_ && ds_ && (starting_ || ds_->isEditing() || ds_->state() == Dataset::Search)) {
         applyColour();
         return; // keep what is being typed
     }
@@ -428,6 +448,17 @@ void DbMemo::focusOutEvent(QFocusEvent* e)
     if (DataLink::leavesControl(e))
         link_->flushGuarded();
     QPlainTextEdit::focusOutEvent(e);
+}
+
+void DbMemo::keyPressEvent(QKeyEvent* e)
+{
+    // Escape reverts what was typed into the box; a further one leaves.
+    if (e->key() == Qt::Key_Escape && link_->pending() && link_->dataset()) {
+        link_->setPending(false);
+        link_->reload();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(e);
 }
 
 // ======================= DbDateEdit =======================

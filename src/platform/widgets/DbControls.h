@@ -56,6 +56,15 @@ public:
     void flushGuarded();
     // A check's message is up, or was just shown and its events are not done.
     static bool refusing();
+    // While one lives, a refused value is not told by its control: the control
+    // takes the focus back with its text, and the check's exception goes on to
+    // the leaving, whose question tells it.
+    struct RefusalsAsked {
+        RefusalsAsked();
+        ~RefusalsAsked();
+        RefusalsAsked(const RefusalsAsked&) = delete;
+        RefusalsAsked& operator=(const RefusalsAsked&) = delete;
+    };
     // Whether a focus-out leaves the control (rather than its window losing focus).
     static bool leavesControl(const QFocusEvent* e);
     bool pending() const { return pending_; }
@@ -75,6 +84,8 @@ private:
     bool colReadOnly_ = false;
     void resolveColumn();
     void refuse(); // shows the current exception as the check's one message
+    void backToRefused(); // the control takes the focus back, its text selected
+    bool starting_ = false; // inside startEdit: what is typed stays through re-reads
     // The colour last given to the control; it changes only with the state.
     QColor shown_;
     bool colourShown_ = false;
@@ -118,6 +129,7 @@ public:
 
 protected:
     void focusOutEvent(QFocusEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     DataLink* link_;

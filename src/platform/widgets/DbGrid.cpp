@@ -309,22 +309,26 @@ Qt::ItemFlags DatasetModel::flags(const QModelIndex& index) const
 
 DatasetDelegate::DatasetDelegate(DatasetModel* model, QObject* parent) : QStyledItemDelegate(parent), model_(model) {}
 
+void watchCellEditor(QAbstractItemDelegate* delegate, Dataset* ds, QWidget* editor)
+{
+    if (!delegate || !ds || !editor)
+        return;
+    ds->addEditor(editor, [delegate = QPointer<QAbstractItemDelegate>(delegate), ed = QPointer<QWidget>(editor)] {
+        if (delegate && ed && ed->isVisible())
+            emit delegate->commitData(ed);
+    });
+    QObject::connect(delegate, &QAbstractItemDelegate::closeEditor, editor,
+                     [ds = QPointer<Dataset>(ds), editor](QWidget* e) {
+                         if (e == editor && ds)
+                             ds->removeEditor(editor);
+                     });
+}
+
 QWidget* DatasetDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                        const QModelIndex& index) const
 {
     QWidget* w = makeEditor(parent, option, index);
-    // A post (the bar's Save, a move) takes what the open cell editor holds.
-    if (Dataset* ds = model_->dataset(); ds && w) {
-        auto* self = const_cast<DatasetDelegate*>(this);
-        ds->addEditor(w, [self, ed = QPointer<QWidget>(w)] {
-            if (ed && ed->isVisible())
-                emit self->commitData(ed);
-        });
-        QObject::connect(self, &QAbstractItemDelegate::closeEditor, w, [ds = QPointer<Dataset>(ds), w](QWidget* e) {
-            if (e == w && ds)
-                ds->removeEditor(w);
-        });
-    }
+    watchCellEditor(const_cast<DatasetDelegate*>(this), model_->dataset(), w);
     return w;
 }
 

@@ -74,6 +74,10 @@ private:
 
 // Editors by column kind: dates get a date edit, lookup columns a drop-down of
 // the lookup dataset's descriptions; check box columns toggle on a click.
+// An open cell editor of `delegate` over `ds`: a post (the bar's Save, a move)
+// takes what it holds. Every delegate of a grid's cells calls this for its editors.
+void watchCellEditor(QAbstractItemDelegate* delegate, Dataset* ds, QWidget* editor);
+
 class DatasetDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:

@@ -27,6 +27,22 @@ bool takesTyping(QWidget* w)
     return false;
 }
 
+QWidget* firstField(QWidget* within)
+{
+    if (!within)
+        return nullptr;
+    for (QWidget* w = within->nextInFocusChain(); w && w != within; w = w->nextInFocusChain()) {
+        if (!within->isAncestorOf(w) || !w->isVisibleTo(within) || !w->isEnabled()
+            || !(w->focusPolicy() & Qt::TabFocus))
+            continue;
+        if (takesTyping(w))
+            return w;
+        if (auto* g = qobject_cast<DbGrid*>(w); g && g->editTriggers() != QAbstractItemView::NoEditTriggers)
+            return g;
+    }
+    return nullptr;
+}
+
 namespace {
 
 const char* const kWatched = "wmNewRowWatched";

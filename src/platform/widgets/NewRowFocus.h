@@ -17,5 +17,8 @@ void watch(Dataset* ds);
 bool focusFirstField(Dataset* ds, QWidget* from = nullptr);
 // A text box that takes typing (not read-only).
 bool takesTyping(QWidget* w);
+// The first field inside `within`, in tab order, that takes typing: a text box
+// or an editable grid; null when there is none.
+QWidget* firstField(QWidget* within);
 
 } // namespace newrow

@@ -15,7 +15,14 @@ namespace {
 // their margins.
 constexpr int kTitleBarRoom = 120;
 
-QWidget* dialogParent() { return QApplication::activeWindow(); }
+// Over the dialog in front when there is one: the window that was just closed
+// may still count as the active one until the window system says otherwise.
+QWidget* dialogParent()
+{
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    return QApplication::activeWindow();
+}
 
 QMessageBox::Icon toIcon(MsgIcon icon)
 {

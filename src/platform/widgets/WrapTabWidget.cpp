@@ -89,9 +89,7 @@ void WrapTabBar::insertTab(int index, const QString& text)
     index = qBound(0, index, int(tabs_.size()));
     auto* tab = new WrapTab(text, this);
     tab->setFixedSize(tabSize_);
-    connect(tab, &QAbstractButton::clicked, this, [this, tab] {
-        select(int(tabs_.indexOf(tab)), true);
-    });
+    connect(tab, &QAbstractButton::clicked, this, [this, tab] { choose(int(tabs_.indexOf(tab))); });
     tabs_.insert(index, tab);
     if (current_ >= index)
         ++current_;
@@ -171,11 +169,18 @@ QRect WrapTabBar::tabRect(int index) const
     return t && !t->isHidden() ? t->geometry() : QRect();
 }
 
+void WrapTabBar::choose(int index)
+{
+    chosen_ = true;
+    select(index, true);
+    chosen_ = false;
+}
+
 void WrapTabBar::mouseReleaseEvent(QMouseEvent* event)
 {
     for (int i = 0; i < tabs_.size(); ++i)
         if (tabRect(i).contains(event->position().toPoint())) {
-            select(i, true);
+            choose(i);
             return;
         }
     QWidget::mouseReleaseEvent(event);
@@ -249,11 +254,13 @@ WrapTabWidget::WrapTabWidget(QWidget* parent) : QWidget(parent)
     lay->addWidget(bar_);
     lay->addWidget(stack_, 1);
     connect(bar_, &WrapTabBar::currentChanged, this, [this](int index) {
-        // Where the focus was: on the page being left (or the tabs), it follows
-        // to the new page; anywhere else (a command of the screen) it stays.
+        // A page the person chose by its tab gets the focus. A page changed by
+        // a command gets it where the focus was on the page being left (or the
+        // tabs); anywhere else the focus stays.
         QWidget* before = QApplication::focusWidget();
         QWidget* old = stack_->currentWidget();
-        const bool follow = !before || before == bar_ || bar_->isAncestorOf(before) || (old && old->isAncestorOf(before));
+        const bool follow = bar_->choosing() || !before || before == bar_ || bar_->isAncestorOf(before)
+            || (old && old->isAncestorOf(before));
         stack_->setCurrentIndex(index);
         emit currentChanged(index);
         if (follow && index == currentIndex()) // the handler may have gone back to another page

@@ -31,6 +31,8 @@ public:
     int rowCount() const;
     // Where the tab at `index` lies in the bar (empty for a hidden one).
     QRect tabRect(int index) const;
+    // A tab is being chosen by a click (not by code).
+    bool choosing() const { return chosen_; }
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -49,8 +51,10 @@ private:
     QList<QAbstractButton*> tabs_;
     QSize tabSize_{70, 23};
     int current_ = -1;
+    bool chosen_ = false;
 
     int perRow(int width) const;
+    void choose(int index);
     int visibleCount() const;
     void placeTabs();
     void select(int index, bool notify);
@@ -83,7 +87,7 @@ signals:
 private:
     WrapTabBar* bar_;
     QStackedWidget* stack_;
-    // After a page change the focus that was on the page left (or the tabs) is
-    // on the new page's first field.
+    // After a page change chosen by its tab, or made while the focus was on the
+    // page left (or the tabs), the focus is on the new page's first field.
     void focusFirstField(QWidget* page);
 };

@@ -1,0 +1,493 @@
+// Every way out of the dialogs that edit rows, and the end of the program while
+// screens and dialogs are open, as a person leaves them; the database read back.
+#include "BackupSettingsDlg.h"
+#include "DbControls.h"
+#include "DbFixture.h"
+#include "DialogScripts.h"
+#include "ExitSignals.h"
+#include "MainForm.h"
+#include "MenuProperty.h"
+#include "ModalScope.h"
+#include "PropertyFixture.h"
+#include "RecordingUi.h"
+#include "TAddAttendee_NEW_Dlg.h"
+#include "TAddScreeningContactForm.h"
+#include "TAddViolatorDlg.h"
+#include "TBusiness_ScreeningForm.h"
+#include "TBusiness_TrackingSheetForm.h"
+#include "TEditCPTED_DatesDlg.h"
+#include "TEditStatsBaselinesDlg.h"
+#include "TMemberSettingsDlg.h"
+#include "TMemberTransactionsDlg.h"
+#include "TNotesDlg.h"
+#include "TPropertyFrm.h"
+#include "TTrainingClassesFrm.h"
+#include "TTransactionsPage.h"
+#include "TViolationDocsDlg.h"
+#include "TViolationNoteDlg.h"
+#include "TViolationsFrm.h"
+#include "TestBounds.h"
+#include "TestProgramFolder.h"
+#include "Typing.h"
+#include "WmTest.h"
+#include "WrapTabWidget.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <csignal>
+#include <functional>
+#include <unistd.h>
+
+using dialogscripts::child;
+
+namespace {
+
+// A property with a violation, an inspection and a training class, its screen open.
+struct Rows : PropertyFixture {
+    int prop = 0, violation = 0, inspection = 0, cls = 0;
+    Rows()
+    {
+        addLookups();
+        prop = addProperty("Birch Court");
+        violation = int(Dataset::nextGeneratorValue(*dm->dbMain, "GEN_VIOLATION_ID"));
+        exec("INSERT INTO VIOLATIONS (VIOLATION_ID, PROPERTY_ID, CASE_NUM, VIOLATION_TYPE) VALUES (:V, :P, 'C-1', 0)",
+             {{"V", violation}, {"P", prop}});
+        inspection = int(Dataset::nextGeneratorValue(*dm->dbMain, "GEN_CPTED_INSPECS_ID"));
+        exec("INSERT INTO CPTED_INSPECS (CPTED_INSPECS_ID, PROPERTY_ID, TITLE, INSPEC_BY_ID) VALUES (:I, :P, 'Walk',"
+             " (SELECT DB_USER_ID FROM DB_USERS WHERE DB_USER_NAME = 'admin'))",
+             {{"I", inspection}, {"P", prop}});
+        cls = int(Dataset::nextGeneratorValue(*dm->dbMain, "GEN_CLASSES_ID"));
+        exec("INSERT INTO CLASSES (CLASSES_ID, CLASSES_LEAD_BY, CLASSES_DATE) VALUES (:C, 'admin', '2026-04-01')",
+             {{"C", cls}});
+        open();
+        q("qProperty").locate("PROPERTY_ID", prop);
+    }
+    QString backupSettings() const
+    {
+        QFile f(QDir(dir.path()).filePath("Wardmere.ini"));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+};
+
+// An editor the program opens: on a new row (or the row in front), the field a
+// person types into first, and what the database holds of what it edits.
+struct Editor {
+    const char* name;
+    std::function<void(Rows&, const std::function<void(QDialog&)>&)> open;
+    const char* field;
+    const char* typed;
+    std::function<QString(Rows&)> stored;
+    bool discard = true; // it has "Cancel" or "... Don't Save" (btnCancel)
+};
+
+template <class D>
+void shown(D& d, const std::function<void(QDialog&)>& script)
+{
+    showModal(d);
+    script(d);
+}
+
+std::function<QString(Rows&)> sql(const QString& text)
+{
+    return [text](Rows& f) { return f.scalar(text).toString(); };
+}
+
+const QList<Editor>& editors()
+{
+    static const QList<Editor> list = {
+        {"note",
+         [](Rows& f, auto script) {
+             TNotesDlg d;
+             d.NewNote(-1, f.prop);
+             shown(d, script);
+         },
+         "edNoteTitle", "Gate code", sql("SELECT COUNT(*) FROM GEN_NOTES")},
+        {"violation note",
+         [](Rows& f, auto script) {
+             TViolationNoteDlg d;
+             d.NewNote(f.violation);
+             shown(d, script);
+         },
+         "edNoteTitle", "Called", sql("SELECT COUNT(*) FROM GEN_NOTES")},
+        {"screening contact",
+         [](Rows&, auto script) {
+             TAddScreeningContactForm d;
+             d.NewContact(0);
+             shown(d, script);
+         },
+         "edStudyID", "S-9", sql("SELECT COUNT(*) FROM WMB_BUS_SCREENING_CONTACTS")},
+        {"violator",
+         [](Rows& f, auto script) {
+             TAddViolatorDlg d;
+             d.NewViolator(f.violation);
+             shown(d, script);
+         },
+         "edFirstName", "Vic", sql("SELECT COUNT(*) FROM VIOLATORS")},
+        {"violation document",
+         [](Rows& f, auto script) {
+             TViolationDocsDlg d;
+             d.NewDocument(f.violation);
+             shown(d, script);
+         },
+         "edDocumentTitle", "Notice", sql("SELECT COUNT(*) FROM CPTED_DOCUMENT_PATHS")},
+        {"member settings",
+         [](Rows& f, auto script) {
+             TMemberSettingsDlg d;
+             d.NewMembership(f.prop);
+             shown(d, script);
+         },
+         "edMemberRate", "25",
+         sql("SELECT (SELECT COUNT(*) FROM MEMBERSHIPS) || '/' || COALESCE(MEMBERSHIPS_ID, 0) FROM PROPERTY")},
+        {"new transaction",
+         [](Rows& f, auto script) {
+             TMemberTransactionsDlg d;
+             d.NewRecord(f.prop, TMemberTransactionsDlg::Credit);
+             shown(d, script);
+         },
+         "edAmount", "250.50", sql("SELECT COUNT(*) FROM TRANSACTIONS")},
+        {"stats baselines",
+         [](Rows&, auto script) {
+             TEditStatsBaselinesDlg d(PropertyFrm);
+             shown(d, script);
+         },
+         "edBaselineCalls", "99", sql("SELECT COALESCE(BASELINE_CALLS_FOR_SERVICE, -1) FROM PROPERTY")},
+        {"inspection dates",
+         [](Rows& f, auto script) {
+             PropertyFrm->PageControl1->setCurrentWidget(PropertyFrm->findChild<QWidget*>("AllCPTEDs"));
+             f.q("qCptedInspecs").locate("CPTED_INSPECS_ID", f.inspection);
+             TEditCPTED_DatesDlg d(PropertyFrm);
+             shown(d, script);
+         },
+         "edCptedTitle", " again", sql("SELECT TITLE FROM CPTED_INSPECS")},
+        {"attendee",
+         [](Rows& f, auto script) {
+             TAddAttendee_NEW_Dlg d;
+             d.ClassID = f.cls;
+             ModalScope modal([&](QDialog&) {
+                 shown(d, script);
+                 return d.result();
+             });
+             d.ShowModal();
+         },
+         "edFirstName", "Ann", sql("SELECT COUNT(*) FROM ATTENDEES")},
+        {"backup settings",
+         [](Rows&, auto script) {
+             TBackupSettingsDlg d;
+             shown(d, script);
+         },
+         "edGBak", "/usr/bin/gbak", [](Rows& f) { return f.backupSettings(); }},
+        // Editors without a discard button: their first field only.
+        {"tracking sheet",
+         [](Rows&, auto script) {
+             TBusiness_TrackingSheetForm d;
+             d.NewTrackingSheet();
+             shown(d, script);
+         },
+         "", "", {}, false},
+        {"screening sheet",
+         [](Rows&, auto script) {
+             TBusiness_ScreeningForm d;
+             d.NewScreeningSheet();
+             shown(d, script);
+         },
+         "", "", {}, false},
+        {"violation",
+         [](Rows& f, auto script) {
+             TViolationsFrm d;
+             d.NewViolation(f.prop, "Birch Court");
+             shown(d, script);
+         },
+         "", "", {}, false},
+    };
+    return list;
+}
+
+const Editor* editor(const QString& name)
+{
+    for (const Editor& e : editors())
+        if (name == QLatin1String(e.name))
+            return &e;
+    qFatal("no editor %s", qPrintable(name));
+}
+
+void pressEscape(QDialog& d)
+{
+    QWidget* f = QApplication::focusWidget();
+    QTest::keyClick(f && d.isAncestorOf(f) ? f : &d, Qt::Key_Escape);
+}
+
+// The signed-on main window over a database with one property, its screen open.
+struct SignedOn {
+    TestProgramFolder folder;
+    std::unique_ptr<DbFixture> f;
+    std::unique_ptr<TMainForm> form;
+    int prop = 0;
+    SignedOn()
+    {
+        folder.writeLogo();
+        f = std::make_unique<DbFixture>(folder.path());
+        f->addLookups();
+        prop = f->addProperty("Birch Court");
+        form = std::make_unique<TMainForm>();
+        connectPropertyScreen();
+        form->show();
+        form->AppUser->SignedOn = true;
+        form->AppUser->UserName = "admin";
+        form->LoadAgencyCountry();
+        form->LookupUserArea();
+        form->UpdateMenusForSignOn();
+        form->activateWindow();
+        if (!QTest::qWaitForWindowActive(form.get()))
+            wmtest::fail(QStringLiteral("the main window is not active"));
+    }
+    ~SignedOn()
+    {
+        installExitSignals({});
+        for (QMdiSubWindow* w : form->mdiArea()->subWindowList())
+            delete w;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        form.reset();
+    }
+    int count(const QString& sql) { return f->scalar(sql).toInt(); }
+    TPropertyFrm* openPropertyScreen()
+    {
+        form->menuAction("Property1")->trigger();
+        if (PropertyFrm)
+            PropertyFrm->window()->activateWindow();
+        return PropertyFrm;
+    }
+    // The screen in front of the main window (or the dialog in front) when asked.
+    QString front() const
+    {
+        if (QWidget* m = QApplication::activeModalWidget())
+            return m->objectName();
+        QMdiSubWindow* s = form->mdiArea()->activeSubWindow();
+        return s ? s->objectName() : QString();
+    }
+};
+
+// Records, with each question, what was in front when it was asked.
+struct FrontUi : RecordingUi {
+    std::function<QString()> front;
+    QStringList fronts;
+    int ask(const QString& text, const QString& caption, MsgIcon icon, int buttons) override
+    {
+        fronts << (front ? front() : QString());
+        return RecordingUi::ask(text, caption, icon, buttons);
+    }
+};
+
+} // namespace
+
+class TestLeaving : public QObject {
+    Q_OBJECT
+private slots:
+    // Every dialog with a discard button: the button drops what was typed
+    // without asking; Escape and the close box drop it after "Discard the
+    // changes?" (No goes back to the typing, Yes leaves); with nothing typed all
+    // three leave at once. Nothing is stored either way.
+    void discardButtonEscapeAndCloseBox_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const Editor& e : editors())
+            if (e.discard)
+                QTest::newRow(e.name) << QString::fromLatin1(e.name);
+    }
+    void discardButtonEscapeAndCloseBox()
+    {
+        QFETCH(QString, name);
+        const Editor& e = *editor(name);
+        RecordingUi ui;
+        Rows f;
+        const QString before = e.stored(f);
+        enum Gesture { Button, Escape, CloseBox };
+        for (bool typed : {true, false})
+            for (Gesture g : {Button, Escape, CloseBox}) {
+                const QString how = QStringLiteral("%1, %2").arg(QStringList{"button", "Escape", "close box"}[g],
+                                                                  typed ? "typed" : "nothing typed");
+                bool closed = false;
+                QStringList asked;
+                e.open(f, [&](QDialog& d) {
+                    auto* field = child(&d, QString::fromLatin1(e.field));
+                    if (typed) {
+                        field->setFocus();
+                        QTest::keyClicks(field, QString::fromLatin1(e.typed));
+                        QTest::keyClick(field, Qt::Key_Tab); // left, so written into the row
+                    }
+                    if (g == Button) {
+                        QTest::mouseClick(child<QAbstractButton>(&d, "btnCancel"), Qt::LeftButton);
+                    } else if (g == Escape) {
+                        if (typed) {
+                            ui.answers = {Btn::No};
+                            pressEscape(d);
+                            QVERIFY2(d.isVisible(), qPrintable(how));
+                            ui.answers = {Btn::Yes};
+                        }
+                        pressEscape(d);
+                    } else {
+                        if (typed)
+                            ui.answers = {Btn::Yes};
+                        d.close();
+                    }
+                    closed = !d.isVisible();
+                    asked = ui.promptTexts();
+                    ui.clear();
+                });
+                QVERIFY2(closed, qPrintable(how));
+                const QStringList expected = !typed || g == Button ? QStringList()
+                                             : g == Escape ? QStringList{"Discard the changes?", "Discard the changes?"}
+                                                           : QStringList{"Discard the changes?"};
+                QVERIFY2(asked == expected, qPrintable(how + ": " + asked.join('|')));
+                QVERIFY2(e.stored(f) == before, qPrintable(how + ": " + e.stored(f)));
+            }
+        QVERIFY(ui.errors.isEmpty());
+        QCOMPARE(f.q("qProperty").state(), Dataset::Browse);
+    }
+
+    // Every editor opens with the cursor in a text field of its own, never on a
+    // button a typed blank or Enter would press.
+    void editorsOpenInATextField()
+    {
+        RecordingUi ui;
+        Rows f;
+        QStringList wrong;
+        for (const Editor& e : editors())
+            e.open(f, [&](QDialog& d) {
+                QWidget* w = QApplication::focusWidget();
+                auto* line = qobject_cast<QLineEdit*>(w);
+                auto* text = qobject_cast<QPlainTextEdit*>(w);
+                const bool typing = (line && !line->isReadOnly()) || (text && !text->isReadOnly());
+                if (!typing || !d.isAncestorOf(w))
+                    wrong << QStringLiteral("%1: %2").arg(e.name, w ? w->objectName() + " " + w->metaObject()->className()
+                                                                    : QStringLiteral("nothing"));
+                d.hide();
+            });
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join('\n')));
+        QVERIFY(ui.errors.isEmpty());
+    }
+
+    // A click on the "Authorizations" tab from the notes' grid: the cursor is in
+    // the page's own first field, not in a field of the property shown there.
+    void tabClickFocusesThePagesFirstField()
+    {
+        RecordingUi ui;
+        Rows f;
+        TPropertyFrm* s = PropertyFrm;
+        s->window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(s->window()));
+        WrapTabWidget* tabs = s->PageControl1;
+        const auto click = [&](const char* page) {
+            const int i = tabs->indexOf(s->findChild<QWidget*>(page));
+            QTest::mouseClick(tabs->tabBar()->tabButton(i), Qt::LeftButton);
+            QCoreApplication::processEvents();
+        };
+        click("NotesTabAgain");
+        s->findChild<QWidget*>("grNotesAgain")->setFocus();
+        click("AuthorizationsTab");
+        QWidget* focus = QApplication::focusWidget();
+        QCOMPARE(focus ? focus->objectName() : QString(), QString("edAuthTitle"));
+    }
+
+    // A stop request from the system while "Member Settings" (a new membership,
+    // the rate typed) and over it "New Transaction" (a credit of 25 typed) are
+    // open: each dialog leaves through its own save step, the topmost first, and
+    // the program ends. The credit is stored negated, never positive; the
+    // membership is stored once, with the property pointing at it.
+    void stopRequestLeavesEachDialogByItsOwnRule()
+    {
+        RecordingUi ui;
+        SignedOn s;
+        installExitSignals([&] { s.form->SignOff1Click(); });
+        QSignalSpy closed(s.form.get(), &TMainForm::closed);
+        TPropertyFrm* p = s.openPropertyScreen();
+        QVERIFY(p);
+        QVERIFY(DM1->qProperty->locate("PROPERTY_ID", s.prop));
+        auto* page = p->findChild<TTransactionsPage*>("TransactionsTab");
+        QVERIFY(page);
+        p->PageControl1->setCurrentWidget(page);
+        bool settingsLeft = false, transactionLeft = false;
+        ModalScope modal([&](QDialog& d) {
+            showModal(d);
+            if (auto* t = qobject_cast<TMemberTransactionsDlg*>(&d)) {
+                retype(t->edAmount, "25");
+                QTest::keyClick(t->edAmount, Qt::Key_Tab);
+                ::kill(::getpid(), SIGTERM); // as the system sends it
+                const bool ended = QTest::qWaitFor([&] { return !closed.isEmpty(); }, testbounds::time(5000));
+                transactionLeft = ended && !t->isVisible();
+            } else if (auto* m = qobject_cast<TMemberSettingsDlg*>(&d)) {
+                retype(child<QLineEdit>(m, "edMemberRate"), "40");
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                page->AddNewCredit->click(); // "New Transaction" over it
+                settingsLeft = !m->isVisible();
+            }
+            return d.result();
+        });
+        page->btnEditMemberSettings->click();
+        QCOMPARE(closed.size(), 1);
+        QVERIFY(transactionLeft && settingsLeft);
+        // Both were typed into and could be saved: both went through their save.
+        QVERIFY2(ui.prompts.isEmpty(), qPrintable(ui.promptTexts().join('|')));
+        QCOMPARE(s.count("SELECT COUNT(*) FROM TRANSACTIONS"), 1);
+        QCOMPARE(s.count("SELECT COUNT(*) FROM TRANSACTIONS WHERE AMOUNT = -25 AND DEBIT_OR_CREDIT = 2"), 1);
+        QCOMPARE(s.count("SELECT COUNT(*) FROM MEMBERSHIPS"), 1);
+        QCOMPARE(s.count("SELECT MEMBERSHIPS_ID FROM PROPERTY"),
+                 s.count("SELECT MEMBERSHIPS_ID FROM MEMBERSHIPS WHERE MEMBER_RATE = 40"));
+        QVERIFY(s.count("SELECT MEMBERSHIPS_ID FROM PROPERTY") > 0);
+        QVERIFY(ui.errors.isEmpty());
+    }
+
+    // A date that is no date on the training screen when the program is left:
+    // one question, over that screen, with the reason; "No" keeps the program
+    // and the typing, "Yes" drops the class's typing (the attendee count the
+    // program wrote stays) and ends.
+    void refusedDateAtExitAskedOnceOverItsScreen()
+    {
+        FrontUi ui;
+        SignedOn s;
+        ui.front = [&] { return s.front(); };
+        const int cls = int(Dataset::nextGeneratorValue(*DM1->dbMain, "GEN_CLASSES_ID"));
+        s.f->exec("INSERT INTO CLASSES (CLASSES_ID, CLASSES_LEAD_BY, CLASSES_DATE, CLASSES_COMMENTS)"
+                  " VALUES (:C, 'admin', '2026-04-01', 'Spring')",
+                  {{"C", cls}});
+        s.f->exec("INSERT INTO ATTENDEES (ATTENDEES_ID, ATTENDEES_CLASS_ID, ATTENDEES_FIRST_NAME)"
+                  " VALUES (GEN_ID(GEN_ATTENDEES_ID, 1), :C, 'Ann')",
+                  {{"C", cls}});
+        QVERIFY(s.openPropertyScreen()); // another screen, left first
+        TTrainingClassesFrm* t = TTrainingClassesFrm::launch();
+        QVERIFY(DM1->qClasses->locate("CLASSES_ID", cls));
+        QCOMPARE(DM1->qClasses->asInt("CLASSES_NUM_ATTENDEES"), 1);
+        retype(child<QLineEdit>(t, "edClassComments"), "Moved");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        retype(child<QLineEdit>(t, "edClassDate"), "bad"); // typed, not yet left
+        QSignalSpy closed(s.form.get(), &TMainForm::closed);
+        ui.answers = {Btn::No};
+        s.form->menuAction("SignOff1")->trigger();
+        QCOMPARE(closed.size(), 0);
+        QCOMPARE(ui.prompts.size(), 1);
+        QVERIFY2(ui.prompts[0].text.contains("'bad'") && ui.prompts[0].text.endsWith("\n\nDiscard the changes?"),
+                 qPrintable(ui.prompts[0].text));
+        QCOMPARE(ui.fronts, QStringList({t->objectName()}));
+        QCOMPARE(child<QLineEdit>(t, "edClassDate")->text(), QString("bad"));
+        ui.answers = {Btn::Yes};
+        s.form->menuAction("SignOff1")->trigger();
+        QCOMPARE(closed.size(), 1);
+        QCOMPARE(ui.prompts.size(), 2);
+        QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
+        QVERIFY(DM1->qClasses->locate("CLASSES_ID", cls));
+        QCOMPARE(DM1->qClasses->asInt("CLASSES_NUM_ATTENDEES"), 1);
+        QCOMPARE(s.f->scalar("SELECT CLASSES_COMMENTS FROM CLASSES WHERE CLASSES_ID = :C", {{"C", cls}}).toString(),
+                 QString("Spring"));
+    }
+};
+
+WM_TEST_MAIN(TestLeaving)
+#include "tst_leaving.moc"
