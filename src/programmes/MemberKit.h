@@ -24,9 +24,8 @@ std::pair<QPushButton*, QPushButton*> addExitButtons(QWidget* dialog, QVBoxLayou
 
 // Runs a change of the ledger; the database's refusal of a balance past the
 // largest amount, and of a member another user's first post holds, come back
-// as an AppError in the program's words.
+// as an AppError in the program's words (the latter in the words of any other
+// user's change that holds the row).
 void changeLedger(const std::function<void()>& change);
-// The words of that refusal.
-QString amountTooLargeText();
 
 } // namespace memberkit

@@ -1,7 +1,8 @@
 // A program that starts the index statistics run and quits while it goes on,
 // as a user signing on and leaving at once. Prints "quit <going>" when it
-// quits; its exit status is the test's.
-//   statistics_child <server> <password> <database path> <ms before quitting>
+// quits and "ended <how>" once the application object is gone (how the run
+// ended: stopped, done, other, failed, none); its exit status is the test's.
+//   statistics_child <server or empty for the embedded engine> <password> <database path> <ms before quitting>
 #include "Firebird.h"
 #include "IndexStatistics.h"
 
@@ -9,20 +10,49 @@
 #include <QTimer>
 #include <cstdio>
 
+namespace {
+
+const char* outcomeName(indexstats::Outcome o)
+{
+    switch (o) {
+    case indexstats::Outcome::Stopped:
+        return "stopped";
+    case indexstats::Outcome::Done:
+        return "done";
+    case indexstats::Outcome::LeftToOther:
+        return "other";
+    case indexstats::Outcome::Failed:
+        return "failed";
+    case indexstats::Outcome::Going:
+        return "going";
+    case indexstats::Outcome::None:
+        break;
+    }
+    return "none";
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
     if (argc < 5)
         return 2;
-    fb::Location where;
-    where.host = QString::fromLocal8Bit(argv[1]);
-    where.password = QString::fromLocal8Bit(argv[2]);
-    where.path = QString::fromLocal8Bit(argv[3]);
-    indexstats::recomputeInBackground(where);
-    QTimer::singleShot(QString::fromLocal8Bit(argv[4]).toInt(), &app, [&app] {
-        std::printf("quit %d\n", indexstats::backgroundRunGoing() ? 1 : 0);
-        std::fflush(stdout);
-        app.quit();
-    });
-    return app.exec();
+    int rc = 0;
+    {
+        QCoreApplication app(argc, argv);
+        fb::Location where;
+        where.host = QString::fromLocal8Bit(argv[1]);
+        where.password = QString::fromLocal8Bit(argv[2]);
+        where.path = QString::fromLocal8Bit(argv[3]);
+        indexstats::recomputeInBackground(where);
+        QTimer::singleShot(QString::fromLocal8Bit(argv[4]).toInt(), &app, [&app] {
+            std::printf("quit %d\n", indexstats::backgroundRunGoing() ? 1 : 0);
+            std::fflush(stdout);
+            app.quit();
+        });
+        rc = app.exec();
+    }
+    std::printf("ended %s\n", outcomeName(indexstats::lastOutcome()));
+    std::fflush(stdout);
+    return rc;
 }
