@@ -1,8 +1,12 @@
-// A program that starts the index statistics run and quits while it goes on,
-// as a user signing on and leaving at once. Prints "quit <going>" when it
-// quits and "ended <how>" once the application object is gone (how the run
-// ended: stopped, done, other, failed, none); its exit status is the test's.
+// A program that signs on (its own connection), starts the index statistics
+// run and quits while it goes on, as a user signing on and leaving at once, in
+// the program's order: the run is stopped at the quit, the connection closed,
+// then the application object goes. Prints "quit <going>" when it quits and
+// "ended <how>" once the application object is gone (how the run ended:
+// stopped, done, other, failed, none); its exit status is the test's.
 //   statistics_child <server or empty for the embedded engine> <password> <database path> <ms before quitting>
+#include "Connection.h"
+#include "Dataset.h"
 #include "Firebird.h"
 #include "IndexStatistics.h"
 
@@ -44,6 +48,9 @@ int main(int argc, char** argv)
         where.host = QString::fromLocal8Bit(argv[1]);
         where.password = QString::fromLocal8Bit(argv[2]);
         where.path = QString::fromLocal8Bit(argv[3]);
+        Connection signedOn(QStringLiteral("dbMain"));
+        signedOn.location = where;
+        Dataset::scalar(signedOn, QStringLiteral("SELECT 1 FROM RDB$DATABASE"));
         indexstats::recomputeInBackground(where);
         QTimer::singleShot(QString::fromLocal8Bit(argv[4]).toInt(), &app, [&app] {
             std::printf("quit %d\n", indexstats::backgroundRunGoing() ? 1 : 0);
@@ -51,6 +58,7 @@ int main(int argc, char** argv)
             app.quit();
         });
         rc = app.exec();
+        signedOn.disconnect();
     }
     std::printf("ended %s\n", outcomeName(indexstats::lastOutcome()));
     std::fflush(stdout);
