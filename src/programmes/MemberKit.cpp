@@ -56,7 +56,7 @@ void changeLedger(const std::function<void()>& change)
         change();
     } catch (const DbError& e) {
         if (e.serverText().contains(QLatin1String("LEDGER_AMOUNT_TOO_LARGE")))
-            throw AppError(QStringLiteral("This transaction was not saved: it would take the member's balance past "
+            throw AppError(QStringLiteral("This change was not saved: it would take the member's balance past "
                                           "9,999,999,999,999.99, the largest amount the program keeps."));
         if (e.serverText().contains(QLatin1String("LEDGER_MEMBER_BUSY")))
             throw AppError(Dataset::conflictText());

@@ -575,7 +575,7 @@ private slots:
         QVERIFY(stayed);
         QCOMPARE(kept, QString("9999999999999.99"));
         QCOMPARE(ui.errors.size(), 1);
-        QCOMPARE(ui.errors.first(), QString("This transaction was not saved: it would take the member's balance past "
+        QCOMPARE(ui.errors.first(), QString("This change was not saved: it would take the member's balance past "
                                             "9,999,999,999,999.99, the largest amount the program keeps."));
         QCOMPARE(f.count("SELECT COUNT(*) FROM TRANSACTIONS"), 1);
         QCOMPARE(f.scalar("SELECT CAST(BALANCE_DOLLARS AS VARCHAR(30)) FROM MEMBERSHIPS WHERE PROPERTY_ID = :P",
@@ -595,6 +595,24 @@ private slots:
                           {{"P", f.prop}})
                      .toString(),
                  QString("-9999999999998.00"));
+        // A credit of 1 more, then deleting the debit would take it past again:
+        // the delete is refused in the same words and nothing is deleted.
+        d.transaction = enter("Dollars", "1");
+        QTest::mouseClick(page->AddNewCredit, Qt::LeftButton);
+        QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('\n')));
+        clickOnRow(page->IB_Grid14, page->qTransactions->findRow("AMOUNT", 1.99));
+        QCOMPARE(page->qTransactions->asString("AMOUNT"), QString("1.99"));
+        ui.answers = {Btn::Yes};
+        QTest::mouseClick(child<DbUpdateBar>(page, "ubTransactions")->button(DbUpdateBar::Delete), Qt::LeftButton);
+        QCOMPARE(ui.promptTexts(), QStringList({"Delete this Transaction?  "}));
+        QCOMPARE(ui.errors.size(), 1);
+        QCOMPARE(ui.errors.first(), QString("This change was not saved: it would take the member's balance past "
+                                            "9,999,999,999,999.99, the largest amount the program keeps."));
+        QCOMPARE(f.count("SELECT COUNT(*) FROM TRANSACTIONS"), 3);
+        QCOMPARE(f.scalar("SELECT CAST(BALANCE_DOLLARS AS VARCHAR(30)) FROM MEMBERSHIPS WHERE PROPERTY_ID = :P",
+                          {{"P", f.prop}})
+                     .toString(),
+                 QString("-9999999999999.00"));
     }
 
     // "Exit, Save" while another user's post on the member is open: the wait
