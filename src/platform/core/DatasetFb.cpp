@@ -241,9 +241,13 @@ public:
             if (cv_.wait_until(lock, deadline, [this] { return done_; }))
                 return;
             fired_ = true;
-            ISC_STATUS_ARRAY st{};
-            isc_db_handle h = db_;
-            fb_cancel_operation(st, &h, fb_cancel_raise);
+            // A request that reaches the server before the statement has begun
+            // ends nothing: it is made again until the statement has ended.
+            do {
+                ISC_STATUS_ARRAY st{};
+                isc_db_handle h = db_;
+                fb_cancel_operation(st, &h, fb_cancel_raise);
+            } while (!cv_.wait_for(lock, std::chrono::milliseconds(100), [this] { return done_; }));
         });
     }
     ~CancelAtDeadline() { finish(); }
@@ -299,11 +303,16 @@ ISC_STATUS watched(Transaction& tr, ISC_STATUS* st, Call&& call)
     const auto deadline = tr.deadline();
     if (!deadline)
         return call();
+    const auto tooLong = [] {
+        return DbError(QStringLiteral("Lock wait ended after %1 ms in all").arg(Transaction::kLockWaitMs), -901,
+                       isc_lock_timeout, DbError::Conflict);
+    };
+    if (std::chrono::steady_clock::now() >= *deadline)
+        throw tooLong();
     CancelAtDeadline watch(tr.dbHandle(), *deadline);
     const ISC_STATUS rc = call();
     if (watch.finish() && rc && cancelled(st))
-        throw DbError(QStringLiteral("Lock wait ended after %1 ms in all").arg(Transaction::kLockWaitMs), -901,
-                      isc_lock_timeout, DbError::Conflict);
+        throw tooLong();
     return rc;
 }
 
