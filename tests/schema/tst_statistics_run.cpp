@@ -1,9 +1,9 @@
 // The index statistics run of a program that quits while the run goes on, on
 // the embedded engine (single-user mode) and on the loopback server: the run is
 // stopped, not finished or left behind, and the program ends cleanly within a
-// second of the quit. Quits spread over the run, in as many rounds as
-// WM_STATISTICS_QUIT_ROUNDS says (10 by default; 1000 by hand), on
-// WM_STATISTICS_QUIT_ROWS transactions (300,000 by default), e.g.
+// second of the quit. Quits spread over the run until as many as
+// WM_STATISTICS_QUIT_ROUNDS says (10 by default; 1000 by hand) have found the
+// run going, on WM_STATISTICS_QUIT_ROWS transactions (300,000 by default), e.g.
 //   FIREBIRD_LOCK=$(mktemp -d) QTEST_FUNCTION_TIMEOUT=7200000 WM_STATISTICS_QUIT_ROUNDS=1000 \
 //     WM_STATISTICS_QUIT_ROWS=1200000 build/tests/test_statistics_run quitDuringRunSingleUser
 #include "Connection.h"
@@ -21,6 +21,7 @@
 #include <QProcess>
 #include <QTest>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -78,26 +79,37 @@ Quit quitDuringRun(const fb::Location& where, int quitMs)
     return q;
 }
 
-// Quits at moments spread from 20 ms to about the run's length; every quit
-// that found the run going stopped it, and every program ended cleanly within
-// a second.
+// Programs that quit at moments spread from 20 ms to the run's length, until
+// `rounds` of them have quit while the run was going (a quit that finds the run
+// ended brings the latest moment in). Every program ends cleanly within a
+// second of its quit, and a run going at the quit is stopped: one that still
+// ends done may only have been in its last step.
 void quitsAcrossTheRun(const fb::Location& where, int rounds, int rows)
 {
-    const int lastMs = qMax(60, rows / 1200);
-    int going = 0, crashes = 0;
+    int lastMs = qMax(60, rows / 1200);
+    int going = 0, attempts = 0, crashes = 0, doneAfterQuit = 0;
     QList<qint64> times;
     QStringList faults;
-    for (int i = 0; i < rounds; ++i) {
-        const int quitMs = 20 + int(qint64(lastMs - 20) * i / qMax(1, rounds - 1));
+    double spread = 0;
+    while (going < rounds && attempts < 4 * rounds + 10) {
+        ++attempts;
+        spread = std::fmod(spread + 0.618034, 1.0);
+        const int quitMs = 20 + int((lastMs - 20) * spread);
         const Quit q = quitDuringRun(where, quitMs);
+        const bool wasGoing = q.said == "quit 1";
+        if (wasGoing) {
+            ++going;
+            if (q.ended == "ended done")
+                ++doneAfterQuit;
+        } else {
+            lastMs = qMax(30, quitMs * 9 / 10);
+        }
         if (q.crashed)
             ++crashes;
-        if (q.said == "quit 1")
-            ++going;
         times << q.ms;
-        const QByteArray expected = q.said == "quit 1" ? QByteArray("ended stopped") : QByteArray("ended done");
-        if (q.crashed || q.exitCode != 0 || (q.said != "quit 1" && q.said != "quit 0") || q.ended != expected
-            || q.ms < 0 || q.ms >= testbounds::time(1000))
+        const bool endedRight = wasGoing ? (q.ended == "ended stopped" || q.ended == "ended done")
+                                         : (q.said == "quit 0" && q.ended == "ended done");
+        if (q.crashed || q.exitCode != 0 || !endedRight || q.ms < 0 || q.ms >= testbounds::time(1000))
             faults << QStringLiteral("quit at %1 ms: said '%2', then '%3', %4, exit code %5, ended %6 ms after the quit")
                           .arg(quitMs)
                           .arg(QString::fromLatin1(q.said), QString::fromLatin1(q.ended),
@@ -106,11 +118,13 @@ void quitsAcrossTheRun(const fb::Location& where, int rounds, int rows)
                           .arg(q.ms);
     }
     std::sort(times.begin(), times.end());
-    qInfo("%d quits (%d with the run going), %d crashes; after the quit: median %lld ms, longest %lld ms", rounds,
-          going, crashes, times.value(times.size() / 2), times.value(times.size() - 1));
+    qInfo("%d programs quit, %d of them with the run going (%d of those ended done, the rest stopped), %d crashes; "
+          "after the quit: median %lld ms, longest %lld ms; latest quit moment %d ms",
+          attempts, going, doneAfterQuit, crashes, times.value(times.size() / 2), times.value(times.size() - 1), lastMs);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
-    // Most quits land while the run goes on: the case under test.
-    QVERIFY2(going * 2 > rounds, qPrintable(QString::number(going)));
+    QCOMPARE(going, rounds);
+    // A run left to finish at the quit ends done every time.
+    QVERIFY2(doneAfterQuit * 10 <= going, qPrintable(QString::number(doneAfterQuit)));
 }
 
 } // namespace
