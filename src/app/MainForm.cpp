@@ -369,6 +369,15 @@ void TMainForm::setStatusLine(const QString& text)
     QApplication::processEvents();
 }
 
+void TMainForm::showWaitReason(const QString& text)
+{
+    if (!text.isEmpty())
+        lineBeforeWait_ = lblPropertyLoadingMessage->text();
+    lblPropertyLoadingMessage->setText(text.isEmpty() ? lineBeforeWait_ : text);
+    // Painted now: the window thread waits next, and events run only after.
+    lblPropertyLoadingMessage->repaint();
+}
+
 QString TMainForm::statusPanelText(int panel) const { return statusPanels_.value(panel)->text(); }
 
 void TMainForm::LoadWindowPosition()

@@ -74,6 +74,7 @@ public:
     QWidget* hostWindow() override { return this; }
     QMdiArea* mdiArea() override { return mdiArea_; }
     void setStatusLine(const QString& text) override;
+    void showWaitReason(const QString& text) override;
 
     // (Panel1 width - Panel4 width) / 2, halves to the even neighbour.
     static int centredLeft(int outerWidth, int innerWidth);
@@ -89,6 +90,7 @@ protected:
 private:
     QMdiArea* mdiArea_;
     QList<QLabel*> statusPanels_;
+    QString lineBeforeWait_;
     QList<MenuRow> rows_;
     QHash<QString, QAction*> actions_; // name -> item action or menu action
     bool logoRefusalTold_ = false;     // the welcome logo's refusal is told once a run

@@ -2,11 +2,12 @@
 
 #include "Connection.h"
 #include "Dataset.h"
+#include "DatasetFb.h"
 #include "Errors.h"
-#include "Firebird.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QPointer>
 #include <QStringList>
 #include <QtGlobal>
 #include <atomic>
@@ -26,142 +27,221 @@ QString quotedName(const QString& name)
     return QLatin1Char('"') + n + QLatin1Char('"');
 }
 
-// The run going on a thread of its own. It is the application's: stopped when
-// the application quits, never joined by a static destructor. A run that
-// does not stop in time is left to the process's end (it holds no Qt object).
-struct Run {
-    std::thread thread;
+struct Stopped {};
+
+// A run's state shared with whoever stops it.
+struct Control {
     std::atomic<bool> stop{false};
     std::mutex m;
     std::condition_variable cv;
-    bool finished = false;               // under m
-    fb::RawAttachment* attachment = nullptr; // under m, while the run has one
+    bool finished = false;                 // under m
+    fbx::Attachment* attachment = nullptr; // under m, while the run has one
 };
 
-std::mutex g_mutex;
-Run* g_run = nullptr; // under g_mutex
-bool g_hooked = false;
+std::atomic<Outcome> g_outcome{Outcome::None};
 
-struct Stopped {};
-
-void work(const fb::Location& where, const std::atomic<bool>* stop, Run* run)
+// Runs the statements; with `control`, stops (Stopped) when asked.
+Outcome work(const fb::Location& where, Control* control)
 {
-    fb::RawAttachment db(where);
-    if (run) {
-        std::lock_guard<std::mutex> lock(run->m);
-        run->attachment = &db;
-    }
-    struct Forget {
-        Run* run;
-        ~Forget()
+    fbx::Attachment db(where);
+    struct Registered {
+        Control* control;
+        explicit Registered(Control* c, fbx::Attachment* a) : control(c)
         {
-            if (run) {
-                std::lock_guard<std::mutex> lock(run->m);
-                run->attachment = nullptr;
+            if (!control)
+                return;
+            std::lock_guard<std::mutex> lock(control->m);
+            control->attachment = a;
+        }
+        // Before the attachment goes: nobody asks it to cancel once it is detaching.
+        ~Registered()
+        {
+            if (!control)
+                return;
+            std::lock_guard<std::mutex> lock(control->m);
+            control->attachment = nullptr;
+        }
+    } registered(control, &db);
+    const auto check = [control] {
+        if (control && control->stop.load())
+            throw Stopped{};
+    };
+    check();
+    // Another program's run under way holds the table: that one is left alone.
+    std::unique_ptr<fbx::Transaction> held;
+    try {
+        held = std::make_unique<fbx::Transaction>(db, fbx::Transaction::Write,
+                                                  QStringList{QStringLiteral("INDEX_STATISTICS_RUN")});
+    } catch (const DbError& e) {
+        if (e.kind() == DbError::Conflict)
+            return Outcome::LeftToOther;
+        throw;
+    }
+    QStringList indexes;
+    {
+        fbx::Transaction read(db, fbx::Transaction::Read);
+        fbx::Statement st;
+        st.prepare(db, QStringLiteral("SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES\n"
+                                      "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND COALESCE(RDB$INDEX_INACTIVE, 0) = 0\n"
+                                      "ORDER BY RDB$RELATION_NAME, RDB$INDEX_NAME"));
+        st.execute(read, {});
+        QVector<QVariant> row;
+        while (st.fetch(read, row))
+            indexes << row.value(0).toString();
+        read.commit();
+    }
+    for (const QString& index : indexes) {
+        check();
+        fbx::Transaction tr(db, fbx::Transaction::Write);
+        fbx::executeImmediate(tr, QStringLiteral("SET STATISTICS INDEX %1").arg(quotedName(index)));
+        tr.commit();
+    }
+    check();
+    fbx::executeImmediate(*held, QStringLiteral("DELETE FROM INDEX_STATISTICS_RUN"));
+    fbx::executeImmediate(*held, QStringLiteral("INSERT INTO INDEX_STATISTICS_RUN (COMPUTED_AT) VALUES (CURRENT_TIMESTAMP)"));
+    held->commit();
+    return Outcome::Done;
+}
+
+// The background run of the application. It belongs to the application
+// object (a child of it): stopped when the application quits, and joined at
+// the latest when the application object goes, before the process's exit
+// handlers unload the database engine.
+class Owner : public QObject {
+public:
+    explicit Owner(QCoreApplication* app) : QObject(app)
+    {
+        connect(app, &QCoreApplication::aboutToQuit, this, [this] { stop(); });
+    }
+    ~Owner() override { stop(); }
+
+    void start(const fb::Location& where)
+    {
+        std::lock_guard<std::mutex> lock(m_);
+        if (thread_.joinable()) {
+            if (!finished())
+                return; // a run already going is not doubled
+            thread_.join();
+        }
+        control_ = std::make_shared<Control>();
+        g_outcome = Outcome::Going;
+        thread_ = std::thread([where, control = control_] {
+            Outcome outcome = Outcome::Failed;
+            try {
+                outcome = work(where, control.get());
+            } catch (const Stopped&) {
+                outcome = Outcome::Stopped;
+            } catch (const std::exception& e) {
+                if (control->stop.load())
+                    outcome = Outcome::Stopped;
+                else
+                    qWarning("Index statistics were not recomputed: %s", e.what());
+            } catch (...) {
+                if (control->stop.load())
+                    outcome = Outcome::Stopped;
+                else
+                    qWarning("Index statistics were not recomputed");
+            }
+            g_outcome = outcome;
+            std::lock_guard<std::mutex> l(control->m);
+            control->finished = true;
+            control->cv.notify_all();
+        });
+    }
+
+    bool going()
+    {
+        std::lock_guard<std::mutex> lock(m_);
+        return thread_.joinable() && !finished();
+    }
+
+    void wait()
+    {
+        std::lock_guard<std::mutex> lock(m_);
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+    void stop()
+    {
+        std::lock_guard<std::mutex> lock(m_);
+        if (!thread_.joinable())
+            return;
+        Control& c = *control_;
+        c.stop = true;
+        {
+            // A request that reaches the server between two statements ends
+            // nothing: it is made again until the run has ended.
+            std::unique_lock<std::mutex> l(c.m);
+            while (!c.finished) {
+                if (c.attachment)
+                    c.attachment->cancel();
+                c.cv.wait_for(l, std::chrono::milliseconds(50));
             }
         }
-    } forget{run};
-    // Another program's run under way holds the table: that one is left alone.
-    if (!db.holdTable(QStringLiteral("INDEX_STATISTICS_RUN")))
-        return;
-    const QStringList indexes = db.texts(QStringLiteral(
-        "SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES\n"
-        "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND COALESCE(RDB$INDEX_INACTIVE, 0) = 0\n"
-        "ORDER BY RDB$RELATION_NAME, RDB$INDEX_NAME"));
-    for (const QString& index : indexes) {
-        if (stop && stop->load())
-            throw Stopped{};
-        db.execute(QStringLiteral("SET STATISTICS INDEX %1").arg(quotedName(index)));
+        thread_.join();
     }
-    db.executeHeld(QStringLiteral("DELETE FROM INDEX_STATISTICS_RUN"));
-    db.executeHeld(QStringLiteral("INSERT INTO INDEX_STATISTICS_RUN (COMPUTED_AT) VALUES (CURRENT_TIMESTAMP)"));
-    db.commitHeld();
+
+private:
+    bool finished()
+    {
+        std::lock_guard<std::mutex> l(control_->m);
+        return control_->finished;
+    }
+
+    std::mutex m_;
+    std::thread thread_;                // under m_
+    std::shared_ptr<Control> control_;  // under m_
+};
+
+Owner* owner()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app)
+        return nullptr;
+    static QPointer<Owner> current;
+    if (!current || current->parent() != app)
+        current = new Owner(app);
+    return current;
 }
 
 } // namespace
 
-void recompute(const fb::Location& where) { work(where, nullptr, nullptr); }
+void recompute(const fb::Location& where) { work(where, nullptr); }
 
 void recomputeInBackground(const fb::Location& where)
 {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    if (g_run) {
-        bool finished;
-        {
-            std::lock_guard<std::mutex> l(g_run->m);
-            finished = g_run->finished;
-        }
-        if (!finished)
-            return; // a run already going is not doubled
-        g_run->thread.join();
-        delete g_run;
-        g_run = nullptr;
-    }
-    if (!g_hooked && QCoreApplication::instance()) {
-        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] { stopBackgroundRun(); });
-        // An application that ends without its event loop's quit stops the run too.
-        qAddPostRoutine([] { stopBackgroundRun(); });
-        g_hooked = true;
-    }
-    Run* run = new Run;
-    g_run = run;
-    run->thread = std::thread([where, run] {
-        try {
-            work(where, &run->stop, run);
-        } catch (const Stopped&) {
-        } catch (const std::exception& e) {
-            if (!run->stop.load())
-                qWarning("Index statistics were not recomputed: %s", e.what());
-        } catch (...) {
-            if (!run->stop.load())
-                qWarning("Index statistics were not recomputed");
-        }
-        std::lock_guard<std::mutex> l(run->m);
-        run->finished = true;
-        run->cv.notify_all();
-    });
-}
-
-void stopBackgroundRun(int waitMs)
-{
-    std::lock_guard<std::mutex> lock(g_mutex);
-    if (!g_run)
+    if (Owner* o = owner()) {
+        o->start(where);
         return;
-    Run* run = g_run;
-    run->stop.store(true);
-    std::unique_lock<std::mutex> l(run->m);
-    if (!run->finished && run->attachment)
-        run->attachment->cancel();
-    if (run->cv.wait_for(l, std::chrono::milliseconds(waitMs), [run] { return run->finished; })) {
-        l.unlock();
-        run->thread.join();
-        delete run;
-    } else {
-        // Left to the end of the process: nothing of it is committed.
-        l.unlock();
-        run->thread.detach();
     }
-    g_run = nullptr;
+    try {
+        g_outcome = work(where, nullptr);
+    } catch (const std::exception& e) {
+        g_outcome = Outcome::Failed;
+        qWarning("Index statistics were not recomputed: %s", e.what());
+    }
 }
 
 bool backgroundRunGoing()
 {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    if (!g_run)
-        return false;
-    std::lock_guard<std::mutex> l(g_run->m);
-    return !g_run->finished;
+    Owner* o = QCoreApplication::instance() ? owner() : nullptr;
+    return o && o->going();
 }
 
 void waitForBackgroundRun()
 {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    if (!g_run)
-        return;
-    g_run->thread.join();
-    delete g_run;
-    g_run = nullptr;
+    if (Owner* o = QCoreApplication::instance() ? owner() : nullptr)
+        o->wait();
 }
+
+void stopBackgroundRun()
+{
+    if (Owner* o = QCoreApplication::instance() ? owner() : nullptr)
+        o->stop();
+}
+
+Outcome lastOutcome() { return g_outcome.load(); }
 
 bool stale(Connection& db)
 {

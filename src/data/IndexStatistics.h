@@ -17,8 +17,10 @@ void recompute(const fb::Location& where);
 // recompute() on a thread of its own; the caller goes on. A run already going
 // is not doubled; a run of another program under way (INDEX_STATISTICS_RUN is
 // held by it) is left alone quietly. Failures are only logged: the statistics
-// stay as they were. The run belongs to the application: it is stopped when
-// the application quits.
+// stay as they were. The run belongs to the application object: it is stopped
+// when the application quits and joined, at the latest when that object goes,
+// so it never outlives the program's libraries. Without an application object
+// it runs on the caller's thread.
 void recomputeInBackground(const fb::Location& where);
 
 // True while a background run of this program goes on.
@@ -27,10 +29,14 @@ bool backgroundRunGoing();
 // Waits until a background run has ended (tests, the bench).
 void waitForBackgroundRun();
 
-// Stops a background run: the server is asked to end its statement and the
-// run is waited for up to `waitMs`; past that it is left to the end of the
-// process, nothing of it committed. Called when the application quits.
-void stopBackgroundRun(int waitMs = 700);
+// Stops a background run: the server is asked to end its statement until the
+// run ends, and its thread is joined; nothing of a stopped run is committed.
+// Called when the application quits.
+void stopBackgroundRun();
+
+// How the last background run ended.
+enum class Outcome { None, Going, Done, Stopped, LeftToOther, Failed };
+Outcome lastOutcome();
 
 // True when the statistics were never recomputed, or last more than a day ago.
 bool stale(Connection& db);

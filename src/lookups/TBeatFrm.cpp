@@ -36,7 +36,9 @@ LookupScreenConfig TBeatFrm::screenConfig()
             QStringLiteral("Beat Names"),
             def,
             {QStringLiteral("BEAT_NAME"), QStringLiteral("AREA_NAME")},
-            {QStringLiteral("qPropBeat")}};
+            {QStringLiteral("qPropBeat")},
+            QStringLiteral("BEAT_ID"),
+            QStringLiteral("Can't delete a beat")};
 }
 
 // The area names drop down 250 wide, centred, under an aqua title row.

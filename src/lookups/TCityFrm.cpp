@@ -19,9 +19,14 @@ LookupScreenConfig TCityFrm::screenConfig()
         k.hidden = true;
         def.columns << k;
     }
-    return {QStringLiteral("CityFrm"),     QStringLiteral("Area Names"),
-            QStringLiteral("Area Names"),  def,
-            {QStringLiteral("AREA_NAME")}, {QStringLiteral("qArea"), QStringLiteral("qPropArea")}};
+    return {QStringLiteral("CityFrm"),
+            QStringLiteral("Area Names"),
+            QStringLiteral("Area Names"),
+            def,
+            {QStringLiteral("AREA_NAME")},
+            {QStringLiteral("qArea"), QStringLiteral("qPropArea")},
+            QStringLiteral("AREA_ID"),
+            QStringLiteral("Can't delete an area")};
 }
 
 TCityFrm::TCityFrm() : TLookupScreen<TCityFrm>(screenConfig()) {}

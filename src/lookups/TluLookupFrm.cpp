@@ -3,6 +3,8 @@
 #include "DM1.h"
 #include "Dataset.h"
 #include "DbGrid.h"
+#include "Errors.h"
+#include "UiService.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -34,6 +36,28 @@ TluLookupFrm::TluLookupFrm(LookupScreenConfig config) : TluBaseFrm(config.query)
     IB_Grid1->setRowHeight(21);
     setEscapeButton(btnNewClose);
     placeBarButtons();
+    // Properties keep the key of what they use: a beat or area that goes would
+    // leave them pointing at nothing. Every way of deleting passes here, after
+    // the delete prompt, as a property type's refusal does.
+    if (!config_.usedByProperties.isEmpty())
+        IB_Query1->beforeDelete += [this](Dataset& q) {
+            const QString key = q.def().keyColumns.value(0);
+            const int count = Dataset::scalar(*q.connection(),
+                                              QStringLiteral("SELECT COUNT(*) FROM PROPERTY WHERE %1 = :K")
+                                                  .arg(config_.usedByProperties),
+                                              {{QStringLiteral("K"), q.value(key)}})
+                                  .toInt();
+            if (count == 0)
+                return;
+            ui().message(inUseText(config_.refusal, count), appTitle());
+            throw Abort();
+        };
+}
+
+QString TluLookupFrm::inUseText(const QString& refusal, int count)
+{
+    return count == 1 ? QStringLiteral("%1: 1 property uses it").arg(refusal)
+                      : QStringLiteral("%1: %2 properties use it").arg(refusal).arg(count);
 }
 
 void TluLookupFrm::showEvent(QShowEvent* event)

@@ -17,6 +17,10 @@ struct LookupScreenConfig {
     DatasetDef query;        // IB_Query1
     QStringList gridColumns; // shown in this order (missing ones are left out)
     QStringList reopen;      // shared datasets reopened on close when open
+    // A row that properties use (PROPERTY.<usedByProperties> holds its key) is
+    // not deleted: `refusal` and how many use it are told instead. Empty: no check.
+    QString usedByProperties;
+    QString refusal;
 };
 
 class TluLookupFrm : public TluBaseFrm {
@@ -24,6 +28,9 @@ class TluLookupFrm : public TluBaseFrm {
 public:
     QPushButton* btnNewClose = nullptr;
     const LookupScreenConfig& config() const { return config_; }
+
+    // The refusal of a delete of a row that `count` properties use.
+    static QString inUseText(const QString& refusal, int count);
 
 protected:
     explicit TluLookupFrm(LookupScreenConfig config);

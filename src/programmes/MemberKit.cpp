@@ -50,22 +50,16 @@ std::pair<QPushButton*, QPushButton*> addExitButtons(QWidget* dialog, QVBoxLayou
     return {save, cancel};
 }
 
-QString amountTooLargeText()
-{
-    return QStringLiteral("This transaction was not saved: it would take the member's balance past "
-                          "9,999,999,999,999.99, the largest amount the program keeps.");
-}
-
 void changeLedger(const std::function<void()>& change)
 {
     try {
         change();
     } catch (const DbError& e) {
         if (e.serverText().contains(QLatin1String("LEDGER_AMOUNT_TOO_LARGE")))
-            throw AppError(amountTooLargeText());
+            throw AppError(QStringLiteral("This change was not saved: it would take the member's balance past "
+                                          "9,999,999,999,999.99, the largest amount the program keeps."));
         if (e.serverText().contains(QLatin1String("LEDGER_MEMBER_BUSY")))
-            throw AppError(QStringLiteral("Another user is changing this record right now, so your change could not be "
-                                          "saved. Your changes are kept on screen; please try again in a moment."));
+            throw AppError(Dataset::conflictText());
         throw;
     }
 }

@@ -22,11 +22,11 @@ void addComment(QGridLayout* grid, int& r, Dataset* row, const QString& caption)
 // "Exit, Save" and "Exit, Don't Save" at the bottom right of `lay`.
 std::pair<QPushButton*, QPushButton*> addExitButtons(QWidget* dialog, QVBoxLayout* lay);
 
-// Runs a change of the ledger; the database's refusal of a balance past the
-// largest amount, and of a member another user's first post holds, come back
-// as an AppError in the program's words.
+// Runs a change of the ledger (a post, a delete, a reversal): the database's
+// refusal of a balance past the largest amount, and of a member another user's
+// first post holds, come back as an AppError in the program's words, the same
+// for every change (the latter in the words of any other user's change that
+// holds the row).
 void changeLedger(const std::function<void()>& change);
-// The words of that refusal.
-QString amountTooLargeText();
 
 } // namespace memberkit

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -149,6 +150,13 @@ TTransactionsPage::TTransactionsPage(QWidget* parent) : QWidget(parent)
     bars->addWidget(propbars::navigationBar(box, QStringLiteral("nbTransactions"), qTransactions));
     DbUpdateBar* ub = propbars::updateBar(box, QStringLiteral("ubTransactions"), qTransactions);
     ub->setButtons(DbUpdateBar::Delete);
+    // A delete is refused in the ledger's words, as a post or a reversal is.
+    QToolButton* del = ub->button(DbUpdateBar::Delete);
+    disconnect(del, &QToolButton::clicked, nullptr, nullptr);
+    connect(del, &QToolButton::clicked, this, [this, ub] {
+        runGuarded([this] { memberkit::changeLedger([this] { qTransactions->remove(); }); });
+        ub->updateButtons();
+    });
     bars->addWidget(ub);
     bars->addStretch(1);
     const auto balance = [&](const QString& caption, const char* name, const char* column) {

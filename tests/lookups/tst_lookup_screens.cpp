@@ -328,6 +328,65 @@ private slots:
                  QString("DPX"));
     }
 
+    // A beat or an area that properties use stays, by the update bar and by the
+    // grid's Ctrl+Del, and the screen says how many properties use it; an
+    // unused one goes.
+    void inUseBeatOrAreaIsNotDeleted_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<Instance>("instance");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("used");
+        QTest::addColumn<int>("unused");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("beat") << "SetupBeat" << Instance([] { return BeatFrm; }) << "BEAT" << "BEAT_ID" << 911 << 912
+                              << "Can't delete a beat";
+        QTest::newRow("area") << "SetupArea" << Instance([] { return CityFrm; }) << "AREA" << "AREA_ID" << 901 << 902
+                              << "Can't delete an area";
+    }
+    void inUseBeatOrAreaIsNotDeleted()
+    {
+        QFETCH(QString, item);
+        QFETCH(Instance, instance);
+        QFETCH(QString, table);
+        QFETCH(QString, key);
+        QFETCH(int, used);
+        QFETCH(int, unused);
+        QFETCH(QString, refusal);
+        Screens s;
+        s.f->addProperty("Magnolia Flats"); // beat 911, area 901
+        s.f->addProperty("Juniper Court");
+        s.trigger(item);
+        auto* frm = qobject_cast<TluLookupFrm*>(instance());
+        QVERIFY(frm);
+        Dataset* q = frm->IB_Query1;
+        const auto stored = [&](int id) {
+            return s.f->scalar(QString("SELECT COUNT(*) FROM %1 WHERE %2 = %3").arg(table, key).arg(id)).toInt();
+        };
+        clickOnRow(frm->IB_Grid1, q->findRow(key, used));
+        QCOMPARE(q->asInt(key), used);
+        QTest::mouseClick(frm->IB_UpdateBar1->button(DbUpdateBar::Delete), Qt::LeftButton);
+        QCOMPARE(s.ui.promptTexts(), QStringList({"Delete this record?", refusal + ": 2 properties use it"}));
+        QVERIFY(s.dbErrors().isEmpty());
+        QCOMPARE(q->asInt(key), used);
+        QCOMPARE(stored(used), 1);
+
+        s.f->exec("DELETE FROM PROPERTY WHERE PROPERTY_NAME = 'Juniper Court'");
+        s.ui.clear();
+        QTest::keyClick(frm->IB_Grid1, Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(s.ui.promptTexts(), QStringList({"Delete this record?", refusal + ": 1 property uses it"}));
+        QCOMPARE(stored(used), 1);
+
+        s.ui.clear();
+        clickOnRow(frm->IB_Grid1, q->findRow(key, unused));
+        QCOMPARE(q->asInt(key), unused);
+        QTest::mouseClick(frm->IB_UpdateBar1->button(DbUpdateBar::Delete), Qt::LeftButton);
+        QCOMPARE(s.ui.promptTexts(), QStringList({"Delete this record?"}));
+        QCOMPARE(stored(unused), 0);
+        QVERIFY(s.dbErrors().isEmpty());
+    }
+
     // The fixed roles 3, 4 and 5 are never deleted; other titles are, after the warning.
     void titlesWarnAndKeepTheFixedRoles()
     {

@@ -3,35 +3,29 @@
 // through their controls; the balances are what the database keeps.
 #include "DbBars.h"
 #include "DbControls.h"
-#include "DatasetFb.h"
 #include "DbGrid.h"
-#include "Firebird.h"
 #include "Errors.h"
 #include "ModalRunner.h"
-#include "MemberKit.h"
 #include "ModalScope.h"
+#include "OtherUsers.h"
 #include "PropertyFixture.h"
 #include "RecordingUi.h"
 #include "ScreenFit.h"
+#include "TestBounds.h"
 #include "TCorrectionDlg.h"
 #include "TLcComboBox.h"
 #include "TMemberSettingsDlg.h"
 #include "TMemberTransactionsDlg.h"
 #include "TMembershipLookupEditor.h"
 #include "TTransactionsPage.h"
-#include "DatasetValues.h"
 #include "Typing.h"
 #include "WmTest.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QClipboard>
-#include <QCursor>
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QSqlDatabase>
-#include <atomic>
-#include <chrono>
-#include <thread>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -113,12 +107,17 @@ struct MemberFixture : PropertyFixture {
     }
     // The current property is Birch Court.
     void toBirch() { QVERIFY(dm->qProperty->locate("PROPERTY_ID", prop)); }
-    // Birch Court with membership 80, its page shown and Birch Court current.
-    TTransactionsPage* showMemberPage()
+    // Birch Court gets membership 80 (in dollars).
+    void addMembership()
     {
         exec("INSERT INTO MEMBERSHIPS (MEMBERSHIPS_ID, PROPERTY_ID, COMPENSATION_TYPE_ID) VALUES (80, :P, 1)",
              {{"P", prop}});
         exec("UPDATE PROPERTY SET MEMBERSHIPS_ID = 80 WHERE PROPERTY_ID = :P", {{"P", prop}});
+    }
+    // Birch Court with membership 80, its page shown and Birch Court current.
+    TTransactionsPage* showMemberPage()
+    {
+        addMembership();
         TTransactionsPage* page = showPage();
         toBirch();
         return page;
@@ -470,34 +469,36 @@ private slots:
         QTest::addColumn<bool>("credit");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("stored"); // empty: refused
+        QTest::addColumn<QString>("shown");  // in the page's grid
         QTest::addColumn<QString>("says");   // what the refusal says
         const QString tooBig = "takes numbers of at most 13 digits before the decimal point and 2 after it "
                                "(largest 9999999999999.99)";
         const QString notAmount = "is not a valid amount for 'Amount'";
-        QTest::newRow("largest debit") << false << "9999999999999.99" << "9999999999999.99" << "";
-        QTest::newRow("largest credit") << true << "9999999999999.99" << "-9999999999999.99" << "";
-        QTest::newRow("thirteen digits and cents") << false << "1234567890123.45" << "1234567890123.45" << "";
-        QTest::newRow("one cent") << false << "0.01" << "0.01" << "";
-        QTest::newRow("thousands grouped") << false << "1,000.00" << "1000.00" << "";
-        QTest::newRow("millions grouped") << false << "1,234,567.89" << "1234567.89" << "";
-        QTest::newRow("credit typed negative") << true << "-25" << "25.00" << "";
-        QTest::newRow("credit grouped") << true << "2,500.50" << "-2500.50" << "";
-        QTest::newRow("comma as decimal point") << false << "1,50" << "" << notAmount;
-        QTest::newRow("blank between thousands") << false << "1 000" << "" << notAmount;
-        QTest::newRow("group of two") << false << "10,00.00" << "" << notAmount;
-        QTest::newRow("comma after the point") << false << "1.000,00" << "" << notAmount;
-        QTest::newRow("exponent") << false << "1e5" << "" << notAmount;
-        QTest::newRow("letters") << true << "ten" << "" << notAmount;
-        QTest::newRow("seventeen digits") << false << "12345678901234567" << "" << tooBig;
-        QTest::newRow("sixteen digits and cents") << false << "1234567890123456.78" << "" << tooBig;
-        QTest::newRow("fourteen digits") << false << "10000000000000" << "" << tooBig;
-        QTest::newRow("twenty digits, credit") << true << "12345678901234567890" << "" << tooBig;
+        QTest::newRow("largest debit") << false << "9999999999999.99" << "9999999999999.99" << "9999999999999.99" << "";
+        QTest::newRow("largest credit") << true << "9999999999999.99" << "-9999999999999.99" << "-9999999999999.99" << "";
+        QTest::newRow("thirteen digits and cents") << false << "1234567890123.45" << "1234567890123.45" << "1234567890123.45" << "";
+        QTest::newRow("one cent") << false << "0.01" << "0.01" << "0.01" << "";
+        QTest::newRow("thousands grouped") << false << "1,000.00" << "1000.00" << "1000" << "";
+        QTest::newRow("millions grouped") << false << "1,234,567.89" << "1234567.89" << "1234567.89" << "";
+        QTest::newRow("credit typed negative") << true << "-25" << "25.00" << "25" << "";
+        QTest::newRow("credit grouped") << true << "2,500.50" << "-2500.50" << "-2500.5" << "";
+        QTest::newRow("comma as decimal point") << false << "1,50" << "" << "" << notAmount;
+        QTest::newRow("blank between thousands") << false << "1 000" << "" << "" << notAmount;
+        QTest::newRow("group of two") << false << "10,00.00" << "" << "" << notAmount;
+        QTest::newRow("comma after the point") << false << "1.000,00" << "" << "" << notAmount;
+        QTest::newRow("exponent") << false << "1e5" << "" << "" << notAmount;
+        QTest::newRow("letters") << true << "ten" << "" << "" << notAmount;
+        QTest::newRow("seventeen digits") << false << "12345678901234567" << "" << "" << tooBig;
+        QTest::newRow("sixteen digits and cents") << false << "1234567890123456.78" << "" << "" << tooBig;
+        QTest::newRow("fourteen digits") << false << "10000000000000" << "" << "" << tooBig;
+        QTest::newRow("twenty digits, credit") << true << "12345678901234567890" << "" << "" << tooBig;
     }
     void amounts()
     {
         QFETCH(bool, credit);
         QFETCH(QString, typed);
         QFETCH(QString, stored);
+        QFETCH(QString, shown);
         QFETCH(QString, says);
         RecordingUi ui;
         MemberFixture f;
@@ -528,20 +529,35 @@ private slots:
         QVERIFY(!stayed);
         QCOMPARE(f.scalar("SELECT CAST(AMOUNT AS VARCHAR(30)) FROM TRANSACTIONS").toString(), stored);
         // The page's grid shows the amount as stored.
-        Dataset* q = page->qTransactions;
-        q->last();
-        QCOMPARE(dsvalue::roundDecimal(q->displayText(q->row(), q->columnIndex("AMOUNT")), 2), stored);
-        QCOMPARE(dsvalue::roundDecimal(q->asString("AMOUNT"), 2), stored);
+        DbGrid* grid = page->IB_Grid14;
+        QCOMPARE(grid->model()->rowCount(), 1);
+        QCOMPARE(grid->model()->index(0, grid->datasetModel()->modelColumn("AMOUNT")).data().toString(), shown);
     }
 
-    // A stored amount at the limit read into an edit box shows every digit.
+    // The largest amount typed into the dialog's box is taken whole by the row
+    // and shown back with every digit once the box is left.
     void largestAmountShownWhole()
     {
+        RecordingUi ui;
         MemberFixture f;
-        TMemberTransactionsDlg t;
-        t.NewRecord(f.prop, TMemberTransactionsDlg::Debit);
-        t.qTransaction->setValue("AMOUNT", "9999999999999.99");
-        QCOMPARE(t.edAmount->text(), QString("9999999999999.99"));
+        TTransactionsPage* page = f.showMemberPage();
+        Dialogs d;
+        QString held, shown;
+        d.transaction = [&](TMemberTransactionsDlg& t) {
+            // Opened from inside the button's click, the dialog is not yet the
+            // active window offscreen; a person types into it on top.
+            QApplication::setActiveWindow(&t);
+            QTest::mouseClick(t.edAmount, Qt::LeftButton);
+            QTest::keyClicks(t.edAmount, "9999999999999.99");
+            QTest::mouseClick(child(&t, "memComment"), Qt::LeftButton);
+            QCOMPARE(QApplication::focusWidget(), child(&t, "memComment"));
+            held = t.qTransaction->asString("AMOUNT");
+            shown = t.edAmount->text();
+            QTest::mouseClick(t.btnCancel, Qt::LeftButton);
+        };
+        QTest::mouseClick(page->btnAddNewDebit, Qt::LeftButton);
+        QCOMPARE(held, QString("9999999999999.99"));
+        QCOMPARE(shown, QString("9999999999999.99"));
     }
 
     // Two credits of the largest amount: the second would take the balances
@@ -570,7 +586,8 @@ private slots:
         QVERIFY(stayed);
         QCOMPARE(kept, QString("9999999999999.99"));
         QCOMPARE(ui.errors.size(), 1);
-        QVERIFY2(ui.errors.first().startsWith(memberkit::amountTooLargeText()), qPrintable(ui.errors.first()));
+        QCOMPARE(ui.errors.first(), QString("This change was not saved: it would take the member's balance past "
+                                            "9,999,999,999,999.99, the largest amount the program keeps."));
         QCOMPARE(f.count("SELECT COUNT(*) FROM TRANSACTIONS"), 1);
         QCOMPARE(f.scalar("SELECT CAST(BALANCE_DOLLARS AS VARCHAR(30)) FROM MEMBERSHIPS WHERE PROPERTY_ID = :P",
                           {{"P", f.prop}})
@@ -589,49 +606,56 @@ private slots:
                           {{"P", f.prop}})
                      .toString(),
                  QString("-9999999999998.00"));
+        // A credit of 1 more, then deleting the debit would take it past again:
+        // the delete is refused in the same words and nothing is deleted.
+        d.transaction = enter("Dollars", "1");
+        QTest::mouseClick(page->AddNewCredit, Qt::LeftButton);
+        QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('\n')));
+        clickOnRow(page->IB_Grid14, page->qTransactions->findRow("AMOUNT", 1.99));
+        QCOMPARE(page->qTransactions->asString("AMOUNT"), QString("1.99"));
+        ui.answers = {Btn::Yes};
+        QTest::mouseClick(child<DbUpdateBar>(page, "ubTransactions")->button(DbUpdateBar::Delete), Qt::LeftButton);
+        QCOMPARE(ui.promptTexts(), QStringList({"Delete this Transaction?  "}));
+        QCOMPARE(ui.errors.size(), 1);
+        QCOMPARE(ui.errors.first(), QString("This change was not saved: it would take the member's balance past "
+                                            "9,999,999,999,999.99, the largest amount the program keeps."));
+        QCOMPARE(f.count("SELECT COUNT(*) FROM TRANSACTIONS"), 3);
+        QCOMPARE(f.scalar("SELECT CAST(BALANCE_DOLLARS AS VARCHAR(30)) FROM MEMBERSHIPS WHERE PROPERTY_ID = :P",
+                          {{"P", f.prop}})
+                     .toString(),
+                 QString("-9999999999999.00"));
     }
 
     // "Exit, Save" while another user's post on the member is open: the wait
-    // cursor while the post waits, then within its bound the clear message;
-    // the dialog keeps what was typed and nothing is stored.
+    // shown with its reason while the post waits, then within its bound the
+    // clear message; the dialog keeps what was typed and nothing is stored.
     void postBehindAnotherUsersPostWaitsThenTells()
     {
         RecordingUi ui;
         MemberFixture f;
         f.showPage();
         f.toBirch();
-        QSqlDatabase other = fb::open(QStringLiteral("other_user_post"), f.dm->dbMain->location);
         {
-            fbx::Transaction open(other, fbx::Transaction::WaitingWrite);
-            fbx::Statement st;
-            st.prepare(other, QStringLiteral("INSERT INTO TRANSACTIONS (TRANSACTIONS_ID, PROPERTY_ID, DOLLARS_OR_POINTS, "
-                                             "AMOUNT) VALUES (GEN_ID(GEN_TRANSACTIONS_ID, 1), %1, 1, 5)").arg(f.prop));
-            st.execute(open, {});
+            otherusers::OpenWrite open(
+                f.dm->dbMain->location,
+                QStringLiteral("INSERT INTO TRANSACTIONS (TRANSACTIONS_ID, PROPERTY_ID, DOLLARS_OR_POINTS, AMOUNT) "
+                               "VALUES (GEN_ID(GEN_TRANSACTIONS_ID, 1), :P, 1, 5)"),
+                {{"P", f.prop}});
             TMemberTransactionsDlg t;
             t.NewRecord(f.prop, TMemberTransactionsDlg::Debit);
             t.show();
             QVERIFY(QTest::qWaitForWindowActive(&t));
             choose(t.cbCompensationTypes, "Dollars");
             typeInto(t.edAmount, "12.5");
-            std::atomic<bool> waiting{true};
-            std::atomic<bool> sawWaitCursor{false};
-            std::thread watch([&] {
-                while (waiting) {
-                    const QCursor* c = QGuiApplication::overrideCursor();
-                    if (c && c->shape() == Qt::WaitCursor)
-                        sawWaitCursor = true;
-                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-                }
-            });
             QElapsedTimer timer;
             timer.start();
             QTest::mouseClick(t.btnSave, Qt::LeftButton);
             const qint64 ms = timer.elapsed();
-            waiting = false;
-            watch.join();
-            QVERIFY(sawWaitCursor);
-            QVERIFY(!QGuiApplication::overrideCursor());
-            QVERIFY2(ms <= 10500, qPrintable(QString::number(ms)));
+            // The wait was shown, with its reason, and is over.
+            QCOMPARE(ui.waits, QStringList({"Please wait: saving, and waiting up to 10 seconds for another user "
+                                            "changing the same records ..."}));
+            QCOMPARE(ui.waitsOpen, 0);
+            QVERIFY2(ms <= testbounds::time(10500), qPrintable(QString::number(ms)));
             QCOMPARE(ui.errors.size(), 1);
             QVERIFY2(ui.errors.first().startsWith(QStringLiteral("Another user is changing this record right now")),
                      qPrintable(ui.errors.first()));
@@ -644,8 +668,6 @@ private slots:
             QVERIFY(!t.isVisible());
             QCOMPARE(f.count("SELECT COUNT(*) FROM TRANSACTIONS WHERE AMOUNT = 12.5"), 1);
         }
-        other = QSqlDatabase();
-        fb::close(QStringLiteral("other_user_post"));
     }
 
     // The comment box takes no more than its column: 300 characters typed, 255
@@ -711,10 +733,7 @@ private slots:
     {
         RecordingUi ui;
         MemberFixture f;
-        f.exec("INSERT INTO MEMBERSHIPS (MEMBERSHIPS_ID, PROPERTY_ID, COMPENSATION_TYPE_ID) VALUES (80, :P, 1)",
-               {{"P", f.prop}});
-        TTransactionsPage* page = f.showPage();
-        f.toBirch();
+        TTransactionsPage* page = f.showMemberPage();
         Dialogs d;
         int corrections = 0;
         d.correction = [&](TCorrectionDlg& c) {
@@ -850,9 +869,7 @@ private slots:
     {
         RecordingUi ui;
         MemberFixture f;
-        f.exec("INSERT INTO MEMBERSHIPS (MEMBERSHIPS_ID, PROPERTY_ID, COMPENSATION_TYPE_ID) VALUES (80, :P, 1)",
-               {{"P", f.prop}});
-        f.exec("UPDATE PROPERTY SET MEMBERSHIPS_ID = 80 WHERE PROPERTY_ID = :P", {{"P", f.prop}});
+        f.addMembership();
         f.exec("INSERT INTO TRANSACTIONS (TRANSACTIONS_ID, PROPERTY_ID, DEBIT_OR_CREDIT, DOLLARS_OR_POINTS, AMOUNT,"
                " COMMENT) VALUES (1, :P, 2, 1, -9999999999999.99, 'Refund of the whole')",
                {{"P", f.prop}});

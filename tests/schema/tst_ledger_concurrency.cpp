@@ -1,115 +1,42 @@
-// The member ledger with two users at once on the loopback server: reversals of
-// one transaction, posts on one member whose commits interleave, a reversal that
-// meets another user's change; bounded waits (and none for statements that take
-// no member's turn); a member without its kept totals; the statistics run of a
-// program that quits. Skipped without a test server (WM_TEST_FB_HOST,
-// WM_TEST_FB_PASSWORD).
+// The member ledger with several users at once on the loopback server:
+// reversals of one transaction, posts on one member whose commits interleave, a
+// reversal that meets another user's change; waits bounded in all, however many
+// users hold the member in turn (and none for statements that take no member's
+// turn); a member without its kept totals. Skipped without a test server
+// (WM_TEST_FB_HOST, WM_TEST_FB_PASSWORD).
 #include "Connection.h"
-#include "CreateDatabase.h"
 #include "Dataset.h"
 #include "DatasetFb.h"
 #include "Errors.h"
 #include "Firebird.h"
-#include "IndexStatistics.h"
+#include "OtherUsers.h"
+#include "TestBounds.h"
 #include "WmTest.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
 #include <QTest>
-#include <QThread>
-#include <functional>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 namespace {
+
+using otherusers::OpenWrite;
+using otherusers::OtherUser;
+using otherusers::waitsOnLock;
 
 const char* kInsert = "INSERT INTO TRANSACTIONS (TRANSACTIONS_ID, PROPERTY_ID, DATETIME_ENTERED, ENTERED_BY, DESCRIPTION_ID, "
                       "DEBIT_OR_CREDIT, IS_A_CORRECTION, CORRECTION_OPPOSITE_ID, DOLLARS_OR_POINTS, COMMENT, AMOUNT) "
                       "VALUES (:ID, :P, CURRENT_TIMESTAMP, 'admin', 0, 1, 'N', 0, :C, '', :A)";
 
-// A user's statement run on a thread of its own (it may wait for the other
-// user), with the result or the error's text.
-struct OtherUser {
-    QVariant result;
-    QString error;
-    std::thread thread;
-
-    OtherUser(const fb::Location& where, std::function<QVariant(Connection&)> work)
-    {
-        thread = std::thread([this, where, work] {
-            Connection c(QStringLiteral("other_%1").arg(quintptr(this)));
-            c.location = where;
-            try {
-                result = work(c);
-            } catch (const AppError& e) {
-                error = e.message();
-            }
-            c.disconnect();
-        });
-    }
-    void join() { thread.join(); }
-};
-
-// A user in the middle of a write: the transaction stays open until commit().
-struct Holder {
-    QString name;
-    QSqlDatabase db;
-    std::unique_ptr<fbx::Transaction> tr;
-
-    Holder(const fb::Location& where, const QString& tag) : name(QStringLiteral("holder_") + tag)
-    {
-        db = fb::open(name, where);
-        tr = std::make_unique<fbx::Transaction>(db, fbx::Transaction::WaitingWrite);
-    }
-    ~Holder()
-    {
-        tr.reset();
-        db = QSqlDatabase();
-        fb::close(name);
-    }
-    QVariant run(const QString& sql, const QVariantMap& params = {})
-    {
-        QVariantList values;
-        QStringList names;
-        const QString pos = fbx::positional(sql, &names);
-        for (const QString& n : names)
-            values << params.value(n);
-        fbx::Statement st;
-        st.prepare(db, pos);
-        st.execute(*tr, values);
-        QVector<QVariant> row;
-        return st.fetch(*tr, row) && !row.isEmpty() ? row[0] : QVariant();
-    }
-    void commit() { tr->commit(); }
-};
-
-// Ends the holder's write once the monitoring tables show the other user's
-// statement (its text holds `part`) running, held by the holder's lock.
-bool commitAfterTheOtherWaits(Holder& h, Connection& watcher, const QString& part)
-{
-    QElapsedTimer t;
-    t.start();
-    bool seen = false;
-    while (!seen && t.elapsed() < 8000) {
-        seen = Dataset::scalar(watcher, QStringLiteral("SELECT COUNT(*) FROM MON$STATEMENTS S "
-                                                       "WHERE S.MON$STATE = 1 AND S.MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
-                                                       "AND S.MON$SQL_TEXT CONTAINING :T"),
-                               {{QStringLiteral("T"), part}})
-                   .toInt() > 0;
-        if (!seen)
-            QThread::msleep(20);
-    }
-    h.commit();
-    return seen;
-}
-
 } // namespace
 
 class TestLedgerConcurrency : public QObject {
     Q_OBJECT
+    std::unique_ptr<otherusers::ServerDatabase> db_;
     fb::Location where_;
     std::unique_ptr<Connection> conn_;
 
@@ -159,11 +86,8 @@ private slots:
     void initTestCase()
     {
         WM_REQUIRE(!qEnvironmentVariable("WM_TEST_FB_HOST").isEmpty(), "no Firebird server (WM_TEST_FB_HOST) for this run");
-        where_.host = qEnvironmentVariable("WM_TEST_FB_HOST");
-        where_.password = qEnvironmentVariable("WM_TEST_FB_PASSWORD");
-        where_.path = QDir::tempPath() + QStringLiteral("/wm-ledger-%1.fdb").arg(QCoreApplication::applicationPid());
-        QFile::remove(where_.path);
-        schema::createDatabase(where_, QStringLiteral("admin"), QStringLiteral("pw"));
+        db_ = std::make_unique<otherusers::ServerDatabase>(QStringLiteral("ledger"));
+        where_ = db_->loc;
         conn_ = std::make_unique<Connection>(QStringLiteral("main"));
         conn_->location = where_;
     }
@@ -172,7 +96,7 @@ private slots:
         if (conn_)
             conn_->disconnect();
         conn_.reset();
-        QFile::remove(where_.path);
+        db_.reset();
     }
 
     // Both reverse the same transaction at once: one reversal is stored, the
@@ -181,7 +105,7 @@ private slots:
     {
         const int p = addProperty(true);
         const int t = post(p, 50);
-        Holder first(where_, QStringLiteral("rev"));
+        OpenWrite first(where_);
         const int firstResult =
             first.run(QStringLiteral("EXECUTE PROCEDURE PERFORM_CORRECTION(:ID, 'first')"), {{"ID", t}}).toInt();
         QVERIFY(firstResult > t);
@@ -189,7 +113,8 @@ private slots:
             return Dataset::scalar(c, QStringLiteral("EXECUTE PROCEDURE PERFORM_CORRECTION(:ID, 'second')"), {{"ID", t}},
                                    true);
         });
-        QVERIFY(commitAfterTheOtherWaits(first, *conn_, QStringLiteral("'second'")));
+        QVERIFY(waitsOnLock(*conn_, QStringLiteral("'second'")));
+        first.commit();
         second.join();
         QVERIFY2(second.error.isEmpty(), qPrintable(second.error));
         QCOMPARE(second.result.toInt(), 0);
@@ -217,12 +142,15 @@ private slots:
     {
         const int p = addProperty(true);
         const int t = post(p, 20);
-        Holder editor(where_, QStringLiteral("edit"));
+        OpenWrite editor(where_);
         editor.run(QStringLiteral("UPDATE TRANSACTIONS SET COMMENT = 'edited' WHERE TRANSACTIONS_ID = :ID"), {{"ID", t}});
         OtherUser reverser(where_, [t](Connection& c) {
             return Dataset::scalar(c, QStringLiteral("EXECUTE PROCEDURE PERFORM_CORRECTION(:ID, 'undo')"), {{"ID", t}}, true);
         });
-        QVERIFY(commitAfterTheOtherWaits(editor, *conn_, QStringLiteral("'undo'")));
+        // Ended only once the reversal waits for the edited row: a commit before
+        // that would let the reversal through.
+        QVERIFY(waitsOnLock(*conn_, QStringLiteral("'undo'")));
+        editor.commit();
         reverser.join();
         QVERIFY2(reverser.error.startsWith(QStringLiteral("Another user is changing this record right now")),
                  qPrintable(reverser.error));
@@ -259,11 +187,12 @@ private slots:
         auto otherPost = [=](Connection& c) {
             return Dataset::execute(c, QString::fromLatin1(kInsert), {{"ID", larger}, {"P", p}, {"C", 1}, {"A", 7.25}}, true);
         };
-        Holder h(where_, QStringLiteral("post"));
+        OpenWrite h(where_);
         if (smallerHeld) {
             h.run(QString::fromLatin1(kInsert), {{"ID", smaller}, {"P", p}, {"C", 1}, {"A", 30}});
             OtherUser other(where, otherPost);
-            QVERIFY(commitAfterTheOtherWaits(h, *conn_, QStringLiteral("INSERT INTO TRANSACTIONS")));
+            QVERIFY(waitsOnLock(*conn_, QStringLiteral("INSERT INTO TRANSACTIONS")));
+            h.commit();
             other.join();
             QVERIFY2(other.error.isEmpty(), qPrintable(other.error));
         } else {
@@ -282,7 +211,7 @@ private slots:
     void otherStatementToldAtOnce()
     {
         const int p = addProperty(true);
-        Holder editor(where_, QStringLiteral("prop"));
+        OpenWrite editor(where_);
         editor.run(QStringLiteral("UPDATE PROPERTY SET PROPERTY_NAME = 'Edited' WHERE PROPERTY_ID = :P"), {{"P", p}});
         QElapsedTimer t;
         t.start();
@@ -293,7 +222,7 @@ private slots:
             QVERIFY2(e.message().startsWith(QStringLiteral("Another user is changing this record right now")),
                      qPrintable(e.message()));
         }
-        QVERIFY2(t.elapsed() < 1000, qPrintable(QString::number(t.elapsed())));
+        QVERIFY2(t.elapsed() < testbounds::time(1000), qPrintable(QString::number(t.elapsed())));
     }
 
     // A post behind another user's post that stays open: the message comes
@@ -302,7 +231,7 @@ private slots:
     {
         const int p = addProperty(true);
         post(p, 10);
-        Holder h(where_, QStringLiteral("open"));
+        OpenWrite h(where_);
         h.run(QString::fromLatin1(kInsert), {{"ID", newKey()}, {"P", p}, {"C", 1}, {"A", 1}});
         const int id = newKey();
         QElapsedTimer t;
@@ -316,9 +245,64 @@ private slots:
         }
         const qint64 ms = t.elapsed();
         qInfo("post behind an open post: told after %lld ms", ms);
-        QVERIFY2(ms >= 8000 && ms <= 10500, qPrintable(QString::number(ms)));
-        h.tr->rollback();
+        QVERIFY2(ms >= 8000 && ms <= testbounds::time(10500), qPrintable(QString::number(ms)));
+        h.rollback();
         QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM TRANSACTIONS WHERE TRANSACTIONS_ID = :ID"), {{"ID", id}}).toInt(), 0);
+        checkLedger(p);
+    }
+
+    // Five other users hold what a post needs in turn, each for 3 seconds, well
+    // within the server's lock timeout: the member's turn (an open post), then
+    // four later rows the post rebalances (open edits of their comments). The
+    // post is told within the bound in all, nothing of it is stored, and the
+    // connection goes on as before.
+    void postBehindUsersInTurnToldWithinBound()
+    {
+        const int p = addProperty(true);
+        const int id = newKey(); // the post comes before the rows below
+        std::vector<int> later;
+        for (int i = 0; i < 4; ++i)
+            later.push_back(post(p, 1));
+        std::vector<std::unique_ptr<OpenWrite>> users;
+        users.push_back(std::make_unique<OpenWrite>(where_, QString::fromLatin1(kInsert),
+                                                    QVariantMap{{"ID", newKey()}, {"P", p}, {"C", 1}, {"A", 1}}));
+        for (int row : later)
+            users.push_back(std::make_unique<OpenWrite>(
+                where_, QStringLiteral("UPDATE TRANSACTIONS SET COMMENT = 'held' WHERE TRANSACTIONS_ID = :ID"),
+                QVariantMap{{"ID", row}}));
+        // Each user lets go 3 seconds after the one before; all at once when the post is through.
+        std::mutex m;
+        std::condition_variable cv;
+        bool done = false;
+        const auto start = std::chrono::steady_clock::now();
+        std::thread release([&] {
+            std::unique_lock<std::mutex> lock(m);
+            for (size_t k = 0; k < users.size(); ++k) {
+                cv.wait_until(lock, start + std::chrono::seconds(3 * (k + 1)), [&] { return done; });
+                users[k]->rollback();
+            }
+        });
+        QElapsedTimer t;
+        t.start();
+        QString told;
+        try {
+            Dataset::execute(*conn_, QString::fromLatin1(kInsert), {{"ID", id}, {"P", p}, {"C", 1}, {"A", 2}}, true);
+        } catch (const DbError& e) {
+            told = e.message();
+        }
+        const qint64 ms = t.elapsed();
+        {
+            std::lock_guard<std::mutex> lock(m);
+            done = true;
+        }
+        cv.notify_all();
+        release.join();
+        qInfo("post behind five users in turn: told after %lld ms", ms);
+        QVERIFY2(told.startsWith(QStringLiteral("Another user is changing this record right now")), qPrintable(told));
+        QVERIFY2(ms >= 8000 && ms <= testbounds::time(10500), qPrintable(QString::number(ms)));
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM TRANSACTIONS WHERE TRANSACTIONS_ID = :ID"), {{"ID", id}}).toInt(), 0);
+        checkLedger(p);
+        post(p, 3);
         checkLedger(p);
     }
 
@@ -348,57 +332,18 @@ private slots:
         const int t = post(p, 5);
         QVERIFY(Dataset::scalar(*conn_, QStringLiteral("EXECUTE PROCEDURE PERFORM_CORRECTION(:ID, 'one')"), {{"ID", t}}, true)
                     .toInt() > t);
-        Holder h(where_, QStringLiteral("member"));
+        OpenWrite h(where_);
         h.run(QString::fromLatin1(kInsert), {{"ID", newKey()}, {"P", p}, {"C", 1}, {"A", 1}});
         QElapsedTimer timer;
         timer.start();
         QCOMPARE(Dataset::scalar(*conn_, QStringLiteral("EXECUTE PROCEDURE PERFORM_CORRECTION(:ID, 'two')"), {{"ID", t}}, true)
                      .toInt(),
                  0);
-        QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY2(timer.elapsed() < testbounds::time(1000), qPrintable(QString::number(timer.elapsed())));
         h.commit();
         checkLedger(p);
     }
 
-    // A program that quits while its statistics run goes on (300,000
-    // transactions) ends at once and cleanly; a run of another program under
-    // way is left alone quietly.
-    void statisticsRunEndsWithTheProgram()
-    {
-        conn_->executeImmediate(QStringLiteral(
-            "EXECUTE BLOCK AS DECLARE I INTEGER = 0; DECLARE D INTEGER; DECLARE P INTEGER; BEGIN\n"
-            "  D = RDB$SET_CONTEXT('USER_TRANSACTION', 'WM_REBALANCING', '1');\n"
-            "  P = GEN_ID(GEN_PROPERTY_ID, 1);\n"
-            "  INSERT INTO PROPERTY (PROPERTY_ID, PROPERTY_NAME) VALUES (:P, 'Bulk');\n"
-            "  WHILE (I < 300000) DO BEGIN\n"
-            "    INSERT INTO TRANSACTIONS (TRANSACTIONS_ID, PROPERTY_ID, DOLLARS_OR_POINTS, AMOUNT, CORRECTION_OPPOSITE_ID)\n"
-            "      VALUES (GEN_ID(GEN_TRANSACTIONS_ID, 1), :P, 1, 1, :I);\n"
-            "    I = I + 1;\n"
-            "  END\n"
-            "END"));
-        const QVariant before = scalar(QStringLiteral("SELECT MAX(COMPUTED_AT) FROM INDEX_STATISTICS_RUN"));
-        QProcess child;
-        child.start(QStringLiteral(WM_STATISTICS_CHILD), {where_.host, where_.password, where_.path, QStringLiteral("50")});
-        QVERIFY(child.waitForStarted());
-        QVERIFY(child.waitForReadyRead(20000));
-        const QByteArray said = child.readLine().trimmed();
-        QElapsedTimer t;
-        t.start();
-        QVERIFY(child.waitForFinished(10000));
-        const qint64 ms = t.elapsed();
-        qInfo("statistics run going at quit: %s; program ended %lld ms after", said.constData(), ms);
-        QCOMPARE(said, QByteArray("quit 1"));
-        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(child.exitCode(), 0);
-        QVERIFY2(ms < 1000, qPrintable(QString::number(ms)));
-        // Nothing of the stopped run was noted.
-        QCOMPARE(scalar(QStringLiteral("SELECT MAX(COMPUTED_AT) FROM INDEX_STATISTICS_RUN")), before);
-
-        fb::RawAttachment other(where_);
-        QVERIFY(other.holdTable(QStringLiteral("INDEX_STATISTICS_RUN")));
-        indexstats::recompute(where_);
-        QCOMPARE(scalar(QStringLiteral("SELECT MAX(COMPUTED_AT) FROM INDEX_STATISTICS_RUN")), before);
-    }
 };
 
 WM_TEST_GUILESS_MAIN(TestLedgerConcurrency)

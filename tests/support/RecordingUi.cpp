@@ -32,6 +32,14 @@ int RecordingUi::ask(const QString& text, const QString& caption, MsgIcon icon, 
 
 void RecordingUi::errorBox(const QString& text) { errors.append(text); }
 
+void RecordingUi::beginWait(const QString& why)
+{
+    waits << why;
+    ++waitsOpen;
+}
+
+void RecordingUi::endWait() { --waitsOpen; }
+
 QString RecordingUi::nextFile(const QString& caption)
 {
     chooserCaptions.append(caption);
@@ -79,6 +87,10 @@ void RecordingUi::clear()
     if (!promptsExpected_)
         for (const UiPrompt& p : prompts.unread())
             faults << QStringLiteral("unexpected prompt: ") + p.text;
+    if (waitsOpen != 0)
+        faults << QStringLiteral("a wait shown and never ended: ") + waits.join(QStringLiteral(" | "));
+    waits.clear();
+    waitsOpen = 0;
     prompts.clear();
     errors.clear();
     opened.clear();

@@ -106,6 +106,10 @@ public:
     QList<QUrl> opened;       // every openUrl()
     QList<QStringList> started; // program followed by its arguments
     QStringList chooserCaptions;
+    // Every beginWait() in order (why the window waited), and how many have not
+    // ended yet.
+    QStringList waits;
+    int waitsOpen = 0;
 
     int ask(const QString& text, const QString& caption, MsgIcon icon, int buttons) override;
     void errorBox(const QString& text) override;
@@ -115,6 +119,8 @@ public:
     QString chooseFolder(const QString& caption, const QString& dir) override;
     bool openUrl(const QUrl& url) override;
     bool startDetached(const QString& program, const QStringList& args, const QString& workingDir) override;
+    void beginWait(const QString& why) override;
+    void endWait() override;
 
     QStringList promptTexts() const;
 

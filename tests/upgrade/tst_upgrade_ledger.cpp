@@ -10,6 +10,7 @@
 #include "EarlierLedger.h"
 #include "Errors.h"
 #include "Firebird.h"
+#include "OtherUsers.h"
 #include "RecordingUi.h"
 #include "Upgrade.h"
 #include "UpgradeSteps.h"
@@ -32,29 +33,15 @@ namespace {
 int g_serial = 0;
 
 // A database of its own on the server, with a scratch connection.
-struct ServerDb {
-    fb::Location loc;
+struct ServerDb : otherusers::ServerDatabase {
     QString name = QStringLiteral("ledger_scratch_%1").arg(++g_serial);
     QSqlDatabase db;
 
-    ServerDb()
-    {
-        loc.host = qEnvironmentVariable("WM_TEST_FB_HOST");
-        loc.password = qEnvironmentVariable("WM_TEST_FB_PASSWORD");
-        loc.path = QDir::tempPath() + QStringLiteral("/wm-upledger-%1-%2.fdb").arg(QCoreApplication::applicationPid()).arg(g_serial);
-        QFile::remove(loc.path);
-        schema::createDatabase(loc, QStringLiteral("admin"), QStringLiteral("pw"));
-        fb::setForcedWrites(loc, false);
-        db = fb::open(name, loc);
-    }
+    ServerDb() : ServerDatabase(QStringLiteral("upledger"), false) { db = fb::open(name, loc); }
     ~ServerDb()
     {
         db = QSqlDatabase();
         fb::close(name);
-        try {
-            fb::dropDatabase(loc);
-        } catch (...) {
-        }
         const QDir dir = QFileInfo(loc.path).dir();
         for (const QString& f : dir.entryList({QStringLiteral("Wardmere_v942_*.gbk")}))
             QFile::remove(dir.filePath(f));
@@ -153,27 +140,7 @@ struct Program {
     }
 };
 
-// Another client's write left open until commit().
-struct OpenWrite {
-    QString name = QStringLiteral("open_write_%1").arg(++g_serial);
-    QSqlDatabase db;
-    std::unique_ptr<fbx::Transaction> tr;
-    OpenWrite(const fb::Location& where, const QString& sql)
-    {
-        db = fb::open(name, where);
-        tr = std::make_unique<fbx::Transaction>(db, fbx::Transaction::WaitingWrite);
-        fbx::Statement st;
-        st.prepare(db, sql);
-        st.execute(*tr, {});
-    }
-    ~OpenWrite()
-    {
-        tr.reset();
-        db = QSqlDatabase();
-        fb::close(name);
-    }
-    void commit() { tr->commit(); }
-};
+using otherusers::OpenWrite;
 
 // A sign-on on a thread of its own; its result once joined.
 struct SignOnThread {

@@ -58,7 +58,8 @@ struct DatasetDef {
     bool live = false;       // editable
     bool fetchAll = false;
     bool caseInsensitiveFilter = false;
-    bool waitForLocks = false;     // writes wait a moment for a row another user's write holds
+    bool waitForLocks = false;     // writes wait for a row another user's write holds, at most
+                                   // 10 seconds in all, the wait shown through the UI service
                                    // (tables whose triggers make writers take turns)
     QList<ColumnDef> columns;      // settings of the columns that have any
     QList<OrderingDef> orderings;  // ordering entries (1-based in initialOrder)

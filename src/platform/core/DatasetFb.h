@@ -9,7 +9,13 @@
 #include <QString>
 #include <QVariant>
 #include <QVector>
+#include <chrono>
+#include <optional>
 #include <vector>
+
+namespace fb {
+struct Location;
+}
 
 namespace fbx {
 
@@ -25,12 +31,33 @@ struct BlobRef {
 // returns the names in order (upper case; "OLD.NAME" keeps its prefix).
 QString positional(const QString& sql, QStringList* names);
 
+// An attachment of its own, apart from any Qt connection: for work on a thread
+// of its own that must not use Qt's connections. Detached when it goes.
+class Attachment {
+public:
+    explicit Attachment(const fb::Location& where); // throws DbError
+    ~Attachment();
+    Attachment(const Attachment&) = delete;
+    Attachment& operator=(const Attachment&) = delete;
+    unsigned handle() const { return db_; }
+    // Asks the server to end the statement running on this attachment (any thread).
+    void cancel();
+
+private:
+    unsigned db_ = 0;
+};
+
 class Transaction {
 public:
-    // WaitingWrite waits a few seconds for a row another transaction holds
-    // rather than failing at once (the member ledger's posts take turns).
+    // WaitingWrite waits for a row another transaction holds rather than failing
+    // at once (the member ledger's posts take turns), at most kLockWaitMs in all.
     enum Kind { Read, Write, WaitingWrite };
+    static constexpr int kLockWaitMs = 10000;
     Transaction(QSqlDatabase& db, Kind kind);
+    // On an attachment of its own; `protectedTables` are reserved for this
+    // transaction's writes (a Write then fails at once, as a conflict, when
+    // another transaction has one of them).
+    Transaction(Attachment& db, Kind kind, const QStringList& protectedTables = {});
     // A read-committed write that waits up to `lockTimeoutSeconds` for a lock
     // another transaction holds, with `protectedTables` reserved: other users'
     // writes to them wait until this transaction ends (its start waits for
@@ -41,10 +68,17 @@ public:
     void rollback();
     void* handle() { return &tr_; }
     unsigned dbHandle() const { return db_; }
+    // When a waiting write gives up, by this program's clock: the server's lock
+    // timeout starts again with each transaction waited for, so several users
+    // holding a row in turn would make the wait theirs times the timeout.
+    // Statements still waiting then are ended (a conflict, nothing of them kept).
+    std::optional<std::chrono::steady_clock::time_point> deadline() const { return deadline_; }
 
 private:
+    void start(Kind kind, const QStringList& protectedTables);
     unsigned db_ = 0;
     unsigned tr_ = 0;
+    std::optional<std::chrono::steady_clock::time_point> deadline_;
 };
 
 class Statement {
@@ -56,6 +90,7 @@ public:
 
     // Prepares `sql` (with ? markers) on the attachment of `db`.
     void prepare(QSqlDatabase& db, const QString& sql);
+    void prepare(Attachment& db, const QString& sql);
     bool prepared() const;
     // True while the attachment it was prepared on is still the connection's.
     bool validFor(QSqlDatabase& db) const;
@@ -74,6 +109,7 @@ public:
     const std::vector<DatasetColumn>& columns() const { return cols_; }
 
 private:
+    void prepareOn(unsigned db, const QString& sql);
     struct P;
     P* p;
     std::vector<DatasetColumn> cols_;
@@ -81,6 +117,9 @@ private:
 
 // The attachment handle of a Qt connection (throws DbError when not open).
 unsigned attachment(QSqlDatabase& db);
+
+// Runs one statement as written (no parameters, no result) in `tr`.
+void executeImmediate(Transaction& tr, const QString& sql);
 
 // The bytes of a blob (throws DbError when it cannot be read).
 QByteArray readBlob(Transaction& tr, const BlobRef& blob);

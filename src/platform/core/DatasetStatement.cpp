@@ -5,6 +5,7 @@
 #include "DatasetFb.h"
 #include "DatasetPrivate.h"
 #include "DatasetTransactions.h"
+#include "UiService.h"
 #include "DatasetValues.h"
 #include "Errors.h"
 #include "SqlScan.h"
@@ -215,14 +216,24 @@ QString positionalWithValues(const QString& sql, const QVariantMap& params, QVar
 }
 } // namespace dssql
 
+QString Dataset::conflictText()
+{
+    return QStringLiteral("Another user is changing this record right now, so your change could not be "
+                          "saved. Your changes are kept on screen; please try again in a moment.");
+}
+
+QString Dataset::lockWaitText()
+{
+    return QStringLiteral("Please wait: saving, and waiting up to 10 seconds for another user "
+                          "changing the same records ...");
+}
+
 DbError Dataset::conflictInUserWords(const DbError& e)
 {
     if (e.kind() != DbError::Conflict)
         return e;
     // The server says "deadlock"; the user needs to know who holds the row.
-    return DbError(QStringLiteral("Another user is changing this record right now, so your change could not be "
-                                  "saved. Your changes are kept on screen; please try again in a moment."),
-                   e.sqlCode(), e.gdsCode(), e.kind(), e.serverText());
+    return DbError(conflictText(), e.sqlCode(), e.gdsCode(), e.kind(), e.serverText());
 }
 
 namespace {
@@ -251,7 +262,7 @@ int Dataset::execute(Connection& c, const QString& sql, const QVariantMap& param
 int Dataset::execute(const QString& record, Connection& c, const QString& sql, const QVariantMap& params,
                      bool waitForLocks)
 {
-    const dstx::LockWaitCursor cursor(waitForLocks);
+    const UiWait shown(lockWaitText(), waitForLocks);
     try {
         return withReconnect(&c, [&] { return executeOnce(c, sql, params, waitForLocks); });
     } catch (const DbError& e) {
@@ -287,7 +298,7 @@ QVariant Dataset::scalar(Connection& c, const QString& sql, const QVariantMap& p
 QVariant Dataset::scalar(const QString& record, Connection& c, const QString& sql, const QVariantMap& params,
                          bool waitForLocks)
 {
-    const dstx::LockWaitCursor cursor(waitForLocks);
+    const UiWait shown(lockWaitText(), waitForLocks);
     try {
         return withReconnect(&c, [&] { return scalarOnce(c, sql, params, waitForLocks); });
     } catch (const DbError& e) {

@@ -1,8 +1,5 @@
 #include "DatasetTransactions.h"
 
-#include <QCursor>
-#include <QGuiApplication>
-#include <QThread>
 
 namespace dstx {
 
@@ -60,21 +57,6 @@ SharedRead::~SharedRead()
 {
     if (tr && g_read == tr)
         g_read.reset();
-}
-
-LockWaitCursor::LockWaitCursor(bool on)
-{
-    if (!on || !qobject_cast<QGuiApplication*>(QCoreApplication::instance())
-        || QThread::currentThread() != QCoreApplication::instance()->thread())
-        return;
-    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    set_ = true;
-}
-
-LockWaitCursor::~LockWaitCursor()
-{
-    if (set_)
-        QGuiApplication::restoreOverrideCursor();
 }
 
 } // namespace dstx

@@ -44,19 +44,6 @@ struct SharedRead {
     SharedRead& operator=(const SharedRead&) = delete;
 };
 
-// The wait cursor while a write may wait for another user's lock (on the
-// window thread of a program with windows; nothing elsewhere).
-class LockWaitCursor {
-public:
-    explicit LockWaitCursor(bool on);
-    ~LockWaitCursor();
-    LockWaitCursor(const LockWaitCursor&) = delete;
-    LockWaitCursor& operator=(const LockWaitCursor&) = delete;
-
-private:
-    bool set_ = false;
-};
-
 // Runs a database action; when it failed because the server went away, the
 // connection attaches again and the action runs once more. Rows in memory and a
 // pending edit are untouched by either try.

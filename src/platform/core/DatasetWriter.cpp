@@ -490,7 +490,7 @@ int Dataset::runWrite(const QString& positionalSql, const QVariantList& values)
 {
     if (!conn_)
         throw AppError(QStringLiteral("%1: No connection").arg(def_.name));
-    const dstx::LockWaitCursor cursor(def_.waitForLocks);
+    const UiWait shown(lockWaitText(), def_.waitForLocks);
     try {
         return withReconnect(conn_, [&] {
             QSqlDatabase& db = conn_->db();

@@ -103,7 +103,7 @@ void createDatabase(const Location& where, int pageSize)
 namespace {
 
 // Attaches through the client library with an optional extra DPB item.
-isc_db_handle attach(const Location& where, char extraTag = 0, char extraValue = 0)
+isc_db_handle attachWith(const Location& where, char extraTag = 0, char extraValue = 0)
 {
     QByteArray dpb;
     dpb.append(char(isc_dpb_version1));
@@ -115,6 +115,7 @@ isc_db_handle attach(const Location& where, char extraTag = 0, char extraValue =
     addString(char(isc_dpb_user_name), (where.user.isEmpty() ? QStringLiteral("SYSDBA") : where.user).toUtf8());
     if (!where.password.isEmpty())
         addString(char(isc_dpb_password), where.password.toUtf8());
+    addString(char(isc_dpb_lc_ctype), QByteArrayLiteral("UTF8"));
     if (extraTag) {
         dpb.append(extraTag);
         dpb.append(char(1));
@@ -130,127 +131,7 @@ isc_db_handle attach(const Location& where, char extraTag = 0, char extraValue =
 
 } // namespace
 
-RawAttachment::RawAttachment(const Location& where) : db_(attach(where)) {}
-
-RawAttachment::~RawAttachment()
-{
-    ISC_STATUS_ARRAY status{};
-    isc_tr_handle tr = held_;
-    if (tr)
-        isc_rollback_transaction(status, &tr);
-    isc_db_handle db = db_;
-    if (db)
-        isc_detach_database(status, &db);
-}
-
-void RawAttachment::execute(const QString& sql)
-{
-    ISC_STATUS_ARRAY status{};
-    isc_db_handle db = db_;
-    isc_tr_handle tr = 0;
-    if (isc_start_transaction(status, &tr, 1, &db, 0, nullptr))
-        throw statusError(status, QStringLiteral("Cannot start a transaction"));
-    const QByteArray text = sql.toUtf8();
-    if (isc_dsql_execute_immediate(status, &db, &tr, 0, text.constData(), 3, nullptr)
-        || isc_commit_transaction(status, &tr)) {
-        DbError err = statusError(status, QStringLiteral("Statement failed"));
-        ISC_STATUS_ARRAY s2{};
-        if (tr)
-            isc_rollback_transaction(s2, &tr);
-        throw err;
-    }
-}
-
-QStringList RawAttachment::texts(const QString& sql)
-{
-    ISC_STATUS_ARRAY status{};
-    isc_db_handle db = db_;
-    isc_tr_handle tr = 0;
-    isc_stmt_handle st = 0;
-    if (isc_start_transaction(status, &tr, 1, &db, 0, nullptr))
-        throw statusError(status, QStringLiteral("Cannot start a transaction"));
-    struct {
-        XSQLDA da;
-    } out{};
-    out.da.version = SQLDA_VERSION1;
-    out.da.sqln = 1;
-    char buf[2 + 1024];
-    short ind = 0;
-    QStringList rows;
-    std::optional<DbError> failure;
-    const QByteArray text = sql.toUtf8();
-    if (isc_dsql_allocate_statement(status, &db, &st) || isc_dsql_prepare(status, &tr, &st, 0, text.constData(), 3, &out.da)) {
-        failure = statusError(status, QStringLiteral("Statement failed"));
-    } else {
-        XSQLVAR& v = out.da.sqlvar[0];
-        v.sqltype = SQL_VARYING + 1;
-        v.sqllen = short(sizeof buf - 2);
-        v.sqldata = buf;
-        v.sqlind = &ind;
-        if (isc_dsql_execute(status, &tr, &st, 3, nullptr)) {
-            failure = statusError(status, QStringLiteral("Statement failed"));
-        } else {
-            ISC_STATUS r;
-            while ((r = isc_dsql_fetch(status, &st, 3, &out.da)) == 0)
-                rows << (ind < 0 ? QString() : QString::fromUtf8(buf + 2, int(isc_vax_integer(buf, 2))));
-            if (r != 100)
-                failure = statusError(status, QStringLiteral("Fetch failed"));
-        }
-    }
-    ISC_STATUS_ARRAY s2{};
-    if (st)
-        isc_dsql_free_statement(s2, &st, DSQL_drop);
-    isc_commit_transaction(s2, &tr);
-    if (failure)
-        throw *failure;
-    return rows;
-}
-
-bool RawAttachment::holdTable(const QString& table)
-{
-    const QByteArray name = table.toUpper().toUtf8();
-    QByteArray tpb;
-    tpb.append(char(isc_tpb_version3)).append(char(isc_tpb_write)).append(char(isc_tpb_read_committed));
-    tpb.append(char(isc_tpb_rec_version)).append(char(isc_tpb_nowait));
-    tpb.append(char(isc_tpb_lock_write)).append(char(name.size())).append(name).append(char(isc_tpb_protected));
-    ISC_STATUS_ARRAY status{};
-    isc_db_handle db = db_;
-    isc_tr_handle tr = 0;
-    if (isc_start_transaction(status, &tr, 1, &db, short(tpb.size()), tpb.constData())) {
-        const DbError err = statusError(status, QStringLiteral("Cannot start a transaction"));
-        if (err.kind() == DbError::Conflict)
-            return false;
-        throw err;
-    }
-    held_ = tr;
-    return true;
-}
-
-void RawAttachment::executeHeld(const QString& sql)
-{
-    ISC_STATUS_ARRAY status{};
-    isc_db_handle db = db_;
-    isc_tr_handle tr = held_;
-    const QByteArray text = sql.toUtf8();
-    if (isc_dsql_execute_immediate(status, &db, &tr, 0, text.constData(), 3, nullptr))
-        throw statusError(status, QStringLiteral("Statement failed"));
-}
-
-void RawAttachment::commitHeld()
-{
-    ISC_STATUS_ARRAY status{};
-    isc_tr_handle tr = held_;
-    if (isc_commit_transaction(status, &tr))
-        throw statusError(status, QStringLiteral("Commit failed"));
-    held_ = 0;
-}
-
-void RawAttachment::cancel()
-{
-    ISC_STATUS_ARRAY status{};
-    isc_db_handle db = db_;
-    fb_cancel_operation(status, &db, fb_cancel_raise);
-}
+unsigned attach(const Location& where) { return attachWith(where); }
 
 void dropDatabase(const Location& where)
 {
@@ -266,7 +147,7 @@ void dropDatabase(const Location& where)
 
 void setForcedWrites(const Location& where, bool on)
 {
-    isc_db_handle db = attach(where, char(isc_dpb_force_write), char(on ? 1 : 0));
+    isc_db_handle db = attachWith(where, char(isc_dpb_force_write), char(on ? 1 : 0));
     ISC_STATUS_ARRAY status{};
     isc_detach_database(status, &db);
 }

@@ -38,31 +38,10 @@ void dropDatabase(const Location& where);
 // owner or SYSDBA and no other attachment. Off speeds up bulk DDL a lot.
 void setForcedWrites(const Location& where, bool on);
 
-// An attachment of the client library alone (no Qt connection), for work on a
-// thread of its own that must not outlive Qt's globals. Throws DbError.
-class RawAttachment {
-public:
-    explicit RawAttachment(const Location& where);
-    ~RawAttachment(); // detaches
-    RawAttachment(const RawAttachment&) = delete;
-    RawAttachment& operator=(const RawAttachment&) = delete;
-    // One statement in a transaction of its own, committed.
-    void execute(const QString& sql);
-    // The first column (text of up to 255 characters) of every row of a select.
-    QStringList texts(const QString& sql);
-    // A transaction that reserves `table` for protected writes without waiting:
-    // false when another transaction has it. It stays open until commitHeld() or
-    // the end of the attachment (rolled back).
-    bool holdTable(const QString& table);
-    void executeHeld(const QString& sql);
-    void commitHeld();
-    // Asks the server to end the statement running on this attachment (any thread).
-    void cancel();
-
-private:
-    unsigned db_ = 0;
-    unsigned held_ = 0;
-};
+// Attaches through the client library alone (no Qt connection), with the
+// character set the program uses; the handle is the caller's to detach
+// (fbx::Attachment does). Throws DbError.
+unsigned attach(const Location& where);
 
 // Adds and opens a QIBASE connection named `connectionName` (UTF8).
 // Throws DbError when the connection fails (with the engine's error code); the

@@ -2,6 +2,7 @@
 
 #include "SmtpMail.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QThread>
 
@@ -42,6 +43,25 @@ QString UiService::sendMail(const MailMessage& message, const std::atomic<bool>*
     loop.exec();
     worker->wait();
     return result;
+}
+
+void UiService::beginWait(const QString&) {}
+
+void UiService::endWait() {}
+
+UiWait::UiWait(const QString& why, bool on)
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (!on || !g_ui || !app || QThread::currentThread() != app->thread())
+        return;
+    service_ = g_ui;
+    service_->beginWait(why);
+}
+
+UiWait::~UiWait()
+{
+    if (service_)
+        service_->endWait();
 }
 
 UiService& ui()

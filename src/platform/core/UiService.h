@@ -45,11 +45,30 @@ public:
     // sent. Setting `cancel` stops the send (mail::cancelledText()).
     virtual QString sendMail(const MailMessage& message, const std::atomic<bool>* cancel = nullptr);
 
+    // The window thread is about to wait for other users (a row another user's
+    // change holds): the wait cursor, and `why` where the person can read it,
+    // until endWait(). Calls nest. Nothing by default (no windows).
+    virtual void beginWait(const QString& why);
+    virtual void endWait();
+
     // Conveniences over ask().
     void message(const QString& text, const QString& caption = {}, MsgIcon icon = MsgIcon::Information);
     bool confirmYesNo(const QString& text, const QString& caption = {}, MsgIcon icon = MsgIcon::Question);
     bool confirmOkCancel(const QString& text, const QString& caption = {},
                          MsgIcon icon = MsgIcon::Question);
+};
+
+// beginWait() and endWait() of the installed service around a scope when `on`,
+// on the application's own thread only: elsewhere (and with no service) nothing.
+class UiWait {
+public:
+    explicit UiWait(const QString& why, bool on = true);
+    ~UiWait();
+    UiWait(const UiWait&) = delete;
+    UiWait& operator=(const UiWait&) = delete;
+
+private:
+    UiService* service_ = nullptr;
 };
 
 // The installed service. Never null once the program (or a test) has installed one.

@@ -11,6 +11,8 @@ MdiHost* g_host = nullptr;
 
 MdiHost::~MdiHost() = default;
 
+void MdiHost::showWaitReason(const QString&) {}
+
 MdiHost* mdiHost() { return g_host; }
 
 void setMdiHost(MdiHost* host) { g_host = host; }

@@ -17,6 +17,9 @@ public:
     // Writes a please-wait text into the status line (empty clears it) and lets
     // the window paint.
     virtual void setStatusLine(const QString& text) = 0;
+    // Shows why the window thread waits in the status line at once, nothing
+    // else running meanwhile; an empty text puts back what it said before.
+    virtual void showWaitReason(const QString& text);
 };
 
 // The main window once it exists; null before and after.

@@ -1,6 +1,9 @@
 #include "QtUiService.h"
 
+#include "MdiHost.h"
+
 #include <QApplication>
+#include <QCursor>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -125,4 +128,22 @@ bool QtUiService::startDetached(const QString& program, const QStringList& args,
         pthread_sigmask(SIG_SETMASK, &none, nullptr);
     });
     return process.startDetached();
+}
+
+void QtUiService::beginWait(const QString& why)
+{
+    if (waits_++ > 0)
+        return;
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    if (MdiHost* host = mdiHost())
+        host->showWaitReason(why);
+}
+
+void QtUiService::endWait()
+{
+    if (waits_ == 0 || --waits_ > 0)
+        return;
+    if (MdiHost* host = mdiHost())
+        host->showWaitReason(QString());
+    QGuiApplication::restoreOverrideCursor();
 }

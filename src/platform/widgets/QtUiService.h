@@ -14,4 +14,10 @@ public:
     QString chooseFolder(const QString& caption, const QString& dir) override;
     bool openUrl(const QUrl& url) override;
     bool startDetached(const QString& program, const QStringList& args, const QString& workingDir) override;
+    // The wait cursor, and the reason in the main window's status line.
+    void beginWait(const QString& why) override;
+    void endWait() override;
+
+private:
+    int waits_ = 0;
 };
