@@ -83,6 +83,9 @@ void useOwnTempFolder(const char* program)
     // Without one the shared folder serves, as it would for the program itself.
     if (!::mkdtemp(folder.data()))
         return;
+    // Passable for others, as the shared folder is: a test that takes another
+    // account's ids (WriteOnlyFile.h) still reaches its files. Not listable.
+    ::chmod(folder.c_str(), 0711);
     g_tempFolder = folder;
     g_tempOwner = ::getpid();
     std::atexit(removeTempFolder);
