@@ -17,8 +17,8 @@ QString logoFileName() { return programFolder() + QStringLiteral("wm_logo.bmp");
 
 namespace {
 
-quint32 u32(const QByteArray& b, qint64 at) { return qFromLittleEndian<quint32>(b.constData() + at); }
-quint16 u16(const QByteArray& b, qint64 at) { return qFromLittleEndian<quint16>(b.constData() + at); }
+quint32 u32(const char* b, qint64 at) { return qFromLittleEndian<quint32>(b + at); }
+quint16 u16(const char* b, qint64 at) { return qFromLittleEndian<quint16>(b + at); }
 
 enum class Check { Fine, TooLarge, Damaged };
 
@@ -68,11 +68,13 @@ bool rleWithinBounds(const QByteArray& b, qint64 at, qint64 width, qint64 height
 }
 
 // The bitmap's headers and whether its pixels are all in the file, within the bounds.
-Check checkBitmap(const QByteArray& b)
+Check checkBitmap(const QByteArray& bytes)
 {
-    const qint64 n = b.size();
+    const qint64 n = bytes.size();
     if (n < 14 + 12)
         return Check::Damaged;
+    // Fields are read at fixed offsets, each after a check that the bytes hold it.
+    const char* b = bytes.constData();
     const qint64 offset = u32(b, 10);
     const qint64 headerSize = u32(b, 14);
     qint64 width = 0, height = 0;
@@ -125,7 +127,7 @@ Check checkBitmap(const QByteArray& b)
     case 2:
         if (topDown || bits != (compression == 1 ? 8 : 4))
             return Check::Damaged;
-        return rleWithinBounds(b, offset, width, height, compression == 2) ? Check::Fine : Check::Damaged;
+        return rleWithinBounds(bytes, offset, width, height, compression == 2) ? Check::Fine : Check::Damaged;
     default:
         return Check::Damaged;
     }

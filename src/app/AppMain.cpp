@@ -14,6 +14,7 @@
 
 #include "Connection.h"
 #include "Dataset.h"
+#include "ExcelExport.h"
 #include "Upgrade.h"
 #include "rptTools.h"
 #include "Fonts.h"
@@ -27,6 +28,8 @@
 
 void startProgram()
 {
+    // Workbooks handed to the spreadsheet program by earlier runs, no longer needed.
+    removeFinishedExportFolders();
     new TMainForm;
     new TDM1;
     wireDM1RulesToMainForm();

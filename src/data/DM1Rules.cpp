@@ -388,7 +388,7 @@ void TDM1Rules::propertyAfterPost(Dataset& q)
         v->setEditText("edTotalNumProperties", labels::totalPropertiesText(q.exactCount()));
 }
 
-void TDM1Rules::propertyAfterScroll(Dataset& q)
+void TDM1Rules::propertyAfterScroll(Dataset&)
 {
     ShowAddressCount();
     PropertyView* v = propertyView();

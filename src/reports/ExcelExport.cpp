@@ -14,7 +14,70 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
+
+// Each export folder holds this file, locked by the program that made the folder
+// for as long as it runs: the system lets go of the lock however the program
+// ends, and a program started later knows the folder's maker has ended.
+const QString kLockName = QStringLiteral(".wardmere-export.lock");
+const QString kFolderPrefix = QStringLiteral("wardmere-export-");
+
+int g_lockFd = -1;
+
+int openNoFollow(const QString& path, int flags, mode_t mode = 0)
+{
+    int fd;
+    do
+        fd = ::open(QFile::encodeName(path).constData(), flags | O_NOFOLLOW | O_CLOEXEC, mode);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+bool lockNow(int fd)
+{
+    int rc;
+    do
+        rc = ::flock(fd, LOCK_EX | LOCK_NB);
+    while (rc != 0 && errno == EINTR);
+    return rc == 0;
+}
+
+// Locks a new export folder as this program's: the lock file is locked under a
+// name of its own first, so no other program finds it unlocked in between.
+int lockFolder(const QString& folder)
+{
+    const QString fresh = folder + QStringLiteral("/.wardmere-export.new");
+    const int fd = openNoFollow(fresh, O_RDWR | O_CREAT | O_EXCL, 0600);
+    if (fd < 0)
+        return -1;
+    if (!lockNow(fd) || ::rename(QFile::encodeName(fresh).constData(),
+                                 QFile::encodeName(folder + QLatin1Char('/') + kLockName).constData()) != 0) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
+// What this program writes into an export folder: the lock file, workbooks, and
+// a workbook's file while it is being written (".<name>.xlsx.XXXXXX").
+bool writtenByExport(const QString& name)
+{
+    if (name == kLockName)
+        return true;
+    if (!name.startsWith(QLatin1Char('.')))
+        return name.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot > 0 && name.size() - dot == 7 && name.left(dot).endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive);
+}
 
 const QString kBlank = QStringLiteral(" ");
 
@@ -123,14 +186,49 @@ QString excelExportFolder()
     static QString folder;
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
         // Created with owner-only access; kept after the run, since the
-        // spreadsheet program may still have the workbooks open.
-        QTemporaryDir dir(QDir::temp().filePath(QStringLiteral("wardmere-export-XXXXXX")));
+        // spreadsheet program may still have the workbooks open, and removed
+        // by a later start (removeFinishedExportFolders).
+        QTemporaryDir dir(QDir::temp().filePath(kFolderPrefix + QStringLiteral("XXXXXX")));
         if (!dir.isValid())
             throw AppError(QStringLiteral("Cannot create a folder for the workbook: %1").arg(dir.errorString()));
+        const int fd = lockFolder(dir.path());
+        if (fd < 0)
+            throw AppError(QStringLiteral("Cannot create a folder for the workbook: %1").arg(qt_error_string(errno)));
+        if (g_lockFd >= 0)
+            ::close(g_lockFd);
+        g_lockFd = fd;
         dir.setAutoRemove(false);
         folder = dir.path();
     }
     return folder;
+}
+
+void removeFinishedExportFolders()
+{
+    const QDir temp = QDir::temp();
+    const QStringList names = temp.entryList({kFolderPrefix + QLatin1Char('*')},
+                                             QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    for (const QString& name : names) {
+        const QString folder = temp.filePath(name);
+        struct stat st {};
+        if (::lstat(QFile::encodeName(folder).constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
+            continue;
+        // Without the lock file the folder is not one this program made (or is
+        // still being made): left alone.
+        const int fd = openNoFollow(folder + QLatin1Char('/') + kLockName, O_RDWR);
+        if (fd < 0)
+            continue;
+        // Locked: the program that made it is still running.
+        if (lockNow(fd)) {
+            const QStringList files =
+                QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+            // Any other file is the spreadsheet program's (its own lock file, a
+            // copy saved there): it may still need the folder.
+            if (std::all_of(files.cbegin(), files.cend(), writtenByExport))
+                QDir(folder).removeRecursively();
+        }
+        ::close(fd);
+    }
 }
 
 QString ExportReportToExcel(Dataset& ds, int firstField, const QString& title, const QStringList& headings,

@@ -36,3 +36,9 @@ void ExportViolationMergeData(Dataset& ds, const QString& path, const QString& v
 
 // The folder, private to this user and run, that receives the new workbooks.
 QString excelExportFolder();
+
+// Removes the export folders of this program's earlier runs in the temporary
+// folder: only those whose program has ended (never another running one's), and
+// only where nothing but the export's own files is left (a spreadsheet program
+// still using a workbook keeps a file of its own beside it). Called at start.
+void removeFinishedExportFolders();

@@ -17,6 +17,7 @@
 #include "TAuthUsersFrm.h"
 #include "TDefaultPropertySettingsFrm.h"
 #include "TLoginDlg.h"
+#include "TestBounds.h"
 #include "TestProgramFolder.h"
 #include "Typing.h"
 #include "WmTest.h"
@@ -769,7 +770,7 @@ private slots:
             QElapsedTimer took;
             took.start();
             click(s->btnNewLogo);
-            QVERIFY2(took.elapsed() < 1000, r.file);
+            QVERIFY2(took.elapsed() < testbounds::time(1000), r.file);
             QCOMPARE(a.ui.errors.size(), 1);
             QVERIFY2(a.ui.errors[0].contains(r.message), qPrintable(a.ui.errors[0]));
             a.ui.clear();

@@ -2,6 +2,7 @@
 // and a relay that stops answering after DATA.
 #include "SmtpMail.h"
 #include "StallingRelay.h"
+#include "TestBounds.h"
 #include "WmTest.h"
 
 #include <QDir>
@@ -137,7 +138,7 @@ private slots:
         t.start();
         QString result = mail::sendBlocking(server, message(QStringLiteral("s"), QStringLiteral("b")));
         QVERIFY2(!result.isEmpty(), "a stalled relay reported as sent");
-        QVERIFY2(t.elapsed() < 15000, qPrintable(QString::number(t.elapsed())));
+        QVERIFY2(t.elapsed() < testbounds::time(15000), qPrintable(QString::number(t.elapsed())));
 
         server.responseTimeoutSeconds = 120;
         std::atomic<bool> cancel{false};
@@ -149,7 +150,7 @@ private slots:
         result = mail::sendBlocking(server, message(QStringLiteral("s"), QStringLiteral("b")), &cancel);
         presser.join();
         QCOMPARE(result, QStringLiteral("Sending was cancelled: the e-mail was not sent."));
-        QVERIFY2(t.elapsed() < 6000, qPrintable(QString::number(t.elapsed())));
+        QVERIFY2(t.elapsed() < testbounds::time(6000), qPrintable(QString::number(t.elapsed())));
     }
 };
 

@@ -81,7 +81,7 @@ QString cell(DbGrid* g, int row, const QString& caption)
     qFatal("no column %s", qPrintable(caption));
 }
 
-void clickTab(QTabWidget* pages, QWidget* page)
+inline void clickTab(QTabWidget* pages, QWidget* page)
 {
     QTabBar* bar = pages->tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(pages->indexOf(page)).center());

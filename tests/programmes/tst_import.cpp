@@ -7,6 +7,7 @@
 #include "PropertyImport.h"
 #include "RecordingUi.h"
 #include "TImportDlg.h"
+#include "TestBounds.h"
 #include "WmTest.h"
 #include "lcParser.h"
 
@@ -376,7 +377,7 @@ private slots:
         QElapsedTimer took;
         took.start();
         QTest::mouseClick(d->btnRun, Qt::LeftButton);
-        QVERIFY(took.elapsed() < 1000);
+        QVERIFY2(took.elapsed() < testbounds::time(1000), qPrintable(QString::number(took.elapsed())));
         QCOMPARE(ui.errors.size(), 1);
         QVERIFY2(ui.errors[0].contains(QDir::toNativeSeparators(file)) && ui.errors[0].contains(why),
                  qPrintable(ui.errors[0]));

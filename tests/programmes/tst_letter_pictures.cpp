@@ -2,6 +2,7 @@
 // printed, whatever the file's pixels, and never read from anything but a file.
 #include "AuthLetters.h"
 #include "Errors.h"
+#include "TestBounds.h"
 #include "WmTest.h"
 
 #include <QDir>
@@ -94,7 +95,7 @@ private slots:
             QVERIFY2(e.message().contains(kNames[1]) && e.message().contains(QStringLiteral("not a regular file")),
                      qPrintable(e.message()));
         }
-        QVERIFY(took.elapsed() < 1000);
+        QVERIFY2(took.elapsed() < testbounds::time(1000), qPrintable(QString::number(took.elapsed())));
     }
 };
 

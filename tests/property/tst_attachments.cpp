@@ -67,7 +67,8 @@ QSize blobSize(const QByteArray& b)
 {
     if (b.size() < 54 || !b.startsWith("BM"))
         return {};
-    return {int(qFromLittleEndian<quint32>(b.constData() + 18)), int(qFromLittleEndian<quint32>(b.constData() + 22))};
+    const char* header = b.constData();
+    return {int(qFromLittleEndian<quint32>(header + 18)), int(qFromLittleEndian<quint32>(header + 22))};
 }
 
 int addNote(PropertyFixture& f, int propertyId, const QDateTime& when, const QString& title,

@@ -16,6 +16,7 @@
 #include "TAllCptedsPage.h"
 #include "TCPTED_Items_SeparatePagefrm.h"
 #include "TMarkAllDoneDateDlg.h"
+#include "TestBounds.h"
 #include "WmTest.h"
 
 #include <QAbstractButton>
@@ -748,7 +749,7 @@ private slots:
         frm.btnMailPDF->click();
         poll.stop();
         QVERIFY2(sinceCancel.isValid(), "no Cancel was offered");
-        QVERIFY2(sinceCancel.elapsed() < 5000, qPrintable(QString::number(sinceCancel.elapsed())));
+        QVERIFY2(sinceCancel.elapsed() < testbounds::time(5000), qPrintable(QString::number(sinceCancel.elapsed())));
         QVERIFY(modal);
         QVERIFY(!BackupMsgDlg);
         QVERIFY(ui.errors.isEmpty());

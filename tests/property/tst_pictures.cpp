@@ -3,6 +3,7 @@
 #include "Errors.h"
 #include "PictureTools.h"
 #include "RecordingUi.h"
+#include "TestBounds.h"
 #include "WmTest.h"
 
 #include <QCoreApplication>
@@ -140,7 +141,7 @@ private slots:
         } catch (const AppError& e) {
             QVERIFY2(e.message().contains(QStringLiteral("not a regular file")), qPrintable(e.message()));
         }
-        QVERIFY(took.elapsed() < 1000);
+        QVERIFY2(took.elapsed() < testbounds::time(1000), qPrintable(QString::number(took.elapsed())));
         // An empty picture is never written as a bitmap stream.
         QVERIFY_THROWS_EXCEPTION(AppError, BitmapBlob(QImage()));
     }

@@ -215,13 +215,13 @@ private slots:
     // whole table by its key.
     void triggerSumPlanWithoutStatistics()
     {
-        SchemaDb s;
-        s.exec("INSERT INTO PROPERTY (PROPERTY_ID, PROPERTY_NAME) SELECT FIRST 400 RDB$RELATION_ID + 1000, 'M' "
-               "FROM RDB$RELATIONS");
-        const int members = s.count("PROPERTY");
+        SchemaDb big;
+        big.exec("INSERT INTO PROPERTY (PROPERTY_ID, PROPERTY_NAME) SELECT FIRST 400 RDB$RELATION_ID + 1000, 'M' "
+                 "FROM RDB$RELATIONS");
+        const int members = big.count("PROPERTY");
         QVERIFY(members >= 50);
         // 20,000 rows written with the triggers standing aside (as an import of old rows would).
-        s.execImmediate(QStringLiteral(
+        big.execImmediate(QStringLiteral(
             "EXECUTE BLOCK AS DECLARE I INTEGER = 0; DECLARE D INTEGER; BEGIN\n"
             "  D = RDB$SET_CONTEXT('USER_TRANSACTION', 'WM_REBALANCING', '1');\n"
             "  WHILE (I < 20000) DO BEGIN\n"
@@ -231,30 +231,34 @@ private slots:
             "    I = I + 1;\n"
             "  END\n"
             "END"));
-        QCOMPARE(s.scalar("SELECT MAX(RDB$STATISTICS) FROM RDB$INDICES WHERE RDB$RELATION_NAME = 'TRANSACTIONS'").toDouble(),
+        QCOMPARE(big.scalar("SELECT MAX(RDB$STATISTICS) FROM RDB$INDICES WHERE RDB$RELATION_NAME = 'TRANSACTIONS'").toDouble(),
                  0.0);
-        const int member = s.scalar("SELECT MIN(PROPERTY_ID) FROM PROPERTY").toInt();
+        const int member = big.scalar("SELECT MIN(PROPERTY_ID) FROM PROPERTY").toInt();
         // The trigger's sum as it stands in the database, for this member after its last row.
-        const QString source = s.scalar("SELECT RDB$TRIGGER_SOURCE FROM RDB$TRIGGERS "
-                                         "WHERE RDB$TRIGGER_NAME = 'TRANSACTIONS_BIU_BALANCE'").toString();
+        const QString source = big.scalar("SELECT RDB$TRIGGER_SOURCE FROM RDB$TRIGGERS "
+                                           "WHERE RDB$TRIGGER_NAME = 'TRANSACTIONS_BIU_BALANCE'").toString();
         const qsizetype from = source.indexOf(QStringLiteral("SELECT COALESCE(SUM"));
         const qsizetype to = source.indexOf(QStringLiteral("INTO"), from);
         QVERIFY(from >= 0 && to > from);
         QString sum = source.mid(from, to - from);
         sum.replace(QStringLiteral("NEW.PROPERTY_ID"), QString::number(member));
         sum.replace(QStringLiteral("NEW.TRANSACTIONS_ID"), QStringLiteral("2000000"));
-        const QString plan = fb::statementPlan(s.db(), sum);
-        QVERIFY2(plan.contains(QStringLiteral("TRANSACTIONS_PROPERTY_IDX")) && !plan.contains(QStringLiteral("RDB$PRIMARY")),
-                 qPrintable(plan));
-        s.exec("INSERT INTO TRANSACTIONS (TRANSACTIONS_ID, PROPERTY_ID, DOLLARS_OR_POINTS, AMOUNT) "
-               "VALUES (GEN_ID(GEN_TRANSACTIONS_ID, 1), ?, 1, 2)",
-               {member});
-        QCOMPARE(s.scalar("SELECT BALANCE_DOLLARS FROM TRANSACTIONS WHERE TRANSACTIONS_ID = "
-                          "(SELECT MAX(TRANSACTIONS_ID) FROM TRANSACTIONS)").toDouble(),
+        const QString sumPlan = fb::statementPlan(big.db(), sum);
+        QVERIFY2(sumPlan.contains(QStringLiteral("TRANSACTIONS_PROPERTY_IDX")) && !sumPlan.contains(QStringLiteral("RDB$PRIMARY")),
+                 qPrintable(sumPlan));
+        big.exec("INSERT INTO TRANSACTIONS (TRANSACTIONS_ID, PROPERTY_ID, DOLLARS_OR_POINTS, AMOUNT) "
+                 "VALUES (GEN_ID(GEN_TRANSACTIONS_ID, 1), ?, 1, 2)",
+                 {member});
+        QCOMPARE(big.scalar("SELECT BALANCE_DOLLARS FROM TRANSACTIONS WHERE TRANSACTIONS_ID = "
+                            "(SELECT MAX(TRANSACTIONS_ID) FROM TRANSACTIONS)").toDouble(),
                  402.0);
 
         // Every statement on TRANSACTIONS of the ledger's procedures and triggers
-        // reads by an index, with these statistics never computed.
+        // reads by an index, with these statistics never computed: neither the
+        // whole table nor a walk of the primary key's range (as long as the
+        // table after the member's first row). Only a row found by its own key
+        // reads through the primary key.
+        static const QRegularExpression oneRowByKey(QStringLiteral("\\bWHERE TRANSACTIONS_ID = 1\\b"));
         int statements = 0;
         for (const auto& [table, column, name] :
              {std::tuple{"RDB$PROCEDURES", "RDB$PROCEDURE_SOURCE", "TRANSACTIONS_REBALANCE"},
@@ -264,13 +268,14 @@ private slots:
               std::tuple{"RDB$TRIGGERS", "RDB$TRIGGER_SOURCE", "TRANSACTIONS_AIUD_BALANCE"}}) {
             const QString key = QLatin1String(table) == QLatin1String("RDB$TRIGGERS") ? QStringLiteral("RDB$TRIGGER_NAME")
                                                                                       : QStringLiteral("RDB$PROCEDURE_NAME");
-            const QString body = s.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                                              .arg(QLatin1String(column), QLatin1String(table), key),
-                                          {QString::fromLatin1(name)})
-                                     .toString();
+            const QString body = big.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                                                .arg(QLatin1String(column), QLatin1String(table), key),
+                                            {QString::fromLatin1(name)})
+                                       .toString();
             for (const QString& sql : transactionStatements(body)) {
-                const QString plan = fb::statementPlan(s.db(), sql);
-                QVERIFY2(!plan.isEmpty() && !plan.contains(QStringLiteral("NATURAL")),
+                const QString plan = fb::statementPlan(big.db(), sql);
+                QVERIFY2(!plan.isEmpty() && !plan.contains(QStringLiteral("NATURAL"))
+                             && (!plan.contains(QStringLiteral("RDB$PRIMARY")) || oneRowByKey.match(sql).hasMatch()),
                          qPrintable(QStringLiteral("%1: %2\n%3").arg(QLatin1String(name), sql, plan)));
                 ++statements;
             }
@@ -279,13 +284,13 @@ private slots:
 
         // The program's statistics run: figures of the data, and the time noted.
         Connection c(QStringLiteral("statistics"));
-        c.location.path = s.path();
+        c.location.path = big.path();
         QVERIFY(indexstats::stale(c));
         indexstats::recompute(c.location);
         QVERIFY(!indexstats::stale(c));
         c.disconnect();
-        QVERIFY(s.scalar("SELECT RDB$STATISTICS FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'TRANSACTIONS_PROPERTY_IDX'")
-                    .toDouble() > 0);
+        QVERIFY(big.scalar("SELECT RDB$STATISTICS FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'TRANSACTIONS_PROPERTY_IDX'")
+                      .toDouble() > 0);
     }
 };
 

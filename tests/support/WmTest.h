@@ -6,7 +6,9 @@
 //  - WM_SKIP(reason): a skip CTest reports;
 //  - WM_REQUIRE(condition, reason): skips when a part of the test run (the test
 //    server, the SMTP listener) is missing, but fails under CI=true, where the
-//    run must have everything.
+//    run must have everything;
+//  - a temporary folder of its own (TMPDIR, TMP and TEMP for it and every program
+//    it starts, test programs too), removed with all it holds when it ends.
 #include <QString>
 #include <QtTest/qtest.h>
 
@@ -20,6 +22,8 @@ void noteSkip();
 void fail(const QString& message);
 // The executable's exit code from QTest::qExec's result.
 int exitCode(int failures);
+// Makes the executable's own temporary folder; see above.
+void useOwnTempFolder(const char* program);
 } // namespace wmtest
 
 #define WM_SKIP(reason)                                                                                \
@@ -46,7 +50,11 @@ int exitCode(int failures);
         QTEST_SET_MAIN_SOURCE_PATH                                                                     \
         return QTest::qExec(&tc, argc, argv);                                                          \
     }                                                                                                  \
-    int main(int argc, char* argv[]) { return wmtest::exitCode(wmRunTests(argc, argv)); }
+    int main(int argc, char* argv[])                                                                   \
+    {                                                                                                  \
+        wmtest::useOwnTempFolder(argv[0]);                                                             \
+        return wmtest::exitCode(wmRunTests(argc, argv));                                               \
+    }
 
 #define WM_TEST_MAIN(TestObject) WM_TEST_MAIN_WITH(TestObject, QTEST_MAIN_SETUP())
 #define WM_TEST_GUILESS_MAIN(TestObject) WM_TEST_MAIN_WITH(TestObject, QTEST_QAPP_SETUP(QCoreApplication))

@@ -27,6 +27,15 @@ namespace {
 
 QColor baseOf(QWidget* w) { return w->palette().color(QPalette::Base); }
 
+// A click on a column's title, as a person orders a grid.
+void clickTitle(DbGrid& grid, const QString& column)
+{
+    QHeaderView* h = grid.horizontalHeader();
+    const int section = grid.datasetModel()->modelColumn(column);
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                      QPoint(h->sectionViewportPosition(section) + h->sectionSize(section) / 2, h->height() / 2));
+}
+
 // A prompt answerer that also notes the colour of a control while it asks.
 struct ColourAtPromptUi : RecordingUi {
     QWidget* watched = nullptr;
@@ -103,6 +112,7 @@ private slots:
         grid.setLookupColumn(QStringLiteral("L_NAME"), l);
         grid.resize(600, 300);
         grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
         DatasetModel* model = grid.datasetModel();
         const int nameCol = model->modelColumn(QStringLiteral("NAME"));
         QCOMPARE(model->modelColumn(QStringLiteral("STAMP")), -1);
@@ -140,10 +150,10 @@ private slots:
         QCOMPARE(f.scalar(QStringLiteral("SELECT NAME || L_ID FROM MASTER WHERE M_ID = 1")).toString(),
                  QStringLiteral("Alpha X2"));
         // Title click orders among the ordering entries, ascending then descending.
-        grid.horizontalHeader()->sectionClicked(model->modelColumn(QStringLiteral("CODE")));
+        clickTitle(grid, QStringLiteral("CODE"));
         QCOMPARE(m->currentOrder(), 2);
         QVERIFY(!m->orderDescending());
-        grid.horizontalHeader()->sectionClicked(model->modelColumn(QStringLiteral("CODE")));
+        clickTitle(grid, QStringLiteral("CODE"));
         QVERIFY(m->orderDescending());
         QCOMPARE(model->data(model->index(0, model->modelColumn(QStringLiteral("CODE")))).toString(), QStringLiteral("30"));
     }
@@ -466,26 +476,20 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&grid));
         QHeaderView* h = grid.horizontalHeader();
         DatasetModel* model = grid.datasetModel();
-        const auto clickTitle = [&](const QString& column) {
-            const int section = model->modelColumn(column);
-            QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
-                              QPoint(h->sectionViewportPosition(section) + h->sectionSize(section) / 2,
-                                     h->height() / 2));
-        };
         // The statement's own order: no arrow.
         QCOMPARE(m->currentOrder(), 0);
         QCOMPARE(h->sortIndicatorSection(), -1);
         // A title without an ordering moves nothing.
-        clickTitle(QStringLiteral("FLAG"));
+        clickTitle(grid, QStringLiteral("FLAG"));
         QCOMPARE(m->currentOrder(), 0);
         QCOMPARE(h->sortIndicatorSection(), -1);
-        clickTitle(QStringLiteral("NAME"));
+        clickTitle(grid, QStringLiteral("NAME"));
         QCOMPARE(m->currentOrder(), 1);
         QCOMPARE(h->sortIndicatorSection(), model->modelColumn(QStringLiteral("NAME")));
         QCOMPARE(h->sortIndicatorOrder(), Qt::AscendingOrder);
-        clickTitle(QStringLiteral("NAME"));
+        clickTitle(grid, QStringLiteral("NAME"));
         QCOMPARE(h->sortIndicatorOrder(), Qt::DescendingOrder);
-        clickTitle(QStringLiteral("FLAG"));
+        clickTitle(grid, QStringLiteral("FLAG"));
         QCOMPARE(h->sortIndicatorSection(), model->modelColumn(QStringLiteral("NAME")));
         // Back to the statement's order: the arrow goes.
         {
@@ -557,9 +561,7 @@ private slots:
         setCodeShown(false);
         QCOMPARE(arrow(), QString());
         // A click on a shown title orders by it and takes the arrow; the hidden one gets none back.
-        const int name = model->modelColumn(QStringLiteral("NAME"));
-        QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
-                          QPoint(h->sectionViewportPosition(name) + h->sectionSize(name) / 2, h->height() / 2));
+        clickTitle(grid, QStringLiteral("NAME"));
         QCOMPARE(m->currentOrder(), 1);
         QCOMPARE(arrow(), QStringLiteral("NAME"));
     }

@@ -3,6 +3,7 @@
 #include "Errors.h"
 #include "ExcelExport.h"
 #include "RecordingUi.h"
+#include "TestBounds.h"
 #include "TestDb.h"
 #include "WmTest.h"
 #include "WorkbookReader.h"
@@ -10,9 +11,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -57,7 +60,6 @@ private slots:
         conn_.reset();
         db_.reset();
     }
-    void cleanupTestCase() { QDir(excelExportFolder()).removeRecursively(); }
 
     void columnLetter_data()
     {
@@ -309,6 +311,83 @@ private slots:
         QVERIFY(!guarded([&] { ExportQueryToExcel(*ds); }));
         QCOMPARE(none.errors.size(), 1);
         QVERIFY(none.errors[0].startsWith(QStringLiteral("No program could open the workbook")));
+    }
+
+    // Run as a program of its own by the next test: exports one workbook, says
+    // where, and ends at once ("end") or when its input closes ("hold").
+    void exportingProgram()
+    {
+        const QString mode = qEnvironmentVariable("WM_EXPORTING_PROGRAM");
+        if (mode.isEmpty())
+            return;
+        RecordingUi rec;
+        const QString path = ExportQueryToExcel(*query());
+        QCOMPARE(rec.opened.size(), 1);
+        std::printf("folder: %s\n", QFile::encodeName(QFileInfo(path).absolutePath()).constData());
+        std::fflush(stdout);
+        if (mode == QLatin1String("hold")) {
+            QFile in;
+            QVERIFY(in.open(stdin, QIODevice::ReadOnly));
+            in.readAll();
+        }
+    }
+
+    // A start removes the export folders of programs that have ended, and no
+    // other: not a running program's, not one where the spreadsheet program
+    // keeps a file of its own beside the workbook, not one this program did not make.
+    void finishedExportFoldersGoAtTheNextStart()
+    {
+        const auto exportingProgram = [](QProcess& p, const char* mode) {
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("WM_EXPORTING_PROGRAM"), QLatin1String(mode));
+            p.setProcessEnvironment(env);
+            p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("exportingProgram")});
+            for (;;) {
+                while (p.canReadLine()) {
+                    const QByteArray line = p.readLine().trimmed();
+                    if (line.startsWith("folder: "))
+                        return QFile::decodeName(line.mid(8));
+                }
+                if (!p.waitForReadyRead(testbounds::time(60000)))
+                    return QString();
+            }
+        };
+        QProcess running, ended, stillOpen;
+        const QString runningFolder = exportingProgram(running, "hold");
+        const QString endedFolder = exportingProgram(ended, "end");
+        const QString openFolder = exportingProgram(stillOpen, "end");
+        for (QProcess* p : {&ended, &stillOpen})
+            QVERIFY(p->waitForFinished(testbounds::time(60000)) && p->exitCode() == 0);
+        for (const QString& folder : {runningFolder, endedFolder, openFolder})
+            QVERIFY2(folder.startsWith(QDir::tempPath() + QStringLiteral("/wardmere-export-"))
+                         && QFileInfo(folder + QStringLiteral("/Export.xlsx")).isFile(),
+                     qPrintable(folder));
+        {
+            QFile spreadsheetLock(openFolder + QStringLiteral("/.~lock.Export.xlsx#"));
+            QVERIFY(spreadsheetLock.open(QIODevice::WriteOnly));
+        }
+        const QString notMade = QDir::temp().filePath(QStringLiteral("wardmere-export-notmade/Old.xlsx"));
+        QVERIFY(QDir().mkpath(QFileInfo(notMade).path()));
+        QVERIFY(QFile(notMade).open(QIODevice::WriteOnly));
+        RecordingUi rec;
+        const QString own = ExportQueryToExcel(*query());
+        QCOMPARE(rec.opened.size(), 1);
+
+        removeFinishedExportFolders();
+        QVERIFY(!QFileInfo::exists(endedFolder));
+        const QStringList kept = {runningFolder + QStringLiteral("/Export.xlsx"),
+                                  openFolder + QStringLiteral("/Export.xlsx"), notMade, own};
+        for (const QString& file : kept)
+            QVERIFY2(QFileInfo::exists(file), qPrintable(file));
+
+        // The running one ends: its folder goes at the start after.
+        running.closeWriteChannel();
+        QVERIFY(running.waitForFinished(testbounds::time(60000)) && running.exitCode() == 0);
+        QVERIFY(QFileInfo::exists(runningFolder));
+        removeFinishedExportFolders();
+        QVERIFY(!QFileInfo::exists(runningFolder));
+        for (const QString& file : kept.mid(1))
+            QVERIFY2(QFileInfo::exists(file), qPrintable(file));
     }
 };
 

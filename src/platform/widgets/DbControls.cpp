@@ -72,8 +72,8 @@ void DataLink::bind(Dataset* ds, const QString& column)
         if (flush_)
             ds->addEditor(this, [this] { flushPending(); });
         // Messages about the column name it as this control's label does.
-        fieldlabels::add(ds, this, [this](const QString& column, bool* visible) {
-            if (!ds_ || col_ < 0 || ds_->columnIndex(column) != col_)
+        fieldlabels::add(ds, this, [this](const QString& named, bool* visible) {
+            if (!ds_ || col_ < 0 || ds_->columnIndex(named) != col_)
                 return QString();
             *visible = ctl_->isVisible();
             return fieldlabel::shownLabel(ctl_);

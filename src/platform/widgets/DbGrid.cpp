@@ -717,8 +717,8 @@ void DbGrid::fitStretchColumn()
     for (int mc : givers) {
         if (over <= 0)
             break;
-        const int least = qMax(titleWordWidth(this, mc), neededWidth(this, mc, 0, model_->rowCount() - 1));
-        const int give = qMin(over, columnWidth(mc) - least);
+        const int keeps = qMax(titleWordWidth(this, mc), neededWidth(this, mc, 0, model_->rowCount() - 1));
+        const int give = qMin(over, columnWidth(mc) - keeps);
         if (give > 0) {
             gave.insert(QString::number(mc), QVariantList{columnWidth(mc), columnWidth(mc) - give});
             setColumnWidth(mc, columnWidth(mc) - give);
