@@ -74,7 +74,6 @@ TViolationDocsDlg::TViolationDocsDlg(QWidget* parent)
     btnExit = pagekit::button(this, QStringLiteral("btnExit"), QStringLiteral("Exit"));
     btnFindPath->setAutoDefault(false);
     btnCancel->setAutoDefault(false);
-    btnExit->setDefault(true);
     buttons->addStretch(1);
     buttons->addWidget(btnCancel);
     buttons->addWidget(btnExit);

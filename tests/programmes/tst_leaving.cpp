@@ -36,6 +36,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -354,9 +355,15 @@ private slots:
     }
 
     // Every editor opens with the cursor in a text field of its own, never on a
-    // button a typed blank or Enter would press.
+    // button a typed blank or Enter would press; Enter in a field presses only
+    // the button the dialog names as its default.
     void editorsOpenInATextField()
     {
+        // The default buttons the dialogs name; the others have none.
+        const QHash<QString, QString> enterPresses = {{"violation note", "Exit"},
+                                                      {"violator", "Exit"},
+                                                      {"screening contact", "Exit"},
+                                                      {"attendee", "Add Attendee"}};
         RecordingUi ui;
         Rows f;
         QStringList wrong;
@@ -369,6 +376,13 @@ private slots:
                 if (!typing || !d.isAncestorOf(w))
                     wrong << QStringLiteral("%1: %2").arg(e.name, w ? w->objectName() + " " + w->metaObject()->className()
                                                                     : QStringLiteral("nothing"));
+                // What QDialog presses on Enter: its visible default button.
+                QString pressed;
+                for (QPushButton* b : d.findChildren<QPushButton*>())
+                    if (b->isDefault() && b->isVisible())
+                        pressed = b->text();
+                if (pressed != enterPresses.value(e.name))
+                    wrong << QStringLiteral("%1: Enter presses \"%2\"").arg(e.name, pressed);
                 d.hide();
             });
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join('\n')));

@@ -14,6 +14,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPushButton>
 #include <algorithm>
 
 namespace leaving {
@@ -376,6 +377,18 @@ bool EditingDialog::leaveForExit()
     else
         discard();
     return !isVisible();
+}
+
+void EditingDialog::setVisible(bool visible)
+{
+    // Enter in a field presses only a button the dialog names as its default:
+    // Qt would otherwise make the first button the default when the dialog
+    // shows (a typed amount and Enter would open a calculator).
+    if (visible && !shown_)
+        for (QPushButton* b : findChildren<QPushButton*>())
+            if (!b->isDefault())
+                b->setAutoDefault(false);
+    QDialog::setVisible(visible);
 }
 
 void EditingDialog::showEvent(QShowEvent* event)

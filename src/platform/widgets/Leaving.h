@@ -74,6 +74,7 @@ public:
     // through the discard button (or Close without one); a refused save comes
     // to the front with its reason and asks. False to stay.
     bool leaveForExit();
+    void setVisible(bool visible) override;
 
     // Something was typed (or chosen) since the dialog opened or last saved.
     virtual bool hasTyping() const;
