@@ -13,6 +13,7 @@
 #include "ScreenFit.h"
 #include "SignOn.h"
 #include "SignOnData.h"
+#include "SignedOnWindow.h"
 #include "TAgencyFrm.h"
 #include "TAuthUsersFrm.h"
 #include "TDefaultPropertySettingsFrm.h"
@@ -79,16 +80,8 @@ struct Admin {
         f->exec("UPDATE DB_USERS SET DB_USER_DEFAULT_CITY = 'Adminton' WHERE DB_USER_NAME = 'admin'");
         form = std::make_unique<TMainForm>();
         form->resize(form->minimumSize());
-        form->show();
-        form->AppUser->SignedOn = true;
-        form->AppUser->UserName = "admin";
         form->AppUser->DefaultCity = "Adminton";
-        form->LoadAgencyCountry();
-        form->LookupUserArea();
-        form->UpdateMenusForSignOn();
-        form->activateWindow();
-        if (!QTest::qWaitForWindowActive(form.get()))
-            wmtest::fail("the main window is not active");
+        showSignedOn(*form);
     }
     ~Admin()
     {

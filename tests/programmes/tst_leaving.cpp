@@ -10,6 +10,7 @@
 #include "ModalScope.h"
 #include "PropertyFixture.h"
 #include "RecordingUi.h"
+#include "SignedOnWindow.h"
 #include "TAddAttendee_NEW_Dlg.h"
 #include "TAddScreeningContactForm.h"
 #include "TAddViolatorDlg.h"
@@ -240,15 +241,7 @@ struct SignedOn {
         prop = f->addProperty("Birch Court");
         form = std::make_unique<TMainForm>();
         connectPropertyScreen();
-        form->show();
-        form->AppUser->SignedOn = true;
-        form->AppUser->UserName = "admin";
-        form->LoadAgencyCountry();
-        form->LookupUserArea();
-        form->UpdateMenusForSignOn();
-        form->activateWindow();
-        if (!QTest::qWaitForWindowActive(form.get()))
-            wmtest::fail(QStringLiteral("the main window is not active"));
+        showSignedOn(*form);
     }
     ~SignedOn()
     {

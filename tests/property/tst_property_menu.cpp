@@ -5,6 +5,7 @@
 #include "MenuProperty.h"
 #include "RecordingUi.h"
 #include "ScreenFit.h"
+#include "SignedOnWindow.h"
 #include "TPropertyFrm.h"
 #include "TestProgramFolder.h"
 #include "Typing.h"
@@ -41,12 +42,7 @@ struct SignedOn {
         form = std::make_unique<TMainForm>();
         connectPropertyScreen();
         form->resize(form->minimumSize());
-        form->show();
-        form->AppUser->SignedOn = true;
-        form->AppUser->UserName = "admin";
-        form->LoadAgencyCountry();
-        form->LookupUserArea();
-        form->UpdateMenusForSignOn();
+        showSignedOn(*form);
     }
     // The property screen from its menu command, the main window active.
     TPropertyFrm* openPropertyScreen()
