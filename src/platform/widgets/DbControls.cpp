@@ -169,6 +169,15 @@ void DataLink::flushGuarded()
         guarded([this] { flushPending(); });
 }
 
+bool DataLink::revertOnEscape(const QKeyEvent* e)
+{
+    if (e->key() != Qt::Key_Escape || !pending_ || !dataset())
+        return false;
+    setPending(false);
+    reload();
+    return true;
+}
+
 void DataLink::writeOrThrow(const QVariant& v)
 {
     if (!canEdit())
@@ -404,11 +413,8 @@ void DbLineEdit::focusOutEvent(QFocusEvent* e)
 
 void DbLineEdit::keyPressEvent(QKeyEvent* e)
 {
-    if (e->key() == Qt::Key_Escape && link_->pending() && link_->dataset()) {
-        link_->setPending(false);
-        link_->reload();
+    if (link_->revertOnEscape(e))
         return;
-    }
     QLineEdit::keyPressEvent(e);
 }
 
@@ -452,12 +458,8 @@ void DbMemo::focusOutEvent(QFocusEvent* e)
 
 void DbMemo::keyPressEvent(QKeyEvent* e)
 {
-    // Escape reverts what was typed into the box; a further one leaves.
-    if (e->key() == Qt::Key_Escape && link_->pending() && link_->dataset()) {
-        link_->setPending(false);
-        link_->reload();
+    if (link_->revertOnEscape(e))
         return;
-    }
     QPlainTextEdit::keyPressEvent(e);
 }
 
@@ -628,11 +630,8 @@ void DbDateEdit::keyPressEvent(QKeyEvent* e)
         showCalendar();
         return;
     }
-    if (e->key() == Qt::Key_Escape && link_->pending() && link_->dataset()) {
-        link_->setPending(false);
-        link_->reload();
+    if (link_->revertOnEscape(e))
         return;
-    }
     QLineEdit::keyPressEvent(e);
 }
 

@@ -54,6 +54,9 @@ public:
     void setPending(bool p);
     void flushPending();
     void flushGuarded();
+    // Escape in a control with typing not yet written reverts the control's text;
+    // true when it did (a further Escape goes on to the dialog or screen).
+    bool revertOnEscape(const QKeyEvent* e);
     // A check's message is up, or was just shown and its events are not done.
     static bool refusing();
     // While one lives, a refused value is not told by its control: the control
