@@ -22,6 +22,8 @@
 #include "ModalRunner.h"
 #include "QtUiService.h"
 
+#include <QCursor>
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -39,6 +41,17 @@ void startProgram()
         execModal(dlg);
     };
     DM1->dbMain->loginDialog = databaseLoginDialog;
+    // Another program's update holds the database: the sign-on waits for it,
+    // saying so, with the windows answering meanwhile.
+    DM1->dbMain->whileHeld = [](bool waiting) {
+        if (waiting) {
+            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+            MainForm->setStatusLine(Connection::beingUpdatedText());
+        } else {
+            MainForm->setStatusLine(QString());
+            QGuiApplication::restoreOverrideCursor();
+        }
+    };
     DM1->CheckDatabaseVersion = [] {
         ::CheckDatabaseVersion(*DM1->dbMain, TMainForm::ProgramFolder(),
                                UpgradeHost{[](const QString& text) { MainForm->setStatusLine(text); },

@@ -26,7 +26,9 @@ public:
 
     // The statement of the chosen compensation (1 dollars, 2 points) and its order
     // by the kind of list.
-    static QString Load_qProperty_sql(int compensation);
+    // `keptTotals`: the totals the ledger keeps per member, once its step is
+    // recorded; otherwise the member's transactions are summed.
+    static QString Load_qProperty_sql(int compensation, bool keptTotals = true);
     static QString orderOfKind(int kind);
 
 protected:
