@@ -1,6 +1,7 @@
 #include "TNewListOfMemberBalancesFrm.h"
 
 #include "DM1.h"
+#include "Errors.h"
 #include "Guard.h"
 #include "TLcComboBox.h"
 #include "UpgradeSteps.h"
@@ -125,8 +126,9 @@ TNewListOfMemberBalancesFrm* TNewListOfMemberBalancesFrm::ShowList()
 // Until the ledger's step is recorded those sums are not read: the member's
 // transactions are grouped instead. The sum is null when none of the member's
 // amounts is filled in, as SUM gives.
-QString TNewListOfMemberBalancesFrm::Load_qProperty_sql(int compensation, bool keptTotals)
+QString TNewListOfMemberBalancesFrm::Load_qProperty_sql(Connection& db, int compensation)
 {
+    const bool keptTotals = upgrade::ledgerCurrent(db);
     const bool points = compensation == 2;
     const int kind = points ? 2 : 1;
     if (!keptTotals)
@@ -161,8 +163,9 @@ QString TNewListOfMemberBalancesFrm::orderOfKind(int kind)
 
 QString TNewListOfMemberBalancesFrm::listStatement() const
 {
-    const bool kept = !DM1 || !DM1->dbMain || upgrade::ledgerCurrent(*DM1->dbMain);
-    return Load_qProperty_sql(rbPoints && rbPoints->isChecked() ? 2 : 1, kept);
+    if (!DM1 || !DM1->dbMain)
+        throw AppError(QStringLiteral("The data module does not exist"));
+    return Load_qProperty_sql(*DM1->dbMain, rbPoints && rbPoints->isChecked() ? 2 : 1);
 }
 
 QString TNewListOfMemberBalancesFrm::listOrder() const

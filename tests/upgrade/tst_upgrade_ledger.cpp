@@ -132,6 +132,7 @@ struct ServerDb {
                                 "VALUES (%1, 1, 1, 25)").arg(i));
         exec(QStringLiteral("INSERT INTO TRANSACTIONS (TRANSACTIONS_ID, PROPERTY_ID, DOLLARS_OR_POINTS, AMOUNT) "
                             "VALUES (5, 2, 2, 40)"));
+        exec(QStringLiteral("ALTER SEQUENCE GEN_TRANSACTIONS_ID RESTART WITH 100"));
         exec(QStringLiteral("UPDATE DB_VERSION_STEPS SET STEP_NAME = 'MEMBER_LEDGER'"));
         exec(QStringLiteral("UPDATE TRANSACTION_TOTALS SET DOLLARS = 235.20, DOLLAR_ROWS = 19 WHERE PROPERTY_ID = 1"));
         exec(QStringLiteral("EXECUTE BLOCK AS DECLARE D INTEGER; BEGIN\n"
@@ -264,7 +265,7 @@ struct Client {
     // the sums of the rows; the number of members that differ.
     int wrongListRows()
     {
-        const QString list = TNewListOfMemberBalancesFrm::Load_qProperty_sql(1, upgrade::ledgerCurrent(conn));
+        const QString list = TNewListOfMemberBalancesFrm::Load_qProperty_sql(conn, 1);
         QMap<int, QString> shown, sums;
         QSqlQuery q(conn.db());
         if (!q.exec(list))
@@ -485,7 +486,7 @@ private slots:
                      QStringList{QStringLiteral("Wardmere_v942_%1.gbk").arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd")))});
             Program again(s.loc);
             QVERIFY(again.signOn());
-            QCOMPARE(again.statuses, QStringList{QString()});
+            QCOMPARE(again.statuses, QStringList());
         }
         QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join(QLatin1Char('\n'))));
         QVERIFY(ui.prompts.isEmpty());
@@ -656,49 +657,59 @@ private slots:
     }
 
     // An object of the ledger that cannot be made: the step is not recorded,
-    // the owner is told, the database stays in use; the next sign-on, once the
-    // object can be made, finishes it.
+    // the owner is told, the database is back in use and works from the rows
+    // (also where the step stopped before the totals were made); the next
+    // sign-on, once the object can be made, finishes it.
     void objectThatCannotBeMadeLeavesStepUnrecorded_data()
     {
         QTest::addColumn<QString>("refused");
-        QTest::addColumn<QString>("missing");
         QTest::addColumn<QString>("dropFirst");
-        // Made by the ledger's own part, and by the pass that makes what a fresh database holds.
-        QTest::newRow("reversal guard") << "CREATE INDEX" << "TRANSACTIONS_REVERSED_ONCE_IDX" << "";
+        QTest::addColumn<QString>("told");
+        // Made by the ledger's own part (after the totals, and before them),
+        // and by the pass that makes what a fresh database holds.
+        QTest::newRow("reversal guard") << "TRANSACTIONS_REVERSED_ONCE_IDX" << ""
+                                        << "these parts of its member ledger could not be made: index "
+                                           "TRANSACTIONS_REVERSED_ONCE_IDX. Nothing of the update was recorded";
+        QTest::newRow("transaction trigger") << "TRANSACTIONS_AIUD_BALANCE" << "" << "refused by the test";
         QTest::newRow("membership trigger")
-            << "CREATE TRIGGER" << "MEMBERSHIPS_BIU_BALANCE" << "DROP TRIGGER MEMBERSHIPS_BIU_BALANCE";
+            << "MEMBERSHIPS_BIU_BALANCE" << "DROP TRIGGER MEMBERSHIPS_BIU_BALANCE"
+            << "these parts of its member ledger could not be made: trigger MEMBERSHIPS_BIU_BALANCE. Nothing of "
+               "the update was recorded";
     }
     void objectThatCannotBeMadeLeavesStepUnrecorded()
     {
         QFETCH(QString, refused);
-        QFETCH(QString, missing);
         QFETCH(QString, dropFirst);
+        QFETCH(QString, told);
         RecordingUi ui;
         ServerDb s;
         s.earlierLedgerWithRows();
         if (!dropFirst.isEmpty())
             s.exec(dropFirst);
         s.exec(QStringLiteral("CREATE EXCEPTION WM_TEST_REFUSED 'refused by the test'"));
-        s.exec(QStringLiteral("CREATE TRIGGER WM_TEST_REFUSE BEFORE %1 AS BEGIN\n"
-                              "  IF (RDB$GET_CONTEXT('DDL_TRIGGER', 'OBJECT_NAME') = '%2') THEN EXCEPTION WM_TEST_REFUSED;\n"
-                              "END").arg(refused, missing));
+        s.exec(QStringLiteral("CREATE TRIGGER WM_TEST_REFUSE BEFORE ANY DDL STATEMENT AS BEGIN\n"
+                              "  IF (RDB$GET_CONTEXT('DDL_TRIGGER', 'OBJECT_NAME') = '%1') THEN EXCEPTION WM_TEST_REFUSED;\n"
+                              "END").arg(refused));
         s.close();
         {
             Program p(s.loc);
             QVERIFY(!p.signOn());
             QCOMPARE(ui.errors.size(), 1);
-            QVERIFY2(ui.errors.first().contains(missing), qPrintable(ui.errors.first()));
+            QVERIFY2(ui.errors.first().contains(told), qPrintable(ui.errors.first()));
             ui.expectPrompts(); // the refusal's server text, for the owner to mend it
         }
         s.reopen(); // back online
         QVERIFY(!s.stepRecorded());
-        // Meanwhile posts and the balances list work from the rows.
+        // Meanwhile posts and the balances list work from the rows (the
+        // balances the older ledger got wrong stay so until the step).
+        const int wrong = s.wrongRunningBalances();
         {
             Client c(s.loc);
             c.post(1, 10);
+            c.post(2, 10);
             QCOMPARE(c.wrongListRows(), 0);
         }
-        QCOMPARE(s.wrongRunningBalances(), 0);
+        QCOMPARE(s.wrongRunningBalances(), wrong);
         s.exec(QStringLiteral("DROP TRIGGER WM_TEST_REFUSE"));
         s.close();
         ui.clear();
@@ -709,6 +720,29 @@ private slots:
         QVERIFY(s.stepRecorded());
         QVERIFY(upgrade::missingLedgerObjects(next.conn).isEmpty());
         QCOMPARE(s.wrongTotals(), 0);
+        QCOMPARE(s.wrongMemberships(), 0);
+    }
+
+    // A ledger whose step is not recorded (cut short, or refused by the build
+    // before this one) keeps totals that are not its rows': posts, deletes,
+    // membership changes and the balances list work from the rows.
+    void unrecordedTotalsAreNotRead()
+    {
+        ServerDb s;
+        s.previousLedgerWithRows(); // member 1's kept totals wrong
+        s.exec(QStringLiteral("DELETE FROM TRANSACTION_TOTALS WHERE PROPERTY_ID = 2"));
+        s.exec(QStringLiteral("DELETE FROM DB_VERSION_STEPS"));
+        QVERIFY(s.wrongTotals() > 0);
+        Client c(s.loc);
+        const int posted = c.post(1, 10);
+        const QString balance = QStringLiteral("SELECT CAST(BALANCE_DOLLARS AS VARCHAR(24)) FROM TRANSACTIONS WHERE "
+                                               "TRANSACTIONS_ID = %1").arg(posted);
+        QCOMPARE(s.scalar(balance).toString(), QStringLiteral("110.00"));
+        QCOMPARE(c.wrongListRows(), 0);
+        Dataset::execute(c.conn, QStringLiteral("UPDATE MEMBERSHIPS SET COMMENT = 'seen' WHERE PROPERTY_ID = 2"));
+        c.remove(1);
+        QCOMPARE(c.wrongListRows(), 0);
+        QCOMPARE(s.scalar(balance).toString(), QStringLiteral("85.00"));
         QCOMPARE(s.wrongMemberships(), 0);
     }
 
