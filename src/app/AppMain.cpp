@@ -55,7 +55,13 @@ void startProgram()
     DM1->CheckDatabaseVersion = [] {
         ::CheckDatabaseVersion(*DM1->dbMain, TMainForm::ProgramFolder(),
                                UpgradeHost{[](const QString& text) { MainForm->setStatusLine(text); },
-                                           [] { MainForm->setStreetsItemsVisible(true); }});
+                                           [] { MainForm->setStreetsItemsVisible(true); },
+                                           [](bool busy) {
+                                               if (busy)
+                                                   QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+                                               else
+                                                   QGuiApplication::restoreOverrideCursor();
+                                           }});
     };
     // The report header: the agency row and the signed-on user's area, read afresh each time.
     setAgencyHeaderProvider([] {

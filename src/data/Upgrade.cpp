@@ -81,15 +81,18 @@ void backUp(const fb::Location& where, const QString& backup)
 {
     removeStaleParts(QFileInfo(backup).path());
     const QString part = partName(backup);
+    // The windows are painted meanwhile.
+    fb::ServiceOutput output;
+    output.tick = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
     try {
         QFile out;
         outsidefiles::createOwnerOnly(out, part);
         if (where.host.isEmpty()) {
             out.close(); // the embedded engine writes into it
-            fb::backupDatabase(where, part);
+            fb::backupDatabase(where, part, output);
         } else {
             // The server streams the backup, so the file lands in the program folder.
-            fb::backupDatabaseTo(where, out);
+            fb::backupDatabaseTo(where, out, output);
             if (!out.flush())
                 throw AppError(QStringLiteral("Cannot write \"%1\". %2").arg(QDir::toNativeSeparators(part), out.errorString()));
         }
@@ -108,6 +111,25 @@ void backUp(const fb::Location& where, const QString& backup)
     QFile::remove(part); // a backup of the day was there already
 }
 
+// The wait cursor while the update works, not while it asks.
+class Busy {
+public:
+    explicit Busy(const UpgradeHost& host) : host_(host) { set(true); }
+    ~Busy() { set(false); }
+    Busy(const Busy&) = delete;
+    Busy& operator=(const Busy&) = delete;
+    void set(bool on)
+    {
+        if (on != on_ && host_.busy)
+            host_.busy(on);
+        on_ = on;
+    }
+
+private:
+    const UpgradeHost& host_;
+    bool on_ = false;
+};
+
 QString attachedText(const QList<upgrade::OtherAttachment>& others)
 {
     QStringList lines;
@@ -119,8 +141,9 @@ QString attachedText(const QList<upgrade::OtherAttachment>& others)
         .arg(lines.join(QLatin1Char('\n')));
 }
 
-void tellOwner(const QStringList& notes)
+void tellOwner(Busy& busy, const QStringList& notes)
 {
+    busy.set(false);
     for (const QString& text : notes)
         ui().message(text, appTitle(), MsgIcon::Warning);
 }
@@ -143,7 +166,9 @@ void CheckDatabaseVersion(Connection& db, const QString& programFolder, const Up
     };
     QString backup;
     bool holding = false;
+    Busy busy(host);
     for (;;) {
+        busy.set(true);
         g_databaseVersion = upgrade::readVersion(db);
         // A database of the required version made by an earlier build keeps its
         // ledger the old way until the ledger's step is recorded as done.
@@ -157,6 +182,7 @@ void CheckDatabaseVersion(Connection& db, const QString& programFolder, const Up
             return;
         }
         if (!upgrade::mayChangeStructure(db)) {
+            busy.set(false);
             ui().message(ownerMustSignOnText(), appTitle(), MsgIcon::Warning);
             // Only an older version leaves this program nothing to work on; the
             // ledger's step leaves the ledger as the database keeps it meanwhile.
@@ -197,6 +223,7 @@ void CheckDatabaseVersion(Connection& db, const QString& programFolder, const Up
             const QString why = currentExceptionText();
             setStatus(QString());
             db.disconnect();
+            busy.set(false);
             ui().errorBox(errorBoxText(QStringLiteral("The database could not be backed up before its update, so it "
                                                       "was left as it is.\n%1")
                                            .arg(why)));
@@ -207,6 +234,7 @@ void CheckDatabaseVersion(Connection& db, const QString& programFolder, const Up
             continue;
         }
         // Another program held it and may be done with it, or these programs stay.
+        busy.set(false);
         if (!others.isEmpty()
             && ui().ask(attachedText(others), appTitle(), MsgIcon::Warning, Btn::Retry | Btn::Cancel) != Btn::Retry) {
             setStatus(QString());
@@ -237,12 +265,13 @@ void CheckDatabaseVersion(Connection& db, const QString& programFolder, const Up
         // (its ledger works from the rows until the step is recorded).
         const QString why = currentExceptionText();
         upgrade::releaseHoldDetached(db);
-        tellOwner(u.takeAfterwards());
+        tellOwner(busy, u.takeAfterwards());
+        busy.set(false);
         ui().errorBox(errorBoxText(why) + QStringLiteral("\n\nA copy of the database as it was before the update: %1")
                                               .arg(QDir::toNativeSeparators(backup)));
         throw Abort();
     }
-    tellOwner(u.takeAfterwards());
+    tellOwner(busy, u.takeAfterwards());
     // The new and changed indexes plan by figures of this data, not of empty tables.
     indexstats::recomputeInBackground(db.location);
 }

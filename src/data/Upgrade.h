@@ -15,6 +15,9 @@ struct UpgradeHost {
     std::function<void(const QString&)> setStatus;
     // Makes the menu items "List of All Violations" and "List of All Violators" visible.
     std::function<void()> showViolationLists;
+    // The update waits for the server or works (true) or asks the person (false):
+    // the wait cursor shows meanwhile.
+    std::function<void(bool)> busy;
 };
 
 // Reads DB_VERSION and, below the required version (or without the member

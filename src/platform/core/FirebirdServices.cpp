@@ -2,11 +2,13 @@
 // services API (the same calls for the embedded engine and a server).
 #include "Firebird.h"
 
+#include "Connection.h"
 #include "Errors.h"
 
 #include <QFileInfo>
 #include <QIODevice>
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <memory>
 #include <thread>
@@ -277,6 +279,7 @@ HoldResult holdForOneAttachment(const Location& where, int waitSeconds)
 // is through (the attachments gone or the wait over).
 struct HoldRequest::P {
     std::thread thread;
+    std::atomic<bool> finished{false};
     HoldResult result = HoldResult::Held;
     std::exception_ptr failure;
 };
@@ -290,6 +293,7 @@ HoldRequest::HoldRequest(const Location& where, int waitSeconds) : p_(std::make_
         } catch (...) {
             p->failure = std::current_exception();
         }
+        p->finished = true;
     });
 }
 
@@ -301,6 +305,9 @@ HoldRequest::~HoldRequest()
 
 HoldResult HoldRequest::result()
 {
+    // The windows keep answering meanwhile.
+    while (!p_->finished)
+        Connection::pauseFor(50);
     if (p_->thread.joinable())
         p_->thread.join();
     if (p_->failure)
