@@ -129,6 +129,9 @@ void bringLedgerUpToDate(Upgrader& u)
         if (u.triggerExists(QString::fromLatin1(name)))
             u.replaceFreshTrigger(QString::fromLatin1(name));
     u.flush();
+    // Made before the balances are written: the index is then built over
+    // rows without older versions to clear away.
+    guardReversals(u);
 
     // Nobody else is attached (the update holds the database): the rows are
     // summed once, in one transaction.
@@ -146,7 +149,6 @@ void bringLedgerUpToDate(Upgrader& u)
     status(u, QStringLiteral("(member ledger: membership balances)"));
     run(ledgersql::mendMemberships());
     tr.commit();
-    guardReversals(u);
 }
 
 QStringList missingLedgerObjects(Connection& db)

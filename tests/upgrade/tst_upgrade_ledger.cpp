@@ -436,10 +436,10 @@ const QStringList kStatuses = {
     QStringLiteral("Please wait while your Database is getting updated ... (waiting for other programs to let go of it)"),
     QStringLiteral("Please wait while your Database is getting updated ... (a copy of it first)"),
     QStringLiteral("Please wait while your Database is getting updated ... (member ledger: new tables, procedures and triggers)"),
+    QStringLiteral("Please wait while your Database is getting updated ... (member ledger: the guard against a second reversal)"),
     QStringLiteral("Please wait while your Database is getting updated ... (member ledger: adding up every member's transactions)"),
     QStringLiteral("Please wait while your Database is getting updated ... (member ledger: running balances)"),
     QStringLiteral("Please wait while your Database is getting updated ... (member ledger: membership balances)"),
-    QStringLiteral("Please wait while your Database is getting updated ... (member ledger: the guard against a second reversal)"),
     QString(),
 };
 
@@ -480,7 +480,7 @@ private slots:
             QVERIFY2(p.signOn(), qPrintable(ui.errors.join(QLatin1Char('\n'))));
             QStringList expected = kStatuses;
             if (previous) // the index is there already
-                expected.removeAt(6);
+                expected.removeAt(3);
             QCOMPARE(p.statuses, expected);
             QCOMPARE(QDir(p.folder).entryList({QStringLiteral("*.gbk")}),
                      QStringList{QStringLiteral("Wardmere_v942_%1.gbk").arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd")))});
