@@ -4,12 +4,11 @@
 #include "Errors.h"
 #include "Firebird.h"
 #include "IndexStatistics.h"
+#include "OutsideFiles.h"
 #include "SchemaDdl.h"
 #include "UiService.h"
-#include "UpgradeSteps.h"
-
-#include "OutsideFiles.h"
 #include "UpgradeHold.h"
+#include "UpgradeSteps.h"
 
 #include <QCoreApplication>
 #include <QDate>
