@@ -14,6 +14,7 @@
 #include "EarlierLedger.h"
 #include "Errors.h"
 #include "Firebird.h"
+#include "IndexStatistics.h"
 #include "RecordingUi.h"
 #include "TMemberTransactionsDlg.h"
 #include "TNewListOfMemberBalancesFrm.h"
@@ -65,6 +66,8 @@ struct ServerDb {
     ~ServerDb()
     {
         close();
+        // A sign-on in this process may have started the statistics run on it.
+        indexstats::waitForBackgroundRun();
         try {
             fb::bringOnline(loc);
         } catch (...) {
