@@ -3,17 +3,25 @@
 // posts it) and reverse transactions with the page's statement, on shared and
 // on separate memberships; then the checks, the same insert run raw, and the
 // balances list's first rows. The database is built through the program: rows
-// written in bulk and mended by the ledger's step; then the database goes back
-// to the earlier ledger and the step is timed, part by part, with forced writes
-// on; then a post behind another session's open post (time until the message),
-// posts on a member with 10,000 rows and on one with 100, and the index
-// statistics run. Figures go to stdout and to the figures file of the last run
-// (WM_BENCH_FIGURES, default bench_ledger_figures.txt).
+// written in bulk and made whole by the ledger's step. Then the ledger's step
+// is timed as a sign-on makes it (the update holding the database, its backup,
+// its parts), with forced writes on, from three states: the earlier ledger
+// (no kept totals, no reversal guard), the ledger as the build before this one
+// left it (totals and guard there, the step recorded under its earlier name,
+// totals drifted), and the earlier ledger with every balance wrong. A client
+// stays attached across each: the step waits for it (the owner is asked), and
+// runs once it has left. The checks compare the kept totals, the running and
+// the membership balances with sums of the rows made here. Then a post behind
+// another session's open post (time until the message), posts on a member with
+// 10,000 rows and on one with 100, and the index statistics run. Figures go to
+// stdout and to the figures file of the last run (WM_BENCH_FIGURES, default
+// bench_ledger_figures.txt).
 //
 //   bench_ledger [properties] [transactions] [operations per client] [clients...]
 //     defaults: 1000 10000 40 1 5 20
 //   The server: WM_TEST_FB_HOST and WM_TEST_FB_PASSWORD (scripts/test-server.sh).
 //   WM_BENCH_FORCED_WRITES=off runs the clients with forced writes off.
+//   WM_BENCH_STEP_ONLY=1 stops after the step's figures.
 //   The figures of the last run by hand are kept in bench_ledger_figures.txt beside this file.
 #include "Connection.h"
 #include "CreateDatabase.h"
@@ -26,6 +34,7 @@
 #include "TMemberTransactionsDlg.h"
 #include "TNewListOfMemberBalancesFrm.h"
 #include "UiService.h"
+#include "Upgrade.h"
 #include "UpgradeSteps.h"
 
 #include <QCoreApplication>
@@ -34,6 +43,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QSqlQuery>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <atomic>
 #include <cstdarg>
@@ -81,9 +92,13 @@ double percentile(std::vector<double> v, double p)
 
 class SilentUi : public UiService {
 public:
-    int ask(const QString& text, const QString&, MsgIcon, int) override
+    // Answers a question with buttons other than OK; unset: the first of them.
+    std::function<int(const QString&)> answer;
+    int ask(const QString& text, const QString&, MsgIcon, int buttons) override
     {
         std::fprintf(stderr, "asked: %s\n", qPrintable(text.left(200)));
+        if (buttons != Btn::Ok && answer)
+            return answer(text);
         return Btn::Ok;
     }
     void errorBox(const QString& text) override { std::fprintf(stderr, "error: %s\n", qPrintable(text)); }
@@ -161,31 +176,123 @@ void build(const fb::Location& where, int properties, int transactions)
         db.close();
     }
     fb::close(QStringLiteral("bench_build"));
-    // The program's step once, forced writes off, mends every running balance
-    // of the bulk rows; then the database goes back to the earlier ledger, with
-    // balances right, as an agency's database would be.
+    // The program's step once, forced writes off, makes every running balance
+    // and the kept totals of the bulk rows; the database is then as this build
+    // leaves it.
     t.restart();
     {
         Connection c(QStringLiteral("bench_upgrade"));
         c.location = where;
         upgrade::Upgrader u(c, QString(), UpgradeHost{});
         upgrade::bringLedgerUpToDate(u);
+        upgrade::ensureFreshObjects(u);
         u.flush();
-        earlier::makeEarlierLedger(c.db());
-        // The versions the mend left behind go now (a full read collects them),
-        // not in the timed part.
+        upgrade::recordUpdate(c, 0);
+        // The versions the mend left behind go now (a full read collects them).
         Dataset::scalar(c, QStringLiteral("SELECT COUNT(*) FROM TRANSACTIONS"));
         c.disconnect();
     }
-    figure("bulk rows mended, earlier ledger put back: %.1f s\n", ms(t) / 1000);
+    figure("bulk rows made whole by the ledger's step (forced writes off): %.1f s\n", ms(t) / 1000);
 }
 
-// The ledger's step on the earlier 942 database, forced writes on, part by
-// part, beside the raw reads of the same rows.
-void measureStep(const fb::Location& where)
+struct Checks {
+    int wrongRows = 0, wrongMembers = 0, wrongTotals = 0, reversedTwice = 0;
+};
+
+QString checkText(const Checks& k)
 {
-    fb::setForcedWrites(where, true);
-    Connection c(QStringLiteral("bench_step"));
+    return QStringLiteral("checks: rows %1, members %2, kept totals %3, reversed twice %4")
+        .arg(k.wrongRows).arg(k.wrongMembers).arg(k.wrongTotals).arg(k.reversedTwice);
+}
+
+Checks check(Connection& c, const QString& properties)
+{
+    const QString in = properties.isEmpty() ? QStringLiteral("PROPERTY_ID IS NOT NULL")
+                                            : QStringLiteral("PROPERTY_ID IN (%1)").arg(properties);
+    Checks r;
+    r.wrongRows = Dataset::scalar(c, QStringLiteral(
+        "SELECT COUNT(*) FROM (SELECT BALANCE_DOLLARS, BALANCE_POINTS,\n"
+        "  SUM(IIF(DOLLARS_OR_POINTS = 1, COALESCE(AMOUNT, 0), 0)) OVER (PARTITION BY PROPERTY_ID ORDER BY TRANSACTIONS_ID) D,\n"
+        "  SUM(IIF(DOLLARS_OR_POINTS = 2, COALESCE(AMOUNT, 0), 0)) OVER (PARTITION BY PROPERTY_ID ORDER BY TRANSACTIONS_ID) P\n"
+        "  FROM TRANSACTIONS WHERE %1)\n"
+        "WHERE BALANCE_DOLLARS IS DISTINCT FROM D OR BALANCE_POINTS IS DISTINCT FROM P").arg(in)).toInt();
+    r.wrongMembers = Dataset::scalar(c, QStringLiteral(
+        "SELECT COUNT(*) FROM MEMBERSHIPS M WHERE M.%1 AND (\n"
+        "  M.BALANCE_DOLLARS IS DISTINCT FROM (SELECT COALESCE(SUM(IIF(T.DOLLARS_OR_POINTS = 1, T.AMOUNT, 0)), 0)\n"
+        "    FROM TRANSACTIONS T WHERE T.PROPERTY_ID = M.PROPERTY_ID)\n"
+        "  OR M.BALANCE_POINTS IS DISTINCT FROM (SELECT COALESCE(SUM(IIF(T.DOLLARS_OR_POINTS = 2, T.AMOUNT, 0)), 0)\n"
+        "    FROM TRANSACTIONS T WHERE T.PROPERTY_ID = M.PROPERTY_ID))").arg(in)).toInt();
+    // The kept totals against sums and counts of the rows made here.
+    r.wrongTotals = Dataset::scalar(c, QStringLiteral(
+        "SELECT COUNT(*) FROM PROPERTY P\n"
+        "LEFT JOIN TRANSACTION_TOTALS K ON K.PROPERTY_ID = P.PROPERTY_ID\n"
+        "LEFT JOIN (SELECT PROPERTY_ID, SUM(IIF(DOLLARS_OR_POINTS = 1, COALESCE(AMOUNT, 0), 0)) D,\n"
+        "    SUM(IIF(DOLLARS_OR_POINTS = 2, COALESCE(AMOUNT, 0), 0)) PT,\n"
+        "    COUNT(IIF(DOLLARS_OR_POINTS = 1, 1, NULL)) DR, COUNT(IIF(DOLLARS_OR_POINTS = 1, AMOUNT, NULL)) DA,\n"
+        "    COUNT(IIF(DOLLARS_OR_POINTS = 2, 1, NULL)) PR, COUNT(IIF(DOLLARS_OR_POINTS = 2, AMOUNT, NULL)) PA\n"
+        "  FROM TRANSACTIONS GROUP BY PROPERTY_ID) R ON R.PROPERTY_ID = P.PROPERTY_ID\n"
+        "WHERE P.%1 AND (R.PROPERTY_ID IS NOT NULL OR K.PROPERTY_ID IS NOT NULL) AND (K.PROPERTY_ID IS NULL\n"
+        "  OR K.DOLLARS IS DISTINCT FROM COALESCE(R.D, 0) OR K.POINTS IS DISTINCT FROM COALESCE(R.PT, 0)\n"
+        "  OR K.DOLLAR_ROWS IS DISTINCT FROM COALESCE(R.DR, 0) OR K.POINT_ROWS IS DISTINCT FROM COALESCE(R.PR, 0)\n"
+        "  OR K.DOLLAR_AMOUNTS IS DISTINCT FROM COALESCE(R.DA, 0) OR K.POINT_AMOUNTS IS DISTINCT FROM COALESCE(R.PA, 0))")
+                                        .arg(in)).toInt();
+    r.reversedTwice = Dataset::scalar(c, QStringLiteral(
+        "SELECT COUNT(*) FROM (SELECT CORRECTION_OPPOSITE_ID FROM TRANSACTIONS\n"
+        "  WHERE IS_A_CORRECTION = 'Y' AND CORRECTION_OPPOSITE_ID > 0 GROUP BY CORRECTION_OPPOSITE_ID HAVING COUNT(*) > 1)"))
+                          .toInt();
+    return r;
+}
+
+// The states the step starts from.
+enum class StepFrom { EarlierLedger, PreviousBuild, EveryBalanceWrong };
+
+const char* stateName(StepFrom from)
+{
+    switch (from) {
+    case StepFrom::EarlierLedger: return "from the earlier ledger";
+    case StepFrom::PreviousBuild: return "from the previous build's ledger";
+    case StepFrom::EveryBalanceWrong: return "from the earlier ledger with every balance wrong";
+    }
+    return "";
+}
+
+// From the database as this build leaves it (forced writes off meanwhile).
+void prepare(const fb::Location& where, StepFrom from)
+{
+    fb::setForcedWrites(where, false);
+    QSqlDatabase db = fb::open(QStringLiteral("bench_prepare"), where);
+    if (from == StepFrom::PreviousBuild) {
+        // The step recorded under its earlier name, and totals drifted since.
+        run(db, QStringLiteral("UPDATE DB_VERSION_STEPS SET STEP_NAME = 'MEMBER_LEDGER'"));
+        run(db, QStringLiteral("UPDATE TRANSACTION_TOTALS SET DOLLARS = DOLLARS + 39.90, DOLLAR_ROWS = DOLLAR_ROWS + 2"
+                               " WHERE MOD(PROPERTY_ID, 1000) = 7"));
+    } else {
+        earlier::makeEarlierLedger(db);
+        if (from == StepFrom::EveryBalanceWrong) {
+            run(db, QStringLiteral("EXECUTE BLOCK AS DECLARE D INTEGER; BEGIN\n"
+                                   "  D = RDB$SET_CONTEXT('USER_TRANSACTION', 'WM_REBALANCING', '1');\n"
+                                   "  UPDATE TRANSACTIONS SET BALANCE_DOLLARS = BALANCE_DOLLARS + 1, BALANCE_POINTS = BALANCE_POINTS - 1;\n"
+                                   "END"));
+            run(db, QStringLiteral("ALTER TRIGGER MEMBERSHIPS_BIU_BALANCE INACTIVE"));
+            run(db, QStringLiteral("UPDATE MEMBERSHIPS SET BALANCE_DOLLARS = BALANCE_DOLLARS + 1"));
+            run(db, QStringLiteral("ALTER TRIGGER MEMBERSHIPS_BIU_BALANCE ACTIVE"));
+        }
+    }
+    // The versions left behind go now (a full read collects them), not in the timed part.
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("SELECT COUNT(*), MAX(BALANCE_DOLLARS) FROM TRANSACTIONS"));
+    q.exec(QStringLiteral("SELECT COUNT(*), MAX(BALANCE_DOLLARS) FROM MEMBERSHIPS"));
+    q.finish();
+    db.close();
+    db = QSqlDatabase();
+    fb::close(QStringLiteral("bench_prepare"));
+}
+
+// The raw work the step does, on the same database: a full count, every row
+// read in member order, the backup service alone.
+void rawFigures(const fb::Location& where)
+{
+    Connection c(QStringLiteral("bench_raw_step"));
     c.location = where;
     QElapsedTimer t;
     t.start();
@@ -205,56 +312,98 @@ void measureStep(const fb::Location& where)
         tr.commit();
     }
     const double sorted = ms(t);
-    figure("raw: SELECT COUNT(*) of %d transactions %.1f s; all rows in member order, fetched %.1f s\n", rows,
-           count / 1000, sorted / 1000);
-    t.restart();
-    double rest = 0;
-    {
-        upgrade::Upgrader u(c, QString(), UpgradeHost{});
-        upgrade::bringLedgerUpToDate(u);
-        QElapsedTimer r;
-        r.start();
-        upgrade::ensureFreshObjects(u);
-        u.flush();
-        upgrade::markLedgerCurrent(c);
-        rest = ms(r);
-    }
-    const double step = ms(t);
-    QStringList parts;
-    for (const auto& [what, took] : upgrade::lastLedgerStepParts())
-        parts << QStringLiteral("%1 %2 s").arg(what).arg(took / 1000, 0, 'f', 1);
-    parts << QStringLiteral("the other missing objects (the reversal index) and the record %1 s").arg(rest / 1000, 0, 'f', 1);
-    figure("ledger step, forced writes on: %.1f s (goal < 60 s): %s\n", step / 1000,
-           qPrintable(parts.join(QStringLiteral(", "))));
     c.disconnect();
+    t.restart();
+    qint64 bytes = 0;
+    {
+        QFile sink(QStringLiteral("/dev/null"));
+        sink.open(QIODevice::WriteOnly);
+        fb::ServiceOutput out;
+        fb::backupDatabaseTo(where, sink, out);
+        bytes = sink.pos();
+    }
+    figure("raw: SELECT COUNT(*) of %d transactions %.1f s; all rows in member order, fetched %.1f s; "
+           "backup service streamed %.1f s\n", rows, count / 1000, sorted / 1000, ms(t) / 1000);
+    Q_UNUSED(bytes);
 }
 
-struct Checks {
-    int wrongRows = 0, wrongMembers = 0, reversedTwice = 0;
-};
-
-Checks check(Connection& c, const QString& properties)
+// The ledger's step as a sign-on makes it, from `from`, forced writes on, with
+// a client attached that leaves when the owner is asked. The parts are timed
+// by the status lines the update shows.
+void measureStep(const fb::Location& where, StepFrom from, SilentUi& ui)
 {
-    const QString in = properties.isEmpty() ? QStringLiteral("PROPERTY_ID IS NOT NULL")
-                                            : QStringLiteral("PROPERTY_ID IN (%1)").arg(properties);
-    Checks r;
-    r.wrongRows = Dataset::scalar(c, QStringLiteral(
-        "SELECT COUNT(*) FROM (SELECT BALANCE_DOLLARS, BALANCE_POINTS,\n"
-        "  SUM(IIF(DOLLARS_OR_POINTS = 1, COALESCE(AMOUNT, 0), 0)) OVER (PARTITION BY PROPERTY_ID ORDER BY TRANSACTIONS_ID) D,\n"
-        "  SUM(IIF(DOLLARS_OR_POINTS = 2, COALESCE(AMOUNT, 0), 0)) OVER (PARTITION BY PROPERTY_ID ORDER BY TRANSACTIONS_ID) P\n"
-        "  FROM TRANSACTIONS WHERE %1)\n"
-        "WHERE BALANCE_DOLLARS IS DISTINCT FROM D OR BALANCE_POINTS IS DISTINCT FROM P").arg(in)).toInt();
-    r.wrongMembers = Dataset::scalar(c, QStringLiteral(
-        "SELECT COUNT(*) FROM MEMBERSHIPS M WHERE M.%1 AND (\n"
-        "  M.BALANCE_DOLLARS IS DISTINCT FROM (SELECT COALESCE(SUM(IIF(T.DOLLARS_OR_POINTS = 1, T.AMOUNT, 0)), 0)\n"
-        "    FROM TRANSACTIONS T WHERE T.PROPERTY_ID = M.PROPERTY_ID)\n"
-        "  OR M.BALANCE_POINTS IS DISTINCT FROM (SELECT COALESCE(SUM(IIF(T.DOLLARS_OR_POINTS = 2, T.AMOUNT, 0)), 0)\n"
-        "    FROM TRANSACTIONS T WHERE T.PROPERTY_ID = M.PROPERTY_ID))").arg(in)).toInt();
-    r.reversedTwice = Dataset::scalar(c, QStringLiteral(
-        "SELECT COUNT(*) FROM (SELECT CORRECTION_OPPOSITE_ID FROM TRANSACTIONS\n"
-        "  WHERE IS_A_CORRECTION = 'Y' AND CORRECTION_OPPOSITE_ID > 0 GROUP BY CORRECTION_OPPOSITE_ID HAVING COUNT(*) > 1)"))
-                          .toInt();
-    return r;
+    prepare(where, from);
+    fb::setForcedWrites(where, true);
+    rawFigures(where);
+    // A client of an earlier sign-on, its post prepared.
+    auto client = std::make_unique<Connection>(QStringLiteral("bench_attached"));
+    client->location = where;
+    Dataset::scalar(*client, QStringLiteral("SELECT COUNT(*) FROM PROPERTY"));
+    QElapsedTimer t;
+    double asked = -1;
+    QString who;
+    ui.answer = [&](const QString& text) {
+        asked = ms(t);
+        who = text.section(QStringLiteral("Connected now:\n\n"), 1).section(QLatin1Char('\n'), 0, 0).trimmed();
+        client.reset(); // signs off
+        return int(Btn::Retry);
+    };
+    QList<QPair<QString, double>> marks;
+    QTemporaryDir folder;
+    Connection owner(QStringLiteral("bench_owner"));
+    owner.location = where;
+    owner.afterConnect = [&](Connection& c) {
+        UpgradeHost host;
+        host.setStatus = [&](const QString& text) { marks.append({text, ms(t)}); };
+        CheckDatabaseVersion(c, folder.path(), host);
+    };
+    t.start();
+    owner.connect();
+    const double signOn = ms(t);
+    ui.answer = nullptr;
+    // The parts: from each status line to the next.
+    QStringList parts;
+    double stepStart = -1;
+    for (qsizetype i = 0; i + 1 < marks.size(); ++i) {
+        QString what = marks[i].first.section(QLatin1Char('('), 1).chopped(1);
+        if (what.startsWith(QLatin1String("member ledger: ")) && stepStart < 0)
+            stepStart = marks[i].second;
+        what.remove(QStringLiteral("member ledger: "));
+        parts << QStringLiteral("%1 %2 s").arg(what).arg((marks[i + 1].second - marks[i].second) / 1000, 0, 'f', 1);
+    }
+    const double stepEnd = marks.isEmpty() ? signOn : marks.last().second;
+    figure("step %s, forced writes on: sign-on %.1f s; the attached client (%s) told to the owner after "
+           "%.1f s; the step itself %.1f s (goal < 60 s)\n  parts: %s\n",
+           stateName(from), signOn / 1000, qPrintable(who), asked / 1000, (stepEnd - stepStart) / 1000,
+           qPrintable(parts.join(QStringLiteral(", "))));
+    const Checks k = check(owner, QString());
+    figure("  after it: %s\n", qPrintable(checkText(k)));
+    owner.disconnect();
+    // The client signs on again and posts: the ledger keeps its totals.
+    {
+        Connection again(QStringLiteral("bench_again"));
+        again.location = where;
+        Dataset ds(TMemberTransactionsDlg::datasetDef(), &again);
+        const int member = Dataset::scalar(again, QStringLiteral("SELECT MIN(PROPERTY_ID) FROM PROPERTY")).toInt();
+        for (int i = 0; i < 5; ++i) {
+            ds.close();
+            ds.setParam(QStringLiteral("TID"), -1);
+            ds.open();
+            ds.insert();
+            ds.setValue(QStringLiteral("PROPERTY_ID"), member);
+            ds.setValue(QStringLiteral("DEBIT_OR_CREDIT"), 1);
+            ds.setValue(QStringLiteral("IS_A_CORRECTION"), QStringLiteral("N"));
+            ds.setValue(QStringLiteral("CORRECTION_OPPOSITE_ID"), 0);
+            ds.setValue(QStringLiteral("DOLLARS_OR_POINTS"), 1);
+            ds.setValue(QStringLiteral("AMOUNT"), 1.25);
+            ds.post();
+        }
+        ds.close();
+        figure("  the client signed on again, 5 posts: %s\n", qPrintable(checkText(check(again, QString::number(member)))));
+        again.disconnect();
+    }
+    // The statistics run the update started ends before the next state is made.
+    indexstats::waitForBackgroundRun();
 }
 
 struct RunResult {
@@ -516,7 +665,14 @@ int main(int argc, char** argv)
     QFile::remove(where.path);
     try {
         build(where, properties, transactions);
-        measureStep(where);
+        for (const StepFrom from : {StepFrom::EarlierLedger, StepFrom::PreviousBuild, StepFrom::EveryBalanceWrong})
+            measureStep(where, from, ui);
+        if (qEnvironmentVariableIsSet("WM_BENCH_STEP_ONLY")) {
+            keepFigures(args);
+            if (!qEnvironmentVariableIsSet("WM_BENCH_KEEP"))
+                fb::dropDatabase(where);
+            return 0;
+        }
         // Each post commits; with forced writes every commit waits for the disk.
         const bool forcedWrites = qEnvironmentVariable("WM_BENCH_FORCED_WRITES") != QLatin1String("off");
         fb::setForcedWrites(where, forcedWrites);
@@ -581,13 +737,11 @@ int main(int argc, char** argv)
                     figure("  first error: %s\n", qPrintable(result.firstError.simplified()));
             }
         }
-        const Checks all = check(c, QString());
-        figure("whole database: rows %d, members %d, reversed twice %d\n", all.wrongRows, all.wrongMembers,
-                    all.reversedTwice);
+        figure("whole database: %s\n", qPrintable(checkText(check(c, QString()))));
 
         // "List of All Member Balances" by name: the stored totals, and the statement grouping every transaction.
         int rows = 0;
-        const auto kept = listTimes(where, TNewListOfMemberBalancesFrm::Load_qProperty_sql(1) +
+        const auto kept = listTimes(where, TNewListOfMemberBalancesFrm::Load_qProperty_sql(c, 1) +
                                                QStringLiteral("\nORDER BY P.PROPERTY_NAME, P.PROPERTY_ID"),
                                     &rows);
         figure("balances list (kept totals): first rows %.0f ms, all %d rows %.0f ms\n", kept.first, rows, kept.second);
@@ -604,7 +758,7 @@ int main(int argc, char** argv)
                     grouped.first, rows, grouped.second);
         t.restart();
         const int counted = Dataset::scalar(c, QStringLiteral("SELECT COUNT(*) FROM (%1)")
-                                                   .arg(TNewListOfMemberBalancesFrm::Load_qProperty_sql(1)))
+                                                   .arg(TNewListOfMemberBalancesFrm::Load_qProperty_sql(c, 1)))
                                 .toInt();
         figure("balances list count: %d in %.0f ms\n", counted, ms(t));
         c.disconnect();

@@ -23,6 +23,8 @@
 #include "ModalRunner.h"
 #include "QtUiService.h"
 
+#include <QCursor>
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -42,10 +44,27 @@ void startProgram()
         execModal(dlg);
     };
     DM1->dbMain->loginDialog = databaseLoginDialog;
+    // Another program's update holds the database: the sign-on waits for it,
+    // saying so, with the windows answering meanwhile.
+    DM1->dbMain->whileHeld = [](bool waiting) {
+        if (waiting) {
+            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+            MainForm->setStatusLine(Connection::beingUpdatedText());
+        } else {
+            MainForm->setStatusLine(QString());
+            QGuiApplication::restoreOverrideCursor();
+        }
+    };
     DM1->CheckDatabaseVersion = [] {
         ::CheckDatabaseVersion(*DM1->dbMain, TMainForm::ProgramFolder(),
                                UpgradeHost{[](const QString& text) { MainForm->setStatusLine(text); },
-                                           [] { MainForm->setStreetsItemsVisible(true); }});
+                                           [] { MainForm->setStreetsItemsVisible(true); },
+                                           [](bool busy) {
+                                               if (busy)
+                                                   QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+                                               else
+                                                   QGuiApplication::restoreOverrideCursor();
+                                           }});
     };
     // The report header: the agency row and the signed-on user's area, read afresh each time.
     setAgencyHeaderProvider([] {

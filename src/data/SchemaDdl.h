@@ -56,4 +56,8 @@ QString kindName(Kind kind);
 
 constexpr int RequiredSchemaVersion = 942;
 
+// DB_VERSION_STEPS.STEP_NAME of the member ledger's step (the version stays 942
+// through it). Until the row is there the ledger works from the rows alone.
+inline const QString LedgerStepName = QStringLiteral("MEMBER_LEDGER_2");
+
 } // namespace schema

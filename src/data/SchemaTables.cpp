@@ -482,8 +482,9 @@ void addTables(Builder& b)
 
 void addSeeds(Builder& b)
 {
-    b.seed(QStringLiteral("DB_VERSION_STEPS"), QStringLiteral("MEMBER_LEDGER"),
-           QStringLiteral("INSERT INTO DB_VERSION_STEPS (STEP_NAME, DONE_AT) VALUES ('MEMBER_LEDGER', CURRENT_TIMESTAMP)"));
+    b.seed(QStringLiteral("DB_VERSION_STEPS"), LedgerStepName,
+           QStringLiteral("INSERT INTO DB_VERSION_STEPS (STEP_NAME, DONE_AT) VALUES ('%1', CURRENT_TIMESTAMP)")
+               .arg(LedgerStepName));
     b.seed(QStringLiteral("DB_VERSION"), QStringLiteral("942"),
            QStringLiteral("INSERT INTO DB_VERSION (VERSION_NUM) VALUES (%1)").arg(RequiredSchemaVersion));
     b.seed(QStringLiteral("E_TYPE"), QStringLiteral("3"),

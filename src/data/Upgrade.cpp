@@ -4,17 +4,22 @@
 #include "Errors.h"
 #include "Firebird.h"
 #include "IndexStatistics.h"
+#include "OutsideFiles.h"
 #include "SchemaDdl.h"
 #include "UiService.h"
+#include "UpgradeHold.h"
 #include "UpgradeSteps.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
+#include <QDate>
 #include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlError>
-#include <algorithm>
-#include <memory>
 #include <QSqlQuery>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 
 namespace {
 int g_databaseVersion = 0;
@@ -31,20 +36,118 @@ QString statement(QString sql)
 
 int DatabaseVersion() { return g_databaseVersion; }
 
-QString upgradeBackupPath(const fb::Location& where, const QString& programFolder, int version, const QDateTime& at)
+QString upgradeBackupPath(const QString& programFolder, int version, const QDate& day)
 {
-    // To the millisecond and with the process: two programs never share a name.
-    const QString name = QStringLiteral("Wardmere_v%1_%2_%3.gbk")
-                             .arg(version)
-                             .arg(at.toString(QStringLiteral("yyyyMMdd_HHmmss_zzz")))
-                             .arg(QCoreApplication::applicationPid());
-    if (where.host.isEmpty())
-        return QDir(programFolder).filePath(name);
-    // The server writes the file: beside the database, in the server's folder.
-    const QString path = where.path;
-    const int cut = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
-    return cut < 0 ? name : path.left(cut + 1) + name;
+    return QDir(programFolder).filePath(
+        QStringLiteral("Wardmere_v%1_%2.gbk").arg(version).arg(day.toString(QStringLiteral("yyyyMMdd"))));
 }
+
+namespace {
+
+// Seconds the programs attached when an update starts get to end their attachment.
+constexpr int kLeaveSeconds = 5;
+// A database found held with nobody else attached is taken over only when it is
+// still so after this long: another program's update attaches again within it.
+constexpr int kAbandonedMs = 1500;
+
+// A backup being written: ".<name>.<process>.part" beside it.
+QString partName(const QString& backup)
+{
+    const QFileInfo f(backup);
+    return f.dir().filePath(QStringLiteral(".%1.%2.part").arg(f.fileName()).arg(QCoreApplication::applicationPid()));
+}
+
+// Parts of backups whose program ended before they were whole.
+void removeStaleParts(const QString& programFolder)
+{
+    static const QRegularExpression part(QStringLiteral("^\\.Wardmere_v\\d+_\\d{8}\\.gbk\\.(\\d+)\\.part$"));
+    const QDir dir(programFolder);
+    for (const QString& name : dir.entryList({QStringLiteral(".Wardmere_v*.part")}, QDir::Files | QDir::Hidden)) {
+        const QRegularExpressionMatch m = part.match(name);
+        if (!m.hasMatch())
+            continue;
+        const pid_t pid = pid_t(m.captured(1).toLongLong());
+        if (pid != QCoreApplication::applicationPid() && ::kill(pid, 0) != 0 && errno == ESRCH)
+            QFile::remove(dir.filePath(name));
+    }
+}
+
+// The copy of the database as it was before its update, once per version and
+// day: a sign-on after an interrupted one finds it there. Written under a name
+// of its own and renamed when whole, owner-only from its first byte. Runs while
+// nobody is attached to the database.
+void backUp(const fb::Location& where, const QString& backup)
+{
+    removeStaleParts(QFileInfo(backup).path());
+    const QString part = partName(backup);
+    // The windows are painted meanwhile.
+    fb::ServiceOutput output;
+    output.tick = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+    try {
+        QFile out;
+        outsidefiles::createOwnerOnly(out, part);
+        if (where.host.isEmpty()) {
+            out.close(); // the embedded engine writes into it
+            fb::backupDatabase(where, part, output);
+        } else {
+            // The server streams the backup, so the file lands in the program folder.
+            fb::backupDatabaseTo(where, out, output);
+            if (!out.flush())
+                throw AppError(QStringLiteral("Cannot write \"%1\". %2").arg(QDir::toNativeSeparators(part), out.errorString()));
+        }
+        out.close();
+        if (!outsidefiles::makeOwnerOnly(part))
+            throw AppError(QStringLiteral("Cannot make \"%1\" private to this account.").arg(QDir::toNativeSeparators(part)));
+        const int error = outsidefiles::renameNoReplace(outsidefiles::nativeName(part), outsidefiles::nativeName(backup));
+        if (error != 0 && error != EEXIST)
+            throw AppError(QStringLiteral("Cannot rename \"%1\" to \"%2\". %3")
+                               .arg(QDir::toNativeSeparators(part), QDir::toNativeSeparators(backup),
+                                    QString::fromLocal8Bit(std::strerror(error))));
+    } catch (...) {
+        QFile::remove(part);
+        throw;
+    }
+    QFile::remove(part); // a backup of the day was there already
+}
+
+// The wait cursor while the update works, not while it asks.
+class Busy {
+public:
+    explicit Busy(const UpgradeHost& host) : host_(host) { set(true); }
+    ~Busy() { set(false); }
+    Busy(const Busy&) = delete;
+    Busy& operator=(const Busy&) = delete;
+    void set(bool on)
+    {
+        if (on != on_ && host_.busy)
+            host_.busy(on);
+        on_ = on;
+    }
+
+private:
+    const UpgradeHost& host_;
+    bool on_ = false;
+};
+
+QString attachedText(const QList<upgrade::OtherAttachment>& others)
+{
+    QStringList lines;
+    for (const upgrade::OtherAttachment& a : others)
+        lines << QStringLiteral("  %1 on %2").arg(a.user, a.machine);
+    return QStringLiteral("The database needs an update, which can be made only while no other program is "
+                          "connected to it. Connected now:\n\n%1\n\nAsk them to close the program, then choose "
+                          "Retry. Cancel leaves you signed off.")
+        .arg(lines.join(QLatin1Char('\n')));
+}
+
+void tellOwner(Busy& busy, const QStringList& notes)
+{
+    busy.set(false);
+    for (const QString& text : notes)
+        ui().message(text, appTitle(), MsgIcon::Warning);
+}
+
+} // namespace
 
 QString ownerMustSignOnText()
 {
@@ -54,63 +157,93 @@ QString ownerMustSignOnText()
 
 void CheckDatabaseVersion(Connection& db, const QString& programFolder, const UpgradeHost& host)
 {
-    g_databaseVersion = upgrade::readVersion(db);
-    // A database of the required version made by an earlier build keeps its
-    // ledger the old way until the ledger's step is recorded as done.
-    if (g_databaseVersion >= schema::RequiredSchemaVersion && upgrade::ledgerCurrent(db))
-        return;
-    if (!upgrade::mayChangeStructure(db)) {
-        ui().message(ownerMustSignOnText(), appTitle(), MsgIcon::Warning);
-        // Only an older version leaves this program nothing to work on; the
-        // ledger's step leaves the ledger as the database keeps it meanwhile.
-        if (g_databaseVersion < schema::RequiredSchemaVersion) {
+    bool told = false;
+    const auto setStatus = [&](const QString& text) {
+        told = true;
+        if (host.setStatus)
+            host.setStatus(text);
+    };
+    QString backup;
+    bool holding = false;
+    Busy busy(host);
+    for (;;) {
+        busy.set(true);
+        g_databaseVersion = upgrade::readVersion(db);
+        // A database of the required version made by an earlier build keeps its
+        // ledger the old way until the ledger's step is recorded as done.
+        if (g_databaseVersion >= schema::RequiredSchemaVersion && upgrade::ledgerCurrent(db)) {
+            // Held still: a program ended between its update's record and its
+            // release, or another one is letting go just now.
+            if (upgrade::heldByThisConnection(db))
+                upgrade::releaseHold(db);
+            if (told)
+                setStatus(QString());
+            return;
+        }
+        if (!upgrade::mayChangeStructure(db)) {
+            busy.set(false);
+            ui().message(ownerMustSignOnText(), appTitle(), MsgIcon::Warning);
+            // Only an older version leaves this program nothing to work on; the
+            // ledger's step leaves the ledger as the database keeps it meanwhile.
+            if (g_databaseVersion < schema::RequiredSchemaVersion) {
+                db.disconnect();
+                throw Abort();
+            }
+            return;
+        }
+        // Held now: read again above, since another program may have made the
+        // update meanwhile (between its parts this one may have taken the hold).
+        if (holding)
+            break;
+        // Found held: another program's update lets go of it for a moment
+        // only (its backup), so it is given back; when it is still free after
+        // a while, a program ended during its update, and this one finishes it.
+        const bool abandoned = upgrade::heldByThisConnection(db);
+        if (abandoned && !upgrade::isAbandoned(db, kAbandonedMs))
+            continue;
+        // The update has the database to itself: no other program, of this
+        // build or an older one, is attached until it is recorded.
+        backup = upgradeBackupPath(programFolder, g_databaseVersion, QDate::currentDate());
+        const fb::Location where = db.location;
+        upgrade::WhileAlone alone;
+        alone.needed = [&] { return !QFileInfo::exists(backup); };
+        alone.run = [&] {
+            setStatus(QString::fromLatin1(UpgradeStatusText) + QStringLiteral("(a copy of it first)"));
+            backUp(where, backup);
+        };
+        QList<upgrade::OtherAttachment> others;
+        setStatus(QString::fromLatin1(UpgradeStatusText) + QStringLiteral("(waiting for other programs to let go of it)"));
+        bool held = false;
+        try {
+            held = upgrade::takeHold(db, kLeaveSeconds, alone, abandoned, &others);
+        } catch (const Abort&) {
+            throw;
+        } catch (...) {
+            const QString why = currentExceptionText();
+            setStatus(QString());
+            db.disconnect();
+            busy.set(false);
+            ui().errorBox(errorBoxText(QStringLiteral("The database could not be backed up before its update, so it "
+                                                      "was left as it is.\n%1")
+                                           .arg(why)));
+            throw Abort();
+        }
+        if (held) {
+            holding = true;
+            continue;
+        }
+        // Another program held it and may be done with it, or these programs stay.
+        busy.set(false);
+        if (!others.isEmpty()
+            && ui().ask(attachedText(others), appTitle(), MsgIcon::Warning, Btn::Retry | Btn::Cancel) != Btn::Retry) {
+            setStatus(QString());
             db.disconnect();
             throw Abort();
         }
-        return;
     }
-    std::unique_ptr<upgrade::UpgradeTurn> turn;
+    upgrade::Upgrader u(db, programFolder, host);
     try {
-        turn = std::make_unique<upgrade::UpgradeTurn>(db, host.setStatus);
-    } catch (const AppError& e) {
-        ui().errorBox(errorBoxText(e.message()));
-        db.disconnect();
-        throw Abort();
-    }
-    // Another program may have made the update while this one waited for its turn.
-    g_databaseVersion = upgrade::readVersion(db);
-    const bool steps = g_databaseVersion < schema::RequiredSchemaVersion;
-    if (!steps && upgrade::ledgerCurrent(db)) {
-        turn->release();
-        if (host.setStatus)
-            host.setStatus(QString());
-        return;
-    }
-    // A run cut short inside a commit can leave a database that only a restore
-    // mends: keep a copy of it as it was before the first step.
-    const QString backup = upgradeBackupPath(db.location, programFolder, g_databaseVersion,
-                                             QDateTime::currentDateTime());
-    try {
-        if (host.setStatus)
-            host.setStatus(QString::fromLatin1(UpgradeStatusText) + QStringLiteral("(a copy of it first)"));
-        fb::backupDatabase(db.location, backup);
-    } catch (const DbError& e) {
-        turn->release();
-        ui().errorBox(errorBoxText(QStringLiteral("The database could not be backed up before its update, so it "
-                                                  "was left as it is.\n%1")
-                                       .arg(e.message())));
-        db.disconnect();
-        throw Abort();
-    }
-    // The steps of older versions run as they always did: a long transaction
-    // held meanwhile would keep the rows they delete from being cleared away,
-    // and the keys added after those deletes would still find them.
-    if (steps)
-        turn->release();
-    try {
-        upgrade::Upgrader u(db, programFolder, host);
-        u.setTurn(steps ? nullptr : turn.get());
-        if (steps) {
+        if (g_databaseVersion < schema::RequiredSchemaVersion) {
             upgrade::UpgradeSchemaPart1(u, g_databaseVersion);
             upgrade::UpgradeSchemaPart2(u, g_databaseVersion);
         } else {
@@ -118,24 +251,26 @@ void CheckDatabaseVersion(Connection& db, const QString& programFolder, const Up
             upgrade::ensureFreshObjects(u);
             u.flush();
             // Written last: until here the next connect finds the step unfinished.
-            turn->finish(0, true);
-            if (host.setStatus)
-                host.setStatus(QString());
+            upgrade::recordUpdate(db, 0);
+            setStatus(QString());
         }
+        upgrade::releaseHold(db);
     } catch (const Abort&) {
-        turn.reset();
-        db.disconnect();
+        upgrade::releaseHoldDetached(db);
         throw;
     } catch (...) {
-        // No work on a half-upgraded database: the next sign-on connects again
-        // and finds the update unfinished (its record is written last).
-        turn.reset();
-        ui().errorBox(errorBoxText(currentExceptionText()) +
-                      QStringLiteral("\n\nA copy of the database as it was before the update: %1")
-                          .arg(QDir::toNativeSeparators(backup)));
-        db.disconnect();
+        // The record is written last: the next sign-on finds the update
+        // unfinished and goes on with it. Meanwhile the database is back online
+        // (its ledger works from the rows until the step is recorded).
+        const QString why = currentExceptionText();
+        upgrade::releaseHoldDetached(db);
+        tellOwner(busy, u.takeAfterwards());
+        busy.set(false);
+        ui().errorBox(errorBoxText(why) + QStringLiteral("\n\nA copy of the database as it was before the update: %1")
+                                              .arg(QDir::toNativeSeparators(backup)));
         throw Abort();
     }
+    tellOwner(busy, u.takeAfterwards());
     // The new and changed indexes plan by figures of this data, not of empty tables.
     indexstats::recomputeInBackground(db.location);
 }

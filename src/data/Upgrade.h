@@ -3,7 +3,7 @@
 // database to the version this program requires.
 #include "Firebird.h"
 
-#include <QDateTime>
+#include <QDate>
 #include <QString>
 #include <functional>
 
@@ -15,22 +15,30 @@ struct UpgradeHost {
     std::function<void(const QString&)> setStatus;
     // Makes the menu items "List of All Violations" and "List of All Violators" visible.
     std::function<void()> showViolationLists;
+    // The update waits for the server or works (true) or asks the person (false):
+    // the wait cursor shows meanwhile.
+    std::function<void(bool)> busy;
 };
 
-// Reads DB_VERSION and, below the required version, upgrades the database step
-// by step and then stores the required version. `programFolder` is where
-// "Streets.txt" lives. When a step fails, the server's message is shown, the
-// stored version stays as it was, the connection is closed (so the next sign-on
-// connects again and retries) and Abort is thrown.
+// Reads DB_VERSION and, below the required version (or without the member
+// ledger's step recorded), upgrades the database step by step and then records
+// it. `programFolder` is where "Streets.txt" and the backup go.
+// The update has the database to itself: the server keeps it for this one
+// attachment from before the backup until the record (UpgradeHold.h); while
+// other programs stay attached the owner is told who they are and chooses to
+// try again or not to sign on. A user who may not change the structure is told
+// to have the owner sign on. When a step fails, its message is shown, nothing
+// is recorded, the connection is closed (so the next sign-on connects again and
+// goes on with it) and Abort is thrown.
 // Before the first step the database is backed up through the server's backup
-// service (see upgradeBackupPath); when that fails, nothing is changed and the
-// error is shown. The message of a failed step names the backup.
+// service into upgradeBackupPath, once per version and day; when that fails,
+// nothing is changed and the error is shown. The message of a failed step names
+// the backup.
 void CheckDatabaseVersion(Connection& db, const QString& programFolder, const UpgradeHost& host = {});
 
-// The backup taken before an upgrade: "Wardmere_v<old version>_<date>_<time>.gbk"
-// in the program folder, or for a database on a server beside the database in
-// the server's folder (the server writes it).
-QString upgradeBackupPath(const fb::Location& where, const QString& programFolder, int version, const QDateTime& at);
+// The backup taken before an update: "Wardmere_v<old version>_<yyyyMMdd>.gbk"
+// in the program folder (a server streams it there).
+QString upgradeBackupPath(const QString& programFolder, int version, const QDate& day);
 
 // What a server user who may not change the database's structure is told when
 // it needs an update.

@@ -493,6 +493,19 @@ void Upgrader::createFreshIndex(const QString& name)
     exec(o.sql);
 }
 
+void Upgrader::collectIndex(const QString& name, const QString& table, const QString& sql)
+{
+    if (indexExists(name))
+        return;
+    indexes_.insert(up(name), up(table));
+    const QString what = QStringLiteral("index ") + up(name);
+    queue(sql, true, Mode::Collect, [this, name, what] {
+        indexes_.remove(up(name));
+        passedOver_.insert(up(name));
+        refused_ << what;
+    });
+}
+
 void Upgrader::createFreshConstraint(const QString& name, bool tolerantRun)
 {
     if (constraintExists(name))
@@ -717,10 +730,8 @@ void ensureFreshObjects(Upgrader& u)
     }
     const QStringList refused = u.takeRefused();
     if (!refused.isEmpty())
-        ui().message(QStringLiteral("The database was updated, but the data it holds did not allow "
-                                    "these additions:\n\n") +
-                         refused.join(QLatin1String("\n\n")),
-                     appTitle(), MsgIcon::Warning);
+        u.tellAfterwards(QStringLiteral("The data the database holds did not allow these additions to it:\n\n") +
+                         refused.join(QLatin1String("\n\n")));
 }
 
 void UpgradeSchemaPart1(Upgrader& u, int storedVersion)
@@ -738,12 +749,8 @@ void UpgradeSchemaPart2(Upgrader& u, int storedVersion)
     bringLedgerUpToDate(u);
     ensureFreshObjects(u);
     u.flush();
-    if (u.turn()) {
-        u.turn()->finish(schema::RequiredSchemaVersion, true);
-    } else {
-        markLedgerCurrent(u.db());
-        writeVersion(u.db(), schema::RequiredSchemaVersion);
-    }
+    // Written last: until here the next connect finds the update unfinished.
+    recordUpdate(u.db(), schema::RequiredSchemaVersion);
     if (u.host().setStatus)
         u.host().setStatus(QString());
 }

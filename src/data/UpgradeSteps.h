@@ -13,6 +13,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <utility>
 
 class Connection;
 namespace fbx {
@@ -20,8 +21,6 @@ class Transaction;
 }
 
 namespace upgrade {
-
-class UpgradeTurn;
 
 class Upgrader;
 
@@ -49,9 +48,6 @@ public:
     ~Upgrader();
 
     Connection& db() { return db_; }
-    // The update's turn: the final write goes through it (none: written at once).
-    void setTurn(UpgradeTurn* turn) { turn_ = turn; }
-    UpgradeTurn* turn() const { return turn_; }
     const QString& programFolder() const { return programFolder_; }
     const UpgradeHost& host() const { return host_; }
 
@@ -105,6 +101,9 @@ public:
     void flush();
     // "what: server message" of every collected statement that failed.
     QStringList takeRefused();
+    // What the owner is told once the update has let go of the database.
+    void tellAfterwards(const QString& text) { afterwards_ << text; }
+    QStringList takeAfterwards() { return std::exchange(afterwards_, {}); }
 
     // ---- guarded building blocks; `tolerantRun` reports a failure and goes on ----
     void createTable(const QString& table, const QString& sql);
@@ -121,6 +120,9 @@ public:
     const QStringList& deferredProcedures() const { return deferred_; }
     void replaceFreshTrigger(const QString& name);    // create or alter
     void createFreshIndex(const QString& name);
+    // An index of `table` made by `sql`; a refusal is noted (takeRefused) and the
+    // index passed over for the rest of the run.
+    void collectIndex(const QString& name, const QString& table, const QString& sql);
     void createFreshConstraint(const QString& name, bool tolerantRun = false);
     void createFreshException(const QString& name);
     void insertFreshSeeds(const QString& table, bool tolerantRun = false);
@@ -154,12 +156,12 @@ private:
     static void trace(const QString& sql, const std::function<void()>& run);
 
     Connection& db_;
-    UpgradeTurn* turn_ = nullptr;
     QString programFolder_;
     UpgradeHost host_;
     QStringList deferred_;
     QList<Pending> pending_;
     QStringList refused_;
+    QStringList afterwards_;
     // Upper-case names; fields as "TABLE.COLUMN"; owned objects map to their table.
     QSet<QString> tables_, fields_, procedures_, generators_, exceptions_;
     QHash<QString, QString> triggers_, indexes_, constraints_;
@@ -187,39 +189,22 @@ void ensureFreshObjects(Upgrader& up);
 // (DB_VERSION_STEPS; the version number stays 942 through it).
 bool ledgerCurrent(Connection& db);
 // Brings the member ledger's table, procedures and triggers (those present under
-// this program's names) to this program's bodies, then, with the ledger's tables
-// taken for the step (other users' open changes waited for, a bounded while),
-// fills the per-member totals and mends the running and membership balances.
-// Missing triggers and procedures are left to ensureFreshObjects. The step is
-// recorded as done by markLedgerCurrent (or UpgradeTurn::finish), last.
+// this program's names) to this program's bodies, fills the per-member totals
+// and mends the running and membership balances, and makes the guard against a
+// second reversal. Missing triggers and procedures are left to
+// ensureFreshObjects. Runs while the update holds the database (nobody else is
+// attached). The step is recorded by recordUpdate, last.
 void bringLedgerUpToDate(Upgrader& up);
-// Time in ms of each part of the last bringLedgerUpToDate.
-const QList<QPair<QString, double>>& lastLedgerStepParts();
-// Records the ledger's step as done, in `tr` (committed by its owner) or at once.
-void markLedgerCurrent(Connection& db, fbx::Transaction* tr = nullptr);
+// The objects of the member ledger the database lacks ("index NAME"), an
+// inactive index or trigger counted as missing.
+QStringList missingLedgerObjects(Connection& db);
+// The last write of an update: the version (when > 0) and the record of the
+// ledger's step, in one transaction. Throws AppError, writing nothing, while an
+// object of the ledger is missing.
+void recordUpdate(Connection& db, int version);
 // True when the signed-on server user may change the database's structure
 // (its owner, SYSDBA or the administrator role).
 bool mayChangeStructure(Connection& db);
-
-// The one program updating a database: holds the lock of the DB_VERSION row
-// from the start of an update to its final write, so a second program
-// connecting meanwhile waits (up to `waitSeconds`, then AppError) and then
-// finds the update done. Ends without a write (rolled back) unless finished.
-class UpgradeTurn {
-public:
-    UpgradeTurn(Connection& db, const std::function<void(const QString&)>& setStatus, int waitSeconds = 180);
-    ~UpgradeTurn();
-    UpgradeTurn(const UpgradeTurn&) = delete;
-    UpgradeTurn& operator=(const UpgradeTurn&) = delete;
-    // Writes the version (when > 0) and the ledger's record, then commits: the last write of an update.
-    void finish(int version, bool ledgerDone);
-    void release();
-    bool open() const { return bool(tr_); }
-
-private:
-    Connection& db_;
-    std::unique_ptr<fbx::Transaction> tr_;
-};
 
 // The two routines of the upgrade: steps up to 920, then the rest and the final write.
 void UpgradeSchemaPart1(Upgrader& up, int storedVersion);

@@ -1,7 +1,10 @@
 #include "TNewListOfMemberBalancesFrm.h"
 
+#include "DM1.h"
+#include "Errors.h"
 #include "Guard.h"
 #include "TLcComboBox.h"
+#include "UpgradeSteps.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -120,10 +123,23 @@ TNewListOfMemberBalancesFrm* TNewListOfMemberBalancesFrm::ShowList()
 
 // One row per member with a transaction of the kind: the sums the triggers keep
 // per member (TRANSACTION_TOTALS), so the list does not group every transaction.
-// The sum is null when none of the member's amounts is filled in, as SUM gives.
-QString TNewListOfMemberBalancesFrm::Load_qProperty_sql(int compensation)
+// Until the ledger's step is recorded those sums are not read: the member's
+// transactions are grouped instead. The sum is null when none of the member's
+// amounts is filled in, as SUM gives.
+QString TNewListOfMemberBalancesFrm::Load_qProperty_sql(Connection& db, int compensation)
 {
+    const bool keptTotals = upgrade::ledgerCurrent(db);
     const bool points = compensation == 2;
+    const int kind = points ? 2 : 1;
+    if (!keptTotals)
+        return QStringLiteral("SELECT P.PROPERTY_ID, P.PROPERTY_NAME, C.COMPENSATION_DESCRIPTION,"
+                              " CAST(SUM(T.AMOUNT) AS NUMERIC(18,2)) AS MEMBER_BALANCE\n"
+                              "FROM TRANSACTIONS T\n"
+                              "JOIN PROPERTY P ON (P.PROPERTY_ID = T.PROPERTY_ID)\n"
+                              "JOIN COMPENSATION_TYPES C ON (C.COMPENSATION_TYPE_ID = %1)\n"
+                              "WHERE T.DOLLARS_OR_POINTS = %1\n"
+                              "GROUP BY P.PROPERTY_ID, P.PROPERTY_NAME, C.COMPENSATION_DESCRIPTION")
+            .arg(kind);
     return QStringLiteral("SELECT P.PROPERTY_ID, P.PROPERTY_NAME, C.COMPENSATION_DESCRIPTION,"
                           " CAST(IIF(B.%1_AMOUNTS > 0, B.%2, NULL) AS NUMERIC(18,2)) AS MEMBER_BALANCE\n"
                           "FROM TRANSACTION_TOTALS B\n"
@@ -132,7 +148,7 @@ QString TNewListOfMemberBalancesFrm::Load_qProperty_sql(int compensation)
                           "WHERE B.%1_ROWS > 0")
         .arg(points ? QStringLiteral("POINT") : QStringLiteral("DOLLAR"),
              points ? QStringLiteral("POINTS") : QStringLiteral("DOLLARS"))
-        .arg(points ? 2 : 1);
+        .arg(kind);
 }
 
 QString TNewListOfMemberBalancesFrm::orderOfKind(int kind)
@@ -147,7 +163,9 @@ QString TNewListOfMemberBalancesFrm::orderOfKind(int kind)
 
 QString TNewListOfMemberBalancesFrm::listStatement() const
 {
-    return Load_qProperty_sql(rbPoints && rbPoints->isChecked() ? 2 : 1);
+    if (!DM1 || !DM1->dbMain)
+        throw AppError(QStringLiteral("The data module does not exist"));
+    return Load_qProperty_sql(*DM1->dbMain, rbPoints && rbPoints->isChecked() ? 2 : 1);
 }
 
 QString TNewListOfMemberBalancesFrm::listOrder() const

@@ -6,6 +6,8 @@
 
 class QRadioButton;
 
+class Connection;
+
 class TNewListOfMemberBalancesFrm : public TMembershipListScreen {
     Q_OBJECT
 public:
@@ -24,9 +26,11 @@ public:
     QRadioButton* rbAlphabetical = nullptr;
     QRadioButton* rbLargestBalance = nullptr;
 
-    // The statement of the chosen compensation (1 dollars, 2 points) and its order
-    // by the kind of list.
-    static QString Load_qProperty_sql(int compensation);
+    // The statement of the chosen compensation (1 dollars, 2 points) on `db`,
+    // and its order by the kind of list. It reads the totals the ledger keeps
+    // per member once the ledger's step is recorded there; until then it sums
+    // the members' transactions.
+    static QString Load_qProperty_sql(Connection& db, int compensation);
     static QString orderOfKind(int kind);
 
 protected:

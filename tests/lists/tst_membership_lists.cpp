@@ -294,7 +294,7 @@ private slots:
                     .arg(compensation);
             const QStringList expected = rows(grouped);
             QVERIFY(expected.size() >= 3);
-            QCOMPARE(rows(TNewListOfMemberBalancesFrm::Load_qProperty_sql(compensation)), expected);
+            QCOMPARE(rows(TNewListOfMemberBalancesFrm::Load_qProperty_sql(*f.dm->dbMain, compensation)), expected);
         }
         QVERIFY(ui.errors.isEmpty());
     }

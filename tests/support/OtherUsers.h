@@ -35,19 +35,29 @@ inline int serial()
 struct ServerDatabase {
     fb::Location loc;
 
-    explicit ServerDatabase(const QString& tag, bool forcedWrites = true)
+    // `fresh`: the program's own new database; else an empty one, for an older
+    // version to be built in it.
+    explicit ServerDatabase(const QString& tag, bool forcedWrites = true, bool fresh = true)
     {
         loc.host = qEnvironmentVariable("WM_TEST_FB_HOST");
         loc.password = qEnvironmentVariable("WM_TEST_FB_PASSWORD");
         loc.path = QDir::tempPath()
             + QStringLiteral("/wm-%1-%2-%3.fdb").arg(tag).arg(QCoreApplication::applicationPid()).arg(serial());
         QFile::remove(loc.path);
-        schema::createDatabase(loc, QStringLiteral("admin"), QStringLiteral("pw"));
+        if (fresh)
+            schema::createDatabase(loc, QStringLiteral("admin"), QStringLiteral("pw"));
+        else
+            fb::createDatabase(loc);
         if (!forcedWrites)
             fb::setForcedWrites(loc, false);
     }
     ~ServerDatabase()
     {
+        // An update cut short leaves it shut down to one attachment.
+        try {
+            fb::bringOnline(loc);
+        } catch (...) {
+        }
         try {
             fb::dropDatabase(loc);
         } catch (...) {

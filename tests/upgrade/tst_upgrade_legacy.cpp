@@ -366,8 +366,8 @@ void TestUpgradeLegacy::backupFailureLeavesDatabaseAsItWas()
     QCOMPARE(count(f, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'CPTED_ITEMS'")), 0);
 }
 
-// On the server: the backup goes through "host:service_mgr" beside the
-// database, and a failing step's message names it.
+// On the server: the server streams the backup into the program folder, and a
+// failing step's message names it.
 void TestUpgradeLegacy::backupOnServer()
 {
     const QString server = qEnvironmentVariable("WM_TEST_FB_HOST");
@@ -389,9 +389,14 @@ void TestUpgradeLegacy::backupOnServer()
     RecordingUi ui;
     Program program(where);
     QVERIFY(!program.signOn());
-    const QStringList backups = QDir(dbDir.path()).entryList({QStringLiteral("Wardmere_v100_*.gbk")});
+    const QStringList backups = QDir(program.folder.path()).entryList({QStringLiteral("Wardmere_v100_*.gbk")});
     QCOMPARE(backups.size(), 1);
-    QVERIFY(QFileInfo(dbDir.filePath(backups.first())).size() > 0);
+    QVERIFY(QFileInfo(QDir(program.folder.path()).filePath(backups.first())).size() > 0);
+    // The data of the database is this account's only.
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
+                                            | QFileDevice::WriteOther;
+    QCOMPARE(QFileInfo(QDir(program.folder.path()).filePath(backups.first())).permissions() & others,
+             QFileDevice::Permissions());
     QCOMPARE(ui.errors.size(), 1);
     QVERIFY2(ui.errors.first().contains(backups.first()), qPrintable(ui.errors.first()));
     fb::dropDatabase(where);

@@ -3,6 +3,10 @@
 #include "Errors.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QThread>
+#include <QTimer>
 #include <QFileInfo>
 #include <QSettings>
 
@@ -29,7 +33,7 @@ void Connection::connect()
         if (loginPrompt && loginDialog && !loginDialog(*this))
             throw Abort();
         try {
-            db_ = fb::open(name_, location);
+            openWaitingWhileHeld(true, true);
             break;
         } catch (const DbError& e) {
             // Only a refused login is worth another prompt; any other error
@@ -58,6 +62,96 @@ void Connection::disconnect()
     fb::close(name_);
     if (was)
         emit connectedChanged(false);
+}
+
+QString Connection::beingUpdatedText()
+{
+    return QStringLiteral("The database is being updated; please try again in a minute.");
+}
+
+void Connection::pauseFor(int ms)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() == app->thread()) {
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
+    } else {
+        QThread::msleep(static_cast<unsigned long>(ms));
+    }
+}
+
+namespace {
+
+// True when the database's header says it is shut down (held by an update);
+// false also when the header cannot be read (the attach then tells).
+bool headerShutDown(const fb::Location& where)
+{
+    try {
+        return fb::headerSaysShutDown(where);
+    } catch (const DbError&) {
+        return false;
+    }
+}
+
+} // namespace
+
+void Connection::openWaitingWhileHeld(bool firstTryDirect, bool gated)
+{
+    QElapsedTimer waited;
+    bool told = false;
+    const auto end = [&] {
+        if (told && whileHeld)
+            whileHeld(false);
+    };
+    for (bool first = true;; first = false) {
+        // A program waiting for another's update does not attach while the
+        // database is shut down: it would take the one attachment the update
+        // needs between its parts.
+        if (!gated || (first && firstTryDirect) || !headerShutDown(location)) {
+            try {
+                db_ = fb::open(name_, location);
+                end();
+                return;
+            } catch (const DbError& e) {
+                if (!fb::isShutDown(e)) {
+                    end();
+                    throw;
+                }
+            }
+        }
+        if (!told) {
+            told = true;
+            waited.start();
+            if (whileHeld)
+                whileHeld(true);
+        } else if (waited.elapsed() >= heldWaitMs) {
+            end();
+            throw AppError(beingUpdatedText());
+        }
+        pauseFor(heldPollMs);
+    }
+}
+
+void Connection::reopen(Reattach how)
+{
+    disconnect();
+    openWaitingWhileHeld(false, how == Reattach::WhenOnline);
+    emit connectedChanged(true);
+}
+
+bool Connection::tryReopen()
+{
+    disconnect();
+    try {
+        db_ = fb::open(name_, location);
+    } catch (const DbError& e) {
+        if (fb::isShutDown(e))
+            return false;
+        throw;
+    }
+    emit connectedChanged(true);
+    return true;
 }
 
 QSqlDatabase& Connection::db()

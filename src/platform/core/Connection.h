@@ -30,11 +30,33 @@ public:
     std::function<bool(Connection&)> loginDialog;
     std::function<void(Connection&)> afterConnect;
 
+    // While another program's update holds the database, the server refuses to
+    // attach: the connect tries again every heldPollMs until heldWaitMs have
+    // passed in all by this machine's clock (the windows keep answering
+    // meanwhile), then fails with beingUpdatedText(). `whileHeld` is told when
+    // such a wait starts (true) and ends (false).
+    std::function<void(bool waiting)> whileHeld;
+    int heldWaitMs = 120000;
+    int heldPollMs = 250;
+    static QString beingUpdatedText();
+    // Waits `ms`; on the GUI thread the windows keep answering meanwhile.
+    static void pauseFor(int ms);
+
     // Connects when not connected (before-connect, login, open, after-connect).
     // Throws DbError / AppError on failure, Abort on a cancel.
     void connect();
     void disconnect();
     bool connected() const;
+    // Attaches again with the same location and credentials, without the
+    // connect events (an update detaches while it shuts the database down).
+    // While the database is held: WhenOnline waits until it is back online
+    // (not taking the one attachment it allows meanwhile), as a connect does
+    // after its first try; Direct tries to attach again and again (the update
+    // that shut it down takes that attachment).
+    enum class Reattach { WhenOnline, Direct };
+    void reopen(Reattach how);
+    // One try, without waiting: false (detached) when the database is held.
+    bool tryReopen();
 
     // A statement failed because the server went away: the next db() attaches
     // again with the same location and credentials (held in memory only), without
@@ -60,4 +82,5 @@ private:
     bool lost_ = false;
     void rememberLogin();
     void reattach();
+    void openWaitingWhileHeld(bool firstTryDirect, bool gated);
 };

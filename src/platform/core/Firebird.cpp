@@ -160,21 +160,37 @@ QSqlDatabase open(const QString& connectionName, const Location& where)
     db.setUserName(where.user.isEmpty() ? QStringLiteral("SYSDBA") : where.user);
     db.setPassword(where.password);
     db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8;ISC_DPB_SQL_DIALECT=3"));
-    if (!db.open()) {
+    // Qt keeps only the SQL code, which many kinds of refusal share: the
+    // client library tells a refused login, or a database shut down, from the
+    // rest. When its attach goes through, the cause has passed: Qt tries again.
+    for (int attempt = 1;; ++attempt) {
+        if (db.open())
+            return db;
         const QSqlError err = db.lastError();
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(connectionName);
-        // Qt keeps only the SQL code, which many kinds of refusal share: the
-        // client library tells a refused login from the rest.
-        isc_db_handle probe = attach(where);
+        isc_db_handle probe = 0;
+        try {
+            probe = attach(where);
+        } catch (const DbError&) {
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(connectionName);
+            throw;
+        }
         ISC_STATUS_ARRAY status{};
         isc_detach_database(status, &probe);
-        throw DbError(err.text().trimmed(), err.nativeErrorCode().toInt());
+        if (attempt == 3) {
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(connectionName);
+            throw DbError(err.text().trimmed(), err.nativeErrorCode().toInt());
+        }
     }
-    return db;
 }
 
 bool isLoginRefused(const DbError& error) { return error.gdsCode() == isc_login; }
+
+bool isShutDown(const DbError& error)
+{
+    return error.gdsCode() == isc_shutdown || error.gdsCode() == isc_shutinprog;
+}
 
 void close(const QString& connectionName)
 {

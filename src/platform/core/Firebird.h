@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class QIODevice;
 
@@ -93,9 +94,45 @@ struct Cancelled {};
 void restoreDatabase(QIODevice& in, const Location& target, const ServiceOutput& output = {},
                      const QByteArray& fileName = {});
 
-// Brings a database that a cut restore left shut down back online (through the
-// service manager), so that it can be attached and dropped. Throws DbError.
+// Brings a database that a cut restore or an update left shut down back online
+// (through the service manager). Throws DbError (also when it is online already).
 void bringOnline(const Location& where);
+
+// How a request to keep the database for one attachment ended.
+enum class HoldResult {
+    Held,        // shut down: the next attachment of its owner or SYSDBA is the only one
+    OthersStayed, // attachments were still there after the wait: it stays online
+    AlreadyShut, // it was shut down already, with nobody attached
+    Busy,        // it is shut down and someone holds it, or another shutdown is under way
+};
+// Shuts the database down to a single attachment (the owner or SYSDBA only; the
+// server refuses every other one, whatever program makes it): new attachments are
+// refused at once, and those there get `waitSeconds` to end. Needs the owner or
+// SYSDBA. Throws DbError on any other failure.
+HoldResult holdForOneAttachment(const Location& where, int waitSeconds);
+// The same, asked on a thread of its own from the object's making (new
+// attachments are refused soon after); result() waits for the server's answer.
+class HoldRequest {
+public:
+    HoldRequest(const Location& where, int waitSeconds);
+    ~HoldRequest();
+    HoldRequest(const HoldRequest&) = delete;
+    HoldRequest& operator=(const HoldRequest&) = delete;
+    HoldResult result();
+
+private:
+    struct P;
+    std::unique_ptr<P> p_;
+};
+
+// True when an attach was refused because the database is shut down (held by an
+// update) or being shut down.
+bool isShutDown(const DbError& error);
+
+// True when the database's header says it is shut down, read through the
+// service manager without attaching (so without taking the one attachment a
+// shut-down database allows). Throws DbError when the header cannot be read.
+bool headerSaysShutDown(const Location& where);
 
 // The server's plan for a statement (prepared, not run), e.g. "PLAN (T INDEX (I))".
 // Throws DbError when the statement does not prepare.

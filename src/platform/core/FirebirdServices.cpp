@@ -2,10 +2,16 @@
 // services API (the same calls for the embedded engine and a server).
 #include "Firebird.h"
 
+#include "Connection.h"
 #include "Errors.h"
 
 #include <QFileInfo>
 #include <QIODevice>
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <memory>
+#include <thread>
 #include <ibase.h>
 
 namespace fb {
@@ -63,7 +69,7 @@ public:
     {
         ISC_STATUS_ARRAY status{};
         if (isc_service_start(status, &handle_, nullptr, short(request.size()), request.constData()))
-            throw statusError(status, context);
+            fail(status, context);
     }
 
     // One query: `send` items go to the service, `items` are asked for; the
@@ -74,11 +80,31 @@ public:
         answer.fill('\0', 32768);
         if (isc_service_query(status, &handle_, nullptr, short(send.size()), send.constData(), short(items.size()),
                               items.constData(), short(answer.size()), answer.data()))
-            throw statusError(status, context);
+            fail(status, context);
     }
 
+    // Every error code of the last failure (its first code alone is in the DbError).
+    bool failedWith(ISC_STATUS code) const { return codes_.contains(code); }
+
 private:
+    [[noreturn]] void fail(const ISC_STATUS* status, const QString& context)
+    {
+        codes_.clear();
+        for (int i = 0; status[i] != isc_arg_end && i < ISC_STATUS_LENGTH - 1;) {
+            if (status[i] == isc_arg_gds)
+                codes_ << status[i + 1];
+            i += status[i] == isc_arg_cstring ? 3 : 2;
+        }
+        const DbError e = statusError(status, context);
+        // A database shut down refuses the service's attachment: told apart
+        // whatever code the service put first.
+        if (codes_.contains(isc_shutdown) || codes_.contains(isc_shutinprog))
+            throw DbError(e.message(), e.sqlCode(), isc_shutdown, e.kind());
+        throw e;
+    }
+
     isc_svc_handle handle_ = 0;
+    QList<ISC_STATUS> codes_;
 };
 
 int length2(const char* p) { return int(isc_vax_integer(p, 2)); }
@@ -206,6 +232,119 @@ void bringOnline(const Location& where)
         if (!parse(buf, context).more)
             break;
     }
+}
+
+namespace {
+
+HoldResult holdOutcome(const Service& svc)
+{
+    if (svc.failedWith(isc_shutfail))
+        return HoldResult::OthersStayed;
+    if (svc.failedWith(isc_bad_shutdown_mode))
+        return HoldResult::AlreadyShut;
+    if (svc.failedWith(isc_shutdown) || svc.failedWith(isc_shutinprog))
+        return HoldResult::Busy;
+    throw;
+}
+
+} // namespace
+
+HoldResult holdForOneAttachment(const Location& where, int waitSeconds)
+{
+    const QString context = QStringLiteral("The database could not be kept for the update");
+    Service svc(where);
+    QByteArray start;
+    start.append(char(isc_action_svc_properties));
+    appendSpbString(start, char(isc_spb_dbname), where.path.toUtf8(), true);
+    start.append(char(isc_spb_prp_shutdown_mode));
+    start.append(char(isc_spb_prp_sm_single));
+    appendSpbInt(start, char(isc_spb_prp_deny_new_attachments), quint32(std::max(0, waitSeconds)));
+    try {
+        // The start returns once the server is through with the request.
+        svc.start(start, context);
+        const QByteArray items(1, char(isc_info_svc_line));
+        QByteArray buf;
+        for (;;) {
+            svc.query({}, items, buf, context);
+            if (!parse(buf, context).more)
+                break;
+        }
+    } catch (const DbError&) {
+        return holdOutcome(svc);
+    }
+    return HoldResult::Held;
+}
+
+// The request runs on a thread of its own: the server answers it only once it
+// is through (the attachments gone or the wait over).
+struct HoldRequest::P {
+    std::thread thread;
+    std::atomic<bool> finished{false};
+    HoldResult result = HoldResult::Held;
+    std::exception_ptr failure;
+};
+
+HoldRequest::HoldRequest(const Location& where, int waitSeconds) : p_(std::make_unique<P>())
+{
+    P* p = p_.get();
+    p->thread = std::thread([p, where, waitSeconds] {
+        try {
+            p->result = holdForOneAttachment(where, waitSeconds);
+        } catch (...) {
+            p->failure = std::current_exception();
+        }
+        p->finished = true;
+    });
+}
+
+HoldRequest::~HoldRequest()
+{
+    if (p_->thread.joinable())
+        p_->thread.join();
+}
+
+HoldResult HoldRequest::result()
+{
+    // The windows keep answering meanwhile.
+    while (!p_->finished)
+        Connection::pauseFor(50);
+    if (p_->thread.joinable())
+        p_->thread.join();
+    if (p_->failure)
+        std::rethrow_exception(p_->failure);
+    return p_->result;
+}
+
+bool headerSaysShutDown(const Location& where)
+{
+    const QString context = QStringLiteral("The database's header could not be read");
+    Service svc(where);
+    QByteArray start;
+    start.append(char(isc_action_svc_db_stats));
+    appendSpbString(start, char(isc_spb_dbname), where.path.toUtf8(), true);
+    appendSpbInt(start, char(isc_spb_options), isc_spb_sts_hdr_pages);
+    svc.start(start, context);
+    const QByteArray items(1, char(isc_info_svc_line));
+    QByteArray buf;
+    QString attributes;
+    bool found = false;
+    for (;;) {
+        svc.query({}, items, buf, context);
+        const Answer a = parse(buf, context);
+        for (const QByteArray& l : a.lines) {
+            const QString line = QString::fromUtf8(l).trimmed();
+            if (line.startsWith(QLatin1String("Attributes"))) {
+                attributes = line;
+                found = true;
+            }
+        }
+        if (!a.more)
+            break;
+    }
+    if (!found)
+        throw DbError(context);
+    // "single-user maintenance", "multi-user maintenance", "full shutdown".
+    return attributes.contains(QLatin1String("maintenance")) || attributes.contains(QLatin1String("shutdown"));
 }
 
 void restoreDatabase(QIODevice& in, const Location& target, const ServiceOutput& output, const QByteArray& fileName)
