@@ -23,8 +23,6 @@
 #include "ModalRunner.h"
 #include "QtUiService.h"
 
-#include <QCursor>
-#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -47,13 +45,10 @@ void startProgram()
     // Another program's update holds the database: the sign-on waits for it,
     // saying so, with the windows answering meanwhile.
     DM1->dbMain->whileHeld = [](bool waiting) {
-        if (waiting) {
-            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-            MainForm->setStatusLine(Connection::beingUpdatedText());
-        } else {
-            MainForm->setStatusLine(QString());
-            QGuiApplication::restoreOverrideCursor();
-        }
+        if (waiting)
+            ui().beginWait(Connection::beingUpdatedText());
+        else
+            ui().endWait();
     };
     DM1->CheckDatabaseVersion = [] {
         ::CheckDatabaseVersion(*DM1->dbMain, TMainForm::ProgramFolder(),
@@ -61,9 +56,9 @@ void startProgram()
                                            [] { MainForm->setStreetsItemsVisible(true); },
                                            [](bool busy) {
                                                if (busy)
-                                                   QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+                                                   ui().beginWait(QString());
                                                else
-                                                   QGuiApplication::restoreOverrideCursor();
+                                                   ui().endWait();
                                            }});
     };
     // The report header: the agency row and the signed-on user's area, read afresh each time.

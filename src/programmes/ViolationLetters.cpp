@@ -9,10 +9,8 @@
 #include "Program.h"
 #include "UiService.h"
 
-#include <QCursor>
 #include <QDate>
 #include <QDateTime>
-#include <QGuiApplication>
 #include <QUrl>
 
 namespace {
@@ -39,13 +37,6 @@ LEFT JOIN ENTITY MCO ON MCO.ENTITY_ID = P.PRIMARY_MGMT_CO_ID
 WHERE V.VIOLATION_ID = :VID
 ORDER BY A.PROP_ADDRESS_ID)";
 
-class BusyCursor {
-public:
-    BusyCursor() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
 
 // A value as the letter shows it: dates without a midnight time.
 QString letterText(const QVariant& v)
@@ -113,7 +104,7 @@ void TViolationsFrm::SpeedButton4Click()
                                                QStringLiteral("Word documents (*.docx *.doc);;All files (*)"));
     if (letter.isEmpty())
         return;
-    BusyCursor busy;
+    const UiWait busy{QString()};
     // The letters show what the screen shows: a pending change is saved first.
     if (qViolation->isEditing())
         qViolation->post();

@@ -9,8 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QCursor>
-#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -81,25 +79,6 @@ bool writtenByExport(const QString& name)
 
 const QString kBlank = QStringLiteral(" ");
 
-class BusyCursor {
-public:
-    BusyCursor() : on_(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
-    {
-        if (on_)
-            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    }
-    ~BusyCursor()
-    {
-        if (on_)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-
-private:
-    bool on_;
-};
-
 void restoreDataset(Dataset& ds, bool wasOpen)
 {
     if (!ds.isOpen())
@@ -125,7 +104,7 @@ QVariant cellValue(const Dataset& ds, int column, const QVariant& v)
 template <class Fn>
 void withDataset(Dataset& ds, Fn fill)
 {
-    BusyCursor busy;
+    const UiWait busy{QString()};
     const bool wasOpen = ds.isOpen();
     try {
         ds.open();

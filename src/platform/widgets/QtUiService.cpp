@@ -135,15 +135,18 @@ void QtUiService::beginWait(const QString& why)
     if (waits_++ > 0)
         return;
     QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    if (MdiHost* host = mdiHost())
-        host->showWaitReason(why);
+    // A wait without a reason (work of the program's own) keeps the line as it is.
+    reasonShown_ = !why.isEmpty() && mdiHost();
+    if (reasonShown_)
+        mdiHost()->showWaitReason(why);
 }
 
 void QtUiService::endWait()
 {
     if (waits_ == 0 || --waits_ > 0)
         return;
-    if (MdiHost* host = mdiHost())
+    if (MdiHost* host = mdiHost(); host && reasonShown_)
         host->showWaitReason(QString());
+    reasonShown_ = false;
     QGuiApplication::restoreOverrideCursor();
 }

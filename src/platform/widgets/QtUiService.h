@@ -20,4 +20,5 @@ public:
 
 private:
     int waits_ = 0;
+    bool reasonShown_ = false;
 };
