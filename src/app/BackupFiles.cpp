@@ -30,18 +30,6 @@ QString shown(QByteArray path)
     return QDir::toNativeSeparators(QFile::decodeName(path));
 }
 
-QList<QByteArray> entriesOf(const QByteArray& folder)
-{
-    QList<QByteArray> names;
-    if (DIR* dir = ::opendir(folder.constData())) {
-        while (const dirent* e = ::readdir(dir))
-            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
-                names << QByteArray(e->d_name);
-        ::closedir(dir);
-    }
-    return names;
-}
-
 // A folder the engine wrote a database in: its files, then the folder. A link
 // or anything else that is not such a folder is left alone.
 void removeEngineFolder(const QByteArray& folder)
@@ -49,7 +37,7 @@ void removeEngineFolder(const QByteArray& folder)
     struct stat st {};
     if (::lstat(folder.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
         return;
-    for (const QByteArray& name : entriesOf(folder)) {
+    for (const QByteArray& name : outsidefiles::entriesOf(folder)) {
         const QByteArray path = folder + '/' + name;
         if (::lstat(path.constData(), &st) == 0 && !S_ISDIR(st.st_mode))
             ::unlink(path.constData());
@@ -93,78 +81,26 @@ void dropUnfinished(const fb::Location& target)
 
 QStringList removeLeftovers(const QByteArray& folder)
 {
-    QStringList removed;
-    const QByteArray backup(kBackupPrefix), restore(kRestorePrefix);
+    QStringList removed = outsidefiles::removeUnclaimed(folder, outsidefiles::kBackupPrefix);
+    removed += outsidefiles::removeUnclaimed(folder, kRestorePrefix, [](const QByteArray& path) {
+        removeEngineFolder(path + ".d");
+        struct stat st {};
+        if (::lstat((path + ".gdb").constData(), &st) == 0 && S_ISREG(st.st_mode))
+            ::unlink((path + ".gdb").constData());
+    });
     // Backups of older builds of the program, all under one name; not written
     // for a day, nobody is writing them.
     const QDateTime dayAgo = QDateTime::currentDateTime().addDays(-1);
-    for (const QByteArray& name : entriesOf(folder)) {
+    for (const QByteArray& name : outsidefiles::entriesOf(folder)) {
+        if (!name.startsWith("Wardmere") || !name.endsWith(".gbk.part"))
+            continue;
         const QByteArray path = folder + name;
-        const bool isBackup = name.size() == backup.size() + 6 && name.startsWith(backup);
-        const bool isRestore = name.size() == restore.size() + 6 && name.startsWith(restore);
-        if (isBackup || isRestore) {
-            const int fd = outsidefiles::takeUnclaimedFile(path);
-            if (fd < 0)
-                continue; // a running program's, or not one of these
-            if (isRestore) {
-                removeEngineFolder(path + ".d");
-                struct stat st {};
-                if (::lstat((path + ".gdb").constData(), &st) == 0 && S_ISREG(st.st_mode))
-                    ::unlink((path + ".gdb").constData());
-            }
-            ::unlink(path.constData());
-            ::close(fd);
+        struct stat st {};
+        if (::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode) &&
+            QDateTime::fromSecsSinceEpoch(st.st_mtime) < dayAgo && ::unlink(path.constData()) == 0)
             removed << QFile::decodeName(name);
-        } else if (name.startsWith("Wardmere") && name.endsWith(".gbk.part")) {
-            struct stat st {};
-            if (::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode) &&
-                QDateTime::fromSecsSinceEpoch(st.st_mtime) < dayAgo && ::unlink(path.constData()) == 0)
-                removed << QFile::decodeName(name);
-        }
     }
     return removed;
-}
-
-BackupPart::BackupPart(const QString& target) : target_(target)
-{
-    const QByteArray folder = outsidefiles::nativeName(QFileInfo(target).absolutePath()) + '/';
-    lock_ = outsidefiles::claimNewFile(folder + kBackupPrefix, name_);
-    if (lock_ < 0) {
-        const int error = errno;
-        name_.clear();
-        throw AppError(QStringLiteral("Cannot write a new file in the folder \"%1\". %2")
-                           .arg(shown(folder), systemError(error)));
-    }
-    // Owner-only from its first byte: the backup holds everything the database does.
-    if (!file_.open(lock_, QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
-        throw AppError(QStringLiteral("Cannot write \"%1\". %2").arg(shown(name_), file_.errorString()));
-}
-
-BackupPart::~BackupPart()
-{
-    file_.close();
-    if (!name_.isEmpty())
-        ::unlink(name_.constData()); // unlinked while still locked: no other program looks at it meanwhile
-    if (lock_ >= 0)
-        ::close(lock_);
-}
-
-void BackupPart::place()
-{
-    if (!file_.flush())
-        throw AppError(QStringLiteral("Cannot write \"%1\". %2").arg(shown(name_), file_.errorString()));
-    file_.close();
-    // On the disk before it replaces the earlier backup of the day.
-    if (::fdatasync(lock_) != 0 || ::fchmod(lock_, S_IRUSR | S_IWUSR) != 0) {
-        const int error = errno;
-        throw AppError(QStringLiteral("Cannot write \"%1\". %2").arg(shown(name_), systemError(error)));
-    }
-    if (::rename(name_.constData(), outsidefiles::nativeName(target_).constData()) != 0) {
-        const int error = errno;
-        throw AppError(QStringLiteral("Cannot rename \"%1\" to \"%2\". %3")
-                           .arg(shown(name_), QFileInfo(target_).fileName(), systemError(error)));
-    }
-    name_.clear();
 }
 
 RestorePlace::RestorePlace(const fb::Location& target, const fb::Location& database,

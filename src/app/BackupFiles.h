@@ -5,6 +5,7 @@
 // finishing (killed, the machine stopped) left behind is removed by the next
 // backup or restore in that folder. The names are short and fixed, so that any
 // name the finished file may have works.
+#include "BackupPart.h"
 #include "Firebird.h"
 
 #include <QByteArray>
@@ -15,11 +16,10 @@
 
 namespace backupfiles {
 
-// ".Wardmere-backup-XXXXXX": a backup being written, locked by its writer.
+// outsidefiles::kBackupPrefix: a backup being written, locked by its writer.
 // ".Wardmere-restore-XXXXXX": the lock of a restore; the database it writes is
 // "<lock>.d/<name>" (single-user: a folder of this account's only) or
 // "<lock>.gdb" (written by a server).
-inline constexpr char kBackupPrefix[] = ".Wardmere-backup-";
 inline constexpr char kRestorePrefix[] = ".Wardmere-restore-";
 
 // Removes from `folder` (as the system names it, ending in '/') what backups
@@ -27,25 +27,6 @@ inline constexpr char kRestorePrefix[] = ".Wardmere-restore-";
 // program holds. Returns the names removed.
 QStringList removeLeftovers(const QByteArray& folder);
 
-// A backup written under a temporary name of its own beside `target`, put in
-// place of it (replacing the earlier backup of the day) only when complete.
-class BackupPart {
-public:
-    explicit BackupPart(const QString& target); // throws AppError
-    ~BackupPart();                              // removes the file unless it was placed
-    BackupPart(const BackupPart&) = delete;
-    BackupPart& operator=(const BackupPart&) = delete;
-
-    QString path() const { return QFile::decodeName(name_); }
-    QFile& file() { return file_; } // open for writing, owner-only
-    void place();                   // throws AppError
-
-private:
-    QString target_;
-    QByteArray name_;
-    int lock_ = -1;
-    QFile file_;
-};
 
 // Where a restore writes until the database is whole:
 //  - single-user: the engine writes in a folder of this account's only beside

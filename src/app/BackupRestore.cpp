@@ -202,7 +202,7 @@ void BackupDatabase(TMainForm& form)
         // Written under a temporary name of this run's own: a failed run leaves
         // the earlier backup of the day as it was, and another program's backup
         // in this folder meanwhile is not disturbed.
-        backupfiles::BackupPart part(file);
+        outsidefiles::BackupPart part(file);
         if (where.host.isEmpty()) {
             fb::backupDatabase(where, part.path(), output); // the embedded engine writes into it
         } else {

@@ -1,5 +1,6 @@
 #include "Upgrade.h"
 
+#include "BackupPart.h"
 #include "Connection.h"
 #include "Errors.h"
 #include "Firebird.h"
@@ -14,12 +15,8 @@
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <cerrno>
-#include <csignal>
-#include <cstring>
 
 namespace {
 int g_databaseVersion = 0;
@@ -50,64 +47,23 @@ constexpr int kLeaveSeconds = 5;
 // still so after this long: another program's update attaches again within it.
 constexpr int kAbandonedMs = 1500;
 
-// A backup being written: ".<name>.<process>.part" beside it.
-QString partName(const QString& backup)
-{
-    const QFileInfo f(backup);
-    return f.dir().filePath(QStringLiteral(".%1.%2.part").arg(f.fileName()).arg(QCoreApplication::applicationPid()));
-}
-
-// Parts of backups whose program ended before they were whole.
-void removeStaleParts(const QString& programFolder)
-{
-    static const QRegularExpression part(QStringLiteral("^\\.Wardmere_v\\d+_\\d{8}\\.gbk\\.(\\d+)\\.part$"));
-    const QDir dir(programFolder);
-    for (const QString& name : dir.entryList({QStringLiteral(".Wardmere_v*.part")}, QDir::Files | QDir::Hidden)) {
-        const QRegularExpressionMatch m = part.match(name);
-        if (!m.hasMatch())
-            continue;
-        const pid_t pid = pid_t(m.captured(1).toLongLong());
-        if (pid != QCoreApplication::applicationPid() && ::kill(pid, 0) != 0 && errno == ESRCH)
-            QFile::remove(dir.filePath(name));
-    }
-}
-
 // The copy of the database as it was before its update, once per version and
 // day: a sign-on after an interrupted one finds it there. Written under a name
-// of its own and renamed when whole, owner-only from its first byte. Runs while
-// nobody is attached to the database.
+// of its own, owner-only from its first byte, and renamed when whole; what a
+// killed run left is removed first. Runs while nobody is attached to the database.
 void backUp(const fb::Location& where, const QString& backup)
 {
-    removeStaleParts(QFileInfo(backup).path());
-    const QString part = partName(backup);
+    outsidefiles::removeUnclaimed(outsidefiles::nativeName(QFileInfo(backup).absolutePath()) + '/',
+                                  outsidefiles::kBackupPrefix);
     // The windows are painted meanwhile.
     fb::ServiceOutput output;
     output.tick = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
-    try {
-        QFile out;
-        outsidefiles::createOwnerOnly(out, part);
-        if (where.host.isEmpty()) {
-            out.close(); // the embedded engine writes into it
-            fb::backupDatabase(where, part, output);
-        } else {
-            // The server streams the backup, so the file lands in the program folder.
-            fb::backupDatabaseTo(where, out, output);
-            if (!out.flush())
-                throw AppError(QStringLiteral("Cannot write \"%1\". %2").arg(QDir::toNativeSeparators(part), out.errorString()));
-        }
-        out.close();
-        if (!outsidefiles::makeOwnerOnly(part))
-            throw AppError(QStringLiteral("Cannot make \"%1\" private to this account.").arg(QDir::toNativeSeparators(part)));
-        const int error = outsidefiles::renameNoReplace(outsidefiles::nativeName(part), outsidefiles::nativeName(backup));
-        if (error != 0 && error != EEXIST)
-            throw AppError(QStringLiteral("Cannot rename \"%1\" to \"%2\". %3")
-                               .arg(QDir::toNativeSeparators(part), QDir::toNativeSeparators(backup),
-                                    QString::fromLocal8Bit(std::strerror(error))));
-    } catch (...) {
-        QFile::remove(part);
-        throw;
-    }
-    QFile::remove(part); // a backup of the day was there already
+    outsidefiles::BackupPart part(backup);
+    if (where.host.isEmpty())
+        fb::backupDatabase(where, part.path(), output); // the embedded engine writes into it
+    else
+        fb::backupDatabaseTo(where, part.file(), output); // streamed, so it lands in the program folder
+    part.place();
 }
 
 // The wait cursor while the update works, not while it asks.

@@ -365,7 +365,7 @@ int backupsIn(const QStringList& folders)
 {
     int n = 0;
     for (const QString& f : folders)
-        n += int(QDir(f).entryList({QStringLiteral("*.gbk"), QStringLiteral(".*.part")}, QDir::Files | QDir::Hidden).size());
+        n += int(QDir(f).entryList({QStringLiteral("*.gbk"), QStringLiteral(".Wardmere-backup-*")}, QDir::Files | QDir::Hidden).size());
     return n;
 }
 
@@ -757,6 +757,12 @@ private slots:
             SignOnProgram owner(s.loc, folder.path(), at);
             QVERIFY2(owner.waitFor(QStringLiteral("PAUSED")), qPrintable(owner.all()));
             owner.kill();
+        }
+        if (QTest::currentDataTag() == QLatin1String("backup")) {
+            // Killed with its copy part-written: the part is left, locked by nobody.
+            QFile part(QDir(folder.path()).filePath(QStringLiteral(".Wardmere-backup-K1lled")));
+            QVERIFY(part.open(QIODevice::WriteOnly));
+            part.write(QByteArray(4096, 'x'));
         }
         Connection c(QStringLiteral("ledger_other_%1").arg(++g_serial));
         c.location = other;

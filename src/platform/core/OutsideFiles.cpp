@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -128,6 +129,39 @@ int takeUnclaimedFile(const QByteArray& name)
         return -1;
     }
     return fd;
+}
+
+QList<QByteArray> entriesOf(const QByteArray& folder)
+{
+    QList<QByteArray> names;
+    if (DIR* dir = ::opendir(folder.constData())) {
+        while (const dirent* e = ::readdir(dir))
+            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+                names << QByteArray(e->d_name);
+        ::closedir(dir);
+    }
+    return names;
+}
+
+QStringList removeUnclaimed(const QByteArray& folder, const QByteArray& prefix,
+                            const std::function<void(const QByteArray& path)>& alsoRemove)
+{
+    QStringList removed;
+    for (const QByteArray& name : entriesOf(folder)) {
+        if (name.size() != prefix.size() + 6 || !name.startsWith(prefix))
+            continue;
+        const QByteArray path = folder + name;
+        const int fd = takeUnclaimedFile(path);
+        if (fd < 0)
+            continue; // a running program's, or not one of these
+        if (alsoRemove)
+            alsoRemove(path);
+        // Unlinked while still locked: no other program takes it meanwhile.
+        ::unlink(path.constData());
+        ::close(fd);
+        removed << QFile::decodeName(name);
+    }
+    return removed;
 }
 
 int renameNoReplace(const QByteArray& from, const QByteArray& to)

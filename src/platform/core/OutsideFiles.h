@@ -2,7 +2,10 @@
 // Files the user picks, and files the program writes that hold the database's data.
 #include <QByteArray>
 #include <QFile>
+#include <QList>
 #include <QString>
+#include <QStringList>
+#include <functional>
 
 namespace outsidefiles {
 
@@ -30,6 +33,15 @@ int claimNewFile(const QByteArray& prefix, QByteArray& name);
 // without waiting. Returns the descriptor, holding the lock, when no program
 // holds it and the name still is that file; otherwise -1.
 int takeUnclaimedFile(const QByteArray& name);
+
+// The names in `folder` (as the system names them), "." and ".." left out.
+QList<QByteArray> entriesOf(const QByteArray& folder);
+
+// Removes from `folder` (ending in '/') the files named `prefix` followed by six
+// characters (made by claimNewFile) that no program holds any more; `alsoRemove`
+// is given each one's path first, for what it kept beside it. Returns their names.
+QStringList removeUnclaimed(const QByteArray& folder, const QByteArray& prefix,
+                            const std::function<void(const QByteArray& path)>& alsoRemove = {});
 
 // Renames `from` to `to` only when nothing is at `to`; the check and the
 // rename are one step. Returns 0, or the system's error (EEXIST when `to` is taken).

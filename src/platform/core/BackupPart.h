@@ -1,0 +1,35 @@
+#pragma once
+// A backup of the database written under a temporary name of its own, owner-only
+// from its first byte and locked by its writer while it is written, so that two
+// programs in one folder never take each other's file; put in place of the
+// finished name only when whole.
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+namespace outsidefiles {
+
+// ".Wardmere-backup-XXXXXX": a backup being written, locked by its writer.
+inline constexpr char kBackupPrefix[] = ".Wardmere-backup-";
+
+// A backup written under a temporary name of its own beside `target`, put in
+// place of it (replacing the earlier backup of the day) only when complete.
+class BackupPart {
+public:
+    explicit BackupPart(const QString& target); // throws AppError
+    ~BackupPart();                              // removes the file unless it was placed
+    BackupPart(const BackupPart&) = delete;
+    BackupPart& operator=(const BackupPart&) = delete;
+
+    QString path() const { return QFile::decodeName(name_); }
+    QFile& file() { return file_; } // open for writing, owner-only
+    void place();                   // throws AppError
+
+private:
+    QString target_;
+    QByteArray name_;
+    int lock_ = -1;
+    QFile file_;
+};
+
+} // namespace outsidefiles
