@@ -73,7 +73,7 @@ void clickRow(DbGrid* g, int row, bool twice = false)
         QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, cell.center());
 }
 
-QString cell(DbGrid* g, int row, const QString& caption)
+inline QString cell(DbGrid* g, int row, const QString& caption)
 {
     for (int c = 0; c < g->model()->columnCount(); ++c)
         if (g->model()->headerData(c, Qt::Horizontal).toString() == caption)

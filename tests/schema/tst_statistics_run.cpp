@@ -4,8 +4,9 @@
 // second of the quit. Quits spread over the run until as many as
 // WM_STATISTICS_QUIT_ROUNDS says (10 by default; 1000 by hand) have found the
 // run going, on WM_STATISTICS_QUIT_ROWS transactions (300,000 by default), e.g.
-//   FIREBIRD_LOCK=$(mktemp -d) QTEST_FUNCTION_TIMEOUT=7200000 WM_STATISTICS_QUIT_ROUNDS=1000 \
+//   FIREBIRD_LOCK=$(mktemp -d) QTEST_FUNCTION_TIMEOUT=7200000 WM_STATISTICS_QUIT_ROUNDS=1000
 //     WM_STATISTICS_QUIT_ROWS=1200000 build/tests/test_statistics_run quitDuringRunSingleUser
+// (one command line)
 #include "Connection.h"
 #include "CreateDatabase.h"
 #include "Dataset.h"
