@@ -534,7 +534,11 @@ void TDM1Rules::defineHandlers()
     };
     h["qPropAddrNewRecord"] = [](Dataset&) { lock(kAddressNewLocks); };
     h["qPropAddrAfterPost"] = [this](Dataset& q) { addrAfterPost(q); };
-    h["qPropAddrAfterCancel"] = [](Dataset&) { unlock(kAddressNewLocks); };
+    // A dropped new row leaves another current: its label follows it.
+    h["qPropAddrAfterCancel"] = [this](Dataset&) {
+        unlock(kAddressNewLocks);
+        ShowPropAddrPrimaryStatus();
+    };
     h["qPropAddrAfterScroll"] = [this](Dataset&) { ShowPropAddrPrimaryStatus(); };
     // Deleting an address leaves the pointer and the labels until the next post or scroll.
     h["qPropAddrAfterDelete"] = [](Dataset&) {};
@@ -555,7 +559,10 @@ void TDM1Rules::defineHandlers()
         SetPrimaryAddressPhone();
         ShowPropPhonePrimaryStatus();
     };
-    h["qPropPhoneAfterCancel"] = [](Dataset&) { unlock(kPhoneNewLocks); };
+    h["qPropPhoneAfterCancel"] = [this](Dataset&) {
+        unlock(kPhoneNewLocks);
+        ShowPropPhonePrimaryStatus();
+    };
     h["qPropPhoneAfterScroll"] = [this](Dataset&) { ShowPropPhonePrimaryStatus(); };
     h["qAccessCodeNewRecord"] = [](Dataset& q) {
         q.setValue("SOURCE_TABLE", 3);
@@ -571,7 +578,10 @@ void TDM1Rules::defineHandlers()
         h[list + "NewRecord"] = [this, r](Dataset& q) { roleNewRecord(r, q); };
         h[list + "AfterPost"] = [this, r](Dataset& q) { roleAfterPost(r, q); };
         h[list + "AfterDelete"] = [this, r](Dataset&) { roleAfterDelete(r); };
-        h[list + "AfterCancel"] = [r](Dataset&) { unlock(info(r).phoneBars); };
+        h[list + "AfterCancel"] = [this, r](Dataset&) {
+            unlock(info(r).phoneBars);
+            showRoleStatus(r);
+        };
         h[list + "AfterScroll"] = [this, r](Dataset&) { showRoleStatus(r); };
         h[list + "PhoneNewRecord"] = [this, r](Dataset& q) { phoneOfRoleNewRecord(r, q); };
         // Role phones keep the date of entry: no before-post stamp.

@@ -499,6 +499,9 @@ private slots:
         const QString counts = "SELECT (SELECT COUNT(*) FROM ENTITY) || '/' || (SELECT COUNT(*) FROM GEN_PHONES)"
                                " || '/' || (SELECT FIRST_NAME FROM ENTITY WHERE ENTITY_ID = :E) FROM RDB$DATABASE";
         const QString before = f.scalar(counts, {{"E", id}}).toString();
+        // The label that follows the current person, where the page has one.
+        auto* status = p->findChild<QLabel*>("lbl_New_" + word + "PrimaryStatus");
+        const QString statusBefore = status ? status->text() : QString();
         Dataset* ds = phone ? p->phones() : p->persons();
         if (stored) {
             retype(first, "Zed");
@@ -523,6 +526,8 @@ private slots:
         QVERIFY(!ds->isEditing());
         QCOMPARE(f.scalar(counts, {{"E", id}}).toString(), before);
         QCOMPARE(first->text(), QString("Ann"));
+        if (status)
+            QCOMPARE(status->text(), statusBefore);
         QVERIFY(ui.errors.isEmpty() && ui.prompts.isEmpty());
     }
 
