@@ -12,23 +12,12 @@
 #include <QThread>
 
 #include <cerrno>
-#include <cstring>
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace backupfiles {
 
 namespace {
-
-QString systemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
-
-QString shown(QByteArray path)
-{
-    if (path.size() > 1 && path.endsWith('/'))
-        path.chop(1); // a folder, named without its trailing separator
-    return QDir::toNativeSeparators(QFile::decodeName(path));
-}
 
 // A folder the engine wrote a database in: its files, then the folder. A link
 // or anything else that is not such a folder is left alone.
@@ -168,7 +157,7 @@ void RestorePlace::prepare(const std::function<void(const QString&)>& log)
                 QStringLiteral("The restore cannot make a folder of its own in \"%1\", the folder of the "
                                "backup file where the restored database goes (%2). Please copy the "
                                "backup file into a folder you may write in, and restore it from there.")
-                    .arg(shown(folder_), systemError(error)));
+                    .arg(outsidefiles::shownPath(folder_), outsidefiles::systemErrorText(error)));
         file_ = privateFolder_ + '/' + name_;
         written_.path = QFile::decodeName(file_);
         return;
@@ -209,8 +198,8 @@ RestorePlace::Placed RestorePlace::finish(QString* why, const std::function<void
     if (error != 0) {
         // Never thrown away: it stays where it was written, and its lock goes
         // so that no clean-up takes it for a leftover.
-        kept_ = embedded_ ? shown(file_) : QDir::toNativeSeparators(written_.connectString());
-        *why = systemError(error);
+        kept_ = embedded_ ? outsidefiles::shownPath(file_) : QDir::toNativeSeparators(written_.connectString());
+        *why = outsidefiles::systemErrorText(error);
     }
     file_.clear();
     if (!privateFolder_.isEmpty() && error == 0)
@@ -281,7 +270,7 @@ QByteArray RestorePlace::privatePlace() const
             QStringLiteral("The database engine cannot write in \"%1\", the folder of the backup file "
                            "where the restored database goes, because its name is not UTF-8 text. "
                            "Please copy the backup file into another folder, and restore it from there.")
-                .arg(shown(folder_)));
+                .arg(outsidefiles::shownPath(folder_)));
     return place;
 }
 

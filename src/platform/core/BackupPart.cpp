@@ -3,28 +3,13 @@
 #include "Errors.h"
 #include "OutsideFiles.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 #include <cerrno>
-#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace outsidefiles {
-
-namespace {
-
-QString systemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
-
-QString shown(QByteArray path)
-{
-    if (path.size() > 1 && path.endsWith('/'))
-        path.chop(1); // a folder, named without its trailing separator
-    return QDir::toNativeSeparators(QFile::decodeName(path));
-}
-
-} // namespace
 
 BackupPart::BackupPart(const QString& target) : target_(target)
 {
@@ -34,11 +19,11 @@ BackupPart::BackupPart(const QString& target) : target_(target)
         const int error = errno;
         name_.clear();
         throw AppError(QStringLiteral("Cannot write a new file in the folder \"%1\". %2")
-                           .arg(shown(folder), systemError(error)));
+                           .arg(shownPath(folder), systemErrorText(error)));
     }
     // Owner-only from its first byte: the backup holds everything the database does.
     if (!file_.open(lock_, QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
-        const QString why = QStringLiteral("Cannot write \"%1\". %2").arg(shown(name_), file_.errorString());
+        const QString why = QStringLiteral("Cannot write \"%1\". %2").arg(shownPath(name_), file_.errorString());
         ::unlink(name_.constData());
         ::close(lock_);
         throw AppError(why);
@@ -57,17 +42,17 @@ BackupPart::~BackupPart()
 void BackupPart::place()
 {
     if (!file_.flush())
-        throw AppError(QStringLiteral("Cannot write \"%1\". %2").arg(shown(name_), file_.errorString()));
+        throw AppError(QStringLiteral("Cannot write \"%1\". %2").arg(shownPath(name_), file_.errorString()));
     file_.close();
     // On the disk before it replaces the earlier backup of the day.
     if (::fdatasync(lock_) != 0 || ::fchmod(lock_, S_IRUSR | S_IWUSR) != 0) {
         const int error = errno;
-        throw AppError(QStringLiteral("Cannot write \"%1\". %2").arg(shown(name_), systemError(error)));
+        throw AppError(QStringLiteral("Cannot write \"%1\". %2").arg(shownPath(name_), systemErrorText(error)));
     }
     if (::rename(name_.constData(), nativeName(target_).constData()) != 0) {
         const int error = errno;
         throw AppError(QStringLiteral("Cannot rename \"%1\" to \"%2\". %3")
-                           .arg(shown(name_), QFileInfo(target_).fileName(), systemError(error)));
+                           .arg(shownPath(name_), QFileInfo(target_).fileName(), systemErrorText(error)));
     }
     name_.clear();
 }

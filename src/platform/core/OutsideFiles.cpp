@@ -131,6 +131,15 @@ int takeUnclaimedFile(const QByteArray& name)
     return fd;
 }
 
+QString shownPath(QByteArray path)
+{
+    if (path.size() > 1 && path.endsWith('/'))
+        path.chop(1);
+    return QDir::toNativeSeparators(QFile::decodeName(path));
+}
+
+QString systemErrorText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
 QList<QByteArray> entriesOf(const QByteArray& folder)
 {
     QList<QByteArray> names;

@@ -34,6 +34,11 @@ int claimNewFile(const QByteArray& prefix, QByteArray& name);
 // holds it and the name still is that file; otherwise -1.
 int takeUnclaimedFile(const QByteArray& name);
 
+// A file or folder name as the person reads it (a folder without its trailing
+// separator), and the system's words for an error number.
+QString shownPath(QByteArray path);
+QString systemErrorText(int error);
+
 // The names in `folder` (as the system names them), "." and ".." left out.
 QList<QByteArray> entriesOf(const QByteArray& folder);
 
