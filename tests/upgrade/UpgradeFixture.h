@@ -5,6 +5,7 @@
 #include "CreateDatabase.h"
 #include "Errors.h"
 #include "Firebird.h"
+#include "IndexStatistics.h"
 #include "SchemaCatalogue.h"
 #include "SchemaDdl.h"
 #include "Upgrade.h"
@@ -39,8 +40,12 @@ public:
 
     QSqlDatabase& scratch()
     {
-        if (!db.isValid())
+        if (!db.isValid()) {
+            // A sign-on's statistics run still going would meet the test's own
+            // changes of structure as a conflict.
+            indexstats::waitForBackgroundRun();
             db = fb::open(name, loc);
+        }
         return db;
     }
     void closeScratch()

@@ -4,21 +4,21 @@
 
 #include "DatasetValues.h"
 #include "Errors.h"
+#include "DatasetFbWatch.h"
 #include "Firebird.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QSqlDriver>
 #include <QTime>
-#include <condition_variable>
 #include <cstring>
 #include <ibase.h>
-#include <mutex>
-#include <thread>
 
 static_assert(sizeof(isc_tr_handle) == sizeof(unsigned), "handle size");
 
 namespace fbx {
+
+using detail::watched;
 
 namespace {
 
@@ -114,209 +114,7 @@ QString positional(const QString& sql, QStringList* names)
     return out;
 }
 
-unsigned attachment(QSqlDatabase& db)
-{
-    if (!db.isValid() || !db.isOpen())
-        throw DbError(QStringLiteral("Not connected to the database"));
-    QVariant h = db.driver()->handle();
-    if (!h.isValid() || h.metaType().sizeOf() != int(sizeof(isc_db_handle)))
-        throw DbError(QStringLiteral("Not connected to a Firebird database"));
-    return *static_cast<isc_db_handle*>(h.data());
-}
-
-// ---- Attachment ----
-
-Attachment::Attachment(const fb::Location& where) : db_(fb::attach(where)) {}
-
-Attachment::~Attachment()
-{
-    ISC_STATUS_ARRAY st{};
-    isc_db_handle db = db_;
-    if (db)
-        isc_detach_database(st, &db);
-}
-
-void Attachment::cancel()
-{
-    ISC_STATUS_ARRAY st{};
-    isc_db_handle db = db_;
-    fb_cancel_operation(st, &db, fb_cancel_raise);
-}
-
-// ---- Transaction ----
-
-namespace {
-constexpr char kLockWaitSeconds = char(Transaction::kLockWaitMs / 1000);
-}
-
-Transaction::Transaction(QSqlDatabase& db, Kind kind) : db_(attachment(db)) { start(kind, {}); }
-
-Transaction::Transaction(Attachment& db, Kind kind, const QStringList& protectedTables) : db_(db.handle())
-{
-    start(kind, protectedTables);
-}
-
-void Transaction::start(Kind kind, const QStringList& protectedTables)
-{
-    static const char readTpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed,
-                                   isc_tpb_rec_version, isc_tpb_nowait};
-    static const char writeTpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
-                                    isc_tpb_rec_version, isc_tpb_nowait};
-    // The server's own timeout stays as a second bound for each wait.
-    static const char waitTpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
-                                   isc_tpb_wait, isc_tpb_lock_timeout, 1, kLockWaitSeconds};
-    QByteArray tpb = kind == Read    ? QByteArray::fromRawData(readTpb, sizeof readTpb)
-                     : kind == Write ? QByteArray::fromRawData(writeTpb, sizeof writeTpb)
-                                     : QByteArray::fromRawData(waitTpb, sizeof waitTpb);
-    for (const QString& table : protectedTables) {
-        const QByteArray name = table.toUpper().toUtf8();
-        tpb.append(char(isc_tpb_lock_write)).append(char(name.size())).append(name).append(char(isc_tpb_protected));
-    }
-    if (kind == WaitingWrite)
-        deadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLockWaitMs);
-    ISC_STATUS_ARRAY st{};
-    isc_db_handle dbh = db_;
-    if (isc_start_transaction(st, &tr_, 1, &dbh, short(tpb.size()), tpb.constData()))
-        throw fb::statusError(st, QStringLiteral("Cannot start a transaction"));
-}
-
-Transaction::Transaction(QSqlDatabase& db, int lockTimeoutSeconds, const QStringList& protectedTables)
-    : db_(attachment(db))
-{
-    QByteArray tpb;
-    tpb.append(char(isc_tpb_version3)).append(char(isc_tpb_write)).append(char(isc_tpb_read_committed));
-    tpb.append(char(isc_tpb_rec_version)).append(char(isc_tpb_wait)).append(char(isc_tpb_lock_timeout));
-    tpb.append(char(4));
-    for (int i = 0; i < 4; ++i)
-        tpb.append(char((quint32(lockTimeoutSeconds) >> (8 * i)) & 0xFF));
-    for (const QString& table : protectedTables) {
-        const QByteArray name = table.toUpper().toUtf8();
-        tpb.append(char(isc_tpb_lock_write)).append(char(name.size())).append(name).append(char(isc_tpb_protected));
-    }
-    ISC_STATUS_ARRAY st{};
-    isc_db_handle dbh = db_;
-    if (isc_start_transaction(st, &tr_, 1, &dbh, short(tpb.size()), tpb.constData()))
-        throw fb::statusError(st, QStringLiteral("Cannot start a transaction"));
-}
-
-Transaction::~Transaction()
-{
-    if (tr_) {
-        ISC_STATUS_ARRAY st{};
-        isc_rollback_transaction(st, &tr_);
-    }
-}
-
-void Transaction::commit()
-{
-    if (!tr_)
-        return;
-    ISC_STATUS_ARRAY st{};
-    if (isc_commit_transaction(st, &tr_))
-        throw fb::statusError(st, QStringLiteral("Commit failed"));
-    tr_ = 0;
-}
-
-void Transaction::rollback()
-{
-    if (!tr_)
-        return;
-    ISC_STATUS_ARRAY st{};
-    isc_rollback_transaction(st, &tr_);
-    tr_ = 0;
-}
-
 // ---- Statement ----
-
-namespace {
-
-// Ends the statement running on an attachment when a deadline passes, unless
-// the statement ended first. Owned by the caller, its thread joined on finish().
-class CancelAtDeadline {
-public:
-    CancelAtDeadline(isc_db_handle db, std::chrono::steady_clock::time_point deadline) : db_(db)
-    {
-        thread_ = std::thread([this, deadline] {
-            std::unique_lock<std::mutex> lock(m_);
-            if (cv_.wait_until(lock, deadline, [this] { return done_; }))
-                return;
-            fired_ = true;
-            // A request that reaches the server before the statement has begun
-            // ends nothing: it is made again until the statement has ended.
-            do {
-                ISC_STATUS_ARRAY st{};
-                isc_db_handle h = db_;
-                fb_cancel_operation(st, &h, fb_cancel_raise);
-            } while (!cv_.wait_for(lock, std::chrono::milliseconds(100), [this] { return done_; }));
-        });
-    }
-    ~CancelAtDeadline() { finish(); }
-    CancelAtDeadline(const CancelAtDeadline&) = delete;
-    CancelAtDeadline& operator=(const CancelAtDeadline&) = delete;
-
-    // True when the deadline passed before the statement ended.
-    bool finish()
-    {
-        if (thread_.joinable()) {
-            {
-                std::lock_guard<std::mutex> lock(m_);
-                done_ = true;
-            }
-            cv_.notify_all();
-            thread_.join();
-            if (fired_) {
-                // A request to end a statement that had just ended must not end the next one.
-                ISC_STATUS_ARRAY st{};
-                isc_db_handle h = db_;
-                fb_cancel_operation(st, &h, fb_cancel_disable);
-                fb_cancel_operation(st, &h, fb_cancel_enable);
-            }
-        }
-        return fired_;
-    }
-
-private:
-    isc_db_handle db_;
-    std::mutex m_;
-    std::condition_variable cv_;
-    bool done_ = false;
-    bool fired_ = false;
-    std::thread thread_;
-};
-
-bool cancelled(const ISC_STATUS* st)
-{
-    for (int i = 0; st[i] != isc_arg_end && i < ISC_STATUS_LENGTH - 1;) {
-        if (st[i] == isc_arg_gds && st[i + 1] == isc_cancelled)
-            return true;
-        i += st[i] == isc_arg_cstring ? 3 : 2;
-    }
-    return false;
-}
-
-// Runs a client-library call of a statement in `tr`; in a waiting write, the
-// statement still waiting at the transaction's deadline is ended and told as
-// a conflict with another user (the transaction stays for its owner to roll back).
-template <class Call>
-ISC_STATUS watched(Transaction& tr, ISC_STATUS* st, Call&& call)
-{
-    const auto deadline = tr.deadline();
-    if (!deadline)
-        return call();
-    const auto tooLong = [] {
-        return DbError(QStringLiteral("Lock wait ended after %1 ms in all").arg(Transaction::kLockWaitMs), -901,
-                       isc_lock_timeout, DbError::Conflict);
-    };
-    if (std::chrono::steady_clock::now() >= *deadline)
-        throw tooLong();
-    CancelAtDeadline watch(tr.dbHandle(), *deadline);
-    const ISC_STATUS rc = call();
-    if (watch.finish() && rc && cancelled(st))
-        throw tooLong();
-    return rc;
-}
-
-} // namespace
 
 struct Statement::P {
     isc_db_handle db = 0;

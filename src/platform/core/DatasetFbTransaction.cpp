@@ -1,0 +1,124 @@
+// Attachments and transactions of the client library.
+#include "DatasetFb.h"
+
+#include "Errors.h"
+#include "Firebird.h"
+
+#include <QSqlDriver>
+#include <ibase.h>
+
+namespace fbx {
+
+unsigned attachment(QSqlDatabase& db)
+{
+    if (!db.isValid() || !db.isOpen())
+        throw DbError(QStringLiteral("Not connected to the database"));
+    QVariant h = db.driver()->handle();
+    if (!h.isValid() || h.metaType().sizeOf() != int(sizeof(isc_db_handle)))
+        throw DbError(QStringLiteral("Not connected to a Firebird database"));
+    return *static_cast<isc_db_handle*>(h.data());
+}
+
+// ---- Attachment ----
+
+Attachment::Attachment(const fb::Location& where) : db_(fb::attach(where)) {}
+
+Attachment::~Attachment()
+{
+    ISC_STATUS_ARRAY st{};
+    isc_db_handle db = db_;
+    if (db)
+        isc_detach_database(st, &db);
+}
+
+void Attachment::cancel()
+{
+    ISC_STATUS_ARRAY st{};
+    isc_db_handle db = db_;
+    fb_cancel_operation(st, &db, fb_cancel_raise);
+}
+
+// ---- Transaction ----
+
+namespace {
+constexpr char kLockWaitSeconds = char(Transaction::kLockWaitMs / 1000);
+}
+
+Transaction::Transaction(QSqlDatabase& db, Kind kind) : db_(attachment(db)) { start(kind, {}); }
+
+Transaction::Transaction(Attachment& db, Kind kind, const QStringList& protectedTables) : db_(db.handle())
+{
+    start(kind, protectedTables);
+}
+
+void Transaction::start(Kind kind, const QStringList& protectedTables)
+{
+    static const char readTpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed,
+                                   isc_tpb_rec_version, isc_tpb_nowait};
+    static const char writeTpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
+                                    isc_tpb_rec_version, isc_tpb_nowait};
+    // The server's own timeout stays as a second bound for each wait.
+    static const char waitTpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
+                                   isc_tpb_wait, isc_tpb_lock_timeout, 1, kLockWaitSeconds};
+    QByteArray tpb = kind == Read    ? QByteArray::fromRawData(readTpb, sizeof readTpb)
+                     : kind == Write ? QByteArray::fromRawData(writeTpb, sizeof writeTpb)
+                                     : QByteArray::fromRawData(waitTpb, sizeof waitTpb);
+    for (const QString& table : protectedTables) {
+        const QByteArray name = table.toUpper().toUtf8();
+        tpb.append(char(isc_tpb_lock_write)).append(char(name.size())).append(name).append(char(isc_tpb_protected));
+    }
+    if (kind == WaitingWrite)
+        deadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLockWaitMs);
+    ISC_STATUS_ARRAY st{};
+    isc_db_handle dbh = db_;
+    if (isc_start_transaction(st, &tr_, 1, &dbh, short(tpb.size()), tpb.constData()))
+        throw fb::statusError(st, QStringLiteral("Cannot start a transaction"));
+}
+
+Transaction::Transaction(QSqlDatabase& db, int lockTimeoutSeconds, const QStringList& protectedTables)
+    : db_(attachment(db))
+{
+    QByteArray tpb;
+    tpb.append(char(isc_tpb_version3)).append(char(isc_tpb_write)).append(char(isc_tpb_read_committed));
+    tpb.append(char(isc_tpb_rec_version)).append(char(isc_tpb_wait)).append(char(isc_tpb_lock_timeout));
+    tpb.append(char(4));
+    for (int i = 0; i < 4; ++i)
+        tpb.append(char((quint32(lockTimeoutSeconds) >> (8 * i)) & 0xFF));
+    for (const QString& table : protectedTables) {
+        const QByteArray name = table.toUpper().toUtf8();
+        tpb.append(char(isc_tpb_lock_write)).append(char(name.size())).append(name).append(char(isc_tpb_protected));
+    }
+    ISC_STATUS_ARRAY st{};
+    isc_db_handle dbh = db_;
+    if (isc_start_transaction(st, &tr_, 1, &dbh, short(tpb.size()), tpb.constData()))
+        throw fb::statusError(st, QStringLiteral("Cannot start a transaction"));
+}
+
+Transaction::~Transaction()
+{
+    if (tr_) {
+        ISC_STATUS_ARRAY st{};
+        isc_rollback_transaction(st, &tr_);
+    }
+}
+
+void Transaction::commit()
+{
+    if (!tr_)
+        return;
+    ISC_STATUS_ARRAY st{};
+    if (isc_commit_transaction(st, &tr_))
+        throw fb::statusError(st, QStringLiteral("Commit failed"));
+    tr_ = 0;
+}
+
+void Transaction::rollback()
+{
+    if (!tr_)
+        return;
+    ISC_STATUS_ARRAY st{};
+    isc_rollback_transaction(st, &tr_);
+    tr_ = 0;
+}
+
+} // namespace fbx
