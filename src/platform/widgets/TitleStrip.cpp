@@ -29,9 +29,9 @@ protected:
         }
         if (watched != strip_)
             return false;
-        auto* me = static_cast<QMouseEvent*>(event);
         switch (event->type()) {
-        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonPress: {
+            const auto* me = static_cast<QMouseEvent*>(event);
             if (me->button() != Qt::LeftButton)
                 return false;
             // The window manager moves it where it can; otherwise the strip does.
@@ -40,9 +40,10 @@ protected:
             grab_ = me->globalPosition().toPoint() - dialog_->frameGeometry().topLeft();
             dragging_ = true;
             return true;
+        }
         case QEvent::MouseMove:
             if (dragging_)
-                dialog_->move(me->globalPosition().toPoint() - grab_);
+                dialog_->move(static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - grab_);
             return dragging_;
         case QEvent::MouseButtonRelease:
             dragging_ = false;
