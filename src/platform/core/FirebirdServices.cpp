@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <ibase.h>
@@ -151,36 +152,54 @@ Answer parse(const QByteArray& buf, const QString& context)
     return a;
 }
 
+// The start of a request for `action` on the database at `where`.
+QByteArray actionOn(char action, const Location& where)
+{
+    QByteArray start;
+    start.append(action);
+    appendSpbString(start, char(isc_spb_dbname), where.path.toUtf8(), true);
+    return start;
+}
+
+// Reads a started service's lines to their end: the service reports a failure
+// there, and one left half-read stays stuck on the server.
+void readLines(Service& svc, const QString& context, const std::function<void(const QString&)>& line = {},
+               const std::function<void()>& tick = {})
+{
+    const QByteArray items(1, char(isc_info_svc_line));
+    QByteArray buf;
+    for (;;) {
+        svc.query({}, items, buf, context);
+        const Answer a = parse(buf, context);
+        if (tick)
+            tick();
+        if (line)
+            for (const QByteArray& l : a.lines)
+                line(QString::fromUtf8(l));
+        if (!a.more)
+            break;
+    }
+}
+
 } // namespace
 
 void backupDatabase(const Location& where, const QString& backupFile, const ServiceOutput& output)
 {
     const QString context = QStringLiteral("The backup failed");
     Service svc(where);
-    QByteArray start;
-    start.append(char(isc_action_svc_backup));
-    appendSpbString(start, char(isc_spb_dbname), where.path.toUtf8(), true);
+    QByteArray start = actionOn(char(isc_action_svc_backup), where);
     appendSpbString(start, char(isc_spb_bkp_file), backupFile.toUtf8(), true);
     start.append(char(isc_spb_verbose));
     svc.start(start, QStringLiteral("The backup could not be started"));
-
-    // Read the output to its end: the service reports a failure there.
-    const QByteArray items(1, char(isc_info_svc_line));
-    QByteArray buf;
     QString lastLine;
-    for (;;) {
-        svc.query({}, items, buf, context);
-        const Answer a = parse(buf, context);
-        if (output.tick)
-            output.tick();
-        for (const QByteArray& l : a.lines) {
-            lastLine = QString::fromUtf8(l);
+    readLines(
+        svc, context,
+        [&](const QString& l) {
+            lastLine = l;
             if (output.line)
-                output.line(lastLine);
-        }
-        if (!a.more)
-            break;
-    }
+                output.line(l);
+        },
+        output.tick);
     if (QFileInfo(backupFile).size() <= 0 && where.host.isEmpty())
         throw DbError(QStringLiteral("The backup file %1 was not written. %2").arg(backupFile, lastLine));
 }
@@ -189,9 +208,7 @@ void backupDatabaseTo(const Location& where, QIODevice& out, const ServiceOutput
 {
     const QString context = QStringLiteral("The backup failed");
     Service svc(where);
-    QByteArray start;
-    start.append(char(isc_action_svc_backup));
-    appendSpbString(start, char(isc_spb_dbname), where.path.toUtf8(), true);
+    QByteArray start = actionOn(char(isc_action_svc_backup), where);
     appendSpbString(start, char(isc_spb_bkp_file), QByteArrayLiteral("stdout"), true);
     svc.start(start, QStringLiteral("The backup could not be started"));
 
@@ -219,19 +236,10 @@ void bringOnline(const Location& where)
 {
     const QString context = QStringLiteral("The database could not be brought online");
     Service svc(where);
-    QByteArray start;
-    start.append(char(isc_action_svc_properties));
-    appendSpbString(start, char(isc_spb_dbname), where.path.toUtf8(), true);
+    QByteArray start = actionOn(char(isc_action_svc_properties), where);
     appendSpbInt(start, char(isc_spb_options), isc_spb_prp_db_online);
     svc.start(start, context);
-    // Read to the end: the service reports a failure there.
-    const QByteArray items(1, char(isc_info_svc_line));
-    QByteArray buf;
-    for (;;) {
-        svc.query({}, items, buf, context);
-        if (!parse(buf, context).more)
-            break;
-    }
+    readLines(svc, context);
 }
 
 namespace {
@@ -253,22 +261,14 @@ HoldResult holdForOneAttachment(const Location& where, int waitSeconds)
 {
     const QString context = QStringLiteral("The database could not be kept for the update");
     Service svc(where);
-    QByteArray start;
-    start.append(char(isc_action_svc_properties));
-    appendSpbString(start, char(isc_spb_dbname), where.path.toUtf8(), true);
+    QByteArray start = actionOn(char(isc_action_svc_properties), where);
     start.append(char(isc_spb_prp_shutdown_mode));
     start.append(char(isc_spb_prp_sm_single));
     appendSpbInt(start, char(isc_spb_prp_deny_new_attachments), quint32(std::max(0, waitSeconds)));
     try {
         // The start returns once the server is through with the request.
         svc.start(start, context);
-        const QByteArray items(1, char(isc_info_svc_line));
-        QByteArray buf;
-        for (;;) {
-            svc.query({}, items, buf, context);
-            if (!parse(buf, context).more)
-                break;
-        }
+        readLines(svc, context);
     } catch (const DbError&) {
         return holdOutcome(svc);
     }
@@ -319,28 +319,17 @@ bool headerSaysShutDown(const Location& where)
 {
     const QString context = QStringLiteral("The database's header could not be read");
     Service svc(where);
-    QByteArray start;
-    start.append(char(isc_action_svc_db_stats));
-    appendSpbString(start, char(isc_spb_dbname), where.path.toUtf8(), true);
+    QByteArray start = actionOn(char(isc_action_svc_db_stats), where);
     appendSpbInt(start, char(isc_spb_options), isc_spb_sts_hdr_pages);
     svc.start(start, context);
-    const QByteArray items(1, char(isc_info_svc_line));
-    QByteArray buf;
     QString attributes;
     bool found = false;
-    for (;;) {
-        svc.query({}, items, buf, context);
-        const Answer a = parse(buf, context);
-        for (const QByteArray& l : a.lines) {
-            const QString line = QString::fromUtf8(l).trimmed();
-            if (line.startsWith(QLatin1String("Attributes"))) {
-                attributes = line;
-                found = true;
-            }
+    readLines(svc, context, [&](const QString& l) {
+        if (l.trimmed().startsWith(QLatin1String("Attributes"))) {
+            attributes = l.trimmed();
+            found = true;
         }
-        if (!a.more)
-            break;
-    }
+    });
     if (!found)
         throw DbError(context);
     // "single-user maintenance", "multi-user maintenance", "full shutdown".
