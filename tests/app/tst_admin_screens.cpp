@@ -14,8 +14,9 @@ private slots:
     void cleanup() { qInstallMessageHandler(previousHandler); }
 
     // The "Setup" menu's rows in order, "Default Settings" hidden; each screen
-    // opens maximised over the hidden welcome panel, fits the smallest main
-    // window and shows the welcome panel again when it closes.
+    // opens maximised over the hidden welcome panel with the cursor in its first
+    // field, fits the smallest main window and shows the welcome panel again
+    // when it closes.
     void setupMenuOpensEachScreen()
     {
         Admin a;
@@ -32,11 +33,14 @@ private slots:
             const char* item;
             std::function<QMdiSubWindow*()> instance;
             const char* caption;
+            const char* firstField;
         } screens[] = {
-            {"InitialInstall1", [] { return static_cast<QMdiSubWindow*>(AgencyFrm); }, "Your Agency Information"},
-            {"AuthorizedUsers2", [] { return static_cast<QMdiSubWindow*>(AuthUsersFrm); }, "Authorized Users "},
+            {"InitialInstall1", [] { return static_cast<QMdiSubWindow*>(AgencyFrm); }, "Your Agency Information",
+             "edAgencyName"},
+            {"AuthorizedUsers2", [] { return static_cast<QMdiSubWindow*>(AuthUsersFrm); }, "Authorized Users ",
+             "IB_Grid1"},
             {"DefaultSettings2", [] { return static_cast<QMdiSubWindow*>(DefaultPropertySettingsFrm); },
-             "Property Default Settings"},
+             "Property Default Settings", "edDefaultCity"},
         };
         for (const auto& s : screens) {
             a.trigger(s.item);
@@ -45,6 +49,8 @@ private slots:
             QCOMPARE(w->windowTitle(), QString(s.caption));
             QVERIFY(w->isMaximized());
             QVERIFY(!a.form->Panel1->isVisible());
+            QWidget* focus = QApplication::focusWidget();
+            QCOMPARE(focus ? focus->objectName() : QString(), QString(s.firstField));
             const QStringList outside = screenfit::controlsOutside(w);
             QVERIFY2(outside.isEmpty(), qPrintable(outside.join('\n')));
             const QStringList cut = screenfit::truncatedTexts(w);
@@ -399,8 +405,9 @@ private slots:
         a.trigger("InitialInstall1");
         TAgencyFrm* s = AgencyFrm;
         QVERIFY(s);
-        retype(s->edAgencyName, "Northvale Police");
-        QTest::keyClick(s->edAgencyName, Qt::Key_Tab);
+        // Typed at once, as the screen opens: every key reaches the name.
+        QTest::keyClicks(QApplication::focusWidget(), "Northvale Police");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         retype(s->edAgencyCity, "Northvale");
         QTest::keyClick(s->edAgencyCity, Qt::Key_Tab);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);

@@ -1,8 +1,10 @@
 #include "ChildScreen.h"
 
+#include "DbBars.h"
 #include "Guard.h"
 #include "Leaving.h"
 #include "MdiHost.h"
+#include "NewRowFocus.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -24,7 +26,17 @@ ChildScreen::ChildScreen()
 
 ChildScreen::~ChildScreen() = default;
 
-void ChildScreen::openMaximised() { showMaximized(); }
+void ChildScreen::openMaximised()
+{
+    showMaximized();
+    // Left to itself the area gives the focus to the first control that takes
+    // it, often a data bar's button, and what is typed at once is lost (a blank
+    // presses the button). A focus the screen chose itself stays.
+    QWidget* f = widget() ? widget()->focusWidget() : nullptr;
+    if (!f || qobject_cast<DbBarBase*>(f->parentWidget()))
+        if (QWidget* first = newrow::firstField(widget()))
+            first->setFocus(Qt::OtherFocusReason);
+}
 
 void ChildScreen::bringBack()
 {
