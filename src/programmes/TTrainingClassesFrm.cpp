@@ -495,7 +495,12 @@ void TTrainingClassesFrm::reopenAttendees(int locateId)
 
 void TTrainingClassesFrm::openEditor(bool editMode, const AttendeeFields& fields, int titleId)
 {
-    settleClass();
+    // A class just added is the one a new attendee goes to: saved first even
+    // untouched, or the attendee would be filed under the class before it.
+    if (editMode)
+        settleClass();
+    else
+        classes()->saveForDetail();
     const int cls = classId();
     if (!cls) {
         ui().message(QStringLiteral("Please add or choose a Training Class first."), {}, MsgIcon::Warning);

@@ -179,8 +179,11 @@ void TToDoIndividualItemDlg::showEvent(QShowEvent* event)
 void TToDoIndividualItemDlg::leaveScreen()
 {
     qLocalPrimaryCatgs->close();
-    if (items()->isOpen())
-        items()->refresh();
+    // A failed re-read is told; it never keeps the dialog (or the program) open.
+    runGuarded([] {
+        if (items()->isOpen())
+            items()->refresh();
+    });
 }
 
 bool TToDoIndividualItemDlg::eventFilter(QObject* watched, QEvent* event)

@@ -107,6 +107,30 @@ private slots:
         QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
     }
 
+    // "Add a New Training Class", then at once "Add a Person to this Class":
+    // the person goes to the new class, which is saved first though untouched,
+    // not to the class shown before it.
+    void attendeeOfAClassJustAdded()
+    {
+        RecordingUi ui;
+        Training f;
+        const int older = f.addClass(f.today.addDays(10), "Hall A");
+        TTrainingClassesFrm* s = f.openScreen();
+        click(s->BitBtn8);
+        Dialogs d;
+        d.add = [&](TAddAttendee_NEW_Dlg& dlg) {
+            typeInto(dlg.edFirstName, "Lee");
+            click(dlg.btnAddClose);
+        };
+        click(s->BitBtn7);
+        QCOMPARE(f.count("SELECT COUNT(*) FROM CLASSES"), 2);
+        QCOMPARE(f.count("SELECT COUNT(*) FROM ATTENDEES A JOIN CLASSES C ON C.CLASSES_ID = A.ATTENDEES_CLASS_ID"
+                         " WHERE A.ATTENDEES_FIRST_NAME = 'Lee' AND C.CLASSES_ID <> :C",
+                         {{"C", older}}),
+                 1);
+        QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
+    }
+
     // The class picker from a manager's page: future classes only until the
     // box is ticked; the person's link, phone and typed comment are stored;
     // the training screen shows the star and the person's phase-1 date.

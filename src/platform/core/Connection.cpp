@@ -16,15 +16,23 @@ Connection::~Connection() { disconnect(); }
 
 bool Connection::connected() const { return db_.isValid() && db_.isOpen(); }
 
+namespace {
+
+// Marks the connection as attaching for a scope (nested scopes keep the mark).
+struct Attaching {
+    explicit Attaching(bool& flag) : f(flag), was(flag) { f = true; }
+    ~Attaching() { f = was; }
+    bool& f;
+    bool was;
+};
+
+} // namespace
+
 void Connection::connect()
 {
     if (connected() || connecting_)
         return;
-    connecting_ = true;
-    struct Reset {
-        bool& f;
-        ~Reset() { f = false; }
-    } reset{connecting_};
+    const Attaching attaching(connecting_);
 
     if (beforeConnect)
         beforeConnect(*this);
@@ -135,6 +143,8 @@ void Connection::openWaitingWhileHeld(bool firstTryDirect, bool gated)
 
 void Connection::reopen(Reattach how)
 {
+    // The wait answers the windows: nothing may attach meanwhile through db().
+    const Attaching attaching(connecting_);
     disconnect();
     openWaitingWhileHeld(false, how == Reattach::WhenOnline);
     emit connectedChanged(true);
@@ -142,6 +152,7 @@ void Connection::reopen(Reattach how)
 
 bool Connection::tryReopen()
 {
+    const Attaching attaching(connecting_);
     disconnect();
     try {
         db_ = fb::open(name_, location);

@@ -58,11 +58,6 @@ public:
     // transaction's writes (a Write then fails at once, as a conflict, when
     // another transaction has one of them).
     Transaction(Attachment& db, Kind kind, const QStringList& protectedTables = {});
-    // A read-committed write that waits up to `lockTimeoutSeconds` for a lock
-    // another transaction holds, with `protectedTables` reserved: other users'
-    // writes to them wait until this transaction ends (its start waits for
-    // theirs).
-    Transaction(QSqlDatabase& db, int lockTimeoutSeconds, const QStringList& protectedTables = {});
     ~Transaction();                 // rolls back when neither committed nor rolled back
     void commit();
     void rollback();

@@ -75,25 +75,6 @@ void Transaction::start(Kind kind, const QStringList& protectedTables)
         throw fb::statusError(st, QStringLiteral("Cannot start a transaction"));
 }
 
-Transaction::Transaction(QSqlDatabase& db, int lockTimeoutSeconds, const QStringList& protectedTables)
-    : db_(attachment(db))
-{
-    QByteArray tpb;
-    tpb.append(char(isc_tpb_version3)).append(char(isc_tpb_write)).append(char(isc_tpb_read_committed));
-    tpb.append(char(isc_tpb_rec_version)).append(char(isc_tpb_wait)).append(char(isc_tpb_lock_timeout));
-    tpb.append(char(4));
-    for (int i = 0; i < 4; ++i)
-        tpb.append(char((quint32(lockTimeoutSeconds) >> (8 * i)) & 0xFF));
-    for (const QString& table : protectedTables) {
-        const QByteArray name = table.toUpper().toUtf8();
-        tpb.append(char(isc_tpb_lock_write)).append(char(name.size())).append(name).append(char(isc_tpb_protected));
-    }
-    ISC_STATUS_ARRAY st{};
-    isc_db_handle dbh = db_;
-    if (isc_start_transaction(st, &tr_, 1, &dbh, short(tpb.size()), tpb.constData()))
-        throw fb::statusError(st, QStringLiteral("Cannot start a transaction"));
-}
-
 Transaction::~Transaction()
 {
     if (tr_) {

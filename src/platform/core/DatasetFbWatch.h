@@ -2,6 +2,7 @@
 // The client-clock bound of a waiting write's statements (for DatasetFb.cpp).
 #include "DatasetFb.h"
 #include "Errors.h"
+#include "Firebird.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -65,15 +66,7 @@ private:
     std::thread thread_;
 };
 
-inline bool cancelled(const ISC_STATUS* st)
-{
-    for (int i = 0; st[i] != isc_arg_end && i < ISC_STATUS_LENGTH - 1;) {
-        if (st[i] == isc_arg_gds && st[i + 1] == isc_cancelled)
-            return true;
-        i += st[i] == isc_arg_cstring ? 3 : 2;
-    }
-    return false;
-}
+inline bool cancelled(const ISC_STATUS* st) { return fb::statusCodes(st).contains(isc_cancelled); }
 
 // Runs a client-library call of a statement in `tr`; in a waiting write, the
 // statement still waiting at the transaction's deadline is ended and told as

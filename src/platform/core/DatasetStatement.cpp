@@ -224,8 +224,9 @@ QString Dataset::conflictText()
 
 QString Dataset::lockWaitText()
 {
-    return QStringLiteral("Please wait: saving, and waiting up to 10 seconds for another user "
-                          "changing the same records ...");
+    return QStringLiteral("Please wait: saving, and waiting up to %1 seconds for another user "
+                          "changing the same records ...")
+        .arg(fbx::Transaction::kLockWaitMs / 1000);
 }
 
 DbError Dataset::conflictInUserWords(const DbError& e)

@@ -24,6 +24,18 @@ QString quoted(const QString& s)
 
 static_assert(std::is_same_v<ISC_STATUS, std::intptr_t>, "status vector type");
 
+QList<ISC_STATUS> statusCodes(const ISC_STATUS* status)
+{
+    QList<ISC_STATUS> codes;
+    // A string argument takes two more entries; the bound is checked before any read.
+    for (int i = 0; i + 1 < ISC_STATUS_LENGTH && status[i] != isc_arg_end;) {
+        if (status[i] == isc_arg_gds)
+            codes << status[i + 1];
+        i += status[i] == isc_arg_cstring ? 3 : 2;
+    }
+    return codes;
+}
+
 DbError statusError(const ISC_STATUS* status, const QString& context)
 {
     QString text;
@@ -38,31 +50,27 @@ DbError statusError(const ISC_STATUS* status, const QString& context)
         text = context;
     // Any code of the vector may tell the kind (a conflict comes as "deadlock" first).
     DbError::Kind kind = DbError::Other;
-    for (int i = 0; status[i] != isc_arg_end && i < ISC_STATUS_LENGTH - 1;) {
-        const ISC_STATUS type = status[i];
-        if (type == isc_arg_gds) {
-            switch (status[i + 1]) {
-            case isc_deadlock:
-            case isc_lock_conflict:
-            case isc_update_conflict:
-            case isc_lock_timeout:
-                if (kind == DbError::Other)
-                    kind = DbError::Conflict;
-                break;
-            case isc_network_error:
-            case isc_net_read_err:
-            case isc_net_write_err:
-            case isc_lost_db_connection:
-            case isc_conn_lost:
-            case isc_att_shutdown:
-            case isc_shutdown:
-                kind = DbError::ConnectionLost;
-                break;
-            default:
-                break;
-            }
+    for (const ISC_STATUS code : statusCodes(status)) {
+        switch (code) {
+        case isc_deadlock:
+        case isc_lock_conflict:
+        case isc_update_conflict:
+        case isc_lock_timeout:
+            if (kind == DbError::Other)
+                kind = DbError::Conflict;
+            break;
+        case isc_network_error:
+        case isc_net_read_err:
+        case isc_net_write_err:
+        case isc_lost_db_connection:
+        case isc_conn_lost:
+        case isc_att_shutdown:
+        case isc_shutdown:
+            kind = DbError::ConnectionLost;
+            break;
+        default:
+            break;
         }
-        i += type == isc_arg_cstring ? 3 : 2;
     }
     return DbError(text, int(isc_sqlcode(status)), long(status[1]), kind);
 }

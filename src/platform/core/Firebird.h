@@ -1,6 +1,7 @@
 #pragma once
 // Low-level Firebird access that Qt's driver lacks: creating a database file,
 // and opening Qt connections with the character set the program uses.
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -141,5 +142,7 @@ QString statementPlan(QSqlDatabase& db, const QString& sql);
 // The client library's status vector as a DbError: its messages joined by
 // line breaks (`context` when it has none), SQLCODE and engine error code.
 DbError statusError(const std::intptr_t* status, const QString& context);
+// The error codes of a status vector, in order.
+QList<std::intptr_t> statusCodes(const std::intptr_t* status);
 
 } // namespace fb

@@ -90,12 +90,7 @@ public:
 private:
     [[noreturn]] void fail(const ISC_STATUS* status, const QString& context)
     {
-        codes_.clear();
-        for (int i = 0; status[i] != isc_arg_end && i < ISC_STATUS_LENGTH - 1;) {
-            if (status[i] == isc_arg_gds)
-                codes_ << status[i + 1];
-            i += status[i] == isc_arg_cstring ? 3 : 2;
-        }
+        codes_ = statusCodes(status);
         const DbError e = statusError(status, context);
         // A database shut down refuses the service's attachment: told apart
         // whatever code the service put first.

@@ -22,8 +22,6 @@ namespace {
 
 QString shown(const QString& path) { return QDir::toNativeSeparators(path); }
 
-QString systemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
-
 } // namespace
 
 QByteArray nativeName(const QString& path)
@@ -48,7 +46,7 @@ void openRegular(QFile& file, const QString& path)
     const int fd = ::open(nativeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         const int error = errno;
-        throw AppError(QStringLiteral("Cannot open file \"%1\". %2").arg(shown(path), systemError(error)));
+        throw AppError(QStringLiteral("Cannot open file \"%1\". %2").arg(shown(path), systemErrorText(error)));
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
