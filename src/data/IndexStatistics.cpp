@@ -194,15 +194,17 @@ private:
     std::shared_ptr<Control> control_;  // under m_
 };
 
-Owner* owner()
+// The application's owner of the run: made by the first run, never by a
+// question about one. None without an application.
+Owner* owner(bool make)
 {
     QCoreApplication* app = QCoreApplication::instance();
     if (!app)
         return nullptr;
     static QPointer<Owner> current;
-    if (!current || current->parent() != app)
+    if (make && (!current || current->parent() != app))
         current = new Owner(app);
-    return current;
+    return current && current->parent() == app ? current.data() : nullptr;
 }
 
 } // namespace
@@ -211,7 +213,7 @@ void recompute(const fb::Location& where) { work(where, nullptr); }
 
 void recomputeInBackground(const fb::Location& where)
 {
-    if (Owner* o = owner()) {
+    if (Owner* o = owner(true)) {
         o->start(where);
         return;
     }
@@ -225,19 +227,19 @@ void recomputeInBackground(const fb::Location& where)
 
 bool backgroundRunGoing()
 {
-    Owner* o = QCoreApplication::instance() ? owner() : nullptr;
+    Owner* o = owner(false);
     return o && o->going();
 }
 
 void waitForBackgroundRun()
 {
-    if (Owner* o = QCoreApplication::instance() ? owner() : nullptr)
+    if (Owner* o = owner(false))
         o->wait();
 }
 
 void stopBackgroundRun()
 {
-    if (Owner* o = QCoreApplication::instance() ? owner() : nullptr)
+    if (Owner* o = owner(false))
         o->stop();
 }
 

@@ -24,7 +24,6 @@ QPushButton* addSaveButton(EditingDialog& dialog, QBoxLayout& layout, std::funct
 {
     auto* b = new QPushButton(QStringLiteral("Save Changes"), &dialog);
     b->setObjectName(QStringLiteral("btnSaveChanges"));
-    b->setAutoDefault(false);
     auto* row = new QHBoxLayout;
     row->addStretch();
     row->addWidget(b);

@@ -79,7 +79,6 @@ TAddScreeningContactForm::TAddScreeningContactForm(QWidget* parent)
     buttons->addStretch(1);
     btnCancel = pagekit::button(this, QStringLiteral("btnCancel"), QStringLiteral("Cancel, Do NOT Save"));
     btnExit = pagekit::button(this, QStringLiteral("btnExit"), QStringLiteral("Exit"));
-    btnCancel->setAutoDefault(false);
     btnExit->setDefault(true);
     buttons->addWidget(btnCancel);
     buttons->addWidget(btnExit);

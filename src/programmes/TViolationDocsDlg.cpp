@@ -72,8 +72,6 @@ TViolationDocsDlg::TViolationDocsDlg(QWidget* parent)
     auto* buttons = new QHBoxLayout;
     btnCancel = pagekit::button(this, QStringLiteral("btnCancel"), QStringLiteral("Cancel, Do NOT Save"));
     btnExit = pagekit::button(this, QStringLiteral("btnExit"), QStringLiteral("Exit"));
-    btnFindPath->setAutoDefault(false);
-    btnCancel->setAutoDefault(false);
     buttons->addStretch(1);
     buttons->addWidget(btnCancel);
     buttons->addWidget(btnExit);

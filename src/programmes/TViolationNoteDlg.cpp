@@ -80,7 +80,6 @@ TViolationNoteDlg::TViolationNoteDlg(QWidget* parent)
     btnExit->setDefault(true);
     btnCancel = new QPushButton(QStringLiteral("Cancel, Do NOT Save"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setAutoDefault(false);
     buttons->addStretch(1);
     buttons->addWidget(btnCancel);
     buttons->addWidget(btnExit);

@@ -86,8 +86,6 @@ TCPTEDStatsDlg::TCPTEDStatsDlg(QWidget* owner)
     BitBtn2->setFont(bold);
     BitBtn1 = new QPushButton(QStringLiteral("Close"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    for (QPushButton* b : {BitBtn2, BitBtn1})
-        b->setAutoDefault(false);
     connect(BitBtn2, &QPushButton::clicked, this, guard([this] { BitBtn2Click(); }));
     setCloseButton(BitBtn1);
 

@@ -69,8 +69,6 @@ TCPTED_Items_SeparatePagefrm::TCPTED_Items_SeparatePagefrm(QWidget* parent)
     PageControl1->addTab(buildDocumentsPage(), QStringLiteral("CPTED Inspection Documents"));
     lay->addWidget(PageControl1, 1);
 
-    for (QPushButton* b : findChildren<QPushButton*>())
-        b->setAutoDefault(false);
     setCloseButton(btnClose);
     centreOnMainWindow(*this);
 }
@@ -97,7 +95,6 @@ QWidget* TCPTED_Items_SeparatePagefrm::buildStrip()
         auto* e = new DbLineEdit(strip);
         e->setObjectName(QLatin1String(f.name));
         e->bind(q, QLatin1String(f.column));
-        e->link()->setReadOnly(true);
         e->setReadOnly(true);
         e->link()->setReadOnly(true);
         e->setFocusPolicy(Qt::NoFocus);

@@ -105,8 +105,6 @@ TCPTED_ListsFrm::TCPTED_ListsFrm(QWidget* parent)
     PageControl1->addTab(buildAllListsPage(), QStringLiteral("All CPTED Inspection Checklists"));
     lay->addWidget(PageControl1, 1);
 
-    for (QPushButton* b : findChildren<QPushButton*>())
-        b->setAutoDefault(false);
     setCloseButton(btnClose);
     controls_ = new Controls(this);
 

@@ -72,8 +72,6 @@ TEditStatsBaselinesDlg::TEditStatsBaselinesDlg(QWidget* owner)
     btnSaveChanges->setObjectName(QStringLiteral("btnSaveChanges"));
     btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    for (QPushButton* b : {btnSaveChanges, btnCancel})
-        b->setAutoDefault(false);
     setSaveButton(btnSaveChanges);
     setDiscardButton(btnCancel);
     auto* buttons = new QHBoxLayout;

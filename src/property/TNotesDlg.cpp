@@ -91,8 +91,6 @@ TNotesDlg::TNotesDlg(QWidget* parent)
     btnClose->setObjectName(QStringLiteral("btnClose"));
     btnCancel = new QPushButton(QStringLiteral("Cancel, Do NOT Save Changes"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    for (QPushButton* b : {btnOK, btnClose, btnCancel})
-        b->setAutoDefault(false);
     buttons->addWidget(btnOK);
     buttons->addStretch(1);
     buttons->addWidget(btnCancel);

@@ -123,7 +123,6 @@ TStatsPage::TStatsPage(QWidget* parent) : QWidget(parent)
         auto* e = new DbLineEdit(base);
         e->setObjectName(name);
         e->bind(d.qProperty, column);
-        e->link()->setReadOnly(true);
         e->setReadOnly(true);
         e->link()->setReadOnly(true);
         e->setMaximumWidth(120);

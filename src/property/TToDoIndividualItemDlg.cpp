@@ -66,7 +66,6 @@ TToDoIndividualItemDlg::TToDoIndividualItemDlg(QWidget* parent)
         const char* caption = f[1];
         auto* e = bound<DbLineEdit>(this, "", ins, column);
         e->setObjectName(QStringLiteral("edInsp_") + QLatin1String(column));
-        e->link()->setReadOnly(true);
         e->setReadOnly(true);
         e->link()->setReadOnly(true);
         e->setFocusPolicy(Qt::NoFocus);
@@ -150,8 +149,6 @@ TToDoIndividualItemDlg::TToDoIndividualItemDlg(QWidget* parent)
     pl->addLayout(pr, 1);
     lay->addWidget(pbox, 1);
 
-    for (QPushButton* b : findChildren<QPushButton*>())
-        b->setAutoDefault(false);
     setCloseButton(btnClose);
     connect(btnAddItem, &QPushButton::clicked, this, guard([this] { btnAddItemClick(); }));
     connect(btnAddPhoto, &QPushButton::clicked, this, guard([this] { btnAddPhotoClick(); }));
