@@ -53,12 +53,8 @@ TPropTypeFrm::TPropTypeFrm() : TLookupScreen<TPropTypeFrm>(screenConfig())
             q.setValue(QStringLiteral("TYPE_CODE"), q.asString(QStringLiteral("TYPE_CODE")).toUpper());
     };
     // Both ways of deleting go through deleteCurrentType.
-    QToolButton* del = IB_UpdateBar1->button(DbUpdateBar::Delete);
-    disconnect(del, &QToolButton::clicked, nullptr, nullptr);
-    connect(del, &QToolButton::clicked, this, [this] {
-        runGuarded([this] { deleteCurrentType(); });
-        IB_UpdateBar1->updateButtons();
-    });
+    IB_UpdateBar1->setAction(IB_UpdateBar1->button(DbUpdateBar::Delete),
+                             [this](Dataset&) { deleteCurrentType(); });
     IB_Grid1->installEventFilter(this);
     IB_Grid1->delegate()->setUpperCase(QStringLiteral("TYPE_CODE"));
 }

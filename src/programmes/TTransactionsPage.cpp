@@ -151,12 +151,8 @@ TTransactionsPage::TTransactionsPage(QWidget* parent) : QWidget(parent)
     DbUpdateBar* ub = propbars::updateBar(box, QStringLiteral("ubTransactions"), qTransactions);
     ub->setButtons(DbUpdateBar::Delete);
     // A delete is refused in the ledger's words, as a post or a reversal is.
-    QToolButton* del = ub->button(DbUpdateBar::Delete);
-    disconnect(del, &QToolButton::clicked, nullptr, nullptr);
-    connect(del, &QToolButton::clicked, this, [this, ub] {
-        runGuarded([this] { memberkit::changeLedger([this] { qTransactions->remove(); }); });
-        ub->updateButtons();
-    });
+    ub->setAction(ub->button(DbUpdateBar::Delete),
+                  [](Dataset& d) { memberkit::changeLedger([&d] { d.remove(); }); });
     bars->addWidget(ub);
     bars->addStretch(1);
     const auto balance = [&](const QString& caption, const char* name, const char* column) {

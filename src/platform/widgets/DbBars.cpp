@@ -55,13 +55,22 @@ QToolButton* DbBarBase::addButton(const QString& objectName, const QString& text
     b->setToolTip(tip);
     b->setAutoRaise(true);
     layout()->addWidget(b);
-    connect(b, &QToolButton::clicked, this, [this, action] {
+    actions_.insert(b, std::move(action));
+    connect(b, &QToolButton::clicked, this, [this, b] {
         if (!ds_)
             return;
-        guarded([&] { action(*ds_); });
+        // A copy: the action may replace itself.
+        const std::function<void(Dataset&)> act = actions_.value(b);
+        guarded([&] { act(*ds_); });
         updateButtons();
     });
     return b;
+}
+
+void DbBarBase::setAction(QToolButton* button, std::function<void(Dataset&)> action)
+{
+    if (actions_.contains(button))
+        actions_[button] = std::move(action);
 }
 
 // ======================= navigation =======================

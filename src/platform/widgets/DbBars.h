@@ -5,6 +5,7 @@
 // dataset's state; their actions report errors through the standard error box.
 #include "Dataset.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QToolButton>
 #include <QWidget>
@@ -17,12 +18,18 @@ public:
     Dataset* dataset() const { return ds_; }
     // Re-reads the enabled state of every button.
     virtual void updateButtons() = 0;
+    // What a button of the bar does on the bar's dataset, in place of its own
+    // (a refusal told, the buttons re-read after it).
+    void setAction(QToolButton* button, std::function<void(Dataset&)> action);
 
 protected:
     QToolButton* addButton(const QString& objectName, const QString& text, const QString& tip,
                            std::function<void(Dataset&)> action);
     QPointer<Dataset> ds_;
     QList<QMetaObject::Connection> conns_;
+
+private:
+    QHash<QToolButton*, std::function<void(Dataset&)>> actions_;
 };
 
 class DbNavigationBar : public DbBarBase {
