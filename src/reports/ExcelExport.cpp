@@ -2,6 +2,7 @@
 
 #include "Dataset.h"
 #include "Errors.h"
+#include "OutsideFiles.h"
 #include "UiService.h"
 #include "XlsxWriter.h"
 
@@ -172,7 +173,8 @@ QString excelExportFolder()
             throw AppError(QStringLiteral("Cannot create a folder for the workbook: %1").arg(dir.errorString()));
         const int fd = lockFolder(dir.path());
         if (fd < 0)
-            throw AppError(QStringLiteral("Cannot create a folder for the workbook: %1").arg(qt_error_string(errno)));
+            throw AppError(QStringLiteral("Cannot create a folder for the workbook: %1")
+                               .arg(outsidefiles::systemErrorText(errno)));
         if (g_lockFd >= 0)
             ::close(g_lockFd);
         g_lockFd = fd;
@@ -193,19 +195,17 @@ void removeFinishedExportFolders()
         if (::lstat(QFile::encodeName(folder).constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
             continue;
         // Without the lock file the folder is not one this program made (or is
-        // still being made): left alone.
-        const int fd = openNoFollow(folder + QLatin1Char('/') + kLockName, O_RDWR);
+        // still being made), and with its lock held the program that made it
+        // is still running: left alone.
+        const int fd = outsidefiles::takeUnclaimedFile(outsidefiles::nativeName(folder + QLatin1Char('/') + kLockName));
         if (fd < 0)
             continue;
-        // Locked: the program that made it is still running.
-        if (lockNow(fd)) {
-            const QStringList files =
-                QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-            // Any other file is the spreadsheet program's (its own lock file, a
-            // copy saved there): it may still need the folder.
-            if (std::all_of(files.cbegin(), files.cend(), writtenByExport))
-                QDir(folder).removeRecursively();
-        }
+        const QStringList files =
+            QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        // Any other file is the spreadsheet program's (its own lock file, a
+        // copy saved there): it may still need the folder.
+        if (std::all_of(files.cbegin(), files.cend(), writtenByExport))
+            QDir(folder).removeRecursively();
         ::close(fd);
     }
 }
