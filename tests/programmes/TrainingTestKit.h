@@ -42,16 +42,8 @@ using namespace listkit;
 
 namespace {
 
+using dialogscripts::child;
 using dialogscripts::run;
-
-template <class T = QWidget>
-T* child(QWidget* parent, const char* name)
-{
-    T* found = parent->findChild<T*>(QLatin1String(name));
-    if (!found)
-        qFatal("no control %s", name);
-    return found;
-}
 
 void typeInto(QWidget* w, const QString& text)
 {
