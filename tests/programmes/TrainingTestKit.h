@@ -95,9 +95,7 @@ struct Dialogs {
     std::function<void(TClassesLabelFrm&)> labels;
     std::function<void(TEmailListDlg&)> email;
     ModalScope scope{[this](QDialog& d) {
-        d.show();
-        d.activateWindow();
-        (void)QTest::qWaitForWindowActive(&d);
+        showModal(d);
         if (!(run(d, add) || run(d, pick) || run(d, labels) || run(d, email)))
             qFatal("no script for %s", qPrintable(d.objectName()));
         if (d.isVisible())
