@@ -387,9 +387,11 @@ private slots:
         Dialogs d;
         QString held, shown;
         d.transaction = [&](TMemberTransactionsDlg& t) {
-            // Opened from inside the button's click, the dialog is not yet the
-            // active window offscreen; a person types into it on top.
-            QApplication::setActiveWindow(&t);
+            // A person types into the dialog on top. (qWaitForWindowActive
+            // counts a dialog active while its parent window is, so it is not
+            // the check here.)
+            t.activateWindow();
+            QVERIFY(QTest::qWaitFor([&] { return QApplication::activeWindow() == &t; }, testbounds::time(5000)));
             QTest::mouseClick(t.edAmount, Qt::LeftButton);
             QTest::keyClicks(t.edAmount, "9999999999999.99");
             QTest::mouseClick(child(&t, "memComment"), Qt::LeftButton);
