@@ -3,6 +3,7 @@
 // settings dialog and the completed message.
 #include "BackupFixture.h"
 #include "BackupSettingsDlg.h"
+#include "Connection.h"
 #include "ScreenFit.h"
 #include "TestBounds.h"
 #include "Typing.h"
@@ -352,6 +353,9 @@ private slots:
             "[DATABASE]\nDBName=PD1:/db/wmmain.gdb\nUsername=SYSDBA\nLoginPrompt=1\n[BACKUP]\nGbakLocation=/old/gbak\n";
         folder->write(QStringLiteral("Wardmere.ini"), before);
         startShown();
+        // A password typed at the login prompt is held in memory; the saved
+        // settings must not carry it.
+        DM1->dbMain->location.password = QStringLiteral("typed at the login prompt");
         QStringList seen;
         ModalScope modal([&](QDialog& d) {
             auto* dlg = qobject_cast<TBackupSettingsDlg*>(&d);

@@ -10,6 +10,8 @@
 #include "Dataset.h"
 #include "DbGrid.h"
 #include "TListScreen.h"
+#include "DialogScripts.h"
+#include "Typing.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -38,16 +40,6 @@ inline void doubleClickRow(QAbstractItemView* g, int row)
 }
 inline QPushButton* btn(QWidget* s, const char* name) { return s->findChild<QPushButton*>(name); }
 inline TLcComboBox* cx(QWidget* s, const char* name) { return s->findChild<TLcComboBox*>(name); }
-
-// A choice with the keyboard, as a person makes it: focus, Home, then Down to the entry.
-inline void choose(TLcComboBox* c, const QString& description)
-{
-    c->setFocus();
-    QTest::keyClick(c, Qt::Key_Home);
-    for (int i = 0; c->currentText() != description && i < c->count(); ++i)
-        QTest::keyClick(c, Qt::Key_Down);
-    QCOMPARE(c->currentText(), description);
-}
 
 inline void typeSearch(QWidget* s, const char* edit, const QString& value)
 {
@@ -150,15 +142,6 @@ inline void clickCell(DbGrid* g, int row, const QString& column)
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cellRect(g, row, column).center());
 }
 
-// A click on a column's title, as a person orders a list.
-inline void clickTitle(DbGrid* g, const QString& column)
-{
-    QHeaderView* h = g->horizontalHeader();
-    const int section = g->datasetModel()->modelColumn(column);
-    QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
-                      QPoint(h->sectionViewportPosition(section) + h->sectionSize(section) / 2, h->height() / 2));
-}
-
 // The column whose title shows the sort arrow; empty for none.
 inline QString arrowColumn(DbGrid* g)
 {
@@ -167,19 +150,6 @@ inline QString arrowColumn(DbGrid* g)
                                                                            : g->datasetModel()->columnName(section);
 }
 
-// Close pressed while the row being typed cannot be saved: one question, with
-// the reason (`why`) and then "Discard the changes?", and no error box; "No"
-// keeps `window` open with the typing.
-inline void closeAsksAndNoStays(RecordingUi& ui, QAbstractButton* close, QWidget* window, const QString& why)
-{
-    const qsizetype errors = ui.errors.size();
-    ui.answers = {Btn::No};
-    QTest::mouseClick(close, Qt::LeftButton);
-    QCOMPARE(ui.errors.size(), errors);
-    QCOMPARE(ui.prompts.size(), 1);
-    QVERIFY2(ui.prompts[0].text.contains(why) && ui.prompts[0].text.endsWith("\n\nDiscard the changes?"),
-             qPrintable(ui.prompts[0].text));
-    QVERIFY(window->isVisible());
-}
+using dialogscripts::closeAsksAndNoStays;
 
 } // namespace listkit

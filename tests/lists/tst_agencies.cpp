@@ -409,7 +409,7 @@ private slots:
 
         const QString count = "SELECT COUNT(*) FROM GROUP_NAMES WHERE GROUP_COUNTRY = :C";
         for (const QString c : {"Côte d'Ivoire", "usa", "Canada"}) {
-            choose(country, c);
+            chooseWithKeys(country, c);
             QCOMPARE(text(l, "edNumPropsListed"), QString::number(f.scalar(count, {{"C", c}}).toInt()));
             QCOMPARE(l->listDataset()->recordCount(), f.scalar(count, {{"C", c}}).toInt());
             QCOMPARE(items(state), QStringList("All States/Provinces") +
@@ -418,13 +418,13 @@ private slots:
                                                 {{"C", c}}));
             QCOMPARE(l->scopeLabelWidget()->text(), kSome);
         }
-        choose(state, "Québec");
+        chooseWithKeys(state, "Québec");
         QCOMPARE(text(l, "edNumPropsListed"), QString("1"));
         QCOMPARE(l->listDataset()->value("GROUP_NAME").toString(), QString("Quebec City Police"));
         // A new country offers its own states and stands on all of them.
-        choose(country, "Côte d'Ivoire");
+        chooseWithKeys(country, "Côte d'Ivoire");
         QCOMPARE(state->currentText(), QString("All States/Provinces"));
-        choose(state, "Lagunes d'Abidjan");
+        chooseWithKeys(state, "Lagunes d'Abidjan");
         QCOMPARE(text(l, "edNumPropsListed"), QString("1"));
         click(btn(l, "btnShowAll"));
         QCOMPARE(country->currentText(), QString("All Countries"));
@@ -432,7 +432,7 @@ private slots:
         QCOMPARE(text(l, "edNumPropsListed"), QString("7"));
         QCOMPARE(l->scopeLabelWidget()->text(), kAll);
         // A state alone.
-        choose(state, "NY");
+        chooseWithKeys(state, "NY");
         QCOMPARE(text(l, "edNumPropsListed"), QString("1"));
         QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('\n')));
     }
@@ -445,11 +445,11 @@ private slots:
         TNewListOfAllAgenciesFrm* l = TNewListOfAllAgenciesFrm::ShowFromMenu();
         showActive(l);
         TLcComboBox* country = cx(l, "cxArea");
-        choose(country, "Canada");
+        chooseWithKeys(country, "Canada");
         QCOMPARE(l->scopeLabelWidget()->text(), kSome);
         QCOMPARE(QApplication::focusWidget(), country);
         TLcComboBox* state = cx(l, "cxBeat");
-        choose(state, "Québec");
+        chooseWithKeys(state, "Québec");
         QCOMPARE(text(l, "edNumPropsListed"), QString("1"));
         QCOMPARE(QApplication::focusWidget(), state);
         QVERIFY(!l->grid()->hasFocus());
@@ -509,12 +509,12 @@ private slots:
                                   : TNewListOfAllAgenciesFrm::ShowFromMenu();
         showActive(l);
         if (reread == "showAll")
-            choose(cx(l, "cxArea"), "USA");
+            chooseWithKeys(cx(l, "cxArea"), "USA");
         DbGrid* g = l->grid();
         Dataset* rows = l->listDataset();
         typeIntoRow(g, rowOf(rows, "GROUP_NAME", "Liberty PD"), "GROUP_CITY", "Albany");
         if (reread == "country")
-            choose(cx(l, "cxArea"), "Canada");
+            chooseWithKeys(cx(l, "cxArea"), "Canada");
         else if (reread == "showAll")
             click(btn(l, "btnShowAll"));
         else if (reread == "title")
@@ -604,8 +604,8 @@ private slots:
         {
             PdfAnswer answer(pdf);
             TNewListOfAllAgenciesFrm* l = TNewListOfAllAgenciesFrm::ShowFromMenu();
-            choose(cx(l, "cxArea"), "Canada");
-            choose(cx(l, "cxBeat"), "Ontario");
+            chooseWithKeys(cx(l, "cxArea"), "Canada");
+            chooseWithKeys(cx(l, "cxBeat"), "Ontario");
             click(btn(l, "BitBtn11"));
         }
         QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('\n')));
@@ -636,8 +636,8 @@ private slots:
         PdfAnswer answer(pdf);
         TNewListOfAllAgenciesFrm* l = NewListOfAllAgenciesFrm;
         click(btn(l, "btnShowAll"));
-        choose(cx(l, "cxArea"), "Côte d'Ivoire");
-        choose(cx(l, "cxBeat"), "Lagunes d'Abidjan");
+        chooseWithKeys(cx(l, "cxArea"), "Côte d'Ivoire");
+        chooseWithKeys(cx(l, "cxBeat"), "Lagunes d'Abidjan");
         click(btn(l, "BitBtn11"));
         const QList<QList<Word>> quoted = pageWords(pdf);
         QCOMPARE(quoted.size(), 1);
@@ -651,7 +651,7 @@ private slots:
     {
         RecordingUi ui;
         TNewListOfAllAgenciesFrm* l = TNewListOfAllAgenciesFrm::ShowFromMenu();
-        choose(cx(l, "cxArea"), "Canada");
+        chooseWithKeys(cx(l, "cxArea"), "Canada");
         click(btn(l, "BitBtn1"));
         QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
         QCOMPARE(ui.opened.size(), 1);

@@ -252,7 +252,7 @@ private slots:
         QCOMPARE(s->PageControl1->count(), 5);
         QCOMPARE(s->PageControl1->tabText(4), QString("Auth Doc Location"));
         // "Show ALL Properties" does nothing.
-        choose(cx(s, "cxType"), "AA Hotel");
+        chooseWithKeys(cx(s, "cxType"), "AA Hotel");
         QTest::mouseClick(btn(s, "btnShowAll"), Qt::LeftButton);
         QCOMPARE(cx(s, "cxType")->currentText(), QString("AA Hotel"));
         QCOMPARE(names(s), (QStringList{"Birch Court", "Fir Gardens"}));
@@ -330,7 +330,7 @@ private slots:
         RecordingUi ui;
         fixture->today = today;
         TNewAuthorizationsFrm* s = openReport();
-        choose(cx(s, "cxReportType"), type);
+        chooseWithKeys(cx(s, "cxReportType"), type);
         QCOMPARE(names(s), expected);
         QCOMPARE(text(s, "edNumPropsListed"), QString::number(expected.size()));
         // The report type is no selection of properties.
@@ -365,7 +365,7 @@ private slots:
             QCOMPARE(cx(s, "cxArea")->count(), 1);
             QCOMPARE(cx(s, "cxArea")->currentText(), QString("AAA North"));
         }
-        choose(cx(s, combo.toLatin1()), choice);
+        chooseWithKeys(cx(s, combo.toLatin1()), choice);
         QCOMPARE(s->scopeLabelWidget()->text(), scope);
         QCOMPARE(text(s, "edNumPropsListed"), QString::number(fixture->count("SELECT COUNT(*) FROM PROPERTY WHERE " + where)));
         QCOMPARE(text(s, "edNumUnitsListed"),
@@ -377,10 +377,10 @@ private slots:
     {
         RecordingUi ui;
         TNewAuthorizationsFrm* s = openReport();
-        choose(cx(s, "cxArea"), "AAB South");
-        choose(cx(s, "cxBeat"), "AA South 2");
+        chooseWithKeys(cx(s, "cxArea"), "AAB South");
+        chooseWithKeys(cx(s, "cxBeat"), "AA South 2");
         QCOMPARE(names(s), QStringList{"Birch Court"});
-        choose(cx(s, "cxArea"), "AAA North");
+        chooseWithKeys(cx(s, "cxArea"), "AAA North");
         QCOMPARE(cx(s, "cxBeat")->currentText(), QString("All Beats"));
         QCOMPARE(cx(s, "cxBeat")->count(), 2);
         QCOMPARE(names(s), (QStringList{"Cedar Park", "Dogwood Inn", "Fir Gardens"}));
@@ -553,7 +553,7 @@ private slots:
                " VALUES (GEN_ID(GEN_DIV_ID, 1), 901, 'Southside Division', '10 Station Rd', 'Kelverton, CA 90003')");
 
         TNewAuthorizationsFrm* s = openReport();
-        choose(cx(s, "cxType"), "AA Hotel"); // Birch Court, Fir Gardens
+        chooseWithKeys(cx(s, "cxType"), "AA Hotel"); // Birch Court, Fir Gardens
         s->listDataset()->last();
         QTemporaryDir dir;
         const QString pdf = dir.filePath("letter.pdf");
@@ -635,7 +635,7 @@ private slots:
 
         // Nothing listed: no letter of empty fields.
         fixture->today = QDate(2000, 1, 1);
-        choose(cx(s, "cxReportType"), "Show Properties with Authorizations Due NOW");
+        chooseWithKeys(cx(s, "cxReportType"), "Show Properties with Authorizations Due NOW");
         QCOMPARE(s->listDataset()->recordCount(), 0);
         QTest::mouseClick(btn(s, "btnPrintFormLetters"), Qt::LeftButton);
         QCOMPARE(ui.promptTexts(), QStringList{"No properties are listed."});
@@ -767,7 +767,7 @@ private slots:
         TNewAuthorizationsFrm* s = openReport();
         if (empty) {
             fixture->today = QDate(2000, 1, 1);
-            choose(cx(s, "cxReportType"), "Show Properties with Authorizations Due NOW");
+            chooseWithKeys(cx(s, "cxReportType"), "Show Properties with Authorizations Due NOW");
         }
         QTemporaryDir dir;
         const QString pdf = dir.filePath("list.pdf");
@@ -843,7 +843,7 @@ private slots:
     {
         RecordingUi ui;
         TNewAuthorizationsFrm* s = openReport();
-        choose(cx(s, "cxArea"), "AAB South");
+        chooseWithKeys(cx(s, "cxArea"), "AAB South");
         QTest::mouseClick(btn(s, "BitBtn1"), Qt::LeftButton);
         QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
         QCOMPARE(ui.opened.size(), 1);

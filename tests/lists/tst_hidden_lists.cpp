@@ -234,10 +234,10 @@ private slots:
         click(btn(s, "BitBtn2"));
         QCOMPARE(titles(s), kEvery);
 
-        choose(cx(s, "cxArea"), "AAA North");
+        chooseWithKeys(cx(s, "cxArea"), "AAA North");
         QCOMPARE(titles(s), QStringList({"Violation notice", "Site plan"}));
         QCOMPARE(s->scopeLabelWidget()->text(), QString("  Only the Selected Documents are Displayed Below "));
-        choose(cx(s, "cxType"), "AA Apartments");
+        chooseWithKeys(cx(s, "cxType"), "AA Apartments");
         QCOMPARE(titles(s), QStringList());
         QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
     }
@@ -250,18 +250,18 @@ private slots:
         f.setUserArea(901);
         TNewListOfDocumentsFrm* s = TNewListOfDocumentsFrm::ShowList();
         QCOMPARE(cx(s, "cxArea")->count(), f.count("SELECT COUNT(*) FROM AREA") + 1);
-        choose(cx(s, "cxArea"), "AAB South");
+        chooseWithKeys(cx(s, "cxArea"), "AAB South");
         QCOMPARE(titles(s), QStringList({"O'Brien lease", "Inspection photos"}));
         QCOMPARE(s->scopeLabelWidget()->text(), QString("  ALL Documents are Displayed Below  "));
-        choose(cx(s, "cxBeat"), "AA South 1");
+        chooseWithKeys(cx(s, "cxBeat"), "AA South 1");
         QCOMPARE(titles(s), QStringList({"O'Brien lease", "Inspection photos"}));
         QCOMPARE(text(s, "edNumPropsListed"), QString("2"));
         QCOMPARE(s->scopeLabelWidget()->text(), QString("  Only the Selected Documents are Displayed Below "));
-        choose(cx(s, "cxBeat"), "AA South 2"); // a beat of the area without properties
+        chooseWithKeys(cx(s, "cxBeat"), "AA South 2"); // a beat of the area without properties
         QCOMPARE(titles(s), QStringList());
         QCOMPARE(text(s, "edNumPropsListed"), QString("0"));
         // A new area offers every beat again, standing on all.
-        choose(cx(s, "cxArea"), "AAA North");
+        chooseWithKeys(cx(s, "cxArea"), "AAA North");
         QCOMPARE(cx(s, "cxBeat")->currentText(), QString("All Beats"));
         QCOMPARE(items(cx(s, "cxBeat")).size(), f.count("SELECT COUNT(*) FROM BEAT") + 1);
         QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
@@ -272,9 +272,9 @@ private slots:
     {
         RecordingUi ui;
         TNewListOfDocumentsFrm* s = TNewListOfDocumentsFrm::ShowList();
-        choose(cx(s, "cxArea"), "AAB South");
-        choose(cx(s, "cxType"), "AA Apartments");
-        choose(cx(s, "cxActivity"), "AA Active");
+        chooseWithKeys(cx(s, "cxArea"), "AAB South");
+        chooseWithKeys(cx(s, "cxType"), "AA Apartments");
+        chooseWithKeys(cx(s, "cxActivity"), "AA Active");
         typeSearch(s, "edSearchDocTitle", "lease");
         typeSearch(s, "edSearchDocPath", "lease");
         click(btn(s, "BitBtn3"));

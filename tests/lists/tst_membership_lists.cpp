@@ -98,20 +98,20 @@ private slots:
         QVERIFY2(screenfit::controlsOutside(s).isEmpty(), qPrintable(screenfit::controlsOutside(s).join('\n')));
         QVERIFY2(screenfit::truncatedTexts(s).isEmpty(), qPrintable(screenfit::truncatedTexts(s).join('\n')));
 
-        choose(cx(s, "cxArea"), "AAB South");
+        chooseWithKeys(cx(s, "cxArea"), "AAB South");
         QCOMPARE(text(s, "edNumPropsListed"),
                  QString::number(f.count("SELECT COUNT(*) FROM TRANSACTIONS T JOIN PROPERTY P ON P.PROPERTY_ID ="
                                          " T.PROPERTY_ID WHERE P.AREA_ID = 901")));
         QCOMPARE(s->scopeLabelWidget()->text(), QString("  Only the Selected Transactions are Displayed Below "));
-        choose(cx(s, "cxReportType"), "Show All Debit Transactions");
+        chooseWithKeys(cx(s, "cxReportType"), "Show All Debit Transactions");
         QCOMPARE(text(s, "edNumPropsListed"),
                  QString::number(f.count("SELECT COUNT(*) FROM TRANSACTIONS T JOIN PROPERTY P ON P.PROPERTY_ID ="
                                          " T.PROPERTY_ID WHERE P.AREA_ID = 901 AND T.DEBIT_OR_CREDIT = 1")));
-        choose(cx(s, "cxArea"), "All Areas");
+        chooseWithKeys(cx(s, "cxArea"), "All Areas");
         QCOMPARE(text(s, "edNumPropsListed"),
                  QString::number(f.count("SELECT COUNT(*) FROM TRANSACTIONS WHERE DEBIT_OR_CREDIT = 1")));
         QCOMPARE(s->listDataset()->recordCount(), text(s, "edNumPropsListed").toInt());
-        choose(cx(s, "cxBeat"), "AA North 1");
+        chooseWithKeys(cx(s, "cxBeat"), "AA North 1");
         QCOMPARE(column(s, "PROP_NAME"), QStringList({"Aspen Villas", "Aspen Villas"}));
 
         // A second command reads the list again and keeps the window.
@@ -154,12 +154,12 @@ private slots:
         QCOMPARE(shown(), QStringList({"Aspen Villas=40", "Birch Court=70", "Cedar Rows=250"}));
         QCOMPARE(text(s, "edNumPropsListed"), QString("3"));
         QCOMPARE(column(s, "COMPENSATION_DESCRIPTION"), QStringList({"Dollars", "Dollars", "Dollars"}));
-        choose(cx(s, "cxReportType"), "Show All Member Balances, Sorted Dollars or Points");
+        chooseWithKeys(cx(s, "cxReportType"), "Show All Member Balances, Sorted Dollars or Points");
         QCOMPARE(shown(), QStringList({"Aspen Villas=40", "Birch Court=70", "Cedar Rows=250"}));
         for (const char* kind : {"Show All Member Balances, Sorted by Largest Balance",
                                  "Show ONLY \"Dollars\" Member Balances, Sorted by Dollars Balance",
                                  "Show ONLY \"Points\" Member Balances, Sorted by Points Balance"}) {
-            choose(cx(s, "cxReportType"), kind);
+            chooseWithKeys(cx(s, "cxReportType"), kind);
             // The kind orders; the dollars-or-points choice decides the rows.
             QCOMPARE(shown(), sums(1));
         }
@@ -167,7 +167,7 @@ private slots:
         QCOMPARE(shown(), sums(2));
         QCOMPARE(shown(), QStringList({"Aspen Villas=50", "Birch Court=5", "Cedar Rows=-7"}));
         QCOMPARE(text(s, "edNumPropsListed"), QString("3"));
-        choose(cx(s, "cxReportType"), "Show All Member Balances, Sorted Alphabetically");
+        chooseWithKeys(cx(s, "cxReportType"), "Show All Member Balances, Sorted Alphabetically");
         QCOMPARE(column(s, "PROPERTY_NAME"), QStringList({"Aspen Villas", "Birch Court", "Cedar Rows"}));
         QVERIFY(ui.errors.isEmpty());
     }
@@ -190,13 +190,13 @@ private slots:
         QTest::mouseClick(s->rbPoints, Qt::LeftButton, {}, QPoint(5, 5));
         QCOMPARE(column(s, "PROPERTY_NAME"), QStringList({"Cedar Rows", "Birch Court", "Aspen Villas"}));
         QTest::mouseClick(s->rbDollars, Qt::LeftButton, {}, QPoint(5, 5));
-        choose(cx(s, "cxReportType"), "Show All Member Balances, Sorted by Largest Balance");
+        chooseWithKeys(cx(s, "cxReportType"), "Show All Member Balances, Sorted by Largest Balance");
         QCOMPARE(column(s, "MEMBER_BALANCE"), QStringList({"250", "70", "40"}));
         QCOMPARE(arrowColumn(g), QString());
         clickTitle(g, "MEMBER_BALANCE");
         QCOMPARE(column(s, "MEMBER_BALANCE"), QStringList({"40", "70", "250"}));
         QCOMPARE(arrowColumn(g), QString("MEMBER_BALANCE"));
-        choose(cx(s, "cxReportType"), "Show All Member Balances, Sorted Alphabetically");
+        chooseWithKeys(cx(s, "cxReportType"), "Show All Member Balances, Sorted Alphabetically");
         QCOMPARE(column(s, "PROPERTY_NAME"), QStringList({"Aspen Villas", "Birch Court", "Cedar Rows"}));
         QCOMPARE(arrowColumn(g), QString());
         QVERIFY(ui.errors.isEmpty());
@@ -244,7 +244,7 @@ private slots:
         const int twin = f.addProperty("Birch Court", 902);
         f.add(twin, 1, 1, 1000);
         auto* s = TNewListOfMemberBalancesFrm::ShowList();
-        choose(cx(s, "cxReportType"), "Show All Member Balances, Sorted by Largest Balance");
+        chooseWithKeys(cx(s, "cxReportType"), "Show All Member Balances, Sorted by Largest Balance");
         QCOMPARE(column(s, "MEMBER_BALANCE"), QStringList({"1000", "250", "70", "40"}));
         QVERIFY(ui.errors.isEmpty());
     }

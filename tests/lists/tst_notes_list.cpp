@@ -219,7 +219,7 @@ private slots:
             btn(s, "BitBtn3")->click();
         }
         if (!combo.isEmpty())
-            choose(cx(s, qPrintable(combo)), choice);
+            chooseWithKeys(cx(s, qPrintable(combo)), choice);
         QCOMPARE(titles(s), rows);
         QCOMPARE(text(s, "edNumPropsListed"), QString::number(rows.size()));
         // The list kind and the words are no selection for the label.
@@ -345,7 +345,7 @@ private slots:
         const QString huge = QString(40000, 'x');
         const int id = f.addNote(1, f.aspen, "Huge", huge, {}, "N", 0);
         TNewListOfNotesFrm* s = TNewListOfNotesFrm::ShowList();
-        choose(cx(s, "cxArea"), "AAA North");
+        chooseWithKeys(cx(s, "cxArea"), "AAA North");
         btn(s, "BitBtn1")->click();
         QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
         QCOMPARE(ui.opened.size(), 1);

@@ -248,7 +248,7 @@ private slots:
         });
         TNewListOfPeopleFrm* s = openList();
         if (!combo.isEmpty())
-            choose(cx(s, qPrintable(combo)), choice);
+            chooseWithKeys(cx(s, qPrintable(combo)), choice);
         if (!name.isNull()) {
             typeSearch(s, "edSearchPeopleByStartingWith", name);
             QTest::mouseClick(btn(s, "BitBtn2"), Qt::LeftButton);
@@ -293,7 +293,7 @@ private slots:
         QCOMPARE(cx(s, "cxArea")->currentText(), QString("AAB South"));
         QCOMPARE(text(s, "edNumPropsListed"), QString::number(f.expected("P.AREA_ID = 901")));
         QCOMPARE(s->scopeLabelWidget()->text(), kAllPeople); // the area alone is no selection
-        choose(cx(s, "cxTitle"), "Owner");
+        chooseWithKeys(cx(s, "cxTitle"), "Owner");
         QCOMPARE(text(s, "edNumPropsListed"), QString("0")); // the owner is of the other area
         QTest::mouseClick(btn(s, "btnShowAll"), Qt::LeftButton);
         QCOMPARE(text(s, "edNumPropsListed"), QString::number(f.expected("P.AREA_ID = 901")));
@@ -326,7 +326,7 @@ private slots:
                  QString("acme@x.org, pat@x.org, pat@x.org, pat@x.org, sam@x.org, sam2@x.org, sam@x.org, sam2@x.org"));
         QCOMPARE(q->asInt("PROPERTY_ID"), property); // back on that property's first row
         QCOMPARE(q->row(), q->findRow("PROPERTY_ID", property));
-        choose(cx(s, "cxTitle"), "Owner");
+        chooseWithKeys(cx(s, "cxTitle"), "Owner");
         QTest::mouseClick(btn(s, "BitBtn4"), Qt::LeftButton);
         QCOMPARE(memos.value(1), QString("No E-Mails Available in Selected List."));
         QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
@@ -421,7 +421,7 @@ private slots:
         PeopleFixture& f = *fixture;
         Q_UNUSED(f);
         TNewListOfPeopleFrm* s = openList();
-        choose(cx(s, "cxArea"), "AAB South");
+        chooseWithKeys(cx(s, "cxArea"), "AAB South");
         QTest::mouseClick(btn(s, "BitBtn1"), Qt::LeftButton);
         QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
         QCOMPARE(ui.opened.size(), 1);

@@ -274,13 +274,13 @@ private slots:
         ListFixture& f = *fixture;
         TNewListOfAllPropertiesFrm* s = f.openList();
         if (!area.isEmpty())
-            choose(cx(s, "cxArea"), area);
+            chooseWithKeys(cx(s, "cxArea"), area);
         if (!beat.isEmpty())
-            choose(cx(s, "cxBeat"), beat);
+            chooseWithKeys(cx(s, "cxBeat"), beat);
         if (!type.isEmpty())
-            choose(cx(s, "cxType"), type);
+            chooseWithKeys(cx(s, "cxType"), type);
         if (!status.isEmpty())
-            choose(cx(s, "cxActivity"), status);
+            chooseWithKeys(cx(s, "cxActivity"), status);
         if (!name.isNull()) {
             typeSearch(s, "edSearchPropertyNameStartingWith", name);
             btn(s, "btnPropNameRefreshList")->click();
@@ -358,7 +358,7 @@ private slots:
         QCOMPARE(text(s, "edNumUnitsListed"), QString::number(units));
         QCOMPARE(s->scopeLabelWidget()->text(), QString("  ALL Properties are Displayed Below  "));
         QCOMPARE(cx(s, "cxBeat")->count(), 3); // All Beats and the area's two
-        choose(cx(s, "cxType"), "AA Apartments");
+        chooseWithKeys(cx(s, "cxType"), "AA Apartments");
         QCOMPARE(text(s, "edNumPropsListed"),
                  QString::number(f.expected("SP_FP_AREA_ID = 901 AND SP_FP_TYPE_ID = 921").first));
         QCOMPARE(s->scopeLabelWidget()->text(), QString("  Only the Selected Properties are Displayed Below "));
@@ -379,7 +379,7 @@ private slots:
         RecordingUi ui;
         ListFixture& f = *fixture;
         TNewListOfAllPropertiesFrm* s = f.openList();
-        choose(cx(s, "cxBeat"), "AA North 1");
+        chooseWithKeys(cx(s, "cxBeat"), "AA North 1");
         QCOMPARE(text(s, "edNumPropsListed"), QString("2"));
         cx(s, "cxArea")->SetKey(901); // one choice
         // The beats of the new area, "All Beats" chosen, and the list is the whole area.
@@ -407,12 +407,12 @@ private slots:
         QCOMPARE(text(s, "edNumPropsListed"), QString::number(props));
         QCOMPARE(text(s, "edNumUnitsListed"), QString::number(units));
         const QString beatUnits = QString::number(f.expected("SP_FP_BEAT_ID = 913").second);
-        choose(cx(s, "cxBeat"), "AA North 1");
+        chooseWithKeys(cx(s, "cxBeat"), "AA North 1");
         QCOMPARE(text(s, "edNumUnitsListed"), beatUnits);
         // The counts follow the rows: one under way when the filter changes again
         // is dropped, so what shows meanwhile is the new filter's or nothing.
-        choose(cx(s, "cxBeat"), "All Beats");
-        choose(cx(s, "cxBeat"), "AA North 1");
+        chooseWithKeys(cx(s, "cxBeat"), "All Beats");
+        chooseWithKeys(cx(s, "cxBeat"), "AA North 1");
         for (int i = 0; i < 30; ++i) {
             QTest::qWait(10);
             const QString shown = s->countEdit("edNumUnitsListed")->text();
@@ -535,7 +535,7 @@ private slots:
         RecordingUi ui;
         ListFixture& f = *fixture;
         TNewListOfAllPropertiesFrm* s = f.openList();
-        choose(cx(s, "cxType"), "AA Apartments");
+        chooseWithKeys(cx(s, "cxType"), "AA Apartments");
         // A title click on "# Units" twice: descending by units.
         QHeaderView* h = s->grid()->horizontalHeader();
         const QPoint at(h->sectionViewportPosition(2) + 5, h->height() / 2);

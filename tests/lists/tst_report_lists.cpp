@@ -241,9 +241,9 @@ private slots:
         QFETCH(QStringList, listed);
         RecordingUi ui;
         TNewCPTED_Renewals_ReportFrm* s = TNewCPTED_Renewals_ReportFrm::ShowList();
-        choose(cx(s, "cxArea"), area);
+        chooseWithKeys(cx(s, "cxArea"), area);
         TLcComboBox* types = cx(s, "cxReportType");
-        choose(types, types->itemText(type));
+        chooseWithKeys(types, types->itemText(type));
         QCOMPARE(types->Key(), type);
         QCOMPARE(names(s, "SP_FP_PROPERTY_NAME"), listed);
         QCOMPARE(text(s, "edNumPropsListed"), QString::number(listed.size()));
@@ -263,7 +263,7 @@ private slots:
         RecordingUi ui;
         ReportFixture& f = *fixture;
         TNewCPTED_Renewals_ReportFrm* s = TNewCPTED_Renewals_ReportFrm::ShowList();
-        choose(cx(s, "cxReportType"), "Show Properties with CPTEDs / Annual Renewals Completed  (\"Certified\" "
+        chooseWithKeys(cx(s, "cxReportType"), "Show Properties with CPTEDs / Annual Renewals Completed  (\"Certified\" "
                                       "Properties)");
         s->listDataset()->moveTo(2);
         const int current = s->listDataset()->asInt("SP_FP_PROPERTY_ID");
@@ -331,7 +331,7 @@ private slots:
     {
         RecordingUi ui;
         TNewCPTED_Renewals_ReportFrm* s = TNewCPTED_Renewals_ReportFrm::ShowList();
-        choose(cx(s, "cxArea"), "AAA North");
+        chooseWithKeys(cx(s, "cxArea"), "AAA North");
         btn(s, "BitBtn1")->click();
         QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
         QCOMPARE(ui.opened.size(), 1);
@@ -395,7 +395,7 @@ private slots:
             f.exec("UPDATE PROPERTY SET BASELINE_CALLS_FOR_SERVICE = 4 WHERE PROPERTY_ID = :P",
                    {{"P", f.ids["Dogwood Inn"]}});
         TNewStatsReportFrm* s = TNewStatsReportFrm::ShowList();
-        choose(cx(s, "cxArea"), area);
+        chooseWithKeys(cx(s, "cxArea"), area);
         const char* edits[] = {"edNumPropsListed",     "edNumUnitsListed",       "edTotalBaselineCalls",
                                "edTotalCalls",         "edTotalCallsPct",        "edTotalBaselineReports",
                                "edTotalReports",       "edTotalReportsPct",      "edTotalBaselineArrests",
@@ -425,7 +425,7 @@ private slots:
         QCOMPARE(m->data(m->index(0, 7)).toString(), QString("60 %     "));
         QCOMPARE(m->data(m->index(2, 2)).toString(), QString("0")); // Cedar: no statistics
         // Choosing a beat is a selection; Show ALL undoes it.
-        choose(cx(s, "cxBeat"), "AA South 2");
+        chooseWithKeys(cx(s, "cxBeat"), "AA South 2");
         QCOMPARE(names(s, "SP_PROPERTY_NAME"), QStringList{"Birch Court"});
         QCOMPARE(s->scopeLabelWidget()->text(), kSomeProps);
         QCOMPARE(text(s, "edTotalCallsPct"), QString("-33%"));
@@ -479,9 +479,9 @@ private slots:
         TNewStatsReportFrm* s = TNewStatsReportFrm::ShowList();
         const bool empty = area == "AA Hotel";
         if (empty) {
-            choose(cx(s, "cxArea"), "AAA North");
-            choose(cx(s, "cxType"), "AA Hotel");
-            choose(cx(s, "cxActivity"), "AA Inactive");
+            chooseWithKeys(cx(s, "cxArea"), "AAA North");
+            chooseWithKeys(cx(s, "cxType"), "AA Hotel");
+            chooseWithKeys(cx(s, "cxActivity"), "AA Inactive");
             QCOMPARE(text(s, "edNumPropsListed"), QString("0"));
         }
         const QString pdf = f.dir.filePath("stats.pdf");
@@ -551,7 +551,7 @@ private slots:
     {
         RecordingUi ui;
         TNewStatsReportFrm* s = TNewStatsReportFrm::ShowList();
-        choose(cx(s, "cxArea"), "AAB South");
+        chooseWithKeys(cx(s, "cxArea"), "AAB South");
         btn(s, "BitBtn1")->click();
         QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
         QCOMPARE(ui.opened.size(), 1);

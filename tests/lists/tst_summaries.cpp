@@ -166,7 +166,7 @@ private slots:
         SummaryFixture& f = *fixture;
         TPropertySummaryFrm* s = open(kind);
         if (!combo.isEmpty())
-            choose(cx(s, combo.toLatin1()), choice);
+            chooseWithKeys(cx(s, combo.toLatin1()), choice);
         const QStringList expected = f.groups(kind, where);
         QCOMPARE(shown(s), expected);
         const auto [props, units] = totals(expected);
@@ -223,7 +223,7 @@ private slots:
         QCOMPARE(t->scopeLabelWidget()->text(), kAll);
         QCOMPARE(items(cx(t, "cxBeat")),
                  QStringList({"All Beats", "AA North 1", "AA South 1", "AA South 2", "AA South 2"}));
-        choose(cx(t, "cxType"), "AA Hotel");
+        chooseWithKeys(cx(t, "cxType"), "AA Hotel");
         QCOMPARE(t->scopeLabelWidget()->text(), kSome);
         QTest::mouseClick(btn(t, "btnShowAll"), Qt::LeftButton);
         QCOMPARE(cx(t, "cxType")->currentText(), QString("All Types"));
@@ -235,11 +235,11 @@ private slots:
         QCOMPARE(items(cx(b, "cxArea")),
                  QStringList("All Areas") + f.column("SELECT AREA_NAME FROM AREA ORDER BY AREA_NAME"));
         QCOMPARE(shown(b), f.groups(TPropertySummaryFrm::ByBeat, ""));
-        choose(cx(b, "cxArea"), "AAA North");
+        chooseWithKeys(cx(b, "cxArea"), "AAA North");
         QCOMPARE(shown(b), f.groups(TPropertySummaryFrm::ByBeat, "P.AREA_ID = 902"));
         // An area choice is not a selection for this user; the beat summary keeps its beats.
         QCOMPARE(b->scopeLabelWidget()->text(), kAll);
-        choose(cx(b, "cxBeat"), "AA South 1");
+        chooseWithKeys(cx(b, "cxBeat"), "AA South 1");
         QCOMPARE(shown(b), QStringList());
         QCOMPARE(text(b, "edNumPropsListed"), QString("0"));
         QCOMPARE(text(b, "edNumUnitsListed"), QString("0"));
@@ -255,13 +255,13 @@ private slots:
         RecordingUi ui;
         SummaryFixture& f = *fixture;
         TPropertySummaryFrm* t = TPropertySummaryFrm::ShowByType();
-        choose(cx(t, "cxBeat"), "AA North 1");
-        choose(cx(t, "cxArea"), "AAB South");
+        chooseWithKeys(cx(t, "cxBeat"), "AA North 1");
+        chooseWithKeys(cx(t, "cxArea"), "AAB South");
         QCOMPARE(cx(t, "cxBeat")->currentText(), QString("All Beats"));
         QCOMPARE(cx(t, "cxBeat")->count(), 5);
         QCOMPARE(shown(t), f.groups(TPropertySummaryFrm::ByType, "P.AREA_ID = 901"));
         // Show ALL resets every combo and reads the summary once more.
-        choose(cx(t, "cxActivity"), "AA Active");
+        chooseWithKeys(cx(t, "cxActivity"), "AA Active");
         QTest::mouseClick(btn(t, "btnShowAll"), Qt::LeftButton);
         QCOMPARE(cx(t, "cxArea")->currentText(), QString("All Areas"));
         QCOMPARE(shown(t), f.groups(TPropertySummaryFrm::ByType, ""));
@@ -300,7 +300,7 @@ private slots:
         {
             PdfAnswer answer(pdf);
             TPropertySummaryFrm* s = open(kind);
-            choose(cx(s, "cxArea"), "AAB South");
+            chooseWithKeys(cx(s, "cxArea"), "AAB South");
             QTest::mouseClick(btn(s, "BitBtn11"), Qt::LeftButton);
         }
         f.exec("DELETE FROM PROPERTY WHERE PROPERTY_NAME STARTING WITH 'Zed '");
@@ -357,7 +357,7 @@ private slots:
         SummaryFixture& f = *fixture;
         const bool byType = kind == TPropertySummaryFrm::ByType;
         TPropertySummaryFrm* s = open(kind);
-        choose(cx(s, "cxActivity"), "AA Active");
+        chooseWithKeys(cx(s, "cxActivity"), "AA Active");
         QTest::mouseClick(btn(s, "BitBtn1"), Qt::LeftButton);
         QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
         QCOMPARE(ui.opened.size(), 1);

@@ -85,15 +85,6 @@ QStringList rowsOf(TViolationCalculatorDlg* d)
     return out;
 }
 
-void retype(QLineEdit* e, const QString& text)
-{
-    e->setFocus();
-    e->selectAll();
-    QTest::keyClick(e, Qt::Key_Delete);
-    if (!text.isEmpty())
-        QTest::keyClicks(e, text);
-}
-
 // With WM_SCREENSHOT_DIR set, the widget is saved there as <name>.png.
 void screenshot(QWidget* w, const QString& name)
 {
@@ -337,15 +328,15 @@ private slots:
         QCOMPARE(from->date(), s->ShownFromDate);
         QCOMPARE(s->scopeLabelWidget()->text(), kAllViolations);
 
-        choose(cx(s, "cbTypes"), "Unknown");
+        chooseWithKeys(cx(s, "cbTypes"), "Unknown");
         QCOMPARE(text(s, "edNumPropsListed"), QString("1"));
         QCOMPARE(s->scopeLabelWidget()->text(), kSomeViolations);
-        choose(cx(s, "cbActions"), "Eviction");
+        chooseWithKeys(cx(s, "cbActions"), "Eviction");
         QCOMPARE(text(s, "edNumPropsListed"), QString("0"));
         btn(s, "btnShowAll")->click();
         QCOMPARE(text(s, "edNumPropsListed"), QString("4"));
         QCOMPARE(cx(s, "cbActions")->Key(), -1);
-        choose(cx(s, "cxArea"), "AAA North");
+        chooseWithKeys(cx(s, "cxArea"), "AAA North");
         QCOMPARE(text(s, "edNumPropsListed"), QString("1"));
         QCOMPARE(s->scopeLabelWidget()->text(), kSomeViolations);
         btn(s, "btnShowAll")->click();
@@ -402,7 +393,7 @@ private slots:
         fixture->setUserArea(901);
         TNewListOfViolationsFrm* s = TNewListOfViolationsFrm::ShowList();
         QCOMPARE(cx(s, "cxArea")->count(), 4); // every area all the same
-        choose(cx(s, "cxArea"), "AAA North");
+        chooseWithKeys(cx(s, "cxArea"), "AAA North");
         QCOMPARE(text(s, "edNumPropsListed"), QString("1"));
         QCOMPARE(s->scopeLabelWidget()->text(), kAllViolations);
         delete s;

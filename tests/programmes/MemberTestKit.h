@@ -4,6 +4,7 @@
 #include "DbBars.h"
 #include "DbControls.h"
 #include "DbGrid.h"
+#include "DialogScripts.h"
 #include "Errors.h"
 #include "ModalRunner.h"
 #include "ModalScope.h"
@@ -34,47 +35,14 @@
 
 namespace {
 
-// With WM_SCREENSHOT_DIR set, the widget is saved there as <name>.png.
-void screenshot(QWidget* w, const QString& name)
-{
-    const QString dir = qEnvironmentVariable("WM_SCREENSHOT_DIR");
-    if (!dir.isEmpty())
-        w->grab().save(dir + "/" + name + ".png");
-}
-
-template <class T = QWidget>
-T* child(QWidget* parent, const char* name)
-{
-    T* found = parent->findChild<T*>(QLatin1String(name));
-    if (!found)
-        qFatal("no control %s", name);
-    return found;
-}
+using dialogscripts::child;
+using dialogscripts::run;
+using dialogscripts::screenshot;
 
 void typeInto(QWidget* w, const QString& text)
 {
     w->setFocus();
     QTest::keyClicks(w, text);
-}
-
-// A choice with the keyboard: focus, Home, then Down to the entry.
-void choose(TLcComboBox* c, const QString& description)
-{
-    c->setFocus();
-    QTest::keyClick(c, Qt::Key_Home);
-    for (int i = 0; c->currentText() != description && i < c->count(); ++i)
-        QTest::keyClick(c, Qt::Key_Down);
-    QCOMPARE(c->currentText(), description);
-}
-
-template <class T>
-bool run(QDialog& d, const std::function<void(T&)>& script)
-{
-    auto* t = qobject_cast<T*>(&d);
-    if (!t || !script)
-        return false;
-    script(*t);
-    return true;
 }
 
 struct Dialogs {
@@ -149,7 +117,7 @@ std::function<void(TMemberTransactionsDlg&)> enter(const QString& compensation, 
 {
     return [=](TMemberTransactionsDlg& t) {
         if (!compensation.isEmpty())
-            choose(t.cbCompensationTypes, compensation);
+            chooseWithKeys(t.cbCompensationTypes, compensation);
         if (!amount.isEmpty())
             typeInto(t.edAmount, amount);
         if (!comment.isEmpty())

@@ -42,16 +42,8 @@ using namespace listkit;
 
 namespace {
 
+using dialogscripts::child;
 using dialogscripts::run;
-
-template <class T = QWidget>
-T* child(QWidget* parent, const char* name)
-{
-    T* found = parent->findChild<T*>(QLatin1String(name));
-    if (!found)
-        qFatal("no control %s", name);
-    return found;
-}
 
 void typeInto(QWidget* w, const QString& text)
 {
@@ -103,9 +95,7 @@ struct Dialogs {
     std::function<void(TClassesLabelFrm&)> labels;
     std::function<void(TEmailListDlg&)> email;
     ModalScope scope{[this](QDialog& d) {
-        d.show();
-        d.activateWindow();
-        (void)QTest::qWaitForWindowActive(&d);
+        showModal(d);
         if (!(run(d, add) || run(d, pick) || run(d, labels) || run(d, email)))
             qFatal("no script for %s", qPrintable(d.objectName()));
         if (d.isVisible())

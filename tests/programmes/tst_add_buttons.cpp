@@ -339,6 +339,7 @@ private slots:
             return out;
         };
         QStringList silent;
+        int pressed = 0;
         for (int i = 0; i < tabs->count(); ++i) {
             if (!tabs->isTabVisible(i))
                 continue;
@@ -358,12 +359,16 @@ private slots:
                 const QStringList before = seen();
                 QTest::mouseClick(b, Qt::LeftButton);
                 QCoreApplication::processEvents();
+                ++pressed;
                 if (seen() == before)
                     silent << tabs->tabText(i) + ": " + b->text().trimmed();
                 const QStringList bad = engineWords(shownTexts(a.ui));
                 QVERIFY2(bad.isEmpty(), qPrintable(tabs->tabText(i) + ": " + b->text() + ": " + bad.join('\n')));
             }
         }
+        // The sweep reached the pages' buttons: a page that hid or disabled
+        // them all would otherwise pass unpressed.
+        QVERIFY2(pressed > 10, qPrintable(QStringLiteral("only %1 buttons pressed").arg(pressed)));
         if (!noBeat)
             QVERIFY2(silent.isEmpty(), qPrintable("pressed and nothing happened: " + silent.join(", ")));
         else // nothing was added under the property that could not be saved

@@ -492,12 +492,7 @@ private slots:
                                  {{"I", id}}),
                      1);
             // Close asks, with the reason, whether to discard; No stays.
-            ui.answers = {Btn::No};
-            click(t.btnClose);
-            QCOMPARE(ui.prompts.size(), 1);
-            QVERIFY2(ui.prompts[0].text.contains("changed by another user")
-                         && ui.prompts[0].text.endsWith("\n\nDiscard the changes?"),
-                     qPrintable(ui.prompts[0].text));
+            closeAsksAndNoStays(ui, t.btnClose, &t, "changed by another user");
             openAfterConflict = t.isVisible();
             kept = t.edContactName->text();
             // Their change undone: now "Close" saves what was typed.

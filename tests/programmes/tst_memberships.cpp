@@ -31,9 +31,9 @@ private slots:
             QCOMPARE(child<QLabel>(&s, "lblTitleStrip")->text(), QString("Member Settings"));
             QVERIFY(!child<QPushButton>(&s, "btnEditCompensationTypes")->isVisible());
             opened = s.qMembership->state() == Dataset::Insert ? -1 : s.qMembership->asInt("MEMBERSHIPS_ID");
-            choose(s.cbMemberAgenciesNames, "North PD");
-            choose(s.cbMembershipType, "Gold");
-            choose(s.cbCompensationTypes, "Dollars");
+            chooseWithKeys(s.cbMemberAgenciesNames, "North PD");
+            chooseWithKeys(s.cbMembershipType, "Gold");
+            chooseWithKeys(s.cbCompensationTypes, "Dollars");
             typeInto(child(&s, "edMemberRate"), "25");
             switch (leave) {
             case DontSave: QTest::mouseClick(s.btnCancel, Qt::LeftButton); break;
@@ -72,7 +72,7 @@ private slots:
             opened = s.qMembership->asInt("MEMBERSHIPS_ID");
             QCOMPARE(s.cbMembershipType->currentText(), QString("Gold"));
             QCOMPARE(s.cbMemberAgenciesNames->currentText(), QString("North PD"));
-            choose(s.cbCompensationTypes, "Points");
+            chooseWithKeys(s.cbCompensationTypes, "Points");
             QTest::mouseClick(s.btnSave, Qt::LeftButton);
         };
         QTest::mouseClick(page->btnEditMemberSettings, Qt::LeftButton);
@@ -202,7 +202,7 @@ private slots:
             for (int i = 0; i < t.cbTransactionTypes->count(); ++i)
                 types << t.cbTransactionTypes->itemText(i);
             QCOMPARE(types, QStringList({"Training fee"}));
-            choose(t.cbTransactionTypes, "Training fee");
+            chooseWithKeys(t.cbTransactionTypes, "Training fee");
             enter({}, "100", "First")(t);
         };
         QTest::mouseClick(page->btnAddNewDebit, Qt::LeftButton);
@@ -231,7 +231,7 @@ private slots:
             for (QWidget* w : {static_cast<QWidget*>(t.cbCompensationTypes), static_cast<QWidget*>(t.edAmount),
                                static_cast<QWidget*>(t.lblAmount), static_cast<QWidget*>(t.lblCompensation)})
                 QVERIFY(!w->isVisible());
-            choose(t.cbTransactionTypes, "Phone call");
+            chooseWithKeys(t.cbTransactionTypes, "Phone call");
             enter({}, {}, "Called")(t);
         };
         QTest::mouseClick(page->BitBtn78, Qt::LeftButton);
@@ -286,7 +286,7 @@ private slots:
         TMemberTransactionsDlg t;
         t.NewRecord(f.prop, TMemberTransactionsDlg::Credit);
         t.show();
-        choose(t.cbCompensationTypes, "Dollars");
+        chooseWithKeys(t.cbCompensationTypes, "Dollars");
         typeInto(t.edAmount, "25");
         // Another user takes the key first: the insert is refused.
         const int key = t.qTransaction->asInt("TRANSACTIONS_ID");
@@ -387,9 +387,11 @@ private slots:
         Dialogs d;
         QString held, shown;
         d.transaction = [&](TMemberTransactionsDlg& t) {
-            // Opened from inside the button's click, the dialog is not yet the
-            // active window offscreen; a person types into it on top.
-            QApplication::setActiveWindow(&t);
+            // A person types into the dialog on top. (qWaitForWindowActive
+            // counts a dialog active while its parent window is, so it is not
+            // the check here.)
+            t.activateWindow();
+            QVERIFY(QTest::qWaitFor([&] { return QApplication::activeWindow() == &t; }, testbounds::time(5000)));
             QTest::mouseClick(t.edAmount, Qt::LeftButton);
             QTest::keyClicks(t.edAmount, "9999999999999.99");
             QTest::mouseClick(child(&t, "memComment"), Qt::LeftButton);
@@ -415,7 +417,7 @@ private slots:
         bool stayed = false;
         QString kept;
         d.transaction = [&](TMemberTransactionsDlg& t) {
-            choose(t.cbCompensationTypes, "Dollars");
+            chooseWithKeys(t.cbCompensationTypes, "Dollars");
             typeInto(t.edAmount, "9999999999999.99");
             QTest::mouseClick(t.btnSave, Qt::LeftButton);
             stayed = t.isVisible();
@@ -488,7 +490,7 @@ private slots:
             t.NewRecord(f.prop, TMemberTransactionsDlg::Debit);
             t.show();
             QVERIFY(QTest::qWaitForWindowActive(&t));
-            choose(t.cbCompensationTypes, "Dollars");
+            chooseWithKeys(t.cbCompensationTypes, "Dollars");
             typeInto(t.edAmount, "12.5");
             QElapsedTimer timer;
             timer.start();
@@ -633,7 +635,7 @@ private slots:
         TMemberSettingsDlg s;
         s.NewMembership(f.prop);
         s.show();
-        choose(s.cbMemberAgenciesNames, "North PD");
+        chooseWithKeys(s.cbMemberAgenciesNames, "North PD");
         d.editor = [&](TMembershipLookupEditor& e) {
             screenshot(&e, "member_agencies_editor");
             QCOMPARE(e.windowTitle(), QString("Member Agencies"));

@@ -56,7 +56,8 @@ struct Sweep : Training {
         open();
         q("qProperty").locate("PROPERTY_ID", prop);
         window->activateWindow();
-        (void)QTest::qWaitForWindowActive(window.get());
+        if (!QTest::qWaitForWindowActive(window.get()))
+            wmtest::fail(QStringLiteral("the property screen did not become active"));
     }
     // The writes to `table` fail inside the engine (a conversion error in a
     // trigger); with `changing`, only updates that change that column.
@@ -83,6 +84,20 @@ struct Sweep : Training {
 };
 
 using Action = std::function<void(Sweep&)>;
+
+// The dialog a press opened, when it is the kind the row drives; another kind
+// fails the test and is put away.
+template <class T>
+T* expected(QDialog& d)
+{
+    auto* t = qobject_cast<T*>(&d);
+    if (!t) {
+        wmtest::fail(QStringLiteral("the dialog \"%1\" (%2) opened, not a %3")
+                         .arg(d.windowTitle(), d.objectName(), QLatin1String(T::staticMetaObject.className())));
+        d.hide();
+    }
+    return t;
+}
 
 } // namespace
 
@@ -115,8 +130,11 @@ private slots:
         QTest::newRow("copy person") << "E_LINK" << Action([](Sweep& f) {
             f.page("NewOwnerTab");
             ModalScope m([](QDialog& d) {
-                auto& dlg = static_cast<TLocEntityDlg&>(d);
-                dlg.show();
+                auto* found = expected<TLocEntityDlg>(d);
+                if (!found)
+                    return int(QDialog::Rejected);
+                auto& dlg = *found;
+                showModal(dlg);
                 QTest::keyClicks(dlg.grid, "sm");
                 QTest::mouseClick(dlg.BitBtn2, Qt::LeftButton);
                 return dlg.result();
@@ -146,7 +164,10 @@ private slots:
             QVERIFY(f.q("qProperty").locate("PROPERTY_NAME", "Cedar Row")); // no membership yet
             auto* p = f.page<TTransactionsPage>("TransactionsTab");
             ModalScope m([](QDialog& d) {
-                auto& dlg = static_cast<TMemberSettingsDlg&>(d);
+                auto* found = expected<TMemberSettingsDlg>(d);
+                if (!found)
+                    return int(QDialog::Rejected);
+                auto& dlg = *found;
                 showModal(dlg);
                 typeInto(child(&dlg, "edMemberRate"), "25");
                 QTest::mouseClick(dlg.btnSave, Qt::LeftButton);
@@ -160,7 +181,10 @@ private slots:
             auto* p = f.page<TTransactionsPage>("TransactionsTab");
             clickOnRow(p->IB_Grid14, 0);
             ModalScope m([](QDialog& d) {
-                auto& dlg = static_cast<TCorrectionDlg&>(d);
+                auto* found = expected<TCorrectionDlg>(d);
+                if (!found)
+                    return int(QDialog::Rejected);
+                auto& dlg = *found;
                 showModal(dlg);
                 QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
                 return dlg.result();

@@ -174,7 +174,7 @@ private slots:
             QVERIFY(dlg.edFirstName->isReadOnly());
             clickRow(dlg.grClasses, 1);
             typeInto(dlg.edComment, "Needs parking");
-            choose(dlg.cbxTitle, "Manager");
+            chooseWithKeys(dlg.cbxTitle, "Manager");
             click(dlg.btnAssign);
             QVERIFY(!dlg.isVisible());
         };
@@ -239,13 +239,13 @@ private slots:
         TTrainingClassesFrm* s = f.openScreen();
         QCOMPARE(s->edAttendeesCount->text(), QString("3"));
         QCOMPARE(s->cxTitle->itemText(0), QString("All"));
-        choose(s->cxTitle, "Manager");
+        chooseWithKeys(s->cxTitle, "Manager");
         QCOMPARE(s->edAttendeesCount->text(), QString("2"));
         click(s->SpeedButton1);
         QCOMPARE(f.scalar("SELECT P1_DATE FROM ENTITY WHERE ENTITY_ID = :E", {{"E", mgr}}).toDate(), date);
         QVERIFY(f.scalar("SELECT P1_DATE FROM ENTITY WHERE ENTITY_ID = :E", {{"E", owner}}).isNull());
         QCOMPARE(s->qAttendees->asDate("P1_DATE"), date); // Ann shown with the new date
-        choose(s->cxTitle, "All");
+        chooseWithKeys(s->cxTitle, "All");
         QCOMPARE(s->edAttendeesCount->text(), QString("3"));
         QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
     }
@@ -408,7 +408,7 @@ private slots:
         TTrainingClassesFrm* s = f.openScreen();
         QCOMPARE(f.q("qClasses").asInt("CLASSES_ID"), cls);
 
-        choose(s->cxTitle, "Manager");
+        chooseWithKeys(s->cxTitle, "Manager");
         click(s->BitBtn5);
         QCOMPARE(ui.opened.size(), 1);
         const ReadWorkbook wb = readWorkbook(ui.opened[0].toLocalFile());
@@ -435,7 +435,7 @@ private slots:
             click(dlg.BitBtn1);
         };
         click(s->BitBtn9);
-        choose(s->cxTitle, "All");
+        chooseWithKeys(s->cxTitle, "All");
         s->qAttendees->moveTo(2);
         click(s->BitBtn9);
         QCOMPARE(s->qAttendees->row(), 2); // back on the attendee it was on

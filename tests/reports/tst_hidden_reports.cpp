@@ -15,6 +15,7 @@
 #include "TListOfAllPropertiesRpt.h"
 #include "TReportOptionsTabRadioAllPhasesDlg.h"
 #include "TReportOptionsTabRadioStatsDlg.h"
+#include "Typing.h"
 #include "WmTest.h"
 #include "WorkbookReader.h"
 #include "rptTools.h"
@@ -149,15 +150,6 @@ QStringList lineOf(const QList<pdfwords::Word>& ws, const QString& text)
 }
 
 void click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(8, b->height() / 2)); }
-
-void choose(QComboBox* c, const QString& text)
-{
-    c->setFocus();
-    QTest::keyClick(c, Qt::Key_Home);
-    for (int i = 0; c->currentText() != text && i < c->count(); ++i)
-        QTest::keyClick(c, Qt::Key_Down);
-    QCOMPARE(c->currentText(), text);
-}
 
 void clickTab(QTabWidget* tabs, int index)
 {
@@ -316,9 +308,9 @@ private slots:
         click(s->cbAllAreas);
         QVERIFY(s->cxArea->isEnabled());
         QCOMPARE(comboColour(s->cxArea), QColor(Qt::white));
-        choose(s->cxArea, "AAB South");
+        chooseWithKeys(s->cxArea, "AAB South");
         QCOMPARE(s->cxBeat->count(), 2);
-        choose(s->cxArea, "AAA North");
+        chooseWithKeys(s->cxArea, "AAA North");
         QCOMPARE(s->cxBeat->count(), 1);
         QCOMPARE(s->cxBeat->itemText(0), QString("AA North 1"));
         click(s->cbAllAreas);
@@ -369,12 +361,12 @@ private slots:
 
         // One area, then one beat of it.
         click(s->cbAllAreas);
-        choose(s->cxArea, "AAB South");
+        chooseWithKeys(s->cxArea, "AAB South");
         ws = printPhase(s, 1, 1, "started_last_month_area");
         QCOMPARE(firstCells(ws, 1, 1.8, 2.2), QStringList({"Ash Court", "Birch Hall"}));
         QCOMPARE(s->AreaFilterText, QString("  AND SP_FP_AREA_ID = :AREA_ID"));
         click(s->cbAllBeats);
-        choose(s->cxBeat, "AA South 1");
+        chooseWithKeys(s->cxBeat, "AA South 1");
         ws = printPhase(s, 1, 1, "started_last_month_beat");
         QCOMPARE(firstCells(ws, 1, 1.8, 2.2), QStringList({"Ash Court"}));
         QCOMPARE(s->BeatFilterText, QString("  AND SP_FP_BEAT_ID = :BEAT_ID"));

@@ -1,9 +1,12 @@
 #pragma once
 // Small helpers of the screen tests that drive dialogs by scripts: a control
 // found by name, a grid row double-clicked as a person does it, a picture of a
-// widget on request, and the dispatch of a modal dialog to its kind's script.
+// widget on request, the dispatch of a modal dialog to its kind's script, and
+// Close answered "No" when the typing cannot be saved.
 #include "DbGrid.h"
+#include "RecordingUi.h"
 
+#include <QAbstractButton>
 #include <QDialog>
 #include <QTest>
 #include <QWidget>
@@ -46,6 +49,21 @@ bool run(QDialog& d, const std::function<void(T&)>& script)
         return false;
     script(*t);
     return true;
+}
+
+// Close pressed while the row being typed cannot be saved: one question, with
+// the reason (`why`) and then "Discard the changes?", and no error box; "No"
+// keeps `window` open with the typing.
+inline void closeAsksAndNoStays(RecordingUi& ui, QAbstractButton* close, QWidget* window, const QString& why)
+{
+    const qsizetype errors = ui.errors.size();
+    ui.answers = {Btn::No};
+    QTest::mouseClick(close, Qt::LeftButton);
+    QCOMPARE(ui.errors.size(), errors);
+    QCOMPARE(ui.prompts.size(), 1);
+    QVERIFY2(ui.prompts[0].text.contains(why) && ui.prompts[0].text.endsWith("\n\nDiscard the changes?"),
+             qPrintable(ui.prompts[0].text));
+    QVERIFY(window->isVisible());
 }
 
 } // namespace dialogscripts

@@ -3,6 +3,8 @@
 // other test), started and stopped the way the test script does it; with an
 // account, it runs under that account with a data folder of that account's
 // only, as a packaged server runs.
+#include "TestBounds.h"
+
 #include <QDir>
 #include <QProcess>
 #include <QString>
@@ -20,7 +22,7 @@ public:
                      "echo \"$FB_PID\" && echo \"$WM_TEST_FB_HOST\" && echo \"$WM_TEST_FB_PASSWORD\" && "
                      "echo \"${WM_TEST_FB_DATA:-}\""),
                  script(), account});
-        if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        if (!p.waitForFinished(testbounds::time(30000)) || p.exitCode() != 0)
             return false;
         const QStringList out = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'));
         if (out.size() < 5)
@@ -36,10 +38,12 @@ public:
     {
         QProcess::execute(
             QStringLiteral("bash"),
-            {QStringLiteral("-c"), QStringLiteral("kill %1; for i in $(seq 50); do kill -0 %1 2>/dev/null "
+            {QStringLiteral("-c"), QStringLiteral("kill %1; for i in $(seq %2); do kill -0 %1 2>/dev/null "
                                                   "|| exit 0; sleep 0.1; done; kill -9 %1")
-                                       .arg(pid_)});
+                                       .arg(pid_)
+                                       .arg(testbounds::time(50))});
     }
+    // Waits (in tenths of a second, scaled for the build) for the port to answer.
     bool restart()
     {
         QProcess p;
@@ -48,10 +52,11 @@ public:
                  QStringLiteral(
                      "cd '%1' && FIREBIRD='%1' FIREBIRD_LOCK='%1/lock' /usr/sbin/firebird >>server.log 2>&1 "
                      "& echo $!; port=$(sed -n 's/^RemoteServicePort = //p' '%1/firebird.conf'); "
-                     "for i in $(seq 100); do (exec 3<>/dev/tcp/127.0.0.1/$port) 2>/dev/null && exit 0; "
+                     "for i in $(seq %2); do (exec 3<>/dev/tcp/127.0.0.1/$port) 2>/dev/null && exit 0; "
                      "sleep 0.1; done; exit 1")
-                     .arg(root_)});
-        if (!p.waitForFinished(30000) || p.exitCode() != 0)
+                     .arg(root_)
+                     .arg(testbounds::time(100))});
+        if (!p.waitForFinished(testbounds::time(30000)) || p.exitCode() != 0)
             return false;
         pid_ = QString::fromUtf8(p.readAllStandardOutput()).trimmed().toLongLong();
         return pid_ > 0;

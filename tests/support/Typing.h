@@ -8,6 +8,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTest>
 
@@ -94,4 +95,24 @@ inline void clickOnRow(QAbstractItemView* g, int row)
         }
     }
     wmtest::fail(QStringLiteral("row %1 of %2 is not shown").arg(row).arg(g->objectName()));
+}
+
+// A choice with the keyboard, as a person makes it: focus, Home, then Down to
+// the entry.
+inline void chooseWithKeys(QComboBox* c, const QString& text)
+{
+    c->setFocus();
+    QTest::keyClick(c, Qt::Key_Home);
+    for (int i = 0; c->currentText() != text && i < c->count(); ++i)
+        QTest::keyClick(c, Qt::Key_Down);
+    QCOMPARE(c->currentText(), text);
+}
+
+// A click on a column's title, as a person orders a grid.
+inline void clickTitle(DbGrid* g, const QString& column)
+{
+    QHeaderView* h = g->horizontalHeader();
+    const int section = g->datasetModel()->modelColumn(column);
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                      QPoint(h->sectionViewportPosition(section) + h->sectionSize(section) / 2, h->height() / 2));
 }

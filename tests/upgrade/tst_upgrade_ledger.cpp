@@ -400,23 +400,33 @@ private slots:
         }
         s.close();
         QTemporaryDir a, b;
-        SignOnProgram first(s.loc, a.path());
+        // The first holds at the ledger's step while the second signs on: the
+        // second waits for the update, then the first goes on.
+        const QString step = QStringLiteral("(member ledger: new tables");
+        SignOnProgram first(s.loc, a.path(), step);
+        QVERIFY2(first.waitFor(QStringLiteral("PAUSED")), qPrintable(first.all()));
         SignOnProgram second(s.loc, b.path());
+        QVERIFY2(second.waitFor(QStringLiteral("WAITING")), qPrintable(second.all()));
+        first.answer("go on");
         QVERIFY2(first.signedOn(), qPrintable(first.all()));
         QVERIFY2(second.signedOn(), qPrintable(second.all()));
         for (const SignOnProgram* p : {&first, &second}) {
             QVERIFY2(p->linesStartingWith(QStringLiteral("ERROR")).isEmpty(), qPrintable(p->all()));
             QVERIFY2(p->linesStartingWith(QStringLiteral("ASK")).isEmpty(), qPrintable(p->all()));
         }
-        // One of them made the update: only its status lines tell of the ledger's step.
-        const QString step = QStringLiteral("(member ledger: new tables");
-        const int updates = int(!first.linesStartingWith(QStringLiteral("STATUS")).filter(step).isEmpty())
-            + int(!second.linesStartingWith(QStringLiteral("STATUS")).filter(step).isEmpty());
-        QVERIFY2(updates == 1, qPrintable(first.all() + QStringLiteral("\n----\n") + second.all()));
+        // The first made the update: only its status lines tell of the ledger's step.
+        QVERIFY2(!first.linesStartingWith(QStringLiteral("STATUS")).filter(step).isEmpty()
+                     && second.linesStartingWith(QStringLiteral("STATUS")).filter(step).isEmpty(),
+                 qPrintable(first.all() + QStringLiteral("\n----\n") + second.all()));
         QCOMPARE(backupsIn({a.path(), b.path()}), 1);
         s.reopen();
         QCOMPARE(s.version(), 942);
         QVERIFY(s.stepRecorded());
+        if (version == 942) { // the kept totals agree with their rows
+            QCOMPARE(s.wrongTotals(), 0);
+            QCOMPARE(s.wrongRunningBalances(), 0);
+            QCOMPARE(s.wrongMemberships(), 0);
+        }
     }
 
     // A server user who may read but not change the structure: told who must

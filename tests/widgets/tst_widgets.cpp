@@ -6,6 +6,7 @@
 #include "Errors.h"
 #include "RecordingUi.h"
 #include "TLcComboBox.h"
+#include "Typing.h"
 #include "WmTest.h"
 
 #include <QAbstractItemModelTester>
@@ -26,15 +27,6 @@
 namespace {
 
 QColor baseOf(QWidget* w) { return w->palette().color(QPalette::Base); }
-
-// A click on a column's title, as a person orders a grid.
-void clickTitle(DbGrid& grid, const QString& column)
-{
-    QHeaderView* h = grid.horizontalHeader();
-    const int section = grid.datasetModel()->modelColumn(column);
-    QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
-                      QPoint(h->sectionViewportPosition(section) + h->sectionSize(section) / 2, h->height() / 2));
-}
 
 // A prompt answerer that also notes the colour of a control while it asks.
 struct ColourAtPromptUi : RecordingUi {
@@ -150,10 +142,10 @@ private slots:
         QCOMPARE(f.scalar(QStringLiteral("SELECT NAME || L_ID FROM MASTER WHERE M_ID = 1")).toString(),
                  QStringLiteral("Alpha X2"));
         // Title click orders among the ordering entries, ascending then descending.
-        clickTitle(grid, QStringLiteral("CODE"));
+        clickTitle(&grid, QStringLiteral("CODE"));
         QCOMPARE(m->currentOrder(), 2);
         QVERIFY(!m->orderDescending());
-        clickTitle(grid, QStringLiteral("CODE"));
+        clickTitle(&grid, QStringLiteral("CODE"));
         QVERIFY(m->orderDescending());
         QCOMPARE(model->data(model->index(0, model->modelColumn(QStringLiteral("CODE")))).toString(), QStringLiteral("30"));
     }
@@ -480,16 +472,16 @@ private slots:
         QCOMPARE(m->currentOrder(), 0);
         QCOMPARE(h->sortIndicatorSection(), -1);
         // A title without an ordering moves nothing.
-        clickTitle(grid, QStringLiteral("FLAG"));
+        clickTitle(&grid, QStringLiteral("FLAG"));
         QCOMPARE(m->currentOrder(), 0);
         QCOMPARE(h->sortIndicatorSection(), -1);
-        clickTitle(grid, QStringLiteral("NAME"));
+        clickTitle(&grid, QStringLiteral("NAME"));
         QCOMPARE(m->currentOrder(), 1);
         QCOMPARE(h->sortIndicatorSection(), model->modelColumn(QStringLiteral("NAME")));
         QCOMPARE(h->sortIndicatorOrder(), Qt::AscendingOrder);
-        clickTitle(grid, QStringLiteral("NAME"));
+        clickTitle(&grid, QStringLiteral("NAME"));
         QCOMPARE(h->sortIndicatorOrder(), Qt::DescendingOrder);
-        clickTitle(grid, QStringLiteral("FLAG"));
+        clickTitle(&grid, QStringLiteral("FLAG"));
         QCOMPARE(h->sortIndicatorSection(), model->modelColumn(QStringLiteral("NAME")));
         // Back to the statement's order: the arrow goes.
         {
@@ -561,7 +553,7 @@ private slots:
         setCodeShown(false);
         QCOMPARE(arrow(), QString());
         // A click on a shown title orders by it and takes the arrow; the hidden one gets none back.
-        clickTitle(grid, QStringLiteral("NAME"));
+        clickTitle(&grid, QStringLiteral("NAME"));
         QCOMPARE(m->currentOrder(), 1);
         QCOMPARE(arrow(), QStringLiteral("NAME"));
     }
