@@ -209,7 +209,23 @@ void CheckDatabaseVersion(Connection& db, const QString& programFolder, const Up
         alone.needed = [&] { return !QFileInfo::exists(backup); };
         alone.run = [&] {
             setStatus(QString::fromLatin1(UpgradeStatusText) + QStringLiteral("(a copy of it first)"));
-            backUp(where, backup);
+            const auto failed = [] {
+                return AppError(QStringLiteral("The database could not be backed up before its update, so it was "
+                                               "left as it is.\n%1")
+                                    .arg(currentExceptionText()));
+            };
+            try {
+                backUp(where, backup);
+            } catch (const DbError& e) {
+                // Another program has the one attachment for a moment: takeHold tries again.
+                if (fb::isShutDown(e))
+                    throw;
+                throw failed();
+            } catch (const Abort&) {
+                throw;
+            } catch (...) {
+                throw failed();
+            }
         };
         QList<upgrade::OtherAttachment> others;
         setStatus(QString::fromLatin1(UpgradeStatusText) + QStringLiteral("(waiting for other programs to let go of it)"));
@@ -223,9 +239,7 @@ void CheckDatabaseVersion(Connection& db, const QString& programFolder, const Up
             setStatus(QString());
             db.disconnect();
             busy.set(false);
-            ui().errorBox(errorBoxText(QStringLiteral("The database could not be backed up before its update, so it "
-                                                      "was left as it is.\n%1")
-                                           .arg(why)));
+            ui().errorBox(errorBoxText(why));
             throw Abort();
         }
         if (held) {
