@@ -59,12 +59,7 @@ void backUp(const fb::Location& where, const QString& backup)
     // The windows are painted meanwhile.
     fb::ServiceOutput output;
     output.tick = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
-    outsidefiles::BackupPart part(backup);
-    if (where.host.isEmpty())
-        fb::backupDatabase(where, part.path(), output); // the embedded engine writes into it
-    else
-        fb::backupDatabaseTo(where, part.file(), output); // streamed, so it lands in the program folder
-    part.place();
+    outsidefiles::BackupPart(backup).writeFrom(where, output);
 }
 
 // The wait cursor while the update works, not while it asks.
