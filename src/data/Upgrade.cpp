@@ -274,7 +274,6 @@ void CheckDatabaseVersion(Connection& db, const QString& programFolder, const Up
         const QString why = currentExceptionText();
         hold.releaseDetached();
         tellOwner(busy, u ? u->takeAfterwards() : QStringList());
-        busy.set(false);
         ui().errorBox(errorBoxText(why) + QStringLiteral("\n\nA copy of the database as it was before the update: %1")
                                               .arg(QDir::toNativeSeparators(backup)));
         throw Abort();
