@@ -202,14 +202,7 @@ void BackupDatabase(TMainForm& form)
         // Written under a temporary name of this run's own: a failed run leaves
         // the earlier backup of the day as it was, and another program's backup
         // in this folder meanwhile is not disturbed.
-        outsidefiles::BackupPart part(file);
-        if (where.host.isEmpty()) {
-            fb::backupDatabase(where, part.path(), output); // the embedded engine writes into it
-        } else {
-            // The server streams the backup, so the file lands in this machine's program folder.
-            fb::backupDatabaseTo(where, part.file(), output);
-        }
-        part.place();
+        outsidefiles::BackupPart(file).writeFrom(where, output);
     } catch (...) {
         failure = currentExceptionText();
     }

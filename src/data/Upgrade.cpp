@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <optional>
 
 namespace {
 int g_databaseVersion = 0;
@@ -58,12 +59,7 @@ void backUp(const fb::Location& where, const QString& backup)
     // The windows are painted meanwhile.
     fb::ServiceOutput output;
     output.tick = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
-    outsidefiles::BackupPart part(backup);
-    if (where.host.isEmpty())
-        fb::backupDatabase(where, part.path(), output); // the embedded engine writes into it
-    else
-        fb::backupDatabaseTo(where, part.file(), output); // streamed, so it lands in the program folder
-    part.place();
+    outsidefiles::BackupPart(backup).writeFrom(where, output);
 }
 
 // The wait cursor while the update works, not while it asks.
@@ -96,6 +92,45 @@ QString attachedText(const QList<upgrade::OtherAttachment>& others)
         .arg(lines.join(QLatin1Char('\n')));
 }
 
+// The hold on the database, once taken: any way out gives it back. A throw
+// that passed it by would leave the database shut to everyone but this
+// connection, which is gone.
+class Hold {
+public:
+    explicit Hold(Connection& db) : db_(db) {}
+    ~Hold()
+    {
+        if (!held_)
+            return;
+        try {
+            upgrade::releaseHoldDetached(db_);
+        } catch (...) {
+            // Nothing more to do on the way out.
+        }
+    }
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+    void taken() { held_ = true; }
+    bool held() const { return held_; }
+    // Back online; the connection stays closed.
+    void releaseDetached()
+    {
+        held_ = false;
+        upgrade::releaseHoldDetached(db_);
+    }
+    // Back online, and attached again once it is (another program's update
+    // may hold it by then: that hold is not this one's to end).
+    void release()
+    {
+        releaseDetached();
+        db_.reopen(Connection::Reattach::WhenOnline);
+    }
+
+private:
+    Connection& db_;
+    bool held_ = false;
+};
+
 void tellOwner(Busy& busy, const QStringList& notes)
 {
     busy.set(false);
@@ -120,8 +155,8 @@ void CheckDatabaseVersion(Connection& db, const QString& programFolder, const Up
             host.setStatus(text);
     };
     QString backup;
-    bool holding = false;
     Busy busy(host);
+    Hold hold(db);
     for (;;) {
         busy.set(true);
         g_databaseVersion = upgrade::readVersion(db);
@@ -130,13 +165,17 @@ void CheckDatabaseVersion(Connection& db, const QString& programFolder, const Up
         if (g_databaseVersion >= schema::RequiredSchemaVersion && upgrade::ledgerCurrent(db)) {
             // Held still: a program ended between its update's record and its
             // release, or another one is letting go just now.
-            if (upgrade::heldByThisConnection(db))
+            if (hold.held())
+                hold.release();
+            else if (upgrade::heldByThisConnection(db))
                 upgrade::releaseHold(db);
             if (told)
                 setStatus(QString());
             return;
         }
         if (!upgrade::mayChangeStructure(db)) {
+            if (hold.held())
+                hold.release();
             busy.set(false);
             ui().message(ownerMustSignOnText(), appTitle(), MsgIcon::Warning);
             // Only an older version leaves this program nothing to work on; the
@@ -149,7 +188,7 @@ void CheckDatabaseVersion(Connection& db, const QString& programFolder, const Up
         }
         // Held now: read again above, since another program may have made the
         // update meanwhile (between its parts this one may have taken the hold).
-        if (holding)
+        if (hold.held())
             break;
         // Found held: another program's update lets go of it for a moment
         // only (its backup), so it is given back; when it is still free after
@@ -165,7 +204,23 @@ void CheckDatabaseVersion(Connection& db, const QString& programFolder, const Up
         alone.needed = [&] { return !QFileInfo::exists(backup); };
         alone.run = [&] {
             setStatus(QString::fromLatin1(UpgradeStatusText) + QStringLiteral("(a copy of it first)"));
-            backUp(where, backup);
+            const auto failed = [] {
+                return AppError(QStringLiteral("The database could not be backed up before its update, so it was "
+                                               "left as it is.\n%1")
+                                    .arg(currentExceptionText()));
+            };
+            try {
+                backUp(where, backup);
+            } catch (const DbError& e) {
+                // Another program has the one attachment for a moment: takeHold tries again.
+                if (fb::isShutDown(e))
+                    throw;
+                throw failed();
+            } catch (const Abort&) {
+                throw;
+            } catch (...) {
+                throw failed();
+            }
         };
         QList<upgrade::OtherAttachment> others;
         setStatus(QString::fromLatin1(UpgradeStatusText) + QStringLiteral("(waiting for other programs to let go of it)"));
@@ -179,13 +234,11 @@ void CheckDatabaseVersion(Connection& db, const QString& programFolder, const Up
             setStatus(QString());
             db.disconnect();
             busy.set(false);
-            ui().errorBox(errorBoxText(QStringLiteral("The database could not be backed up before its update, so it "
-                                                      "was left as it is.\n%1")
-                                           .arg(why)));
+            ui().errorBox(errorBoxText(why));
             throw Abort();
         }
         if (held) {
-            holding = true;
+            hold.taken();
             continue;
         }
         // Another program held it and may be done with it, or these programs stay.
@@ -197,36 +250,43 @@ void CheckDatabaseVersion(Connection& db, const QString& programFolder, const Up
             throw Abort();
         }
     }
-    upgrade::Upgrader u(db, programFolder, host);
+    std::optional<upgrade::Upgrader> u;
     try {
+        u.emplace(db, programFolder, host);
         if (g_databaseVersion < schema::RequiredSchemaVersion) {
-            upgrade::UpgradeSchemaPart1(u, g_databaseVersion);
-            upgrade::UpgradeSchemaPart2(u, g_databaseVersion);
+            upgrade::UpgradeSchemaPart1(*u, g_databaseVersion);
+            upgrade::UpgradeSchemaPart2(*u, g_databaseVersion);
         } else {
-            upgrade::bringLedgerUpToDate(u);
-            upgrade::ensureFreshObjects(u);
-            u.flush();
+            upgrade::bringLedgerUpToDate(*u);
+            upgrade::ensureFreshObjects(*u);
+            u->flush();
             // Written last: until here the next connect finds the step unfinished.
             upgrade::recordUpdate(db, 0);
             setStatus(QString());
         }
-        upgrade::releaseHold(db);
     } catch (const Abort&) {
-        upgrade::releaseHoldDetached(db);
+        hold.releaseDetached();
         throw;
     } catch (...) {
         // The record is written last: the next sign-on finds the update
         // unfinished and goes on with it. Meanwhile the database is back online
         // (its ledger works from the rows until the step is recorded).
         const QString why = currentExceptionText();
-        upgrade::releaseHoldDetached(db);
-        tellOwner(busy, u.takeAfterwards());
-        busy.set(false);
+        hold.releaseDetached();
+        tellOwner(busy, u ? u->takeAfterwards() : QStringList());
         ui().errorBox(errorBoxText(why) + QStringLiteral("\n\nA copy of the database as it was before the update: %1")
                                               .arg(QDir::toNativeSeparators(backup)));
         throw Abort();
     }
-    tellOwner(busy, u.takeAfterwards());
+    // Recorded: what fails from here is attaching again, not the update; the
+    // owner's notes of it are told either way (the next sign-on has no update to tell of).
+    try {
+        hold.release();
+    } catch (...) {
+        tellOwner(busy, u->takeAfterwards());
+        throw;
+    }
+    tellOwner(busy, u->takeAfterwards());
     // The new and changed indexes plan by figures of this data, not of empty tables.
     indexstats::recomputeInBackground(db.location);
 }

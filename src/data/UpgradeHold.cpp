@@ -179,8 +179,16 @@ bool takeHold(Connection& db, int leaveSeconds, const WhileAlone& alone, bool ab
             throw;
         }
     }
-    db.reopen(Connection::Reattach::Direct);
-    return heldByThisConnection(db);
+    // Granted: a failure from here on must not leave the database shut to
+    // everyone with nobody attached to finish or release it.
+    try {
+        db.reopen(Connection::Reattach::Direct);
+        return heldByThisConnection(db);
+    } catch (...) {
+        db.disconnect();
+        bringOnlineQuietly(where);
+        throw;
+    }
 }
 
 bool isAbandoned(Connection& db, int ms)

@@ -14,6 +14,7 @@
 #include "UpgradeLedgerSql.h"
 
 #include <QDate>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -109,9 +110,16 @@ void bringLedgerUpToDate(Upgrader& u)
     if (!u.tableExists(QStringLiteral("TRANSACTIONS")) || !u.tableExists(QStringLiteral("PROPERTY")))
         return;
     status(u, QStringLiteral("(member ledger: new tables, procedures and triggers)"));
-    // The statements of the ledger name these indexes.
-    u.createFreshIndex(QStringLiteral("TRANSACTIONS_PROPERTY_IDX"));
-    u.createFreshIndex(QStringLiteral("TRANSACTIONS_OPPOSITE_IDX"));
+    // The statements of the ledger name these indexes; one left inactive
+    // (by hand, or a rebuild that failed) is counted missing by recordUpdate.
+    for (const char* name : {"TRANSACTIONS_PROPERTY_IDX", "TRANSACTIONS_OPPOSITE_IDX"}) {
+        u.activateIndex(QString::fromLatin1(name));
+        u.createFreshIndex(QString::fromLatin1(name));
+    }
+    // The guard's keys depend on the reversals there now (more may have come
+    // while it was inactive): it is made again from them.
+    if (u.indexInactive(QStringLiteral("TRANSACTIONS_REVERSED_ONCE_IDX")))
+        u.dropIndex(QStringLiteral("TRANSACTIONS_REVERSED_ONCE_IDX"));
     u.createFreshTable(QStringLiteral("INDEX_STATISTICS_RUN"));
     u.createFreshTable(QStringLiteral("TRANSACTION_TOTALS"));
     // Its row is written when the whole update is done, not with the table.
@@ -125,10 +133,11 @@ void bringLedgerUpToDate(Upgrader& u)
     for (const char* name : {"TRANSACTIONS_REBALANCE", "PERFORM_CORRECTION"})
         if (u.procedureExists(QString::fromLatin1(name)))
             u.replaceFreshProcedure(QString::fromLatin1(name));
-    for (const char* name : {"TRANSACTIONS_BIU_BALANCE", "TRANSACTIONS_AIUD_BALANCE", "MEMBERSHIPS_BIU_BALANCE"})
-        if (u.triggerExists(QString::fromLatin1(name)))
-            u.replaceFreshTrigger(QString::fromLatin1(name));
+    for (const QString& name : balanceTriggerNames())
+        if (u.triggerExists(name))
+            u.replaceFreshTrigger(name);
     u.flush();
+    setAsideFreelyNamedBalanceTriggers(u);
     // Made before the balances are written: the index is then built over
     // rows without older versions to clear away.
     guardReversals(u);
@@ -149,6 +158,35 @@ void bringLedgerUpToDate(Upgrader& u)
     status(u, QStringLiteral("(member ledger: membership balances)"));
     run(ledgersql::mendMemberships());
     tr.commit();
+}
+
+const QStringList& balanceTriggerNames()
+{
+    static const QStringList names = {QStringLiteral("TRANSACTIONS_BIU_BALANCE"), QStringLiteral("TRANSACTIONS_AIUD_BALANCE"),
+                                      QStringLiteral("MEMBERSHIPS_BIU_BALANCE")};
+    return names;
+}
+
+void setAsideFreelyNamedBalanceTriggers(Upgrader& u)
+{
+    QSet<QString> ours;
+    for (const schema::DdlObject& o : schema::freshSchema())
+        if (o.kind == schema::Kind::Trigger)
+            ours.insert(o.name.toUpper());
+    static const QRegularExpression header(
+        QStringLiteral("\\b(BEFORE|AFTER)\\s+((INSERT|UPDATE|DELETE)(\\s+OR\\s+(INSERT|UPDATE|DELETE))*)"),
+        QRegularExpression::CaseInsensitiveOption);
+    for (const QString& name : balanceTriggerNames()) {
+        // Not made (told with the other refusals): a freely named one keeps working.
+        if (!u.triggerExists(name))
+            continue;
+        const schema::DdlObject& o = *schema::find(schema::Kind::Trigger, name);
+        const QString kind = header.match(o.sql).captured(0);
+        for (const QString& other : u.triggersOfKind(o.table, kind, QStringLiteral("BALANCE"), true))
+            if (!ours.contains(other))
+                u.deactivateTrigger(other);
+    }
+    u.flush();
 }
 
 QStringList missingLedgerObjects(Connection& db)

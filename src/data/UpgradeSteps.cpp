@@ -77,9 +77,11 @@ void runSteps(Upgrader& u, int from, int to)
 
 namespace {
 
-// Triggers whose names older databases chose freely: the people view's and the
-// balance keeping. One of the same kind under another name does the same work,
-// and a second one would do it twice.
+// Triggers whose names older databases chose freely on the people view: one of
+// the same kind under another name does the same work, and a second one would
+// do it twice. (The balance triggers are made under their names whatever the
+// database has: the ledger's step is recorded only with them; a freely named
+// one then stands aside.)
 bool triggerPresent(Upgrader& u, const schema::DdlObject& o)
 {
     if (u.triggerExists(o.name))
@@ -87,12 +89,10 @@ bool triggerPresent(Upgrader& u, const schema::DdlObject& o)
     static const QRegularExpression header(
         QStringLiteral("\\b(BEFORE|AFTER)\\s+((INSERT|UPDATE|DELETE)(\\s+OR\\s+(INSERT|UPDATE|DELETE))*)"),
         QRegularExpression::CaseInsensitiveOption);
-    const bool freelyNamed = o.table == QLatin1String("ENTITY_ENH") || o.name.endsWith(QLatin1String("_BALANCE"));
     const QRegularExpressionMatch m = header.match(o.sql);
-    if (!freelyNamed || !m.hasMatch())
+    if (o.table != QLatin1String("ENTITY_ENH") || !m.hasMatch())
         return false;
-    return u.triggerOfKindExists(o.table, m.captured(0),
-                                 o.name.endsWith(QLatin1String("_BALANCE")) ? QStringLiteral("BALANCE") : QString());
+    return u.triggerOfKindExists(o.table, m.captured(0));
 }
 
 } // namespace
@@ -135,8 +135,13 @@ void ensureFreshObjects(Upgrader& u)
             continue;
         if (o.kind == Kind::Table)
             newTables.insert(o.name);
-        u.collect(o.sql, schema::kindName(o.kind) + QLatin1Char(' ') + o.name);
+        if (o.kind == Kind::Trigger && balanceTriggerNames().contains(o.name))
+            u.collectTrigger(o.name);
+        else
+            u.collect(o.sql, schema::kindName(o.kind) + QLatin1Char(' ') + o.name);
     }
+    u.flush();
+    setAsideFreelyNamedBalanceTriggers(u);
     const QStringList refused = u.takeRefused();
     if (!refused.isEmpty())
         u.tellAfterwards(QStringLiteral("The data the database holds did not allow these additions to it:\n\n") +

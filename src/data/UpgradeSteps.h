@@ -59,9 +59,14 @@ public:
     // of the events of `type` ("BEFORE INSERT OR UPDATE") and, when `bodyWord` is
     // given, whose body holds that word.
     bool triggerOfKindExists(const QString& relation, const QString& type, const QString& bodyWord = {});
+    // The names of those triggers (upper case), only the active ones when `activeOnly`.
+    QStringList triggersOfKind(const QString& relation, const QString& type, const QString& bodyWord = {},
+                               bool activeOnly = false);
     bool procedureExists(const QString& name);
     bool generatorExists(const QString& name);
     bool indexExists(const QString& name);
+    // True when the index exists and is inactive (it guards and speeds nothing).
+    bool indexInactive(const QString& name);
     bool constraintExists(const QString& name);
     bool exceptionExists(const QString& name);
     bool rowExists(const QString& table, const QString& keyColumn, const QVariant& key);
@@ -120,6 +125,12 @@ public:
     const QStringList& deferredProcedures() const { return deferred_; }
     void replaceFreshTrigger(const QString& name);    // create or alter
     void createFreshIndex(const QString& name);
+    // A trigger of the current schema made when missing; a refusal is noted
+    // (takeRefused) and the trigger passed over for the rest of the run.
+    void collectTrigger(const QString& name);
+    void deactivateTrigger(const QString& name);
+    void activateIndex(const QString& name);
+    void dropIndex(const QString& name);
     // An index of `table` made by `sql`; a refusal is noted (takeRefused) and the
     // index passed over for the rest of the run.
     void collectIndex(const QString& name, const QString& table, const QString& sql);
@@ -166,6 +177,7 @@ private:
     QSet<QString> tables_, fields_, procedures_, generators_, exceptions_;
     QHash<QString, QString> triggers_, indexes_, constraints_;
     QHash<QString, QPair<int, QString>> triggerKinds_; // name -> (RDB$TRIGGER_TYPE, source)
+    QSet<QString> inactiveTriggers_, inactiveIndexes_;
     QSet<QString> passedOver_;  // tolerant creations refused in this run
     QSet<QString> createdHere_; // tables created in this run
     QSet<QString> newTables_;   // created since the last commit
@@ -192,9 +204,15 @@ bool ledgerCurrent(Connection& db);
 // this program's names) to this program's bodies, fills the per-member totals
 // and mends the running and membership balances, and makes the guard against a
 // second reversal. Missing triggers and procedures are left to
-// ensureFreshObjects. Runs while the update holds the database (nobody else is
+// ensureFreshObjects (the triggers call the procedures). Runs while the update holds the database (nobody else is
 // attached). The step is recorded by recordUpdate, last.
 void bringLedgerUpToDate(Upgrader& up);
+// The triggers that keep the member ledger's balances.
+const QStringList& balanceTriggerNames();
+// An older database may keep balances with a trigger it named freely: where the
+// trigger of that kind under this program's name is there, such a trigger is
+// set inactive (kept, not dropped) so the work is not done twice.
+void setAsideFreelyNamedBalanceTriggers(Upgrader& up);
 // The objects of the member ledger the database lacks ("index NAME"), an
 // inactive index or trigger counted as missing.
 QStringList missingLedgerObjects(Connection& db);

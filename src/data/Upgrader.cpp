@@ -132,18 +132,24 @@ void Upgrader::loadCatalogue()
          [&](const QString& t, const QString& c) { fields_.insert(t + QLatin1Char('.') + c); });
     read("SELECT RDB$TRIGGER_NAME, RDB$RELATION_NAME FROM RDB$TRIGGERS",
          [&](const QString& n, const QString& t) { triggers_.insert(n, t); });
-    if (!q.exec(QStringLiteral("SELECT RDB$TRIGGER_NAME, RDB$TRIGGER_TYPE, RDB$TRIGGER_SOURCE FROM RDB$TRIGGERS "
+    if (!q.exec(QStringLiteral("SELECT RDB$TRIGGER_NAME, RDB$TRIGGER_TYPE, RDB$TRIGGER_SOURCE, "
+                               "COALESCE(RDB$TRIGGER_INACTIVE, 0) FROM RDB$TRIGGERS "
                                "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0")))
         throw DbError(q.lastError().text());
-    while (q.next())
-        triggerKinds_.insert(q.value(0).toString().trimmed().toUpper(),
-                             {q.value(1).toInt(), q.value(2).toString().toUpper()});
+    while (q.next()) {
+        const QString name = q.value(0).toString().trimmed().toUpper();
+        triggerKinds_.insert(name, {q.value(1).toInt(), q.value(2).toString().toUpper()});
+        if (q.value(3).toInt() != 0)
+            inactiveTriggers_.insert(name);
+    }
     q.finish();
     read("SELECT RDB$PROCEDURE_NAME, '' FROM RDB$PROCEDURES", [&](const QString& n, const QString&) { procedures_.insert(n); });
     read("SELECT RDB$GENERATOR_NAME, '' FROM RDB$GENERATORS", [&](const QString& n, const QString&) { generators_.insert(n); });
     read("SELECT RDB$EXCEPTION_NAME, '' FROM RDB$EXCEPTIONS", [&](const QString& n, const QString&) { exceptions_.insert(n); });
     read("SELECT RDB$INDEX_NAME, RDB$RELATION_NAME FROM RDB$INDICES",
          [&](const QString& n, const QString& t) { indexes_.insert(n, t); });
+    read("SELECT RDB$INDEX_NAME, '' FROM RDB$INDICES WHERE COALESCE(RDB$INDEX_INACTIVE, 0) <> 0",
+         [&](const QString& n, const QString&) { inactiveIndexes_.insert(n); });
     read("SELECT RDB$CONSTRAINT_NAME, RDB$RELATION_NAME FROM RDB$RELATION_CONSTRAINTS",
          [&](const QString& n, const QString& t) { constraints_.insert(n, t); });
 }
@@ -179,6 +185,12 @@ bool Upgrader::columnExists(const QString& table, const QString& column) { retur
 bool Upgrader::triggerExists(const QString& name) { return triggers_.contains(up(name)); }
 bool Upgrader::triggerOfKindExists(const QString& relation, const QString& type, const QString& bodyWord)
 {
+    return !triggersOfKind(relation, type, bodyWord).isEmpty();
+}
+
+QStringList Upgrader::triggersOfKind(const QString& relation, const QString& type, const QString& bodyWord,
+                                     bool activeOnly)
+{
     static const QRegularExpression event(QStringLiteral("\\b(INSERT|UPDATE|DELETE)\\b"));
     auto phase = [](const QString& t) { return t.section(QLatin1Char(' '), 0, 0).toUpper(); };
     auto events = [](const QString& t) {
@@ -188,22 +200,26 @@ bool Upgrader::triggerOfKindExists(const QString& relation, const QString& type,
         return out;
     };
     const QSet<QString> wanted = events(type);
+    QStringList found;
     for (auto it = triggers_.constBegin(); it != triggers_.constEnd(); ++it) {
         if (it.value() != up(relation) || !triggerKinds_.contains(it.key()))
+            continue;
+        if (activeOnly && inactiveTriggers_.contains(it.key()))
             continue;
         const auto& [code, source] = triggerKinds_.value(it.key());
         const QString have = schema::triggerTypeText(code);
         if (phase(have) != phase(type) || !events(have).intersects(wanted))
             continue;
         if (bodyWord.isEmpty() || source.contains(up(bodyWord)))
-            return true;
+            found << it.key();
     }
-    return false;
+    return found;
 }
 
 bool Upgrader::procedureExists(const QString& name) { return procedures_.contains(up(name)); }
 bool Upgrader::generatorExists(const QString& name) { return generators_.contains(up(name)); }
 bool Upgrader::indexExists(const QString& name) { return indexes_.contains(up(name)); }
+bool Upgrader::indexInactive(const QString& name) { return inactiveIndexes_.contains(up(name)); }
 bool Upgrader::constraintExists(const QString& name) { return constraints_.contains(up(name)); }
 bool Upgrader::exceptionExists(const QString& name) { return exceptions_.contains(up(name)); }
 
@@ -464,7 +480,51 @@ void Upgrader::replaceFreshProcedure(const QString& name)
     });
 }
 
-void Upgrader::replaceFreshTrigger(const QString& name) { exec(fresh(Kind::Trigger, name).sql); }
+void Upgrader::replaceFreshTrigger(const QString& name)
+{
+    // Its text makes it active.
+    inactiveTriggers_.remove(up(name));
+    exec(fresh(Kind::Trigger, name).sql);
+}
+
+void Upgrader::collectTrigger(const QString& name)
+{
+    if (triggerExists(name))
+        return;
+    const schema::DdlObject& o = fresh(Kind::Trigger, name);
+    triggers_.insert(up(name), up(o.table));
+    const QString what = schema::kindName(Kind::Trigger) + QLatin1Char(' ') + o.name;
+    queue(o.sql, true, Mode::Collect, [this, name, what] {
+        triggers_.remove(up(name));
+        passedOver_.insert(up(name));
+        refused_ << what;
+    });
+}
+
+void Upgrader::deactivateTrigger(const QString& name)
+{
+    if (!triggerExists(name) || inactiveTriggers_.contains(up(name)))
+        return;
+    inactiveTriggers_.insert(up(name));
+    exec(QStringLiteral("ALTER TRIGGER %1 INACTIVE").arg(up(name)));
+}
+
+void Upgrader::activateIndex(const QString& name)
+{
+    if (!indexExists(name) || !inactiveIndexes_.contains(up(name)))
+        return;
+    inactiveIndexes_.remove(up(name));
+    exec(QStringLiteral("ALTER INDEX %1 ACTIVE").arg(up(name)));
+}
+
+void Upgrader::dropIndex(const QString& name)
+{
+    if (!indexExists(name))
+        return;
+    indexes_.remove(up(name));
+    inactiveIndexes_.remove(up(name));
+    exec(QStringLiteral("DROP INDEX %1").arg(up(name)));
+}
 
 void Upgrader::createFreshIndex(const QString& name)
 {

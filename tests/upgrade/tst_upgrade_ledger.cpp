@@ -220,6 +220,83 @@ private slots:
             "DOLLARS_OR_POINTS, AMOUNT) VALUES (23, 1, 'Y', 3, 1, -25)")));
     }
 
+    // Ledger objects there, but not as the step's record asks: balance triggers
+    // an older database named freely, ledger indexes left inactive (one of them
+    // the guard, with a transaction reversed twice meanwhile). One sign-on
+    // makes the named triggers (the freely named ones kept, inactive), brings
+    // the indexes back and records the step; every total is its rows'.
+    void balanceTriggersNamedFreelyOrIndexesInactive_data()
+    {
+        QTest::addColumn<bool>("freeTriggers");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("freely named balance triggers") << true << QString();
+        QTest::newRow("ledger indexes inactive")
+            << false
+            << QStringLiteral("These transactions were reversed more than once before this update (member, date, "
+                              "amount):\n\n  One, (no date), amount 25.00: reversed 2 times\n\nTheir reversals are "
+                              "kept as they are; please correct them by hand. From now on a transaction can be "
+                              "reversed only once.");
+    }
+    void balanceTriggersNamedFreelyOrIndexesInactive()
+    {
+        QFETCH(bool, freeTriggers);
+        QFETCH(QString, told);
+        RecordingUi ui;
+        ServerDb s;
+        const QString freeNames = QStringLiteral("'TRN_BAL_BEFORE','TRN_BAL_AFTER','MSHIP_BAL'");
+        if (freeTriggers) {
+            s.earlierLedgerWithRows();
+            const QList<QStringList> renamed = {
+                {"TRANSACTIONS_BIU_BALANCE", "TRN_BAL_BEFORE", "TRANSACTIONS", "BEFORE INSERT OR UPDATE POSITION 1"},
+                {"TRANSACTIONS_AIUD_BALANCE", "TRN_BAL_AFTER", "TRANSACTIONS", "AFTER INSERT OR UPDATE OR DELETE POSITION 0"},
+                {"MEMBERSHIPS_BIU_BALANCE", "MSHIP_BAL", "MEMBERSHIPS", "BEFORE INSERT OR UPDATE POSITION 1"},
+            };
+            for (const QStringList& r : renamed) {
+                const QString body = s.scalar(QStringLiteral("SELECT RDB$TRIGGER_SOURCE FROM RDB$TRIGGERS "
+                                                             "WHERE RDB$TRIGGER_NAME = '%1'").arg(r[0])).toString();
+                s.exec(QStringLiteral("DROP TRIGGER %1").arg(r[0]));
+                s.exec(QStringLiteral("CREATE TRIGGER %1 FOR %2 ACTIVE %3\n%4").arg(r[1], r[2], r[3], body));
+            }
+        } else {
+            s.previousLedgerWithRows();
+            s.exec(QStringLiteral("ALTER INDEX TRANSACTIONS_REVERSED_ONCE_IDX INACTIVE"));
+            for (int id : {20, 21})
+                s.exec(QStringLiteral("INSERT INTO TRANSACTIONS (TRANSACTIONS_ID, PROPERTY_ID, IS_A_CORRECTION, "
+                                      "CORRECTION_OPPOSITE_ID, DOLLARS_OR_POINTS, AMOUNT) VALUES (%1, 1, 'Y', 2, 1, -25)").arg(id));
+            // The triggers' plans name it: posts fail until it is back.
+            s.exec(QStringLiteral("ALTER INDEX TRANSACTIONS_PROPERTY_IDX INACTIVE"));
+        }
+        s.close();
+        {
+            Program p(s.loc);
+            QVERIFY2(p.signOn(), qPrintable(ui.errors.join(QLatin1Char('\n'))));
+            QVERIFY(upgrade::missingLedgerObjects(p.conn).isEmpty());
+            Program again(s.loc);
+            QVERIFY(again.signOn());
+            QCOMPARE(again.statuses, QStringList());
+        }
+        QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join(QLatin1Char('\n'))));
+        QCOMPARE(ui.promptTexts(), told.isEmpty() ? QStringList() : QStringList{told});
+        s.reopen();
+        QVERIFY(s.stepRecorded());
+        // Kept, and standing aside: the balances are kept once.
+        QCOMPARE(s.count(QStringLiteral("SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME IN (%1)"
+                                        " AND RDB$TRIGGER_INACTIVE = 1").arg(freeNames)),
+                 freeTriggers ? 3 : 0);
+        QCOMPARE(s.count(QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$RELATION_NAME = 'TRANSACTIONS'"
+                                        " AND COALESCE(RDB$INDEX_INACTIVE, 0) <> 0")), 0);
+        {
+            Client c(s.loc);
+            c.post(1, 10);
+            c.remove(1);
+            c.post(2, 2.5);
+            QCOMPARE(c.wrongListRows(), 0);
+        }
+        QCOMPARE(s.wrongTotals(), 0);
+        QCOMPARE(s.wrongRunningBalances(), 0);
+        QCOMPARE(s.wrongMemberships(), 0);
+    }
+
     // An object of the ledger that cannot be made: the step is not recorded,
     // the owner is told, the database is back in use and works from the rows
     // (also where the step stopped before the totals were made); the next

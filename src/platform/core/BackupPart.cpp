@@ -1,6 +1,7 @@
 #include "BackupPart.h"
 
 #include "Errors.h"
+#include "Firebird.h"
 #include "OutsideFiles.h"
 
 #include <QFileInfo>
@@ -55,6 +56,15 @@ void BackupPart::place()
                            .arg(shownPath(name_), QFileInfo(target_).fileName(), systemErrorText(error)));
     }
     name_.clear();
+}
+
+void BackupPart::writeFrom(const fb::Location& where, const fb::ServiceOutput& output)
+{
+    if (where.host.isEmpty())
+        fb::backupDatabase(where, path(), output);
+    else
+        fb::backupDatabaseTo(where, file_, output);
+    place();
 }
 
 } // namespace outsidefiles

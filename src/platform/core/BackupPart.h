@@ -7,6 +7,11 @@
 #include <QFile>
 #include <QString>
 
+namespace fb {
+struct Location;
+struct ServiceOutput;
+} // namespace fb
+
 namespace outsidefiles {
 
 // ".Wardmere-backup-XXXXXX": a backup being written, locked by its writer.
@@ -24,6 +29,10 @@ public:
     QString path() const { return QFile::decodeName(name_); }
     QFile& file() { return file_; } // open for writing, owner-only
     void place();                   // throws AppError
+    // Writes the backup of the database at `where` into this part and puts it
+    // in place. On a server the backup is streamed, so the file lands on this
+    // machine; the embedded engine writes into the part itself.
+    void writeFrom(const fb::Location& where, const fb::ServiceOutput& output); // throws
 
 private:
     QString target_;
