@@ -107,6 +107,19 @@ bool checksRows(const QString& sql)
     return sql.contains(re);
 }
 
+// A statement with its values bound in order, run; its rows to be read.
+QSqlQuery runQuery(QSqlDatabase& db, const QString& sql, const QVariantList& values)
+{
+    QSqlQuery q(db);
+    if (!q.prepare(sql))
+        throw DbError(q.lastError().text());
+    for (const QVariant& v : values)
+        q.addBindValue(v);
+    if (!q.exec())
+        throw DbError(q.lastError().text());
+    return q;
+}
+
 } // namespace
 
 Upgrader::Upgrader(Connection& db, QString programFolder, UpgradeHost host)
@@ -157,13 +170,7 @@ void Upgrader::loadCatalogue()
 bool Upgrader::exists(const QString& sql, const QVariantList& values)
 {
     flush();
-    QSqlQuery q(db_.db());
-    if (!q.prepare(sql))
-        throw DbError(q.lastError().text());
-    for (const QVariant& v : values)
-        q.addBindValue(v);
-    if (!q.exec())
-        throw DbError(q.lastError().text());
+    QSqlQuery q = runQuery(db_.db(), sql, values);
     const bool found = q.next();
     q.finish();
     return found;
@@ -358,15 +365,7 @@ void Upgrader::runOne(const Pending& p)
 void Upgrader::dml(const QString& sql, const QVariantList& values)
 {
     flush();
-    trace(sql, [&] {
-        QSqlQuery q(db_.db());
-        if (!q.prepare(sql))
-            throw DbError(q.lastError().text());
-        for (const QVariant& v : values)
-            q.addBindValue(v);
-        if (!q.exec())
-            throw DbError(q.lastError().text());
-    });
+    trace(sql, [&] { runQuery(db_.db(), sql, values); });
 }
 
 void Upgrader::tolerant(const QString& sql, bool ddl) { queue(sql, ddl, Mode::Tolerant); }
