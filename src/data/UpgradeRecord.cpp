@@ -138,12 +138,14 @@ void UpdateRecord::confirm(Connection& db, const QString& copy)
 
 void removeRecords(Connection& db, const QString& runId)
 {
-    if (!tableExists(db, kTable) || !mayChangeStructure(db))
+    if (!tableExists(db, kTable) || !mayChangeStructure(db)
+        || !has(db, QStringLiteral("SELECT FIRST 1 1 FROM DB_UPDATE_UNDER_WAY")))
         return;
     run(db,
         QStringLiteral("DELETE FROM DB_UPDATE_UNDER_WAY\n"
                        "WHERE (SELECT MON$SHUTDOWN_MODE FROM MON$DATABASE) = 0\n"
-                       "AND (RUN_ID = ? OR DATABASE_CREATED IS DISTINCT FROM (SELECT MON$CREATION_DATE FROM MON$DATABASE)\n"
+                       "AND (RUN_ID = ?\n"
+                       "  OR DATABASE_CREATED IS DISTINCT FROM (SELECT MON$CREATION_DATE FROM MON$DATABASE)\n"
                        "  OR NOT EXISTS (SELECT 1 FROM MON$ATTACHMENTS A\n"
                        "                 WHERE A.MON$ATTACHMENT_ID = DB_UPDATE_UNDER_WAY.WRITER_ATTACHMENT))"),
         {runId.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(runId)});

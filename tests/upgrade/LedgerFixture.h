@@ -460,6 +460,9 @@ fb::Location reader(ServerDb& s)
 }
 
 // What the person is told of a database shut down.
+const QString kHeldNow = QStringLiteral(
+    "The database is being updated, or the database server's administrator has it to itself for now; please try "
+    "again in a minute.");
 const QString kShutToOne = QStringLiteral(
     "The database is shut down to everyone but its owner and the database server's administrator, for one of "
     "these reasons: another program is updating it (please try again in a minute); an update of it was left "

@@ -4,7 +4,7 @@
 //   ASK <question>                a question; the answer is the next input line
 //                                 ("retry", "cancel", ...; the button's name)
 //   MESSAGE <text> / ERROR <text> a message box / the error box
-//   WAITING / WAITED              the connect waits for another program's update
+//   WAITING <why> / WAITED        the connect waits for another program's update
 //   PAUSED                        the status line held WM_CHILD_PAUSE_AT: it stops
 //                                 there until a line comes (or it is killed);
 //                                 "(cleared)" stands for the first empty status
@@ -80,7 +80,12 @@ int main(int argc, char** argv)
     conn.location.path = QString::fromLocal8Bit(argv[3]);
     conn.location.user = QString::fromLocal8Bit(argv[4]);
     const QString folder = QString::fromLocal8Bit(argv[5]);
-    conn.whileHeld = [](bool waiting) { say(waiting ? "WAITING" : "WAITED"); };
+    conn.whileHeld = [&conn](bool waiting) {
+        if (waiting)
+            say("WAITING", conn.heldReason());
+        else
+            say("WAITED");
+    };
     conn.afterConnect = [&](Connection& c) {
         UpgradeHost host;
         host.setStatus = [&](const QString& text) {

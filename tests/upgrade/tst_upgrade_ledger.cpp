@@ -598,8 +598,8 @@ private slots:
         const auto takeStock = [&](QSqlDatabase& db) {
             QSqlQuery q(db);
             q.exec(QStringLiteral("SELECT (SELECT COUNT(*) FROM RDB$RELATIONS) + (SELECT COUNT(*) FROM RDB$INDICES)"
-                                  " + (SELECT COUNT(*) FROM RDB$TRIGGERS) + (SELECT COUNT(*) FROM RDB$RELATION_CONSTRAINTS)"
-                                  " FROM RDB$DATABASE"));
+                                  " + (SELECT COUNT(*) FROM RDB$TRIGGERS)"
+                                  " + (SELECT COUNT(*) FROM RDB$RELATION_CONSTRAINTS) FROM RDB$DATABASE"));
             objects = q.next() ? q.value(0).toInt() : -1;
             versions = q.exec(QStringLiteral("SELECT COUNT(*) FROM DB_VERSION")) && q.next() ? q.value(0).toInt() : -1;
         };
@@ -665,7 +665,10 @@ private slots:
         SignOnProgram first(s.loc, a.path(), step);
         QVERIFY2(first.waitFor(QStringLiteral("PAUSED")), qPrintable(first.all()));
         SignOnProgram second(s.loc, b.path());
-        QVERIFY2(second.waitFor(QStringLiteral("WAITING")), qPrintable(second.all()));
+        QString why;
+        QVERIFY2(second.waitFor(QStringLiteral("WAITING"), &why), qPrintable(second.all()));
+        // The administrator's account: refused only while another program has the one attachment.
+        QCOMPARE(why, kHeldNow);
         first.answer("go on");
         QVERIFY2(first.signedOn(), qPrintable(first.all()));
         QVERIFY2(second.signedOn(), qPrintable(second.all()));
