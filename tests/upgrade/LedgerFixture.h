@@ -394,6 +394,21 @@ QString firstMemberIn(const QString& backup)
     return name;
 }
 
+// True when a connection attaches to the database now (to one shut down to one
+// attachment: when nobody has it).
+bool attachable(const fb::Location& where)
+{
+    const QString name = QStringLiteral("attachable_%1").arg(++g_serial);
+    bool ok = false;
+    try {
+        QSqlDatabase db = fb::open(name, where);
+        ok = db.isOpen();
+    } catch (const DbError&) {
+    }
+    fb::close(name);
+    return ok;
+}
+
 // The size of the copy being written in `folder` (0 when there is none).
 qint64 partBytes(const QString& folder)
 {
@@ -428,12 +443,16 @@ struct Program {
         };
     }
     ~Program() { conn.disconnect(); }
+    // As the sign-on command: an error is shown in the error box.
     bool signOn()
     {
         try {
             conn.connect();
             return true;
         } catch (const Abort&) {
+            return false;
+        } catch (const AppError&) {
+            reportCurrentException();
             return false;
         }
     }
@@ -468,6 +487,9 @@ const QString kShutToOne = QStringLiteral(
     "these reasons: another program is updating it (please try again in a minute); an update of it was left "
     "unfinished (its owner or the administrator must sign on once with this program to finish it); or the "
     "administrator shut it down, or a restore of it is under way or did not finish (please ask the administrator).");
+const QString kShutToOneLine = QStringLiteral(
+    "The database is shut down: being updated, or an update left unfinished (its owner must sign on), or the "
+    "administrator's.");
 const QString kShutToOwner = QStringLiteral(
     "The database is shut down by the database server's administrator: only its owner and the administrator can "
     "sign on to it now. Please ask the administrator to bring it back online.");

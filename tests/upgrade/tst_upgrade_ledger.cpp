@@ -151,8 +151,10 @@ private slots:
             QVERIFY(owner.linesStartingWith(QStringLiteral("ERROR")).isEmpty());
         }
         work();
+        QVERIFY(otherusers::onlineForTwo(s.loc));
         s.reopen();
         QCOMPARE(s.objects(), objects);
+        QCOMPARE(s.count(QStringLiteral("SELECT COUNT(*) FROM DB_UPDATE_UNDER_WAY")), 0);
         QVERIFY(!s.stepRecorded());
         s.close();
         // The client signs off; once the update holds the database it signs on again.
@@ -341,8 +343,10 @@ private slots:
             QVERIFY2(ui.errors.first().contains(told), qPrintable(ui.errors.first()));
             ui.expectPrompts(); // the refusal's server text, for the owner to mend it
         }
-        s.reopen(); // back online
+        QVERIFY(otherusers::onlineForTwo(s.loc));
+        s.reopen();
         QVERIFY(!s.stepRecorded());
+        QCOMPARE(s.count(QStringLiteral("SELECT COUNT(*) FROM DB_UPDATE_UNDER_WAY")), 0);
         // Meanwhile posts and the balances list work from the rows (the
         // balances the older ledger got wrong stay so until the step).
         const int wrong = s.wrongRunningBalances();
@@ -429,6 +433,8 @@ private slots:
         if (duringCopy) { // the part, locked by nobody
             QVERIFY(partBytes(folder.path()) > 0);
             QCOMPARE(backupsIn({folder.path()}), 1);
+            // The server's backup ends once it finds its program gone.
+            QTRY_VERIFY_WITH_TIMEOUT(attachable(s.loc), testbounds::time(60000));
         }
         Connection c(QStringLiteral("ledger_other_%1").arg(++g_serial));
         c.location = other;
@@ -448,7 +454,7 @@ private slots:
             QCOMPARE(e.message(), kShutToOne);
         }
         QCOMPARE(waits, 1);
-        QCOMPARE(toldAtOnce, kShutToOne);
+        QCOMPARE(toldAtOnce, kShutToOneLine);
         // In the same program folder: the copy the killed one made counts.
         Program next(s.loc, folder.path());
         QVERIFY2(next.signOn(), qPrintable(ui.errors.join(QLatin1Char('\n'))));
@@ -478,15 +484,17 @@ private slots:
         QTest::addColumn<QString>("mode");
         QTest::addColumn<QString>("ownerTold");
         QTest::addColumn<QString>("otherTold");
-        QTest::newRow("full") << "full" << kShutToEveryone << kShutToEveryone;
-        QTest::newRow("single") << "single" << kAdminShutDown << kShutToOne;
-        QTest::newRow("multi") << "multi" << kAdminShutDown << kShutToOwner;
+        QTest::addColumn<QString>("otherToldAtOnce"); // while waiting
+        QTest::newRow("full") << "full" << kShutToEveryone << kShutToEveryone << QString();
+        QTest::newRow("single") << "single" << kAdminShutDown << kShutToOne << kShutToOneLine;
+        QTest::newRow("multi") << "multi" << kAdminShutDown << kShutToOwner << QString();
     }
     void administratorsShutdownIsLeftAsItIs()
     {
         QFETCH(QString, mode);
         QFETCH(QString, ownerTold);
         QFETCH(QString, otherTold);
+        QFETCH(QString, otherToldAtOnce);
         RecordingUi ui;
         ServerDb s;
         s.earlierLedgerWithRows(); // the owner's sign-on would update it
@@ -522,9 +530,10 @@ private slots:
         QCOMPARE(signOn(s.loc, &ownerWaits, &ownerAtOnce), ownerTold);
         QCOMPARE(ownerWaits, 0);
         QCOMPARE(signOn(other, &otherWaits, &otherAtOnce), otherTold);
-        // Only shut down to one attachment may it be an update at work: worth a wait, told at once.
-        QCOMPARE(otherWaits, mode == QLatin1String("single") ? 1 : 0);
-        QCOMPARE(otherAtOnce, otherWaits ? otherTold : QString());
+        // Only shut down to one attachment may it be an update at work: worth a
+        // wait, each reason told at once meanwhile.
+        QCOMPARE(otherWaits, otherToldAtOnce.isEmpty() ? 0 : 1);
+        QCOMPARE(otherAtOnce, otherToldAtOnce);
         QVERIFY(ui.errors.isEmpty() && ui.prompts.isEmpty());
         // Left as it was.
         QCOMPARE(fb::headerShutdown(s.loc), shut);

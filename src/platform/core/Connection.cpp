@@ -127,10 +127,10 @@ void Connection::openWaitingWhileHeld(bool firstTryDirect, bool gated)
         // What the server tells without attaching decides whether it is worth
         // waiting for, and what the person is told.
         const held::Refusal why = held::whyRefused(location);
-        heldReason_ = why.text;
+        heldReason_ = why.line;
         if (!why.worthWaiting) {
             end();
-            throw AppError(heldReason_);
+            throw AppError(why.text);
         }
         if (!told) {
             told = true;
@@ -139,7 +139,7 @@ void Connection::openWaitingWhileHeld(bool firstTryDirect, bool gated)
                 whileHeld(true);
         } else if (waited.elapsed() >= heldWaitMs) {
             end();
-            throw AppError(heldReason_);
+            throw AppError(why.text);
         }
         pauseFor(heldPollMs);
     }

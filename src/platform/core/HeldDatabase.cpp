@@ -32,6 +32,12 @@ QString shutToOneText()
                           "or a restore of it is under way or did not finish (please ask the administrator).");
 }
 
+QString shutToOneLine()
+{
+    return QStringLiteral("The database is shut down: being updated, or an update left unfinished (its owner must "
+                          "sign on), or the administrator's.");
+}
+
 QString shutToOwnerText()
 {
     return QStringLiteral("The database is shut down by the database server's administrator: only its owner and "
@@ -53,21 +59,24 @@ Refusal whyRefused(const fb::Location& where)
     } catch (const DbError&) {
         // Not readable now: as a shutdown under way.
     }
+    const auto told = [](bool wait, const QString& text) { return Refusal{wait, text, text}; };
     switch (mode) {
     case fb::Shutdown::Full:
-        return {false, shutToEveryoneText()};
+        return told(false, shutToEveryoneText());
     case fb::Shutdown::Multi:
         // Refused: not its owner nor the administrator, who may attach.
-        return {false, shutToOwnerText()};
+        return told(false, shutToOwnerText());
     case fb::Shutdown::Single:
         // The administrator is refused only while another attachment holds it;
         // anyone else is refused whatever the reason.
-        return {true, isAdministrator(where) ? heldNowText() : shutToOneText()};
+        if (isAdministrator(where))
+            return told(true, heldNowText());
+        return Refusal{true, shutToOneLine(), shutToOneText()};
     case fb::Shutdown::Online:
         break;
     }
     // Refused while the header still says online: a shutdown is under way.
-    return {true, heldNowText()};
+    return told(true, heldNowText());
 }
 
 } // namespace held

@@ -17,7 +17,8 @@ namespace held {
 
 struct Refusal {
     bool worthWaiting = true; // it may be back online soon (an update at work)
-    QString text;             // what the person is told, while waiting and at the end
+    QString line;             // what the status line says while the sign-on waits
+    QString text;             // what the person is told when it does not wait, or has waited in vain
 };
 
 // Why the attach to `where` was refused, from the header as read now (an
@@ -27,6 +28,7 @@ Refusal whyRefused(const fb::Location& where);
 // The texts, by how the header says it is shut down.
 QString heldNowText();           // to one attachment, which another program holds (or a shutdown under way)
 QString shutToOneText();         // to one attachment, for a user who may not be its owner
+QString shutToOneLine();         // the same, short enough for the status line
 QString shutToOwnerText();       // to its owner and the administrator
 QString shutToEveryoneText();    // to everyone
 
