@@ -42,11 +42,11 @@ void startProgram()
         execModal(dlg);
     };
     DM1->dbMain->loginDialog = databaseLoginDialog;
-    // Another program's update holds the database: the sign-on waits for it,
-    // saying so, with the windows answering meanwhile.
+    // Another program's update may hold the database: the sign-on waits for it,
+    // saying why it waits, with the windows answering meanwhile.
     DM1->dbMain->whileHeld = [](bool waiting) {
         if (waiting)
-            ui().beginWait(Connection::beingUpdatedText());
+            ui().beginWait(DM1->dbMain->heldReason());
         else
             ui().endWait();
     };

@@ -4,7 +4,8 @@
 //  - ServerDatabase: a fresh database of its own on the test server, dropped at the end;
 //  - OpenWrite: another user's write transaction, left open until commit() or rollback();
 //  - OtherUser: another user's statement on a thread of its own (it may wait);
-//  - waitsOnLock(): the server's word that another user's statement waits for a lock.
+//  - waitsOnLock(): the server's word that another user's statement waits for a lock;
+//  - onlineForTwo(): the database in use again, two users attached at once.
 #include "Connection.h"
 #include "CreateDatabase.h"
 #include "Dataset.h"
@@ -36,13 +37,14 @@ struct ServerDatabase {
     fb::Location loc;
 
     // `fresh`: the program's own new database; else an empty one, for an older
-    // version to be built in it.
-    explicit ServerDatabase(const QString& tag, bool forcedWrites = true, bool fresh = true)
+    // version to be built in it. `path`: where, instead of a name of its own.
+    explicit ServerDatabase(const QString& tag, bool forcedWrites = true, bool fresh = true, const QString& path = {})
     {
         loc.host = qEnvironmentVariable("WM_TEST_FB_HOST");
         loc.password = qEnvironmentVariable("WM_TEST_FB_PASSWORD");
-        loc.path = QDir::tempPath()
-            + QStringLiteral("/wm-%1-%2-%3.fdb").arg(tag).arg(QCoreApplication::applicationPid()).arg(serial());
+        loc.path = !path.isEmpty() ? path
+                                   : QDir::tempPath()
+                + QStringLiteral("/wm-%1-%2-%3.fdb").arg(tag).arg(QCoreApplication::applicationPid()).arg(serial());
         QFile::remove(loc.path);
         if (fresh)
             schema::createDatabase(loc, QStringLiteral("admin"), QStringLiteral("pw"));
@@ -159,6 +161,27 @@ inline bool waitsOnLock(Connection& watcher, const QString& part, int boundMs = 
         QThread::msleep(20);
     }
     return false;
+}
+
+// True when the database is in use again: its header says it is online, and
+// two users are attached to it at once (`second` as the other one), which a
+// database shut down to one attachment refuses.
+inline bool onlineForTwo(const fb::Location& where, const fb::Location& second = {})
+{
+    if (fb::headerShutdown(where) != fb::Shutdown::Online)
+        return false;
+    const QString a = QStringLiteral("online_first_%1").arg(serial());
+    const QString b = QStringLiteral("online_second_%1").arg(serial());
+    bool both = false;
+    try {
+        QSqlDatabase first = fb::open(a, where);
+        QSqlDatabase other = fb::open(b, second.path.isEmpty() ? where : second);
+        both = first.isOpen() && other.isOpen();
+    } catch (const DbError&) {
+    }
+    fb::close(b);
+    fb::close(a);
+    return both;
 }
 
 } // namespace otherusers

@@ -4,6 +4,7 @@
 #include "Firebird.h"
 #include "OutsideFiles.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -40,16 +41,21 @@ BackupPart::~BackupPart()
         ::close(lock_);
 }
 
-void BackupPart::place()
+void BackupPart::finish()
 {
     if (!file_.flush())
         throw AppError(QStringLiteral("Cannot write \"%1\". %2").arg(shownPath(name_), file_.errorString()));
     file_.close();
-    // On the disk before it replaces the earlier backup of the day.
+    // On the disk before it takes a finished file's name.
     if (::fdatasync(lock_) != 0 || ::fchmod(lock_, S_IRUSR | S_IWUSR) != 0) {
         const int error = errno;
         throw AppError(QStringLiteral("Cannot write \"%1\". %2").arg(shownPath(name_), systemErrorText(error)));
     }
+}
+
+void BackupPart::place()
+{
+    finish();
     if (::rename(name_.constData(), nativeName(target_).constData()) != 0) {
         const int error = errno;
         throw AppError(QStringLiteral("Cannot rename \"%1\" to \"%2\". %3")
@@ -58,13 +64,35 @@ void BackupPart::place()
     name_.clear();
 }
 
-void BackupPart::writeFrom(const fb::Location& where, const fb::ServiceOutput& output)
+QString BackupPart::placeNew()
+{
+    finish();
+    const QFileInfo target(target_);
+    const QString stem = target.dir().filePath(target.completeBaseName());
+    const QString ext = target.suffix().isEmpty() ? QString() : QLatin1Char('.') + target.suffix();
+    for (int n = 1;; ++n) {
+        const QString to = n == 1 ? target_ : QStringLiteral("%1_%2%3").arg(stem).arg(n).arg(ext);
+        const int error = renameNoReplace(name_, nativeName(to));
+        if (error == 0) {
+            name_.clear();
+            return to;
+        }
+        if (error != EEXIST || n >= 1000)
+            throw AppError(QStringLiteral("Cannot rename \"%1\" to \"%2\". %3")
+                               .arg(shownPath(name_), QFileInfo(to).fileName(), systemErrorText(error)));
+    }
+}
+
+QString BackupPart::writeFrom(const fb::Location& where, const fb::ServiceOutput& output, Placing placing)
 {
     if (where.host.isEmpty())
         fb::backupDatabase(where, path(), output);
     else
         fb::backupDatabaseTo(where, file_, output);
+    if (placing == Placing::New)
+        return placeNew();
     place();
+    return target_;
 }
 
 } // namespace outsidefiles

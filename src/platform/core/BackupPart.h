@@ -18,7 +18,8 @@ namespace outsidefiles {
 inline constexpr char kBackupPrefix[] = ".Wardmere-backup-";
 
 // A backup written under a temporary name of its own beside `target`, put in
-// place of it (replacing the earlier backup of the day) only when complete.
+// place only when complete: in place of `target` (replacing the earlier backup
+// of the day), or as a new file that never replaces another.
 class BackupPart {
 public:
     explicit BackupPart(const QString& target); // throws AppError
@@ -26,15 +27,23 @@ public:
     BackupPart(const BackupPart&) = delete;
     BackupPart& operator=(const BackupPart&) = delete;
 
+    enum class Placing { Replace, New };
+
     QString path() const { return QFile::decodeName(name_); }
     QFile& file() { return file_; } // open for writing, owner-only
     void place();                   // throws AppError
+    // Puts it under the target's name or, when a file has that name, under the
+    // first free one of "<name>_2<.ext>", "<name>_3<.ext>", ...; never over
+    // another file. Returns the path it took. Throws AppError.
+    QString placeNew();
     // Writes the backup of the database at `where` into this part and puts it
-    // in place. On a server the backup is streamed, so the file lands on this
-    // machine; the embedded engine writes into the part itself.
-    void writeFrom(const fb::Location& where, const fb::ServiceOutput& output); // throws
+    // in place; returns where. On a server the backup is streamed, so the file
+    // lands on this machine; the embedded engine writes into the part itself.
+    QString writeFrom(const fb::Location& where, const fb::ServiceOutput& output,
+                      Placing placing = Placing::Replace); // throws
 
 private:
+    void finish();
     QString target_;
     QByteArray name_;
     int lock_ = -1;

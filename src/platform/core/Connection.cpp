@@ -1,6 +1,7 @@
 #include "Connection.h"
 
 #include "Errors.h"
+#include "HeldDatabase.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -72,11 +73,6 @@ void Connection::disconnect()
         emit connectedChanged(false);
 }
 
-QString Connection::beingUpdatedText()
-{
-    return QStringLiteral("The database is being updated; please try again in a minute.");
-}
-
 void Connection::pauseFor(int ms)
 {
     QCoreApplication* app = QCoreApplication::instance();
@@ -96,7 +92,7 @@ namespace {
 bool headerShutDown(const fb::Location& where)
 {
     try {
-        return fb::headerSaysShutDown(where);
+        return fb::headerShutdown(where) != fb::Shutdown::Online;
     } catch (const DbError&) {
         return false;
     }
@@ -128,6 +124,14 @@ void Connection::openWaitingWhileHeld(bool firstTryDirect, bool gated)
                 }
             }
         }
+        // What the server tells without attaching decides whether it is worth
+        // waiting for, and what the person is told.
+        const held::Refusal why = held::whyRefused(location);
+        heldReason_ = why.line;
+        if (!why.worthWaiting) {
+            end();
+            throw AppError(why.text);
+        }
         if (!told) {
             told = true;
             waited.start();
@@ -135,7 +139,7 @@ void Connection::openWaitingWhileHeld(bool firstTryDirect, bool gated)
                 whileHeld(true);
         } else if (waited.elapsed() >= heldWaitMs) {
             end();
-            throw AppError(beingUpdatedText());
+            throw AppError(why.text);
         }
         pauseFor(heldPollMs);
     }

@@ -130,10 +130,14 @@ private:
 // update) or being shut down.
 bool isShutDown(const DbError& error);
 
-// True when the database's header says it is shut down, read through the
-// service manager without attaching (so without taking the one attachment a
-// shut-down database allows). Throws DbError when the header cannot be read.
-bool headerSaysShutDown(const Location& where);
+// A database's shutdown as its header records it: online; shut down to its
+// owner and SYSDBA (several attachments); to one attachment of either; or to
+// every attachment.
+enum class Shutdown { Online, Multi, Single, Full };
+// The shutdown the database's header records, read through the service manager
+// without attaching (so without taking the one attachment a shut-down database
+// allows); any server user may read it. Throws DbError when the header cannot be read.
+Shutdown headerShutdown(const Location& where);
 
 // The server's plan for a statement (prepared, not run), e.g. "PLAN (T INDEX (I))".
 // Throws DbError when the statement does not prepare.

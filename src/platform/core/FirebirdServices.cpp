@@ -310,7 +310,7 @@ HoldResult HoldRequest::result()
     return p_->result;
 }
 
-bool headerSaysShutDown(const Location& where)
+Shutdown headerShutdown(const Location& where)
 {
     const QString context = QStringLiteral("The database's header could not be read");
     Service svc(where);
@@ -327,8 +327,13 @@ bool headerSaysShutDown(const Location& where)
     });
     if (!found)
         throw DbError(context);
-    // "single-user maintenance", "multi-user maintenance", "full shutdown".
-    return attributes.contains(QLatin1String("maintenance")) || attributes.contains(QLatin1String("shutdown"));
+    if (attributes.contains(QLatin1String("full shutdown")))
+        return Shutdown::Full;
+    if (attributes.contains(QLatin1String("single-user maintenance")))
+        return Shutdown::Single;
+    if (attributes.contains(QLatin1String("multi-user maintenance")))
+        return Shutdown::Multi;
+    return Shutdown::Online;
 }
 
 void restoreDatabase(QIODevice& in, const Location& target, const ServiceOutput& output, const QByteArray& fileName)
