@@ -111,22 +111,24 @@ QString writeWorkbook(XlsxWriter& book, const QString& title)
         }
         outsidefiles::Recorded written = outsidefiles::identityOf(fd, QByteArray());
         const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+        const auto fail = [fd](int error) {
+            ::close(fd);
+            cannotWrite(error);
+        };
         for (;; ++n) {
+            if (n > kMaxNames)
+                fail(EEXIST);
             name = workbookName(title, n);
-            if (n <= kMaxNames && taken(name))
+            if (taken(name))
                 continue;
             written.name = name;
             // Recorded before it has its name: an end in between leaves nothing unrecorded.
-            int error = n > kMaxNames ? EEXIST : 0;
-            if (!error && !outsidefiles::record(g_folder.lock, written))
-                error = errno;
-            if (!error && ::linkat(AT_FDCWD, self.constData(), folder, name.constData(), AT_SYMLINK_FOLLOW) == 0)
+            if (!outsidefiles::record(g_folder.lock, written))
+                fail(errno);
+            if (::linkat(AT_FDCWD, self.constData(), folder, name.constData(), AT_SYMLINK_FOLLOW) == 0)
                 break;
-            if (!error && errno == EEXIST)
-                continue;
-            error = error ? error : errno;
-            ::close(fd);
-            cannotWrite(error);
+            if (errno != EEXIST)
+                fail(errno);
         }
     } else {
         // A file system without unnamed files: written under its name.
