@@ -108,9 +108,9 @@ QStringList removeLeftovers(const QByteArray& folder)
     QStringList removed = outsidefiles::removeUnclaimed(folder, outsidefiles::kBackupPrefix);
     // A restore's claim goes only with all it recorded: kept, it lets a later
     // run try again.
-    removed += outsidefiles::removeUnclaimed(folder, kRestorePrefix, [](int folderFd, const QByteArray&, int claimFd) {
-        return removeRecorded(folderFd, claimFd);
-    });
+    removed += outsidefiles::removeUnclaimed(
+        folder, kRestorePrefix,
+        [](int folderFd, const QByteArray&, int claimFd) { return removeRecorded(folderFd, claimFd); });
     return removed;
 }
 

@@ -64,9 +64,8 @@ int lockFolder(int folder)
 
 [[noreturn]] void cannotWrite(int error)
 {
-    throw AppError(
-        QStringLiteral("Cannot write the workbook in \"%1\": %2")
-            .arg(QDir::toNativeSeparators(g_folder.path), outsidefiles::systemErrorText(error)));
+    throw AppError(QStringLiteral("Cannot write the workbook in \"%1\": %2")
+                       .arg(QDir::toNativeSeparators(g_folder.path), outsidefiles::systemErrorText(error)));
 }
 
 constexpr int kMaxNames = 10000;
@@ -233,7 +232,9 @@ QString excelExportFolder()
     if (!dir.isValid())
         throw AppError(QStringLiteral("Cannot create a folder for the workbook: %1").arg(dir.errorString()));
     const int temp = outsidefiles::openFolder(outsidefiles::nativeName(QDir::tempPath()));
-    const int fd = temp < 0 ? -1 : outsidefiles::openOwnFolder(temp, QFile::encodeName(QFileInfo(dir.path()).fileName()));
+    const int fd =
+        temp < 0 ? -1
+                 : outsidefiles::openOwnFolder(temp, QFile::encodeName(QFileInfo(dir.path()).fileName()));
     const int lock = fd < 0 ? -1 : lockFolder(fd);
     const int error = errno;
     if (temp >= 0)

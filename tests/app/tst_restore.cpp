@@ -69,7 +69,8 @@ public:
         if (::write(answer_[1], &c, 1) != 1 || !ok)
             ::_exit(1);
         while (::read(ask_[0], &c, 1) == 1) {
-            c = ::rename(swap.constData(), moved.constData()) == 0 && ::symlink(target.constData(), swap.constData()) == 0
+            c = ::rename(swap.constData(), moved.constData()) == 0 &&
+                        ::symlink(target.constData(), swap.constData()) == 0
                     ? 'k'
                     : 'e';
             if (::write(answer_[1], &c, 1) != 1)
@@ -519,7 +520,8 @@ private slots:
         QCOMPARE(::chmod(sharedPath.constData(), plant ? 01770 : 0770), 0);
         const QString backupFile = shared.filePath(QFileInfo(made).fileName());
         QVERIFY(QFile::copy(made, backupFile));
-        const QByteArray database = QFile::encodeName(QFileInfo(made).completeBaseName() + QStringLiteral(".gdb"));
+        const QByteArray database =
+            QFile::encodeName(QFileInfo(made).completeBaseName() + QStringLiteral(".gdb"));
 
         // This account's private folder, holding files of the names the
         // leftover's folder holds.
@@ -564,7 +566,8 @@ private slots:
             MainForm->activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(MainForm));
         }
-        OtherAccount other(plant ? leftover : QByteArray(), names, leftover + ".d", QFile::encodeName(own.path()));
+        OtherAccount other(plant ? leftover : QByteArray(), names, leftover + ".d",
+                           QFile::encodeName(own.path()));
         QVERIFY(other.ready());
         bool swapped = false;
         BeforeRemoval swapAtTheFirst([&](const QByteArray& name) {

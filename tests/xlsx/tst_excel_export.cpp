@@ -360,8 +360,10 @@ private slots:
         QProcess running, untouched, savedBack, savedBeside, heldOpen;
         const QString runningFolder = exportingProgram(running, "hold");
         QMap<QString, QString> folders; // of the programs that end at once
-        const std::pair<QProcess*, const char*> ending[] = {
-            {&untouched, "untouched"}, {&savedBack, "saved back"}, {&savedBeside, "saved beside"}, {&heldOpen, "held open"}};
+        const std::pair<QProcess*, const char*> ending[] = {{&untouched, "untouched"},
+                                                            {&savedBack, "saved back"},
+                                                            {&savedBeside, "saved beside"},
+                                                            {&heldOpen, "held open"}};
         for (const auto& [p, role] : ending) {
             folders[QLatin1String(role)] = exportingProgram(*p, "end");
             QVERIFY(p->waitForFinished(testbounds::time(60000)) && p->exitCode() == 0);
@@ -378,15 +380,17 @@ private slots:
             QVERIFY(edited.open(QIODevice::WriteOnly | QIODevice::Truncate));
             QVERIFY(edited.write("the person's edited workbook") > 0);
         }
-        for (const QString& name : {QStringLiteral("Budget 2027.xlsx"), QStringLiteral(".~lock.Budget 2027.xlsx#")}) {
+        for (const QString& name :
+             {QStringLiteral("Budget 2027.xlsx"), QStringLiteral(".~lock.Budget 2027.xlsx#")}) {
             QFile beside(folders["saved beside"] + QLatin1Char('/') + name);
             QVERIFY(beside.open(QIODevice::WriteOnly));
             QVERIFY(beside.write("the person's budget") > 0);
         }
         // A program that keeps the workbook open and no lock file beside it.
         QProcess holder;
-        holder.start(QStringLiteral("bash"), {QStringLiteral("-c"), QStringLiteral("exec 3<\"$0\" && echo held && read"),
-                                              workbook(folders["held open"])});
+        holder.start(QStringLiteral("bash"),
+                     {QStringLiteral("-c"), QStringLiteral("exec 3<\"$0\" && echo held && read"),
+                      workbook(folders["held open"])});
         QVERIFY(holder.waitForReadyRead(testbounds::time(10000)));
         QCOMPARE(holder.readLine().trimmed(), QByteArray("held"));
         const QString notMade = QDir::temp().filePath(QStringLiteral("wardmere-export-notmade/Old.xltx"));
@@ -398,13 +402,17 @@ private slots:
 
         QStringList removed = removeFinishedExportFolders();
         removed.sort();
-        QStringList expected = {folders["untouched"], workbook(folders["untouched"]), workbook(folders["saved beside"])};
+        QStringList expected = {folders["untouched"], workbook(folders["untouched"]),
+                                workbook(folders["saved beside"])};
         expected.sort();
         QCOMPARE(removed, expected);
-        const QStringList kept = {workbook(runningFolder), workbook(folders["saved back"]),
+        const QStringList kept = {workbook(runningFolder),
+                                  workbook(folders["saved back"]),
                                   folders["saved beside"] + QStringLiteral("/Budget 2027.xlsx"),
                                   folders["saved beside"] + QStringLiteral("/.~lock.Budget 2027.xlsx#"),
-                                  workbook(folders["held open"]), notMade, own};
+                                  workbook(folders["held open"]),
+                                  notMade,
+                                  own};
         for (const QString& file : kept)
             QVERIFY2(QFileInfo::exists(file), qPrintable(file));
         QFile edited(workbook(folders["saved back"]));
@@ -418,13 +426,15 @@ private slots:
         QVERIFY(holder.waitForFinished(testbounds::time(60000)));
         removed = removeFinishedExportFolders();
         removed.sort();
-        expected = {runningFolder, workbook(runningFolder), folders["held open"], workbook(folders["held open"])};
+        expected = {runningFolder, workbook(runningFolder), folders["held open"],
+                    workbook(folders["held open"])};
         expected.sort();
         QCOMPARE(removed, expected);
         for (const QString& file : kept.mid(1, 3) + kept.mid(5))
             QVERIFY2(QFileInfo::exists(file), qPrintable(file));
         QCOMPARE(removeFinishedExportFolders(), QStringList());
-        for (const QString& folder : {folders["saved back"], folders["saved beside"], QFileInfo(notMade).path()})
+        for (const QString& folder :
+             {folders["saved back"], folders["saved beside"], QFileInfo(notMade).path()})
             QDir(folder).removeRecursively();
     }
 };

@@ -94,7 +94,10 @@ std::function<void(const QByteArray&)>& beforeRemoval()
     return hook;
 }
 
-bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+bool sameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
 
 // True when `fd` still is the file named `name` in `folderFd`: a clean-up of
 // another program may have removed the name between its making and its locking.
@@ -208,7 +211,10 @@ bool removeIfSame(int folderFd, const QByteArray& name, int fd, int flags)
     return ::unlinkat(folderFd, name.constData(), flags) == 0;
 }
 
-void setBeforeRemovalForTests(std::function<void(const QByteArray& name)> hook) { beforeRemoval() = std::move(hook); }
+void setBeforeRemovalForTests(std::function<void(const QByteArray& name)> hook)
+{
+    beforeRemoval() = std::move(hook);
+}
 
 Recorded identityOf(int fd, const QByteArray& name)
 {
@@ -321,8 +327,9 @@ QString shownPath(QByteArray path)
 
 QString systemErrorText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
-QStringList removeUnclaimed(const QByteArray& folder, const QByteArray& prefix,
-                            const std::function<bool(int folderFd, const QByteArray& name, int claimFd)>& alsoRemove)
+QStringList
+removeUnclaimed(const QByteArray& folder, const QByteArray& prefix,
+                const std::function<bool(int folderFd, const QByteArray& name, int claimFd)>& alsoRemove)
 {
     QStringList removed;
     const int dir = openFolder(folder);

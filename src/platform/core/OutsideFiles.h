@@ -41,9 +41,9 @@ QString systemErrorText(int error);
 // descriptor, its name and its descriptor, locked) to remove what that run
 // recorded in it; when it returns false, the file stays. Returns the names
 // that went.
-QStringList removeUnclaimed(const QByteArray& folder, const QByteArray& prefix,
-                            const std::function<bool(int folderFd, const QByteArray& name, int claimFd)>&
-                                alsoRemove = {});
+QStringList removeUnclaimed(
+    const QByteArray& folder, const QByteArray& prefix,
+    const std::function<bool(int folderFd, const QByteArray& name, int claimFd)>& alsoRemove = {});
 
 // What this program removes of its own, it removes through descriptors, never
 // by a path walked again: a link swapped in meanwhile leads nowhere.

@@ -162,8 +162,8 @@ zip_int64_t rewriteSource(void* state, void* data, zip_uint64_t len, zip_source_
         return ::ftruncate(r.out, 0) == 0 ? 0 : failed(ZIP_ER_WRITE);
     case ZIP_SOURCE_WRITE:
         for (zip_uint64_t done = 0; done < len;) {
-            const ssize_t n = ::pwrite(r.out, static_cast<const char*>(data) + done, len - done,
-                                       off_t(r.writeAt + done));
+            const ssize_t n =
+                ::pwrite(r.out, static_cast<const char*>(data) + done, len - done, off_t(r.writeAt + done));
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0)
@@ -256,7 +256,7 @@ void writeAsTemplate(int in, int out)
 
 struct XlsxWriter::Impl {
     QString tempPath;
-    int unnamed = -1;  // the file the workbook is built in, when it has no name
+    int unnamed = -1; // the file the workbook is built in, when it has no name
     lxw_workbook* book = nullptr;
     lxw_worksheet* sheet = nullptr;
     lxw_format* dateFormat = nullptr;
@@ -314,7 +314,8 @@ XlsxWriter::XlsxWriter() : d(new Impl)
 {
     d->unnamed = unnamedFile();
     if (d->unnamed < 0)
-        throw AppError(QStringLiteral("Cannot start the workbook: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+        throw AppError(QStringLiteral("Cannot start the workbook: %1")
+                           .arg(QString::fromLocal8Bit(std::strerror(errno))));
     // The library writes the file by name: the name the system gives this one.
     start("/proc/self/fd/" + QByteArray::number(d->unnamed), QStringLiteral("Sheet1"));
 }
@@ -326,7 +327,8 @@ void XlsxWriter::start(const QByteArray& file, const QString& sheetName)
     d->book = workbook_new_opt(file.constData(), &options);
     if (!d->book) {
         d->discard();
-        throw AppError(QStringLiteral("Cannot start the workbook \"%1\"").arg(QDir::toNativeSeparators(path_)));
+        throw AppError(
+            QStringLiteral("Cannot start the workbook \"%1\"").arg(QDir::toNativeSeparators(path_)));
     }
     const QByteArray name = sheetName.toUtf8();
     d->sheet = workbook_add_worksheet(d->book, name.constData());
