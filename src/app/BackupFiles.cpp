@@ -5,13 +5,13 @@
 
 #include <QByteArrayView>
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QThread>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,19 +19,54 @@ namespace backupfiles {
 
 namespace {
 
-// A folder the engine wrote a database in: its files, then the folder. A link
-// or anything else that is not such a folder is left alone.
-void removeEngineFolder(const QByteArray& folder)
+QByteArray leafOf(const QByteArray& path) { return path.mid(path.lastIndexOf('/') + 1); }
+
+bool exists(int folderFd, const QByteArray& name)
 {
     struct stat st {};
-    if (::lstat(folder.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
-        return;
-    for (const QByteArray& name : outsidefiles::entriesOf(folder)) {
-        const QByteArray path = folder + '/' + name;
-        if (::lstat(path.constData(), &st) == 0 && !S_ISDIR(st.st_mode))
-            ::unlink(path.constData());
+    return ::fstatat(folderFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+// Removes what the restore whose claim is `claimFd` recorded beside it: the
+// database a server wrote under a name of its own, or the folder the engine
+// wrote in with the database in it. Only this account's, as recorded; a folder
+// only once empty. True when none of the recorded names is left.
+bool removeRecorded(int folderFd, int claimFd)
+{
+    using outsidefiles::Recorded;
+    // A name recorded again, once made, with its identity: the later line holds.
+    QList<Recorded> recorded;
+    for (const Recorded& entry : outsidefiles::recordOf(claimFd)) {
+        recorded.removeIf([&](const Recorded& earlier) { return earlier.name == entry.name; });
+        recorded << entry;
     }
-    ::rmdir(folder.constData());
+    for (const Recorded& folder : recorded) {
+        if (!folder.folder || folder.name.contains('/'))
+            continue;
+        const int sub = outsidefiles::openOwnFolder(folderFd, folder.name);
+        if (sub < 0)
+            continue;
+        const Recorded now = outsidefiles::identityOf(sub, folder.name);
+        if (!folder.known || (now.device == folder.device && now.inode == folder.inode)) {
+            const QByteArray inside = folder.name + '/';
+            for (Recorded file : recorded)
+                if (!file.folder && file.name.startsWith(inside)) {
+                    file.name = file.name.mid(inside.size());
+                    outsidefiles::removeRecordedFile(sub, file);
+                }
+            outsidefiles::removeIfSame(folderFd, folder.name, sub, AT_REMOVEDIR);
+        }
+        ::close(sub);
+    }
+    bool left = false;
+    for (const Recorded& entry : recorded) {
+        if (entry.name.contains('/'))
+            continue;
+        if (!entry.folder)
+            outsidefiles::removeRecordedFile(folderFd, entry);
+        left = left || exists(folderFd, entry.name);
+    }
+    return !left;
 }
 
 bool onThisMachine(const fb::Location& where)
@@ -71,24 +106,11 @@ void dropUnfinished(const fb::Location& target)
 QStringList removeLeftovers(const QByteArray& folder)
 {
     QStringList removed = outsidefiles::removeUnclaimed(folder, outsidefiles::kBackupPrefix);
-    removed += outsidefiles::removeUnclaimed(folder, kRestorePrefix, [](const QByteArray& path) {
-        removeEngineFolder(path + ".d");
-        struct stat st {};
-        if (::lstat((path + ".gdb").constData(), &st) == 0 && S_ISREG(st.st_mode))
-            ::unlink((path + ".gdb").constData());
-    });
-    // Backups of older builds of the program, all under one name; not written
-    // for a day, nobody is writing them.
-    const QDateTime dayAgo = QDateTime::currentDateTime().addDays(-1);
-    for (const QByteArray& name : outsidefiles::entriesOf(folder)) {
-        if (!name.startsWith("Wardmere") || !name.endsWith(".gbk.part"))
-            continue;
-        const QByteArray path = folder + name;
-        struct stat st {};
-        if (::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode) &&
-            QDateTime::fromSecsSinceEpoch(st.st_mtime) < dayAgo && ::unlink(path.constData()) == 0)
-            removed << QFile::decodeName(name);
-    }
+    // A restore's claim goes only with all it recorded: kept, it lets a later
+    // run try again.
+    removed += outsidefiles::removeUnclaimed(
+        folder, kRestorePrefix,
+        [](int folderFd, const QByteArray&, int claimFd) { return removeRecorded(folderFd, claimFd); });
     return removed;
 }
 
@@ -112,20 +134,74 @@ RestorePlace::RestorePlace(const fb::Location& target, const fb::Location& datab
 RestorePlace::~RestorePlace()
 {
     if (!file_.isEmpty() && (embedded_ || serverFolderHere_))
-        ::unlink(file_.constData());
-    if (!privateFolder_.isEmpty())
-        ::rmdir(privateFolder_.constData());
+        removeFile();
+    removePrivateFolder();
     release();
+    if (placeFd_ >= 0)
+        ::close(placeFd_);
 }
 
 void RestorePlace::release()
 {
     if (lockFd_ >= 0) {
-        ::unlink(lock_.constData()); // before the lock goes: no clean-up takes what it guards meanwhile
+        // Before the lock goes: no clean-up takes what it guards meanwhile.
+        outsidefiles::removeIfSame(placeFd_, leafOf(lock_), lockFd_);
         ::close(lockFd_);
     }
     lockFd_ = -1;
     lock_.clear();
+}
+
+// The database being written, through the folder it is written in.
+bool RestorePlace::removeFile()
+{
+    if (privateFd_ >= 0)
+        return ::unlinkat(privateFd_, name_.constData(), 0) == 0;
+    return placeFd_ >= 0 && ::unlinkat(placeFd_, leafOf(file_).constData(), 0) == 0;
+}
+
+void RestorePlace::removePrivateFolder()
+{
+    if (privateFd_ >= 0) {
+        outsidefiles::removeIfSame(placeFd_, leafOf(privateFolder_), privateFd_, AT_REMOVEDIR);
+        ::close(privateFd_);
+    }
+    privateFd_ = -1;
+    privateFolder_.clear();
+}
+
+// Makes the claim of this restore in `place`, recording in it `companion` (the
+// name the database is written under beside it), or, with `folder`, the folder
+// of this account's only that the engine writes it in. False with errno set.
+bool RestorePlace::claim(const QByteArray& place, const QByteArray& companion, bool folder)
+{
+    placeFd_ = outsidefiles::openFolder(place);
+    if (placeFd_ < 0)
+        return false;
+    lockFd_ = outsidefiles::claimNewFile(place + kRestorePrefix, lock_);
+    if (lockFd_ < 0) {
+        lock_.clear();
+        return false;
+    }
+    const QByteArray name = leafOf(lock_) + companion;
+    outsidefiles::Recorded entry;
+    entry.folder = folder;
+    entry.name = name;
+    // Recorded before it is made: a run ended in between leaves nothing unrecorded.
+    if (!outsidefiles::record(lockFd_, entry))
+        return false;
+    if (!folder)
+        return true;
+    outsidefiles::Recorded database;
+    database.name = name + '/' + name_;
+    if (::mkdirat(placeFd_, name.constData(), S_IRWXU) != 0)
+        return false;
+    privateFd_ = outsidefiles::openOwnFolder(placeFd_, name);
+    if (privateFd_ < 0 || !outsidefiles::record(lockFd_, outsidefiles::identityOf(privateFd_, name)) ||
+        !outsidefiles::record(lockFd_, database))
+        return false;
+    privateFolder_ = lock_ + ".d";
+    return true;
 }
 
 bool RestorePlace::targetTaken() const
@@ -143,21 +219,16 @@ void RestorePlace::prepare(const std::function<void(const QString&)>& log)
     if (embedded_) {
         const QByteArray place = privatePlace();
         tell(removeLeftovers(place));
-        lockFd_ = outsidefiles::claimNewFile(place + kRestorePrefix, lock_);
-        int error = errno;
-        if (lockFd_ >= 0) {
-            privateFolder_ = lock_ + ".d";
-            if (::mkdir(privateFolder_.constData(), S_IRWXU) != 0) {
-                error = errno;
-                privateFolder_.clear();
-            }
-        }
-        if (privateFolder_.isEmpty())
+        if (!claim(place, ".d", true)) {
+            const int error = errno;
+            removePrivateFolder();
+            release();
             throw AppError(
                 QStringLiteral("The restore cannot make a folder of its own in \"%1\", the folder of the "
                                "backup file where the restored database goes (%2). Please copy the "
                                "backup file into a folder you may write in, and restore it from there.")
                     .arg(outsidefiles::shownPath(folder_), outsidefiles::systemErrorText(error)));
+        }
         file_ = privateFolder_ + '/' + name_;
         written_.path = QFile::decodeName(file_);
         return;
@@ -175,9 +246,8 @@ void RestorePlace::prepare(const std::function<void(const QString&)>& log)
          db.st_uid != ::geteuid()))
         return;
     tell(removeLeftovers(folder_));
-    lockFd_ = outsidefiles::claimNewFile(folder_ + kRestorePrefix, lock_);
-    if (lockFd_ < 0) {
-        lock_.clear();
+    if (!claim(folder_, ".gdb", false)) {
+        release();
         return; // not this program's to write in: the server writes the target itself
     }
     serverFolderHere_ = true;
@@ -190,11 +260,13 @@ RestorePlace::Placed RestorePlace::finish(QString* why, const std::function<void
 {
     if (file_.isEmpty())
         return Placed::Yes; // the server wrote the target itself
-    if (::chmod(file_.constData(), S_IRUSR | S_IWUSR) != 0)
+    const int fileFolder = privateFd_ >= 0 ? privateFd_ : placeFd_;
+    const QByteArray fileName = leafOf(file_);
+    if (::fchmodat(fileFolder, fileName.constData(), S_IRUSR | S_IWUSR, 0) != 0)
         log(QStringLiteral(
             "The restored database could not be made private to this account here; it keeps the "
             "permissions the server gave it."));
-    const int error = outsidefiles::renameNoReplace(file_, targetFile_);
+    const int error = outsidefiles::renameNoReplaceAt(fileFolder, fileName, AT_FDCWD, targetFile_);
     if (error != 0) {
         // Never thrown away: it stays where it was written, and its lock goes
         // so that no clean-up takes it for a leftover.
@@ -202,9 +274,13 @@ RestorePlace::Placed RestorePlace::finish(QString* why, const std::function<void
         *why = outsidefiles::systemErrorText(error);
     }
     file_.clear();
-    if (!privateFolder_.isEmpty() && error == 0)
-        ::rmdir(privateFolder_.constData());
-    privateFolder_.clear();
+    if (error == 0)
+        removePrivateFolder();
+    else if (privateFd_ >= 0) {
+        ::close(privateFd_); // kept, with the database in it
+        privateFd_ = -1;
+        privateFolder_.clear();
+    }
     release();
     if (error == 0)
         return Placed::Yes;
@@ -216,17 +292,16 @@ QString RestorePlace::discard(bool created, const std::function<void(const QStri
     const QString where = QDir::toNativeSeparators(written_.connectString());
     QString why;
     if (embedded_) {
-        ::unlink(file_.constData());
+        removeFile();
     } else {
-        struct stat st {};
-        const bool there = serverFolderHere_ && ::lstat(file_.constData(), &st) == 0;
+        const bool there = serverFolderHere_ && exists(placeFd_, leafOf(file_));
         if (created || there) {
             try {
                 dropUnfinished(written_);
                 log(QStringLiteral("The unfinished database %1 was removed from the server.").arg(where));
             } catch (...) {
                 // A file that never became a database cannot be dropped; under a name of its own it can go.
-                if (there && ::unlink(file_.constData()) == 0) {
+                if (there && removeFile()) {
                     log(QStringLiteral("The unfinished database %1 was removed from the server.").arg(where));
                 } else {
                     why = currentExceptionText();
@@ -237,9 +312,7 @@ QString RestorePlace::discard(bool created, const std::function<void(const QStri
         }
     }
     file_.clear();
-    if (!privateFolder_.isEmpty())
-        ::rmdir(privateFolder_.constData());
-    privateFolder_.clear();
+    removePrivateFolder();
     if (why.isEmpty()) {
         release();
     } else if (lockFd_ >= 0) {

@@ -3,8 +3,9 @@
 // its own and holds a lock on them while it writes, so that two programs in
 // one folder never take each other's files; what a run that ended before
 // finishing (killed, the machine stopped) left behind is removed by the next
-// backup or restore in that folder. The names are short and fixed, so that any
-// name the finished file may have works.
+// backup or restore in that folder: only what the run recorded, this account's,
+// and never through a link. The names are short and fixed, so that any name the
+// finished file may have works.
 #include "BackupPart.h"
 #include "Firebird.h"
 
@@ -76,11 +77,16 @@ private:
     QByteArray databaseFile_;       // a server on this machine: the database in use, as this machine names it
     QByteArray lock_;               // this restore's lock file, while it exists
     int lockFd_ = -1;
+    int placeFd_ = -1;         // the folder of the lock file, where this restore removes what it made
     QByteArray privateFolder_; // single-user: the owner-only folder the engine writes in
+    int privateFd_ = -1;       // and that folder open, while it is this restore's
     QByteArray file_;          // the temporary database, while it is this restore's
     QString kept_;
 
     QByteArray privatePlace() const;
+    bool claim(const QByteArray& place, const QByteArray& companion, bool folder);
+    bool removeFile();
+    void removePrivateFolder();
     void release(); // unlocks and removes the lock file
 };
 

@@ -48,9 +48,8 @@ private slots:
         const QMap<QString, QString> before = contents(loc);
         // Whatever the umask, the backup and the restored database are the owner's only.
         Umask umask022(022);
-        // A backup of an older build, of an earlier day, that never completed
-        // goes at the next backup; a file of the same kind written now may be
-        // another program's, and stays.
+        // Files named as older builds named their unfinished backups, of an
+        // earlier day or of now: no run recorded them, and they stay.
         folder->write(QStringLiteral("Wardmere20200101.gbk.part"), "cut short");
         {
             QFile old(folder->file(QStringLiteral("Wardmere20200101.gbk.part")));
@@ -78,7 +77,6 @@ private slots:
         partModes.removeDuplicates();
         QCOMPARE(partModes, QStringList{QStringLiteral(".Wardmere-backup- 600")}); // seen while the backup ran
         QStringList programAfter = programBefore;
-        programAfter.removeAll(QStringLiteral("Wardmere20200101.gbk.part"));
         programAfter << backup::backupFileName() << backup::kBackupLog;
         programAfter.removeDuplicates();
         programAfter.sort();
@@ -223,10 +221,10 @@ private slots:
     }
 
     // Two programs back up into one program folder at once. Each writes under a
-    // name of its own: at least one completes, the other is told, and whenever
-    // a program says it completed, the file in place is a whole backup. The
-    // first is held part-way until the second is writing too, and the second
-    // until the first has been told.
+    // name of its own, which the other's clean-up leaves alone: both complete,
+    // and when a program says it completed, the file in place is a whole
+    // backup. The first is held part-way until the second is writing too, and
+    // the second until the first has been told.
     void twoBackupsAtOnce()
     {
         WM_REQUIRE(!testServerHost().isEmpty(), "no test database server (run ./test)");
@@ -246,15 +244,12 @@ private slots:
             QFile f(meet.filePath(role + QStringLiteral(".told")));
             QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(output));
             told << QString::fromUtf8(f.readAll());
-            if (told.last() == QLatin1String("completed")) // what was in place then
-                QCOMPARE(restoredContents(meet.filePath(role + QStringLiteral(".gbk")),
-                                          templateDir.filePath(role + QStringLiteral(".gdb"))),
-                         before);
-            else
-                QVERIFY2(told.last().startsWith(QStringLiteral("The backup did not complete.")),
-                         qPrintable(told.last()));
+            QCOMPARE(told.last(), QStringLiteral("completed"));
+            // What was in place then.
+            QCOMPARE(restoredContents(meet.filePath(role + QStringLiteral(".gbk")),
+                                      templateDir.filePath(role + QStringLiteral(".gdb"))),
+                     before);
         }
-        QVERIFY2(told.contains(QStringLiteral("completed")), qPrintable(told.join('|')));
         QCOMPARE(restoredContents(folder->file(backup::backupFileName()), templateDir.filePath(QStringLiteral("now.gdb"))),
                  before);
         for (const QString& name : entriesOf(folder->path()))

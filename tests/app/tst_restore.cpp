@@ -3,6 +3,7 @@
 // file that appears meanwhile, a restore killed part-way, a server under an
 // account of its own, and a restore that cannot start.
 #include "BackupFixture.h"
+#include "OutsideFiles.h"
 #include "PrivateServer.h"
 #include "TestBounds.h"
 
@@ -13,8 +14,115 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 
 using namespace backuptest;
+
+namespace {
+
+// Another account ("nobody") in a child process, in a folder it shares with
+// this one: it may first plant a look-alike of a restore's leftovers there (a
+// lock file and a folder beside it holding `files`), and, when told, swaps the
+// folder `swap` for a link to `target`.
+class OtherAccount {
+public:
+    OtherAccount(const QByteArray& plant, const QList<QByteArray>& files, const QByteArray& swap,
+                 const QByteArray& target)
+    {
+        const passwd* nobody = ::getpwnam("nobody");
+        if (!nobody || ::pipe2(ask_, O_CLOEXEC) != 0 || ::pipe2(answer_, O_CLOEXEC) != 0)
+            return;
+        QList<QByteArray> planted;
+        for (const QByteArray& name : files)
+            planted << plant + ".d/" + name;
+        const QByteArray moved = swap + "-moved";
+        const QByteArray folder = plant + ".d";
+        const uid_t uid = nobody->pw_uid;
+        const gid_t gid = nobody->pw_gid;
+        pid_ = ::fork();
+        // Each end only where it is used: the child ends once this one closes its end.
+        int& unused1 = pid_ != 0 ? ask_[0] : ask_[1];
+        int& unused2 = pid_ != 0 ? answer_[1] : answer_[0];
+        for (int* fd : {&unused1, &unused2}) {
+            ::close(*fd);
+            *fd = -1;
+        }
+        if (pid_ != 0)
+            return;
+        // The child: system calls only.
+        char c = 'r';
+        bool ok = ::syscall(SYS_setgroups, 0, nullptr) == 0 && ::syscall(SYS_setresgid, gid, gid, gid) == 0 &&
+                  ::syscall(SYS_setresuid, uid, uid, uid) == 0;
+        if (ok && !plant.isEmpty()) {
+            const int lock = ::open(plant.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+            ok = lock >= 0 && ::close(lock) == 0 && ::mkdir(folder.constData(), 0777) == 0;
+            for (const QByteArray& file : planted) {
+                const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+                ok = ok && fd >= 0 && ::close(fd) == 0;
+            }
+        }
+        if (!ok)
+            c = 'e';
+        if (::write(answer_[1], &c, 1) != 1 || !ok)
+            ::_exit(1);
+        while (::read(ask_[0], &c, 1) == 1) {
+            c = ::rename(swap.constData(), moved.constData()) == 0 &&
+                        ::symlink(target.constData(), swap.constData()) == 0
+                    ? 'k'
+                    : 'e';
+            if (::write(answer_[1], &c, 1) != 1)
+                break;
+        }
+        ::_exit(0);
+    }
+    ~OtherAccount()
+    {
+        for (int fd : {ask_[0], ask_[1], answer_[0], answer_[1]})
+            if (fd >= 0)
+                ::close(fd);
+        if (pid_ > 0)
+            ::waitpid(pid_, nullptr, 0);
+    }
+    OtherAccount(const OtherAccount&) = delete;
+    OtherAccount& operator=(const OtherAccount&) = delete;
+
+    // True once the child has planted what it was to plant.
+    bool ready() { return pid_ > 0 && answer() == 'r'; }
+    // Asks for the swap and waits for it.
+    bool swapNow()
+    {
+        const char c = 's';
+        return ::write(ask_[1], &c, 1) == 1 && answer() == 'k';
+    }
+
+private:
+    int ask_[2] = {-1, -1};
+    int answer_[2] = {-1, -1};
+    pid_t pid_ = -1;
+
+    char answer()
+    {
+        pollfd p{answer_[0], POLLIN, 0};
+        char c = 0;
+        if (::poll(&p, 1, testbounds::time(10000)) != 1 || ::read(answer_[0], &c, 1) != 1)
+            return 0;
+        return c;
+    }
+};
+
+// Runs the hook before each removal of a leftover for its lifetime.
+struct BeforeRemoval {
+    explicit BeforeRemoval(std::function<void(const QByteArray&)> hook)
+    {
+        outsidefiles::setBeforeRemovalForTests(std::move(hook));
+    }
+    ~BeforeRemoval() { outsidefiles::setBeforeRemovalForTests({}); }
+};
+
+} // namespace
 
 class TestRestore : public QObject, public BackupFixture {
     Q_OBJECT
@@ -145,12 +253,14 @@ private slots:
         const QString name = QStringLiteral("Wardmere20250307.gbk");
         folder->write(name, cancel ? whole : whole.left(whole.size() / 2));
         const QString target = serverDir->filePath(QStringLiteral("Wardmere20250307.gdb"));
-        // What the server writes besides the database in use, wherever it writes it.
-        const auto written = [&] {
+        // What the restore writes besides the database in use, wherever it
+        // writes it (or only the databases: what the server writes).
+        const auto written = [&](bool databases = false) {
             qint64 bytes = 0;
             for (const QFileInfo& f :
                  QDir(serverDir->path()).entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
-                if (f.fileName() != QLatin1String("wmmain.gdb"))
+                if (f.fileName() != QLatin1String("wmmain.gdb") &&
+                    (!databases || f.fileName().endsWith(QLatin1String(".gdb"))))
                     bytes += f.size();
             return bytes;
         };
@@ -159,7 +269,7 @@ private slots:
         connect(&press, &QTimer::timeout, this, [&] {
             // Pressed once the service has begun writing the new database.
             if (BackupMsgDlg && BackupMsgDlg->btnCancel->isVisible() &&
-                BackupMsgDlg->btnCancel->isEnabled() && written() > 0)
+                BackupMsgDlg->btnCancel->isEnabled() && written(true) > 0)
                 QTest::mouseClick(BackupMsgDlg->btnCancel, Qt::LeftButton);
         });
         if (cancel)
@@ -379,6 +489,110 @@ private slots:
         QCOMPARE(modeOf(target), QStringLiteral("600"));
         QCOMPARE(hidden(folder->path()), programBefore);
         QCOMPARE(hidden(targetFolder), targetBefore);
+    }
+
+    void anotherAccountsSwapInTheCleanUp_data()
+    {
+        QTest::addColumn<bool>("plant");
+        // A folder shared by a group, as a team keeps backups: sticky, so each keeps its own files.
+        QTest::newRow("another account's look-alike of a leftover, its folder swapped") << true;
+        // Not sticky: another member may rename this account's files there.
+        QTest::newRow("this account's leftover, its folder swapped by another account") << false;
+    }
+    // The clean-up before a restore in a folder another account may write in:
+    // another account's look-alike of a leftover (a lock file and a folder of
+    // files beside it) is left as it is, and when the other account swaps a
+    // leftover's folder for a link to this account's private folder at the
+    // first removal, nothing outside the leftover's own folder is removed. The
+    // restore goes on, and the log names nothing it did not remove.
+    void anotherAccountsSwapInTheCleanUp()
+    {
+        QFETCH(bool, plant);
+        if (::geteuid() != 0)
+            WM_SKIP("only root can run a child under another account here");
+        startOn(false);
+        const QString made = backupThroughMenu();
+        QTemporaryDir shared;
+        const group* nogroup = ::getgrgid(::getpwnam("nobody")->pw_gid);
+        QVERIFY(nogroup);
+        const QByteArray sharedPath = QFile::encodeName(shared.path()) + '/';
+        QCOMPARE(::chown(sharedPath.constData(), 0, nogroup->gr_gid), 0);
+        QCOMPARE(::chmod(sharedPath.constData(), plant ? 01770 : 0770), 0);
+        const QString backupFile = shared.filePath(QFileInfo(made).fileName());
+        QVERIFY(QFile::copy(made, backupFile));
+        const QByteArray database =
+            QFile::encodeName(QFileInfo(made).completeBaseName() + QStringLiteral(".gdb"));
+
+        // This account's private folder, holding files of the names the
+        // leftover's folder holds.
+        QTemporaryDir own;
+        QList<QByteArray> names{database};
+        for (int i = 0; i < 50; ++i)
+            names << "f" + QByteArray::number(i);
+        for (const QByteArray& name : names) {
+            QFile f(own.filePath(QFile::decodeName(name)));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("the person's " + name);
+        }
+        const auto ownIntact = [&] {
+            for (const QByteArray& name : names) {
+                QFile f(own.filePath(QFile::decodeName(name)));
+                if (!f.open(QIODevice::ReadOnly) || f.readAll() != "the person's " + name)
+                    return false;
+            }
+            return true;
+        };
+
+        QByteArray leftover;
+        if (plant) {
+            leftover = sharedPath + ".Wardmere-restore-Plant0";
+        } else {
+            // A restore of this account's killed part-way leaves its files there.
+            QTemporaryDir meet;
+            QProcess child;
+            startChild(child, QStringLiteral("restoreUntilKilled"),
+                       {{QStringLiteral("WM_CHILD_RESTORE"), backupFile},
+                        {QStringLiteral("WM_CHILD_MEET"), meet.path()}});
+            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(meet.filePath(QStringLiteral("held"))) ||
+                                         child.state() != QProcess::Running,
+                                     testbounds::time(60000));
+            ::kill(pid_t(child.processId()), SIGKILL);
+            QVERIFY(child.waitForFinished());
+            for (const QString& name : entriesOf(shared.path()))
+                if (name.endsWith(QLatin1String(".d")))
+                    leftover = sharedPath + QFile::encodeName(name.chopped(2));
+            QVERIFY(!leftover.isEmpty());
+            QVERIFY(QFileInfo::exists(QFile::decodeName(leftover + ".d/" + database)));
+            MainForm->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(MainForm));
+        }
+        OtherAccount other(plant ? leftover : QByteArray(), names, leftover + ".d",
+                           QFile::encodeName(own.path()));
+        QVERIFY(other.ready());
+        bool swapped = false;
+        BeforeRemoval swapAtTheFirst([&](const QByteArray& name) {
+            if (!swapped && names.contains(name.mid(name.lastIndexOf('/') + 1)))
+                swapped = other.swapNow();
+        });
+        rec->files << backupFile;
+        chooseBackupItem(QStringLiteral("RestoreDatabase1"));
+        QCOMPARE(rec->promptTexts(), QStringList{kRestored});
+        QVERIFY(ownIntact());
+        const QString log = QString::fromUtf8(folder->read(backup::kRestoreLog));
+        if (plant) {
+            QVERIFY(!swapped);
+            QVERIFY(QFileInfo(QFile::decodeName(leftover)).isFile());
+            QStringList planted = entriesOf(QFile::decodeName(leftover + ".d"));
+            QStringList expected;
+            for (const QByteArray& name : names)
+                expected << QFile::decodeName(name);
+            expected.sort();
+            QCOMPARE(planted, expected);
+            QVERIFY2(!log.contains(QStringLiteral("Removed")), qPrintable(log));
+        } else {
+            QVERIFY(swapped);
+        }
+        QFile::remove(QFile::decodeName(leftover + ".d")); // the link, before the folder goes
     }
 
     // A server under an account of its own with its data folder that account's

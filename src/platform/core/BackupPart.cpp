@@ -16,18 +16,23 @@ namespace outsidefiles {
 BackupPart::BackupPart(const QString& target) : target_(target)
 {
     const QByteArray folder = nativeName(QFileInfo(target).absolutePath()) + '/';
-    lock_ = claimNewFile(folder + kBackupPrefix, name_);
+    // The part is removed through the folder it was made in, never by its path again.
+    folder_ = openFolder(folder);
+    lock_ = folder_ < 0 ? -1 : claimNewFile(folder + kBackupPrefix, name_);
     if (lock_ < 0) {
         const int error = errno;
         name_.clear();
+        if (folder_ >= 0)
+            ::close(folder_);
         throw AppError(QStringLiteral("Cannot write a new file in the folder \"%1\". %2")
                            .arg(shownPath(folder), systemErrorText(error)));
     }
     // Owner-only from its first byte: the backup holds everything the database does.
     if (!file_.open(lock_, QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
         const QString why = QStringLiteral("Cannot write \"%1\". %2").arg(shownPath(name_), file_.errorString());
-        ::unlink(name_.constData());
+        removeIfSame(folder_, name_.mid(name_.lastIndexOf('/') + 1), lock_);
         ::close(lock_);
+        ::close(folder_);
         throw AppError(why);
     }
 }
@@ -35,10 +40,13 @@ BackupPart::BackupPart(const QString& target) : target_(target)
 BackupPart::~BackupPart()
 {
     file_.close();
+    // Removed while still locked: no other program looks at it meanwhile.
     if (!name_.isEmpty())
-        ::unlink(name_.constData()); // unlinked while still locked: no other program looks at it meanwhile
+        removeIfSame(folder_, name_.mid(name_.lastIndexOf('/') + 1), lock_);
     if (lock_ >= 0)
         ::close(lock_);
+    if (folder_ >= 0)
+        ::close(folder_);
 }
 
 void BackupPart::finish()

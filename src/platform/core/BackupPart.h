@@ -46,6 +46,7 @@ private:
     void finish();
     QString target_;
     QByteArray name_;
+    int folder_ = -1; // the folder the part is made in
     int lock_ = -1;
     QFile file_;
 };
