@@ -67,7 +67,8 @@ private slots:
         watchPart.setInterval(1);
         connect(&watchPart, &QTimer::timeout, this, [&] {
             for (const QString& name : entriesOf(folder->path()))
-                if (!programBefore.contains(name) && name != backup::backupFileName() && name != backup::kBackupLog)
+                if (!programBefore.contains(name) && name != backup::backupFileName() &&
+                    name != backup::backupFileName() + QStringLiteral(".check") && name != backup::kBackupLog)
                     partModes << name.left(17) + QLatin1Char(' ') + modeOf(folder->file(name));
         });
         watchPart.start();
@@ -75,11 +76,13 @@ private slots:
         watchPart.stop();
         QVERIFY(QFile::exists(file));
         QCOMPARE(modeOf(file), QStringLiteral("600"));
+        QCOMPARE(modeOf(file + QStringLiteral(".check")), QStringLiteral("600"));
         partModes.removeDuplicates();
         QCOMPARE(partModes, QStringList{QStringLiteral(".Wardmere-backup- 600")}); // seen while the backup ran
         QStringList programAfter = programBefore;
         programAfter.removeAll(QStringLiteral("Wardmere20200101.gbk.part"));
-        programAfter << backup::backupFileName() << backup::kBackupLog;
+        programAfter << backup::backupFileName() << backup::backupFileName() + QStringLiteral(".check")
+                     << backup::kBackupLog;
         programAfter.removeDuplicates();
         programAfter.sort();
         QCOMPARE(entriesOf(folder->path()), programAfter); // no temporary file is left
@@ -420,6 +423,7 @@ private slots:
         for (const QString& e : rec->errors.all())
             QVERIFY2(e.contains(QStringLiteral("could not be read")), qPrintable(e));
         QCOMPARE(folder->read(QStringLiteral("Wardmere.ini")), before);
+        QCOMPARE(DM1->GbakLocation, QStringLiteral("/old/gbak")); // the discarded location is not kept
     }
 
     void completedMessage()

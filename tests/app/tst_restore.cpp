@@ -210,10 +210,11 @@ private slots:
         QVERIFY(!BackupMsgDlg);
     }
 
-    // Any name a backup may have restores: one that is not valid UTF-8, or in a
-    // folder whose name is not (the program gets the name with replacement
-    // characters; the file and the folder are found by their own bytes), and
-    // the longest a file may have.
+    // Any name a backup may have restores, and the restored database has its
+    // name byte for byte: one that is not valid UTF-8, or in a folder whose
+    // name is not (the program gets the name with replacement characters; the
+    // file and the folder are found by their own bytes), and the longest a
+    // file may have.
     void restoreOfAnyLegalName_data()
     {
         QTest::addColumn<bool>("server");
@@ -221,7 +222,9 @@ private slots:
         QTest::addColumn<QByteArray>("fileName");
         QTest::addColumn<QByteArray>("restoredName");
         QTest::newRow("file name not UTF-8") << false << QByteArray() << QByteArray("Wardm\xe9re.gbk")
-                                             << QByteArray("Wardm\xef\xbf\xbdre.gdb");
+                                             << QByteArray("Wardm\xe9re.gdb");
+        QTest::newRow("file name not UTF-8, test server")
+            << true << QByteArray() << QByteArray("Wardm\xe9re.gbk") << QByteArray("Wardm\xe9re.gdb");
         QTest::newRow("folder name not UTF-8")
             << false << QByteArray("b\xe9k") << QByteArray("Lat.gbk") << QByteArray("Lat.gdb");
         const QByteArray longest(240, 'W'); // with ".gbk" or ".gdb", 244 of the 255 bytes a name may have

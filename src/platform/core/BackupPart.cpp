@@ -1,5 +1,6 @@
 #include "BackupPart.h"
 
+#include "BackupCheck.h"
 #include "Errors.h"
 #include "Firebird.h"
 #include "OutsideFiles.h"
@@ -23,7 +24,8 @@ BackupPart::BackupPart(const QString& target) : target_(target)
                            .arg(shownPath(folder), systemErrorText(error)));
     }
     // Owner-only from its first byte: the backup holds everything the database does.
-    if (!file_.open(lock_, QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
+    // Unbuffered: a write that fails says why at once (a full disk), not at a later flush.
+    if (!file_.open(lock_, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle)) {
         const QString why = QStringLiteral("Cannot write \"%1\". %2").arg(shownPath(name_), file_.errorString());
         ::unlink(name_.constData());
         ::close(lock_);
@@ -40,7 +42,7 @@ BackupPart::~BackupPart()
         ::close(lock_);
 }
 
-void BackupPart::place()
+void BackupPart::place(const QMap<QString, qint64>& rows)
 {
     if (!file_.flush())
         throw AppError(QStringLiteral("Cannot write \"%1\". %2").arg(shownPath(name_), file_.errorString()));
@@ -50,21 +52,37 @@ void BackupPart::place()
         const int error = errno;
         throw AppError(QStringLiteral("Cannot write \"%1\". %2").arg(shownPath(name_), systemErrorText(error)));
     }
-    if (::rename(name_.constData(), nativeName(target_).constData()) != 0) {
+    const QByteArray target = nativeName(target_);
+    CheckPart check(lock_, target, rows);
+    // One backup and its check at a time in the folder: two programs placing
+    // backups of the same name never leave one's check beside the other's backup.
+    const FolderLock placing(target.left(target.lastIndexOf('/') + 1), true);
+    check.removeEarlierCheck();
+    if (::rename(name_.constData(), target.constData()) != 0) {
         const int error = errno;
         throw AppError(QStringLiteral("Cannot rename \"%1\" to \"%2\". %3")
                            .arg(shownPath(name_), QFileInfo(target_).fileName(), systemErrorText(error)));
     }
     name_.clear();
+    check.place();
 }
 
 void BackupPart::writeFrom(const fb::Location& where, const fb::ServiceOutput& output)
 {
-    if (where.host.isEmpty())
-        fb::backupDatabase(where, path(), output);
-    else
-        fb::backupDatabaseTo(where, file_, output);
-    place();
+    if (!where.host.isEmpty()) {
+        fb::backupDatabaseTo(where, file_, output); // a stream gives no output to count rows by
+        place();
+        return;
+    }
+    TableRows rows;
+    fb::ServiceOutput counted = output;
+    counted.line = [&rows, &output](const QString& text) {
+        rows.line(text);
+        if (output.line)
+            output.line(text);
+    };
+    fb::backupDatabase(where, path(), counted);
+    place(rows.rows());
 }
 
 } // namespace outsidefiles
