@@ -454,14 +454,14 @@ public:
 };
 
 // The program as a child process of a test runs it: in the parent's program
-// folder, shown and active, its prompts answered "No".
+// folder, in the mode asked for, shown and active, its prompts answered "No".
 struct ChildProgram {
     RecordingUi rec;
-    ChildProgram()
+    explicit ChildProgram(bool singleUser = false)
     {
         const QString dir = qEnvironmentVariable("WM_CHILD_FOLDER");
         setProgramFolder(dir);
-        setSingleUserMode(false);
+        setSingleUserMode(singleUser);
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
                            QDir(dir).filePath(QStringLiteral(".config")));
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,

@@ -1,14 +1,13 @@
 #include "BackupCheck.h"
 
 #include "BackupPart.h"
+#include "DatasetFb.h"
 #include "Errors.h"
 #include "Firebird.h"
 #include "OutsideFiles.h"
 
 #include <QIODevice>
 #include <QRegularExpression>
-#include <QSqlError>
-#include <QSqlQuery>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -308,27 +307,20 @@ std::unique_ptr<QIODevice> digestingReader(QIODevice& in, Digest& digest)
 
 QMap<QString, qint64> countRows(const fb::Location& where, const QStringList& tables)
 {
+    // Through the client library, which takes the name as UTF-8 in any locale.
+    fbx::Attachment db(where);
+    fbx::Transaction tr(db, fbx::Transaction::Read);
     QMap<QString, qint64> rows;
-    QString failure;
-    const QString name = QStringLiteral("backup-check-rows");
-    {
-        QSqlDatabase db = fb::open(name, where);
-        for (const QString& table : tables) {
-            QSqlQuery q(db);
-            const QString quoted = QLatin1Char('"') +
-                                   QString(table).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
-                                   QLatin1Char('"');
-            if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM ") + quoted) || !q.next()) {
-                failure = QStringLiteral("The rows of %1 could not be counted: %2")
-                              .arg(table, q.lastError().text());
-                break;
-            }
-            rows.insert(table, q.value(0).toLongLong());
-        }
+    for (const QString& table : tables) {
+        fbx::Statement count;
+        count.prepare(db, QStringLiteral("SELECT COUNT(*) FROM \"%1\"")
+                              .arg(QString(table).replace(QLatin1Char('"'), QStringLiteral("\"\""))));
+        count.execute(tr, {});
+        QVector<QVariant> row;
+        if (!count.fetch(tr, row) || row.isEmpty())
+            throw DbError(QStringLiteral("The rows of %1 could not be counted.").arg(table));
+        rows.insert(table, row.constFirst().toLongLong());
     }
-    fb::close(name);
-    if (!failure.isEmpty())
-        throw DbError(failure);
     return rows;
 }
 
