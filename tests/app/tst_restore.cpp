@@ -204,7 +204,7 @@ private slots:
         QTest::newRow("a byte of PROPERTY's data") << false << "byte in Property 001500";
         QTest::newRow("a byte of PROP_ADDRESS's data") << false << "byte in 104 Street 002250";
         QTest::newRow("a byte of ENTITY's data") << false << "byte in Manager 001750";
-        QTest::newRow("a byte of GEN_PHONES's data") << false << "byte in 555-002468";
+        QTest::newRow("a byte of GEN_PHONES's data") << false << "byte in -002468"; // "555-" is stored as a run
         QTest::newRow("a byte in the middle, test server") << true << "byte in the middle";
         QTest::newRow("truncated") << false << "cut";
         QTest::newRow("zero length") << false << "empty";

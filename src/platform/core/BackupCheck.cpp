@@ -6,7 +6,9 @@
 #include "Firebird.h"
 #include "OutsideFiles.h"
 
+#include <QElapsedTimer>
 #include <QIODevice>
+#include <QThread>
 #include <QRegularExpression>
 
 #include <cerrno>
@@ -146,9 +148,20 @@ QString checkFileName(const QString& backup) { return backup + QStringLiteral(".
 FolderLock::FolderLock(const QByteArray& folder, bool exclusive)
 {
     fd_ = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd_ >= 0 && ::flock(fd_, exclusive ? LOCK_EX : LOCK_SH) != 0) {
-        ::close(fd_);
-        fd_ = -1;
+    if (fd_ < 0)
+        return;
+    // This program holds it for a few milliseconds: one held for long is
+    // someone else's (anyone who may read the folder may lock it), and is not
+    // waited for.
+    QElapsedTimer waited;
+    waited.start();
+    while (::flock(fd_, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK || waited.elapsed() > 1000) {
+            ::close(fd_);
+            fd_ = -1;
+            return;
+        }
+        QThread::msleep(10);
     }
 }
 

@@ -65,7 +65,8 @@ QString checkFileName(const QString& backup);
 // Holds a lock on a folder (exclusive or shared) while it lives: a backup puts
 // itself and its check in place under the exclusive one, and a restore opens a
 // backup and reads its check under the shared one, so that it never pairs one
-// backup with another's check. Where the file system has no such locks, none is held.
+// backup with another's check. Where the file system has no such locks, or
+// another holds it for more than a second, none is held.
 class FolderLock {
 public:
     FolderLock(const QByteArray& folder, bool exclusive);
