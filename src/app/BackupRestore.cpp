@@ -24,6 +24,7 @@
 
 #include <memory>
 #include <optional>
+#include <sys/stat.h>
 
 namespace backup {
 
@@ -128,14 +129,25 @@ private:
 
 // A log in the program folder. Each run adds its lines at the end, each line
 // written whole at once: two programs backing up from one folder never write
-// over each other's lines.
+// over each other's lines. A log grown past kMaxLogBytes is moved aside to
+// "<log>.old" (replacing the one before) by the run that finds it so; a program
+// still writing in it goes on there.
 class Log {
 public:
+    static constexpr qint64 kMaxLogBytes = 8 << 20;
+
     explicit Log(const QString& path) : file_(path)
     {
-        if (!file_.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
-            throw AppError(QStringLiteral("Cannot write the log \"%1\". %2")
-                               .arg(QDir::toNativeSeparators(path), file_.errorString()));
+        open();
+        struct stat opened {};
+        struct stat named {};
+        const QByteArray name = QFile::encodeName(path);
+        if (::fstat(file_.handle(), &opened) == 0 && opened.st_size > kMaxLogBytes &&
+            ::lstat(name.constData(), &named) == 0 && named.st_ino == opened.st_ino &&
+            named.st_dev == opened.st_dev && ::rename(name.constData(), (name + ".old").constData()) == 0) {
+            file_.close();
+            open();
+        }
     }
     void line(const QString& text)
     {
@@ -145,6 +157,13 @@ public:
 
 private:
     QFile file_;
+
+    void open()
+    {
+        if (!file_.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+            throw AppError(QStringLiteral("Cannot write the log \"%1\". %2")
+                               .arg(QDir::toNativeSeparators(file_.fileName()), file_.errorString()));
+    }
 };
 
 QString now() { return QDateTime::currentDateTime().toString(QStringLiteral("MM/dd/yyyy hh:mm:ss")); }

@@ -87,6 +87,9 @@ private slots:
         }
         folder->write(QStringLiteral("Wardmere20200102.gbk.part"), "being written");
         folder->write(QStringLiteral("notes.part"), "someone's");
+        // A log grown large is moved aside, whole, and a new one begun.
+        const QByteArray earlierLog = "an earlier run's line\r\n" + QByteArray(8 << 20, '.');
+        folder->write(backup::kBackupLog, earlierLog);
         const QStringList programBefore = entriesOf(folder->path());
 
         QStringList shown;
@@ -96,7 +99,8 @@ private slots:
         connect(&watchPart, &QTimer::timeout, this, [&] {
             for (const QString& name : entriesOf(folder->path()))
                 if (!programBefore.contains(name) && name != backup::backupFileName() &&
-                    name != backup::backupFileName() + QStringLiteral(".check") && name != backup::kBackupLog)
+                    name != backup::backupFileName() + QStringLiteral(".check") &&
+                    name != backup::kBackupLog && name != backup::kBackupLog + QStringLiteral(".old"))
                     partModes << name.left(17) + QLatin1Char(' ') + modeOf(folder->file(name));
         });
         watchPart.start();
@@ -110,7 +114,7 @@ private slots:
         QStringList programAfter = programBefore;
         programAfter.removeAll(QStringLiteral("Wardmere20200101.gbk.part"));
         programAfter << backup::backupFileName() << backup::backupFileName() + QStringLiteral(".check")
-                     << backup::kBackupLog;
+                     << backup::kBackupLog + QStringLiteral(".old");
         programAfter.removeDuplicates();
         programAfter.sort();
         QCOMPARE(entriesOf(folder->path()), programAfter); // no temporary file is left
@@ -119,7 +123,10 @@ private slots:
                                      TBackupCompletedMssgDlg::messageText(backup::backupFileName())}));
         QVERIFY(!BackupMsgDlg);
         const QString backupLog = QString::fromUtf8(folder->read(backup::kBackupLog));
-        QVERIFY2(backupLog.contains(QStringLiteral("Backup completed")), qPrintable(backupLog));
+        QVERIFY2(backupLog.startsWith(QStringLiteral("Backup of ")) &&
+                     backupLog.contains(QStringLiteral("Backup completed")),
+                 qPrintable(backupLog.left(2000)));
+        QVERIFY(folder->read(backup::kBackupLog + QStringLiteral(".old")) == earlierLog);
         if (!server) // the embedded service's own verbose output
             QVERIFY2(backupLog.contains(QStringLiteral("gbak:")), qPrintable(backupLog));
 
