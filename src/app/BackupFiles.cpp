@@ -194,10 +194,11 @@ void RestorePlace::prepare(const std::function<void(const QString&)>& log)
     const auto serverWritesTheTarget = [this] {
         // Names go to the server as UTF-8: one that is not cannot reach it unchanged.
         if (!QByteArrayView(writtenName_).isValidUtf8())
-            throw AppError(QStringLiteral("The server writes the restored database under its name itself, and the "
-                                          "name \"%1\" is not UTF-8 text, which the server cannot be given "
-                                          "unchanged. Please rename the backup file, then restore it again.")
-                               .arg(QFile::decodeName(name_)));
+            throw AppError(
+                QStringLiteral("The server writes the restored database under its name itself, and the "
+                               "name \"%1\" is not UTF-8 text, which the server cannot be given "
+                               "unchanged. Please rename the backup file, then restore it again.")
+                    .arg(QFile::decodeName(name_)));
     };
     if (databaseFile_.isEmpty())
         return serverWritesTheTarget(); // a server elsewhere

@@ -189,20 +189,22 @@ QByteArray folderOf(const QString& file)
 
 QString damagedText(const QString& file)
 {
-    return QStringLiteral("The backup file \"%1\" is damaged: it is no longer as this program wrote it (it differs "
-                          "from its check, \"%2\"). It was not restored; please restore another backup.")
+    return QStringLiteral(
+               "The backup file \"%1\" is damaged: it is no longer as this program wrote it (it differs "
+               "from its check, \"%2\"). It was not restored; please restore another backup.")
         .arg(QDir::toNativeSeparators(file), QDir::toNativeSeparators(outsidefiles::checkFileName(file)));
 }
 
 // Why the database a restore finished is not whole, or empty when it is: the
 // backup changed while it was read, or a table holds fewer rows than the backup
 // (by its check, or by the restore's own output).
-QString notWhole(const fb::Location& restored, const QString& file, const std::optional<outsidefiles::BackupCheck>& check,
-                 outsidefiles::Digest& streamed, QMap<QString, qint64> expected,
-                 const std::function<void(const QString&)>& log)
+QString notWhole(const fb::Location& restored, const QString& file,
+                 const std::optional<outsidefiles::BackupCheck>& check, outsidefiles::Digest& streamed,
+                 QMap<QString, qint64> expected, const std::function<void(const QString&)>& log)
 {
     if (check && streamed.result() != check->digest)
-        return QStringLiteral("The backup file \"%1\" changed while it was restored.").arg(QDir::toNativeSeparators(file));
+        return QStringLiteral("The backup file \"%1\" changed while it was restored.")
+            .arg(QDir::toNativeSeparators(file));
     if (check)
         for (auto it = check->rows.cbegin(); it != check->rows.cend(); ++it)
             expected[it.key()] = std::max(expected.value(it.key()), it.value());
@@ -214,11 +216,13 @@ QString notWhole(const fb::Location& restored, const QString& file, const std::o
     }
     const QStringList missing = outsidefiles::missingRows(expected, counted);
     if (missing.isEmpty()) {
-        log(QStringLiteral("Every table holds the rows of the backup (%1 tables counted).").arg(counted.size()));
+        log(QStringLiteral("Every table holds the rows of the backup (%1 tables counted).")
+                .arg(counted.size()));
         return {};
     }
-    return QStringLiteral("The restored database would not be whole, so it was not kept. Tables with rows "
-                          "missing:\n\n%1\n\nThe backup file \"%2\" may be damaged; please restore another backup.")
+    return QStringLiteral(
+               "The restored database would not be whole, so it was not kept. Tables with rows "
+               "missing:\n\n%1\n\nThe backup file \"%2\" may be damaged; please restore another backup.")
         .arg(missing.join(QLatin1Char('\n')), QDir::toNativeSeparators(file));
 }
 
@@ -233,12 +237,14 @@ QString takenOnTheServerText(const fb::Location& target)
         // Not a database the server can read: told as any file.
     }
     if (shutDown)
-        return QStringLiteral("The server already has a database \"%1\", shut down: most likely one left by a "
-                              "restore that did not finish, which is not whole. A restore never writes over a "
-                              "database: have that file removed on the server, then restore again.")
+        return QStringLiteral(
+                   "The server already has a database \"%1\", shut down: most likely one left by a "
+                   "restore that did not finish, which is not whole. A restore never writes over a "
+                   "database: have that file removed on the server, then restore again.")
             .arg(shown);
-    return QStringLiteral("The server already has a file \"%1\". A restore never writes over an existing file: "
-                          "have it moved or renamed on the server, or rename the backup file, then restore again.")
+    return QStringLiteral(
+               "The server already has a file \"%1\". A restore never writes over an existing file: "
+               "have it moved or renamed on the server, or rename the backup file, then restore again.")
         .arg(shown);
 }
 

@@ -212,11 +212,15 @@ private slots:
         QTest::addColumn<bool>("server");
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("words"); // the system's, for a disk that fills up
-        QTest::newRow("single-user, folder not writable") << false << "read-only" << "";
-        QTest::newRow("multi-user, folder not writable") << true << "read-only" << "";
+        QTest::newRow("single-user, folder not writable") << false << "read-only"
+                                                          << "";
+        QTest::newRow("multi-user, folder not writable") << true << "read-only"
+                                                         << "";
         // (The embedded engine's own files would outgrow a limit on this process's files.)
-        QTest::newRow("multi-user, file size limit part-way") << true << "limit" << "File too large";
-        QTest::newRow("multi-user, disk full part-way") << true << "full" << "No space left on device";
+        QTest::newRow("multi-user, file size limit part-way") << true << "limit"
+                                                              << "File too large";
+        QTest::newRow("multi-user, disk full part-way") << true << "full"
+                                                        << "No space left on device";
     }
     // A second backup the same day replaces the first only when it completes,
     // and a failed one leaves nothing of its own. A disk that fills up is told
@@ -277,9 +281,10 @@ private slots:
             QVERIFY2(rec->prompts[0].text.startsWith(QStringLiteral("The backup did not complete.")),
                      qPrintable(rec->prompts[0].text));
         else
-            QCOMPARE(rec->prompts[0].text, QStringLiteral("The backup did not complete.\n\nThe backup could not be "
-                                                          "written: %1\n\nDo you want to see the \"Backup Log\"?")
-                                               .arg(words));
+            QCOMPARE(rec->prompts[0].text,
+                     QStringLiteral("The backup did not complete.\n\nThe backup could not be "
+                                    "written: %1\n\nDo you want to see the \"Backup Log\"?")
+                         .arg(words));
         QVERIFY(rec->prompts[0].text.endsWith(QStringLiteral("Do you want to see the \"Backup Log\"?")));
         QCOMPARE(rec->opened, QList<QUrl>{QUrl::fromLocalFile(folder->file(backup::kBackupLog))});
         QVERIFY(folder->read(QFileInfo(file).fileName()) == earlier);
@@ -287,10 +292,11 @@ private slots:
         QVERIFY2(log.contains(QStringLiteral("The backup failed")), qPrintable(log));
         QVERIFY(!BackupMsgDlg);
         if (!words.isEmpty()) // 64 KB of a backup of some megabytes
-            QVERIFY2(failedAnswers * 2 < wholeAnswers, qPrintable(QStringLiteral("%1 answers after a write failed, %2 "
-                                                                                "for a whole backup")
-                                                                     .arg(failedAnswers)
-                                                                     .arg(wholeAnswers)));
+            QVERIFY2(failedAnswers * 2 < wholeAnswers,
+                     qPrintable(QStringLiteral("%1 answers after a write failed, %2 "
+                                               "for a whole backup")
+                                    .arg(failedAnswers)
+                                    .arg(wholeAnswers)));
     }
 
     // Two programs back up into one program folder at once. Each writes under a
@@ -333,7 +339,9 @@ private slots:
         // The log holds every run's lines: the three runs' starts and ends.
         const QString log = QString::fromUtf8(folder->read(backup::kBackupLog));
         QCOMPARE(log.count(QStringLiteral("Backup of ")), 3);
-        QCOMPARE(log.count(QStringLiteral("Backup completed")) + log.count(QStringLiteral("The backup failed")), 3);
+        QCOMPARE(log.count(QStringLiteral("Backup completed")) +
+                     log.count(QStringLiteral("The backup failed")),
+                 3);
     }
     // Opening the menu captions the logs by their time, or disables them.
     void logCaptions()

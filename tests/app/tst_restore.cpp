@@ -204,7 +204,8 @@ private slots:
         QTest::newRow("a byte of PROPERTY's data") << false << "byte in Property 001500";
         QTest::newRow("a byte of PROP_ADDRESS's data") << false << "byte in 104 Street 002250";
         QTest::newRow("a byte of ENTITY's data") << false << "byte in Manager 001750";
-        QTest::newRow("a byte of GEN_PHONES's data") << false << "byte in -002468"; // "555-" is stored as a run
+        QTest::newRow("a byte of GEN_PHONES's data")
+            << false << "byte in -002468"; // "555-" is stored as a run
         QTest::newRow("a byte in the middle, test server") << true << "byte in the middle";
         QTest::newRow("truncated") << false << "cut";
         QTest::newRow("zero length") << false << "empty";
@@ -229,7 +230,8 @@ private slots:
             qsizetype at = bytes.size() / 2;
             if (damage == QLatin1String("byte at 64"))
                 at = 64;
-            else if (damage.startsWith(QLatin1String("byte in ")) && damage != QLatin1String("byte in the middle"))
+            else if (damage.startsWith(QLatin1String("byte in ")) &&
+                     damage != QLatin1String("byte in the middle"))
                 at = bytes.indexOf(damage.mid(8).toLatin1());
             QVERIFY(at > 0); // a row's text is found in its table's data
             at += 5;
@@ -241,7 +243,8 @@ private slots:
         } else {
             QByteArray text = folder->read(QFileInfo(check).fileName());
             QVERIFY2(text.contains("\nrows\tPROPERTY\t3000\n"), text.constData());
-            folder->write(QFileInfo(check).fileName(), text.replace("\nrows\tPROPERTY\t3000\n", "\nrows\tPROPERTY\t3001\n"));
+            folder->write(QFileInfo(check).fileName(),
+                          text.replace("\nrows\tPROPERTY\t3000\n", "\nrows\tPROPERTY\t3001\n"));
         }
         folder->write(QFileInfo(made).fileName(), bytes);
         const QString targetFolder = server ? serverDir->path() + QLatin1Char('/') : folder->path();
@@ -251,18 +254,20 @@ private slots:
         chooseBackupItem(QStringLiteral("RestoreDatabase1"));
         if (damage == QLatin1String("check"))
             QCOMPARE(rec->promptTexts(),
-                     QStringList{QStringLiteral(
-                                     "The restore did not complete.\n\nThe restored database would not be whole, so "
-                                     "it was not kept. Tables with rows missing:\n\nPROPERTY: 3000 of 3001 rows\n\n"
-                                     "The backup file \"%1\" may be damaged; please restore another backup.\n\n"
-                                     "Do you want to see the \"Restore Log\"?")
-                                     .arg(QDir::toNativeSeparators(made))});
+                     QStringList{
+                         QStringLiteral(
+                             "The restore did not complete.\n\nThe restored database would not be whole, so "
+                             "it was not kept. Tables with rows missing:\n\nPROPERTY: 3000 of 3001 rows\n\n"
+                             "The backup file \"%1\" may be damaged; please restore another backup.\n\n"
+                             "Do you want to see the \"Restore Log\"?")
+                             .arg(QDir::toNativeSeparators(made))});
         else
             QCOMPARE(rec->promptTexts(),
-                     QStringList{QStringLiteral("The backup file \"%1\" is damaged: it is no longer as this program "
-                                                "wrote it (it differs from its check, \"%2\"). It was not restored; "
-                                                "please restore another backup.")
-                                     .arg(QDir::toNativeSeparators(made), QDir::toNativeSeparators(check))});
+                     QStringList{
+                         QStringLiteral("The backup file \"%1\" is damaged: it is no longer as this program "
+                                        "wrote it (it differs from its check, \"%2\"). It was not restored; "
+                                        "please restore another backup.")
+                             .arg(QDir::toNativeSeparators(made), QDir::toNativeSeparators(check))});
         QVERIFY(!QFile::exists(target));
         QVERIFY(!BackupMsgDlg);
     }
@@ -287,10 +292,11 @@ private slots:
             loc.host = testServerHost();
             loc.password = testServerPassword();
             loc.path = serverDir->filePath(QStringLiteral("caf\u00e9/wmmain.gdb"));
-            folder->write(QStringLiteral("Wardmere.ini"),
-                          QStringLiteral("[DATABASE]\nDBName=%1\nUsername=SYSDBA\nLoginPrompt=0\nPassword=%2\n")
-                              .arg(loc.connectString(), loc.password)
-                              .toUtf8());
+            folder->write(
+                QStringLiteral("Wardmere.ini"),
+                QStringLiteral("[DATABASE]\nDBName=%1\nUsername=SYSDBA\nLoginPrompt=0\nPassword=%2\n")
+                    .arg(loc.connectString(), loc.password)
+                    .toUtf8());
         } else {
             folder->write(QStringLiteral("gds32.dll"));
             folder->write(QStringLiteral("Wardmere.ini"), "[DATABASE]\n");
@@ -299,11 +305,12 @@ private slots:
         QVERIFY(QFile::copy(templateDb(), loc.path));
         QTemporaryDir meet;
         QProcess child;
-        startChild(child, QStringLiteral("backUpAndRestoreUnderCLocale"),
-                   {{QStringLiteral("LC_ALL"), QStringLiteral("C")},
-                    {QStringLiteral("LANG"), QStringLiteral("C")},
-                    {QStringLiteral("WM_CHILD_SINGLE_USER"), server ? QStringLiteral("0") : QStringLiteral("1")},
-                    {QStringLiteral("WM_CHILD_MEET"), meet.path()}});
+        startChild(
+            child, QStringLiteral("backUpAndRestoreUnderCLocale"),
+            {{QStringLiteral("LC_ALL"), QStringLiteral("C")},
+             {QStringLiteral("LANG"), QStringLiteral("C")},
+             {QStringLiteral("WM_CHILD_SINGLE_USER"), server ? QStringLiteral("0") : QStringLiteral("1")},
+             {QStringLiteral("WM_CHILD_MEET"), meet.path()}});
         QVERIFY(child.waitForFinished(testbounds::time(120000)));
         const QByteArray output = child.readAll();
         QVERIFY2(child.exitCode() == 0, output.constData());
@@ -344,8 +351,8 @@ private slots:
         QTest::addColumn<QByteArray>("folderName"); // made in the program folder; empty: the program folder
         QTest::addColumn<QByteArray>("fileName");
         QTest::addColumn<QByteArray>("restoredName");
-        QTest::newRow("file name not UTF-8") << false << QByteArray() << QByteArray("Wardm\xe9re.gbk")
-                                             << QByteArray("Wardm\xe9re.gdb");
+        QTest::newRow("file name not UTF-8")
+            << false << QByteArray() << QByteArray("Wardm\xe9re.gbk") << QByteArray("Wardm\xe9re.gdb");
         QTest::newRow("file name not UTF-8, test server")
             << true << QByteArray() << QByteArray("Wardm\xe9re.gbk") << QByteArray("Wardm\xe9re.gdb");
         QTest::newRow("folder name not UTF-8")
@@ -583,12 +590,13 @@ private slots:
             rec->files << made;
             chooseBackupItem(QStringLiteral("RestoreDatabase1"));
         });
-        QCOMPARE(rec->promptTexts(),
-                 QStringList{QStringLiteral("The server already has a database \"%1\", shut down: most likely one "
-                                            "left by a restore that did not finish, which is not whole. A restore "
-                                            "never writes over a database: have that file removed on the server, "
-                                            "then restore again.")
-                                 .arg(restored.connectString())});
+        QCOMPARE(
+            rec->promptTexts(),
+            QStringList{QStringLiteral("The server already has a database \"%1\", shut down: most likely one "
+                                       "left by a restore that did not finish, which is not whole. A restore "
+                                       "never writes over a database: have that file removed on the server, "
+                                       "then restore again.")
+                            .arg(restored.connectString())});
         // Left as it was: there, and still shut down.
         QCOMPARE(QFileInfo(restored.path).size(), unfinishedSize);
         QVERIFY(fb::headerSaysShutDown(restored));
@@ -601,7 +609,8 @@ private slots:
         });
         QCOMPARE(rec->promptTexts(), QStringList{kRestored});
         QCOMPARE(contents(restored), before);
-        QCOMPARE(entriesOf(server.data), (QStringList{QFileInfo(restored.path).fileName(), QStringLiteral("wmmain.gdb")}));
+        QCOMPARE(entriesOf(server.data),
+                 (QStringList{QFileInfo(restored.path).fileName(), QStringLiteral("wmmain.gdb")}));
     }
 
     void restoreThatCannotStartLeavesNothing_data()

@@ -8,8 +8,8 @@
 
 #include <QElapsedTimer>
 #include <QIODevice>
-#include <QThread>
 #include <QRegularExpression>
+#include <QThread>
 
 #include <cerrno>
 #include <fcntl.h>

@@ -227,7 +227,8 @@ void backupDatabaseTo(const Location& where, QIODevice& out, const ServiceOutput
             for (qsizetype done = 0; done < chunk.size();) {
                 const qint64 n = out.write(chunk.constData() + done, chunk.size() - done);
                 if (n <= 0)
-                    throw DbError(QStringLiteral("The backup could not be written: %1").arg(out.errorString()));
+                    throw DbError(
+                        QStringLiteral("The backup could not be written: %1").arg(out.errorString()));
                 done += n;
             }
         }
