@@ -21,6 +21,7 @@
 #include "Guard.h"
 #include "LoginDialog.h"
 #include "ModalRunner.h"
+#include "Program.h"
 #include "QtUiService.h"
 
 #include <QMdiArea>
@@ -28,6 +29,7 @@
 
 void startProgram()
 {
+    useUtf8FileNames();
     // Workbooks handed to the spreadsheet program by earlier runs, no longer needed.
     removeFinishedExportFolders();
     new TMainForm;

@@ -10,14 +10,19 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <langinfo.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace backupfiles {
 
 namespace {
+
+// The name the engine writes a restored database under, in the restore's own folder.
+constexpr char kEngineName[] = "restore.gdb";
 
 QByteArray leafOf(const QByteArray& path) { return path.mid(path.lastIndexOf('/') + 1); }
 
@@ -69,6 +74,23 @@ bool removeRecorded(int folderFd, int claimFd)
     return !left;
 }
 
+int lastSeparatorOf(const QString& path)
+{
+    return std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+}
+
+// The database engine of this program converts file names from UTF-8 to the
+// locale's character set: it takes UTF-8 names under a UTF-8 locale, and
+// plain ASCII ones under any other (a C locale).
+bool engineTakes(const QByteArray& name)
+{
+    const bool ascii = std::all_of(name.cbegin(), name.cend(), [](char c) { return uchar(c) < 0x80; });
+    if (ascii)
+        return true;
+    const QByteArray codeset = QByteArray(::nl_langinfo(CODESET)).toLower().replace("-", "");
+    return codeset == "utf8" && QByteArrayView(name).isValidUtf8();
+}
+
 bool onThisMachine(const fb::Location& where)
 {
     const QString host = where.host.section(QLatin1Char('/'), 0, 0).toLower();
@@ -118,7 +140,12 @@ RestorePlace::RestorePlace(const fb::Location& target, const fb::Location& datab
                            const QString& backupFile)
     : target_(target), written_(target)
 {
-    name_ = QFile::encodeName(QFileInfo(target.path).fileName());
+    // The backup's base name as the system has it, also when it is not UTF-8.
+    QByteArray backupName = outsidefiles::nativeName(backupFile);
+    backupName = backupName.mid(backupName.lastIndexOf('/') + 1);
+    if (const qsizetype dot = backupName.lastIndexOf('.'); dot > 0)
+        backupName.truncate(dot);
+    name_ = backupName + ".gdb";
     if (target.host.isEmpty()) {
         embedded_ = true;
         // The folder found by its bytes, also when its name is not UTF-8.
@@ -129,6 +156,8 @@ RestorePlace::RestorePlace(const fb::Location& target, const fb::Location& datab
     }
     if (!folder_.isEmpty())
         targetFile_ = folder_ + name_;
+    if (!embedded_) // the server writes the target itself unless prepare() finds a place of its own
+        writtenName_ = QFile::encodeName(target.path.left(lastSeparatorOf(target.path) + 1)) + name_;
 }
 
 RestorePlace::~RestorePlace()
@@ -155,9 +184,8 @@ void RestorePlace::release()
 // The database being written, through the folder it is written in.
 bool RestorePlace::removeFile()
 {
-    if (privateFd_ >= 0)
-        return ::unlinkat(privateFd_, name_.constData(), 0) == 0;
-    return placeFd_ >= 0 && ::unlinkat(placeFd_, leafOf(file_).constData(), 0) == 0;
+    const int folder = privateFd_ >= 0 ? privateFd_ : placeFd_;
+    return folder >= 0 && ::unlinkat(folder, leafOf(file_).constData(), 0) == 0;
 }
 
 void RestorePlace::removePrivateFolder()
@@ -192,13 +220,16 @@ bool RestorePlace::claim(const QByteArray& place, const QByteArray& companion, b
         return false;
     if (!folder)
         return true;
-    outsidefiles::Recorded database;
-    database.name = name + '/' + name_;
+    // The database inside, under the engine's name and then its own.
+    outsidefiles::Recorded written;
+    written.name = name + '/' + kEngineName;
+    outsidefiles::Recorded named;
+    named.name = name + '/' + name_;
     if (::mkdirat(placeFd_, name.constData(), S_IRWXU) != 0)
         return false;
     privateFd_ = outsidefiles::openOwnFolder(placeFd_, name);
     if (privateFd_ < 0 || !outsidefiles::record(lockFd_, outsidefiles::identityOf(privateFd_, name)) ||
-        !outsidefiles::record(lockFd_, database))
+        !outsidefiles::record(lockFd_, written) || !outsidefiles::record(lockFd_, named))
         return false;
     privateFolder_ = lock_ + ".d";
     return true;
@@ -229,12 +260,24 @@ void RestorePlace::prepare(const std::function<void(const QString&)>& log)
                                "backup file into a folder you may write in, and restore it from there.")
                     .arg(outsidefiles::shownPath(folder_), outsidefiles::systemErrorText(error)));
         }
-        file_ = privateFolder_ + '/' + name_;
+        // Under a plain name of its own: the engine takes any folder it can
+        // name, and the database gets its name when it is put in place.
+        file_ = privateFolder_ + '/' + kEngineName;
         written_.path = QFile::decodeName(file_);
+        writtenName_ = file_;
         return;
     }
+    const auto serverWritesTheTarget = [this] {
+        // Names go to the server as UTF-8: one that is not cannot reach it unchanged.
+        if (!QByteArrayView(writtenName_).isValidUtf8())
+            throw AppError(
+                QStringLiteral("The server writes the restored database under its name itself, and the "
+                               "name \"%1\" is not UTF-8 text, which the server cannot be given "
+                               "unchanged. Please rename the backup file, then restore it again.")
+                    .arg(QFile::decodeName(name_)));
+    };
     if (databaseFile_.isEmpty())
-        return; // a server elsewhere
+        return serverWritesTheTarget(); // a server elsewhere
     // The server's folder is this machine's when the database in use is seen
     // at its path here, and this program may rename the server's files in it
     // when it may write there (in a folder that keeps each file to its owner,
@@ -244,16 +287,17 @@ void RestorePlace::prepare(const std::function<void(const QString&)>& log)
     if (::lstat(databaseFile_.constData(), &db) != 0 || ::stat(folder_.constData(), &dir) != 0 ||
         ((dir.st_mode & S_ISVTX) && ::geteuid() != 0 && dir.st_uid != ::geteuid() &&
          db.st_uid != ::geteuid()))
-        return;
+        return serverWritesTheTarget();
     tell(removeLeftovers(folder_));
     if (!claim(folder_, ".gdb", false)) {
         release();
-        return; // not this program's to write in: the server writes the target itself
+        return serverWritesTheTarget(); // not this program's to write in
     }
     serverFolderHere_ = true;
     file_ = lock_ + ".gdb";
     written_.path = target_.path.left(target_.path.lastIndexOf(QLatin1Char('/')) + 1) +
                     QFile::decodeName(file_.mid(file_.lastIndexOf('/') + 1));
+    writtenName_ = written_.path.toUtf8();
 }
 
 RestorePlace::Placed RestorePlace::finish(QString* why, const std::function<void(const QString&)>& log)
@@ -261,11 +305,16 @@ RestorePlace::Placed RestorePlace::finish(QString* why, const std::function<void
     if (file_.isEmpty())
         return Placed::Yes; // the server wrote the target itself
     const int fileFolder = privateFd_ >= 0 ? privateFd_ : placeFd_;
-    const QByteArray fileName = leafOf(file_);
-    if (::fchmodat(fileFolder, fileName.constData(), S_IRUSR | S_IWUSR, 0) != 0)
+    if (::fchmodat(fileFolder, leafOf(file_).constData(), S_IRUSR | S_IWUSR, 0) != 0)
         log(QStringLiteral(
             "The restored database could not be made private to this account here; it keeps the "
             "permissions the server gave it."));
+    QByteArray fileName = leafOf(file_);
+    if (embedded_ && ::renameat(fileFolder, fileName.constData(), fileFolder, name_.constData()) == 0) {
+        // Its own name first, in this restore's own folder: kept there should the target be taken.
+        fileName = name_;
+        file_ = privateFolder_ + '/' + name_;
+    }
     const int error = outsidefiles::renameNoReplaceAt(fileFolder, fileName, AT_FDCWD, targetFile_);
     if (error != 0) {
         // Never thrown away: it stays where it was written, and its lock goes
@@ -324,24 +373,24 @@ QString RestorePlace::discard(bool created, const std::function<void(const QStri
     return why;
 }
 
-// Where the owner-only folder goes: the target's folder, or, when its name is
-// not UTF-8 (the engine takes only names it can read as text, links resolved),
-// the nearest folder above it whose name is, on the same file system, so that
-// the finished file can still be renamed into place.
+// Where the owner-only folder goes: the target's folder, or, when the engine
+// cannot take its name (engineTakes; links resolved), the nearest folder above
+// it whose name it can, on the same file system, so that the finished file can
+// still be renamed into place.
 QByteArray RestorePlace::privatePlace() const
 {
     QByteArray place = folder_;
     struct stat target {};
     struct stat here {};
     ::stat(folder_.constData(), &target);
-    while (!QByteArrayView(place).isValidUtf8() && place.size() > 1) {
+    while (!engineTakes(place) && place.size() > 1) {
         place.chop(1);
         place.truncate(place.lastIndexOf('/') + 1);
     }
     if (place != folder_ && (::stat(place.constData(), &here) != 0 || here.st_dev != target.st_dev))
         throw AppError(
             QStringLiteral("The database engine cannot write in \"%1\", the folder of the backup file "
-                           "where the restored database goes, because its name is not UTF-8 text. "
+                           "where the restored database goes, because of the characters in its name. "
                            "Please copy the backup file into another folder, and restore it from there.")
                 .arg(outsidefiles::shownPath(folder_)));
     return place;

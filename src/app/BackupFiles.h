@@ -37,6 +37,8 @@ QStringList removeLeftovers(const QByteArray& folder);
 //  - a server whose folder this program cannot write in (its own folder under
 //    another account, a server elsewhere or in a container): the server writes
 //    the target's name itself, and refuses one that exists.
+// The engine and the server are given names they can take (see privatePlace);
+// the finished database gets the backup's name byte for byte.
 class RestorePlace {
 public:
     RestorePlace(const fb::Location& target, const fb::Location& database, const QString& backupFile);
@@ -51,8 +53,9 @@ public:
     void prepare(const std::function<void(const QString&)>& log);
 
     const fb::Location& written() const { return written_; }
-    // The name for the engine when it is not the written path's UTF-8.
-    QByteArray writtenName() const { return embedded_ ? file_ : QByteArray(); }
+    // The name of the new database for the service, as the system names it:
+    // the backup's own name kept byte for byte where the server writes it.
+    QByteArray writtenName() const { return writtenName_; }
 
     enum class Placed { Yes, TargetTaken, Failed };
     // Puts the finished database in place, owner-only where this program may
@@ -72,7 +75,8 @@ private:
     bool embedded_ = false;
     bool serverFolderHere_ = false; // the server's folder is this machine's, and this program may write in it
     QByteArray folder_;             // the target's folder, with '/', as the system names it
-    QByteArray name_;               // the target's file name
+    QByteArray name_;               // the target's file name: the backup's, as the system names it
+    QByteArray writtenName_;
     QByteArray targetFile_;         // empty: the target is where this machine cannot look
     QByteArray databaseFile_;       // a server on this machine: the database in use, as this machine names it
     QByteArray lock_;               // this restore's lock file, while it exists

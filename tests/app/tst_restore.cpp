@@ -7,7 +7,9 @@
 #include "PrivateServer.h"
 #include "TestBounds.h"
 
+#include <QBuffer>
 #include <QElapsedTimer>
+#include <QSaveFile>
 #include <QThread>
 #include <QTimer>
 
@@ -302,6 +304,134 @@ private slots:
                  contents(loc).value(QStringLiteral("ROUNDTRIP_T")));
     }
 
+    void damagedBackupIsNeverASuccess_data()
+    {
+        QTest::addColumn<bool>("server");
+        QTest::addColumn<QString>("damage");
+        // One byte changed: the engine restores some of these without a word and with rows missing.
+        QTest::newRow("a byte at the start") << false << "byte at 64";
+        QTest::newRow("a byte in the middle") << false << "byte in the middle";
+        QTest::newRow("a byte of PROPERTY's data") << false << "byte in Property 001500";
+        QTest::newRow("a byte of PROP_ADDRESS's data") << false << "byte in 104 Street 002250";
+        QTest::newRow("a byte of ENTITY's data") << false << "byte in Manager 001750";
+        QTest::newRow("a byte of GEN_PHONES's data")
+            << false << "byte in -002468"; // "555-" is stored as a run
+        QTest::newRow("a byte in the middle, test server") << true << "byte in the middle";
+        QTest::newRow("truncated") << false << "cut";
+        QTest::newRow("zero length") << false << "empty";
+        // The file as written, but its check says the backup held a row more
+        // than the restore brings back.
+        QTest::newRow("fewer rows restored than its check holds") << false << "check";
+    }
+    // A backup of a few thousand properties, damaged after the program wrote
+    // it: refused before its restore, or, when the rows restored are fewer
+    // than the backup's, told so and not kept; never "successfully restored".
+    void damagedBackupIsNeverASuccess()
+    {
+        QFETCH(bool, server);
+        QFETCH(QString, damage);
+        if (server)
+            WM_REQUIRE(!testServerHost().isEmpty(), "no test database server (run ./test)");
+        startOn(server, 3000);
+        const QString made = backupThroughMenu();
+        QByteArray bytes = folder->read(QFileInfo(made).fileName());
+        const QString check = made + QStringLiteral(".check");
+        if (damage.startsWith(QLatin1String("byte"))) {
+            qsizetype at = bytes.size() / 2;
+            if (damage == QLatin1String("byte at 64"))
+                at = 64;
+            else if (damage.startsWith(QLatin1String("byte in ")) &&
+                     damage != QLatin1String("byte in the middle"))
+                at = bytes.indexOf(damage.mid(8).toLatin1());
+            QVERIFY(at > 0); // a row's text is found in its table's data
+            at += 5;
+            bytes[at] = char(bytes[at] ^ 0x5a);
+        } else if (damage == QLatin1String("cut")) {
+            bytes.truncate(bytes.size() * 2 / 3);
+        } else if (damage == QLatin1String("empty")) {
+            bytes.clear();
+        } else {
+            QByteArray text = folder->read(QFileInfo(check).fileName());
+            QVERIFY2(text.contains("\nrows\tPROPERTY\t3000\n"), text.constData());
+            folder->write(QFileInfo(check).fileName(),
+                          text.replace("\nrows\tPROPERTY\t3000\n", "\nrows\tPROPERTY\t3001\n"));
+        }
+        folder->write(QFileInfo(made).fileName(), bytes);
+        const QString targetFolder = server ? serverDir->path() + QLatin1Char('/') : folder->path();
+        const QString target = targetFolder + QFileInfo(made).completeBaseName() + QStringLiteral(".gdb");
+        rec->files << made;
+        rec->answers << Btn::No; // the log is not wanted
+        chooseBackupItem(QStringLiteral("RestoreDatabase1"));
+        if (damage == QLatin1String("check"))
+            QCOMPARE(rec->promptTexts(),
+                     QStringList{
+                         QStringLiteral(
+                             "The restore did not complete.\n\nThe restored database would not be whole, so "
+                             "it was not kept. Tables with rows missing:\n\nPROPERTY: 3000 of 3001 rows\n\n"
+                             "The backup file \"%1\" may be damaged; please restore another backup.\n\n"
+                             "Do you want to see the \"Restore Log\"?")
+                             .arg(QDir::toNativeSeparators(made))});
+        else
+            QCOMPARE(rec->promptTexts(),
+                     QStringList{
+                         QStringLiteral("The backup file \"%1\" is damaged: it is no longer as this program "
+                                        "wrote it (it differs from its check, \"%2\"). It was not restored; "
+                                        "please restore another backup.")
+                             .arg(QDir::toNativeSeparators(made), QDir::toNativeSeparators(check))});
+        QVERIFY(!QFile::exists(target));
+        QVERIFY(!BackupMsgDlg);
+    }
+
+    void backupAndRestoreUnderACLocale_data()
+    {
+        QTest::addColumn<bool>("server");
+        QTest::newRow("single-user") << false;
+        QTest::newRow("multi-user, the database in a folder \"caf\u00e9\", test server") << true;
+    }
+    // Under a C locale names that are not plain ASCII reach the engine and the
+    // server as they are: the program backs up a database whose folder has
+    // one, and restores a backup named "café.gbk" into "café.gdb".
+    void backupAndRestoreUnderACLocale()
+    {
+        QFETCH(bool, server);
+        fb::Location loc;
+        if (server) {
+            WM_REQUIRE(!testServerHost().isEmpty(), "no test database server (run ./test)");
+            serverDir = std::make_unique<QTemporaryDir>();
+            QVERIFY(QDir(serverDir->path()).mkdir(QStringLiteral("caf\u00e9")));
+            loc.host = testServerHost();
+            loc.password = testServerPassword();
+            loc.path = serverDir->filePath(QStringLiteral("caf\u00e9/wmmain.gdb"));
+            folder->write(
+                QStringLiteral("Wardmere.ini"),
+                QStringLiteral("[DATABASE]\nDBName=%1\nUsername=SYSDBA\nLoginPrompt=0\nPassword=%2\n")
+                    .arg(loc.connectString(), loc.password)
+                    .toUtf8());
+        } else {
+            folder->write(QStringLiteral("gds32.dll"));
+            folder->write(QStringLiteral("Wardmere.ini"), "[DATABASE]\n");
+            loc.path = folder->file(QStringLiteral("wmmain.gdb"));
+        }
+        QVERIFY(QFile::copy(templateDb(), loc.path));
+        QTemporaryDir meet;
+        QProcess child;
+        startChild(
+            child, QStringLiteral("backUpAndRestoreUnderCLocale"),
+            {{QStringLiteral("LC_ALL"), QStringLiteral("C")},
+             {QStringLiteral("LANG"), QStringLiteral("C")},
+             {QStringLiteral("WM_CHILD_SINGLE_USER"), server ? QStringLiteral("0") : QStringLiteral("1")},
+             {QStringLiteral("WM_CHILD_MEET"), meet.path()}});
+        QVERIFY(child.waitForFinished(testbounds::time(120000)));
+        const QByteArray output = child.readAll();
+        QVERIFY2(child.exitCode() == 0, output.constData());
+        QFile told(meet.filePath(QStringLiteral("told")));
+        QVERIFY2(told.open(QIODevice::ReadOnly), output.constData());
+        QCOMPARE(QString::fromUtf8(told.readAll()), QStringLiteral("completed|") + kRestored);
+        fb::Location restored = loc;
+        restored.path = QFileInfo(loc.path).absolutePath() + QStringLiteral("/caf\u00e9.gdb");
+        QCOMPARE(contents(restored), contents(loc));
+    }
+
     // A pipe chosen as the backup file: refused at once, nothing waits for a writer.
     void restoreRefusesAPipe()
     {
@@ -320,18 +450,21 @@ private slots:
         QVERIFY(!BackupMsgDlg);
     }
 
-    // Any name a backup may have restores: one that is not valid UTF-8, or in a
-    // folder whose name is not (the program gets the name with replacement
-    // characters; the file and the folder are found by their own bytes), and
-    // the longest a file may have.
+    // Any name a backup may have restores, and the restored database has its
+    // name byte for byte: one that is not valid UTF-8, or in a folder whose
+    // name is not (the program gets the name with replacement characters; the
+    // file and the folder are found by their own bytes), and the longest a
+    // file may have.
     void restoreOfAnyLegalName_data()
     {
         QTest::addColumn<bool>("server");
         QTest::addColumn<QByteArray>("folderName"); // made in the program folder; empty: the program folder
         QTest::addColumn<QByteArray>("fileName");
         QTest::addColumn<QByteArray>("restoredName");
-        QTest::newRow("file name not UTF-8") << false << QByteArray() << QByteArray("Wardm\xe9re.gbk")
-                                             << QByteArray("Wardm\xef\xbf\xbdre.gdb");
+        QTest::newRow("file name not UTF-8")
+            << false << QByteArray() << QByteArray("Wardm\xe9re.gbk") << QByteArray("Wardm\xe9re.gdb");
+        QTest::newRow("file name not UTF-8, test server")
+            << true << QByteArray() << QByteArray("Wardm\xe9re.gbk") << QByteArray("Wardm\xe9re.gdb");
         QTest::newRow("folder name not UTF-8")
             << false << QByteArray("b\xe9k") << QByteArray("Lat.gbk") << QByteArray("Lat.gdb");
         const QByteArray longest(240, 'W'); // with ".gbk" or ".gdb", 244 of the 255 bytes a name may have
@@ -598,7 +731,10 @@ private slots:
     // A server under an account of its own with its data folder that account's
     // only (0770), as a packaged server keeps it, and the program under another
     // account: the program cannot rename in that folder, so the server writes
-    // the restored database under its name itself.
+    // the restored database under its name itself. A restore of a cut backup
+    // leaves nothing there; a database an unfinished restore left at the name
+    // is told in the program's words and left as it is; the backup then
+    // restores once it is gone.
     void restoreThroughAServerOfItsOwnAccount()
     {
         if (::geteuid() != 0)
@@ -618,21 +754,74 @@ private slots:
                           .arg(loc.connectString(), loc.password)
                           .toUtf8());
         const QMap<QString, QString> before = contents(loc);
-        QString made;
-        {
+        const QString made = folder->file(QStringLiteral("Wardmere20250307.gbk"));
+        fb::Location restored = loc;
+        restored.path = server.data + QStringLiteral("/Wardmere20250307.gdb");
+        // Runs the program under the other account for one step.
+        const auto asTheProgram = [&](const std::function<void()>& step) {
             AsAnotherAccount program(folder->path());
             QVERIFY(program.holds());
             QVERIFY(::euidaccess(QFile::encodeName(server.data).constData(), W_OK) != 0);
             startShown();
-            made = backupThroughMenu();
+            step();
+            stopProgram();
+        };
+
+        QByteArray whole;
+        asTheProgram([&] {
+            const QString written = backupThroughMenu();
+            QVERIFY(QFile::rename(written, made));
+            QVERIFY(QFile::rename(written + QStringLiteral(".check"), made + QStringLiteral(".check")));
+            whole = folder->read(QFileInfo(made).fileName());
+            folder->write(QStringLiteral("Cut.gbk"), whole.left(whole.size() / 2));
+            rec->files << folder->file(QStringLiteral("Cut.gbk"));
+            rec->answers << Btn::No; // the log is not wanted
+            chooseBackupItem(QStringLiteral("RestoreDatabase1"));
+        });
+        QCOMPARE(rec->prompts.size(), 1);
+        QVERIFY2(rec->prompts[0].text.startsWith(QStringLiteral("The restore did not complete.")),
+                 qPrintable(rec->prompts[0].text));
+        QCOMPARE(entriesOf(server.data), QStringList{QStringLiteral("wmmain.gdb")});
+        rec->clear();
+
+        // What a restore that never finished leaves at the name: the server's
+        // half-made database.
+        {
+            QBuffer cut;
+            cut.setData(whole.left(whole.size() / 2));
+            QVERIFY(cut.open(QIODevice::ReadOnly));
+            bool failed = false;
+            try {
+                fb::restoreDatabase(cut, restored);
+            } catch (const DbError&) {
+                failed = true;
+            }
+            QVERIFY(failed);
+        }
+        const qint64 unfinishedSize = QFileInfo(restored.path).size();
+        QVERIFY(unfinishedSize > 0);
+        asTheProgram([&] {
             rec->files << made;
             chooseBackupItem(QStringLiteral("RestoreDatabase1"));
-            QCOMPARE(rec->promptTexts(), QStringList{kRestored});
-            stopProgram();
-        }
-        fb::Location restored = loc;
-        restored.path =
-            server.data + QLatin1Char('/') + QFileInfo(made).completeBaseName() + QStringLiteral(".gdb");
+        });
+        QCOMPARE(
+            rec->promptTexts(),
+            QStringList{QStringLiteral("The server already has a database \"%1\", shut down: most likely one "
+                                       "left by a restore that did not finish, which is not whole. A restore "
+                                       "never writes over a database: have that file removed on the server, "
+                                       "then restore again.")
+                            .arg(restored.connectString())});
+        // Left as it was: there, and still shut down.
+        QCOMPARE(QFileInfo(restored.path).size(), unfinishedSize);
+        QVERIFY(fb::headerSaysShutDown(restored));
+        QVERIFY(QFile::remove(restored.path));
+        rec->clear();
+
+        asTheProgram([&] {
+            rec->files << made;
+            chooseBackupItem(QStringLiteral("RestoreDatabase1"));
+        });
+        QCOMPARE(rec->promptTexts(), QStringList{kRestored});
         QCOMPARE(contents(restored), before);
         QCOMPARE(entriesOf(server.data),
                  (QStringList{QFileInfo(restored.path).fileName(), QStringLiteral("wmmain.gdb")}));
@@ -727,6 +916,41 @@ private slots:
         chooseBackupItem(QStringLiteral("RestoreDatabase1"));
         QFAIL(qPrintable(QStringLiteral("the restore ended before it was held part-way: ") +
                          program.rec.promptTexts().join(QLatin1Char('|'))));
+    }
+
+    // The child half of backupAndRestoreUnderACLocale: the program, under the
+    // environment's C locale, backs up, copies the backup (and its check) to
+    // "café.gbk" and restores that; what it was told goes into "told" in the
+    // folder WM_CHILD_MEET.
+    void backUpAndRestoreUnderCLocale()
+    {
+        ChildProgram program(qEnvironmentVariable("WM_CHILD_SINGLE_USER") == QLatin1String("1"));
+        QStringList told;
+        {
+            ModalScope modal([&](QDialog& d) {
+                auto* done = qobject_cast<TBackupCompletedMssgDlg*>(&d);
+                if (!done)
+                    return int(QDialog::Rejected);
+                told << QStringLiteral("completed");
+                showModal(d);
+                QTest::mouseClick(done->btnExit, Qt::LeftButton);
+                return d.result();
+            });
+            chooseBackupItem(QStringLiteral("BackupDatabase1"));
+        }
+        told << program.rec.promptTexts();
+        program.rec.clear();
+        const QString made = programFolder() + backup::backupFileName();
+        const QString name = programFolder() + QStringLiteral("caf\u00e9.gbk");
+        QVERIFY(QFile::copy(made, name));
+        QVERIFY(QFile::copy(made + QStringLiteral(".check"), name + QStringLiteral(".check")));
+        program.rec.files << name;
+        chooseBackupItem(QStringLiteral("RestoreDatabase1"));
+        told << program.rec.promptTexts();
+        QSaveFile out(QDir(qEnvironmentVariable("WM_CHILD_MEET")).filePath(QStringLiteral("told")));
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(told.join(QLatin1Char('|')).toUtf8());
+        QVERIFY(out.commit());
     }
 };
 

@@ -2,9 +2,10 @@
 // A backup of the database written under a temporary name of its own, owner-only
 // from its first byte and locked by its writer while it is written, so that two
 // programs in one folder never take each other's file; put in place of the
-// finished name only when whole.
+// finished name only when whole, with its check beside it (BackupCheck.h).
 #include <QByteArray>
 #include <QFile>
+#include <QMap>
 #include <QString>
 
 namespace fb {
@@ -30,12 +31,14 @@ public:
     enum class Placing { Replace, New };
 
     QString path() const { return QFile::decodeName(name_); }
-    QFile& file() { return file_; } // open for writing, owner-only
-    void place();                   // throws AppError
+    QFile& file() { return file_; } // open for writing (unbuffered), owner-only
+    // Puts the part in place of the target, with its check; `rows`: the rows of
+    // each table the backup's output reported, when it did. Throws AppError.
+    void place(const QMap<QString, qint64>& rows = {});
     // Puts it under the target's name or, when a file has that name, under the
     // first free one of "<name>_2<.ext>", "<name>_3<.ext>", ...; never over
     // another file. Returns the path it took. Throws AppError.
-    QString placeNew();
+    QString placeNew(const QMap<QString, qint64>& rows = {});
     // Writes the backup of the database at `where` into this part and puts it
     // in place; returns where. On a server the backup is streamed, so the file
     // lands on this machine; the embedded engine writes into the part itself.

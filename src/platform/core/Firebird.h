@@ -94,6 +94,8 @@ void backupDatabaseTo(const Location& where, QIODevice& out, const ServiceOutput
 struct Cancelled {};
 void restoreDatabase(QIODevice& in, const Location& target, const ServiceOutput& output = {},
                      const QByteArray& fileName = {});
+// True when the restore service refused because a file is at the target.
+bool isRestoreTargetTaken(const DbError& error);
 
 // Brings a database that a cut restore or an update left shut down back online
 // (through the service manager). Throws DbError (also when it is online already).

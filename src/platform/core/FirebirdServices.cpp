@@ -46,6 +46,11 @@ public:
         QByteArray spb;
         spb.append(char(isc_spb_version));
         spb.append(char(isc_spb_current_version));
+        // File names go as UTF-8, as the program names its files, whatever the
+        // locale: the client would otherwise take them for text of the
+        // locale's character set (ASCII under a C locale) and refuse any other.
+        spb.append(char(isc_spb_utf8_filename));
+        spb.append(char(0));
         appendSpbString(spb, char(isc_spb_user_name),
                         (where.user.isEmpty() ? QStringLiteral("SYSDBA") : where.user).toUtf8(), false);
         if (!where.password.isEmpty())
@@ -96,6 +101,8 @@ private:
         // whatever code the service put first.
         if (codes_.contains(isc_shutdown) || codes_.contains(isc_shutinprog))
             throw DbError(e.message(), e.sqlCode(), isc_shutdown, e.kind());
+        if (codes_.contains(isc_gbak_db_exists))
+            throw DbError(e.message(), e.sqlCode(), isc_gbak_db_exists, e.kind());
         throw e;
     }
 
@@ -209,23 +216,28 @@ void backupDatabaseTo(const Location& where, QIODevice& out, const ServiceOutput
 
     const QByteArray items(1, char(isc_info_svc_to_eof));
     QByteArray buf;
-    QString writeError;
     for (;;) {
         svc.query({}, items, buf, context);
         const Answer a = parse(buf, context);
         if (output.tick)
             output.tick();
-        for (const QByteArray& chunk : a.lines)
-            if (writeError.isEmpty() && out.write(chunk) != chunk.size())
-                writeError = out.errorString();
-        // After a write error the rest is read all the same: a service left
-        // half-read stays stuck on the server.
+        for (const QByteArray& chunk : a.lines) {
+            // A write may take part of a chunk (the disk filling up); the next
+            // one says why. The service is then left at once: detaching ends it.
+            for (qsizetype done = 0; done < chunk.size();) {
+                const qint64 n = out.write(chunk.constData() + done, chunk.size() - done);
+                if (n <= 0)
+                    throw DbError(
+                        QStringLiteral("The backup could not be written: %1").arg(out.errorString()));
+                done += n;
+            }
+        }
         if (!a.more)
             break;
     }
-    if (!writeError.isEmpty())
-        throw DbError(QStringLiteral("The backup could not be written: %1").arg(writeError));
 }
+
+bool isRestoreTargetTaken(const DbError& error) { return error.gdsCode() == isc_gbak_db_exists; }
 
 void bringOnline(const Location& where)
 {
