@@ -232,7 +232,7 @@ QString takenOnTheServerText(const fb::Location& target)
     const QString shown = QDir::toNativeSeparators(target.connectString());
     bool shutDown = false;
     try {
-        shutDown = fb::headerSaysShutDown(target);
+        shutDown = fb::headerShutdown(target) != fb::Shutdown::Online;
     } catch (const DbError&) {
         // Not a database the server can read: told as any file.
     }

@@ -653,8 +653,8 @@ private slots:
         QCOMPARE(::chmod(sharedPath.constData(), plant ? 01770 : 0770), 0);
         const QString backupFile = shared.filePath(QFileInfo(made).fileName());
         QVERIFY(QFile::copy(made, backupFile));
-        const QByteArray database =
-            QFile::encodeName(QFileInfo(made).completeBaseName() + QStringLiteral(".gdb"));
+        // The name a restore's database has in its own folder while it is written.
+        const QByteArray database = "restore.gdb";
 
         // This account's private folder, holding files of the names the
         // leftover's folder holds.
@@ -813,7 +813,7 @@ private slots:
                             .arg(restored.connectString())});
         // Left as it was: there, and still shut down.
         QCOMPARE(QFileInfo(restored.path).size(), unfinishedSize);
-        QVERIFY(fb::headerSaysShutDown(restored));
+        QVERIFY(fb::headerShutdown(restored) != fb::Shutdown::Online);
         QVERIFY(QFile::remove(restored.path));
         rec->clear();
 

@@ -724,9 +724,11 @@ private slots:
         const QString day = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
                  (QStringList{QStringLiteral("Wardmere_v942_%1_wm.gbk").arg(day),
-                              QStringLiteral("Wardmere_v942_%1_wm_2.gbk").arg(day)}));
+                              QStringLiteral("Wardmere_v942_%1_wm.gbk.check").arg(day),
+                              QStringLiteral("Wardmere_v942_%1_wm_2.gbk").arg(day),
+                              QStringLiteral("Wardmere_v942_%1_wm_2.gbk.check").arg(day)}));
         QStringList members;
-        for (const QString& copy : QDir(folder.path()).entryList(QDir::Files))
+        for (const QString& copy : QDir(folder.path()).entryList({QStringLiteral("*.gbk")}, QDir::Files))
             members << firstMemberIn(QDir(folder.path()).filePath(copy));
         members.sort();
         QCOMPARE(members, (QStringList{QStringLiteral("First"), QStringLiteral("Second")}));
