@@ -44,6 +44,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QVBoxLayout>
 #include <QTest>
 #include <csignal>
 #include <functional>
@@ -382,8 +383,36 @@ private slots:
         QVERIFY(ui.errors.isEmpty());
     }
 
-    // A click on the "Authorizations" tab from the notes' grid: the cursor is in
-    // the page's own first field, not in a field of the property shown there.
+    // A dialog whose first control in tab order is a button, and which gives
+    // that button the focus as it is built, opens with the cursor in its first
+    // field all the same: a blank typed at once goes into the field and
+    // presses nothing.
+    void buttonFirstDialogOpensInItsField()
+    {
+        RecordingUi ui;
+        struct ButtonFirst : EditingDialog {
+            QPushButton* lookUp = new QPushButton(QStringLiteral("Look Up"), this);
+            QLineEdit* field = new QLineEdit(this);
+            ButtonFirst()
+            {
+                auto* lay = new QVBoxLayout(this);
+                lay->addWidget(lookUp);
+                lay->addWidget(field);
+                lookUp->setFocus();
+            }
+        } d;
+        int pressed = 0;
+        QObject::connect(d.lookUp, &QPushButton::clicked, [&] { ++pressed; });
+        showModal(d);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(d.field));
+        QTest::keyClicks(QApplication::focusWidget(), " 12");
+        QCOMPARE(d.field->text(), QString(" 12"));
+        QCOMPARE(pressed, 0);
+    }
+
+    // A click on the "Authorizations" tab from the property's name above the
+    // pages (a tab takes no focus): the cursor goes to the page's own first
+    // field, not staying in the name nor going to a field of the property.
     void tabClickFocusesThePagesFirstField()
     {
         RecordingUi ui;
@@ -398,10 +427,13 @@ private slots:
             QCoreApplication::processEvents();
         };
         click("NotesTabAgain");
-        s->findChild<QWidget*>("grNotesAgain")->setFocus();
+        auto* name = s->findChild<QLineEdit*>("edPropName");
+        QTest::mouseClick(name, Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(name));
         click("AuthorizationsTab");
         QWidget* focus = QApplication::focusWidget();
         QCOMPARE(focus ? focus->objectName() : QString(), QString("edAuthTitle"));
+        QVERIFY(ui.errors.isEmpty() && ui.prompts.isEmpty());
     }
 
     // A stop request from the system while "Member Settings" (a new membership,
