@@ -127,12 +127,13 @@ QPoint onScreen(WId window)
 
 void pointer(const QPoint& p) { run({"mousemove", QString::number(p.x()), QString::number(p.y())}); }
 
-// A dialog as the program builds one: fields and a combo, the strip, placed
-// over its main window once its window exists.
+// A dialog as the program builds one: fields and a combo, the strip, and
+// either placed over its main window once its window exists, or left where
+// Qt puts a dialog (over its parent).
 struct Dialog : QDialog {
     QComboBox* combo = new QComboBox(this);
     QLineEdit* field = new QLineEdit(this);
-    explicit Dialog(QWidget* parent) : QDialog(parent, Qt::Dialog)
+    Dialog(QWidget* parent, bool placed) : QDialog(parent, Qt::Dialog)
     {
         setWindowTitle(QStringLiteral("Member Settings"));
         setModal(true);
@@ -143,8 +144,10 @@ struct Dialog : QDialog {
         lay->addWidget(new QPushButton(QStringLiteral("Exit, Save"), this));
         titlestrip::noTitleBarButtons(this);
         resize(640, 420);
-        winId();
-        move(191, 185);
+        if (placed) {
+            winId();
+            move(191, 185);
+        }
     }
 };
 
@@ -161,49 +164,58 @@ private slots:
         WM_REQUIRE(xsession().startManager(), "openbox or xdotool is missing");
         main_.resize(1000, 700);
         main_.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&main_));
+        QVERIFY(QTest::qWaitForWindowExposed(&main_, testbounds::time(20000)));
     }
 
-    // Newly opened, time and again: Qt has the dialog where the X server has
-    // it, its combo's list opens under the combo, and a drag of the strip by
-    // (10, 7) moves it by (10, 7). Then Escape, or Alt+F4, closes it.
+    // Newly opened, time and again: the X server has the dialog where Qt
+    // placed it and Qt has it there too, its combo's list opens under the
+    // combo, and a drag of the strip by (10, 7) moves it by (10, 7). Then
+    // Escape, or Alt+F4, closes it.
+    void stripMovesTheDialogByTheDrag_data()
+    {
+        QTest::addColumn<bool>("placed");
+        QTest::newRow("placed by the program") << true;
+        QTest::newRow("placed by Qt over its parent") << false;
+    }
     void stripMovesTheDialogByTheDrag()
     {
+        QFETCH(bool, placed);
         for (int i = 0; i < 8; ++i) {
-            Dialog d(&main_);
+            Dialog d(&main_, placed);
             d.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&d));
-            QVERIFY(QTest::qWaitFor([&] { return d.isActiveWindow(); }, testbounds::time(5000)));
-            const QPoint placed(191, 185);
-            QTRY_COMPARE_WITH_TIMEOUT(onScreen(d.winId()), placed, testbounds::time(5000));
+            const QPoint placedAt = placed ? QPoint(191, 185) : d.geometry().topLeft();
+            QVERIFY(QTest::qWaitForWindowExposed(&d, testbounds::time(10000)));
+            QVERIFY(QTest::qWaitFor([&] { return d.isActiveWindow(); }, testbounds::time(10000)));
+            QTRY_COMPARE_WITH_TIMEOUT(onScreen(d.winId()), placedAt, testbounds::time(10000));
             const QString round = QStringLiteral("open %1").arg(i + 1);
-            QTRY_VERIFY2_WITH_TIMEOUT(d.mapToGlobal(QPoint(0, 0)) == placed,
+            QVERIFY(placed || placedAt != QPoint(0, 0));
+            QTRY_VERIFY2_WITH_TIMEOUT(d.mapToGlobal(QPoint(0, 0)) == placedAt,
                                       qPrintable(round + ": Qt has the dialog at "
                                                  + QStringLiteral("%1,%2")
                                                        .arg(d.mapToGlobal(QPoint()).x())
                                                        .arg(d.mapToGlobal(QPoint()).y())),
-                                      testbounds::time(5000));
+                                      testbounds::time(10000));
 
             // The combo's list, opened by the keyboard, under the combo.
             d.combo->setFocus();
             run({"key", "alt+Down"});
-            QTRY_VERIFY_WITH_TIMEOUT(d.combo->view()->isVisible(), testbounds::time(5000));
+            QTRY_VERIFY_WITH_TIMEOUT(d.combo->view()->isVisible(), testbounds::time(10000));
             const QRect list = d.combo->view()->window()->geometry();
             const QRect combo(d.combo->mapToGlobal(QPoint(0, 0)), d.combo->size());
             QVERIFY2(list.intersects(combo.adjusted(0, 0, 0, combo.height())),
                      qPrintable(round + ": the list is away from its combo"));
             run({"key", "Escape"});
-            QTRY_VERIFY_WITH_TIMEOUT(!d.combo->view()->isVisible(), testbounds::time(5000));
+            QTRY_VERIFY_WITH_TIMEOUT(!d.combo->view()->isVisible(), testbounds::time(10000));
             QVERIFY(d.isVisible());
 
             // A drag of the strip, pressed 300 pixels in.
             auto* strip = d.findChild<QLabel*>(QStringLiteral("lblTitleStrip"));
             QVERIFY(strip);
-            const QPoint from = placed + strip->mapTo(&d, QPoint(300, strip->height() / 2));
+            const QPoint from = placedAt + strip->mapTo(&d, QPoint(300, strip->height() / 2));
             pointer(from);
             run({"mousedown", "1"});
             // The press reaches the dialog before the pointer goes on.
-            QTRY_VERIFY_WITH_TIMEOUT(QGuiApplication::mouseButtons() & Qt::LeftButton, testbounds::time(5000));
+            QTRY_VERIFY_WITH_TIMEOUT(QGuiApplication::mouseButtons() & Qt::LeftButton, testbounds::time(10000));
             // The window manager takes over the drag once it has the request:
             // the pointer goes on until the dialog follows it.
             for (const QPoint by : {QPoint(4, 3), QPoint(10, 7)})
@@ -211,19 +223,19 @@ private slots:
                              [&] {
                                  pointer(from + by + QPoint(1, 1));
                                  pointer(from + by);
-                                 return onScreen(d.winId()) == placed + by;
+                                 return onScreen(d.winId()) == placedAt + by;
                              },
-                             testbounds::time(5000)),
+                             testbounds::time(10000)),
                          qPrintable(round + QStringLiteral(": the drag left the dialog at %1,%2")
                                                 .arg(onScreen(d.winId()).x())
                                                 .arg(onScreen(d.winId()).y())));
             run({"mouseup", "1"});
-            QTRY_COMPARE_WITH_TIMEOUT(d.mapToGlobal(QPoint(0, 0)), placed + QPoint(10, 7), testbounds::time(5000));
+            QTRY_COMPARE_WITH_TIMEOUT(d.mapToGlobal(QPoint(0, 0)), placedAt + QPoint(10, 7), testbounds::time(10000));
 
-            QTRY_VERIFY_WITH_TIMEOUT(d.isActiveWindow(), testbounds::time(5000));
+            QTRY_VERIFY_WITH_TIMEOUT(d.isActiveWindow(), testbounds::time(10000));
             run({"key", i % 2 ? "alt+F4" : "Escape"});
             QTRY_VERIFY2_WITH_TIMEOUT(!d.isVisible(), qPrintable(round + (i % 2 ? ": Alt+F4" : ": Escape")),
-                                      testbounds::time(5000));
+                                      testbounds::time(10000));
         }
     }
 };

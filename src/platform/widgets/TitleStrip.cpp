@@ -37,7 +37,12 @@ protected:
                 p.setPen(dialog_->palette().color(QPalette::Shadow));
                 p.drawRect(dialog_->rect().adjusted(0, 0, -1, -1));
             } else if (event->type() == QEvent::Show) {
-                shown();
+                watchWindow();
+            } else if (event->type() == QEvent::ShowToParent) {
+                // Placed by now: a dialog without a place of its own is put
+                // over its parent as it shows.
+                placed_ = dialog_->geometry().topLeft();
+                settled_ = !window_;
             }
             return false;
         }
@@ -80,17 +85,13 @@ private:
     QPoint grab_;
     bool dragging_ = false;
 
-    void shown()
+    void watchWindow()
     {
         QWindow* w = dialog_->windowHandle();
-        if (!w)
-            return;
-        if (w != window_) {
+        if (w && w != window_) {
             window_ = w;
             w->installEventFilter(this);
         }
-        placed_ = dialog_->geometry().topLeft();
-        settled_ = false;
     }
 
     void windowEvent(QEvent* event)
