@@ -410,6 +410,49 @@ private slots:
         QCOMPARE(pressed, 0);
     }
 
+    // A date that is no date typed on the property screen, and from the menu
+    // another screen ("Areas"): the refusal is told while the property screen
+    // is whole in front, never over the new screen half shown behind it; the
+    // new screen then opens whole, and the typed date stays on its screen.
+    void refusalToldBeforeTheMenuSwitchesScreens()
+    {
+        struct SwitchUi : RecordingUi {
+            QStringList seen; // the screens as each refusal was told
+            std::function<QString()> state;
+            void errorBox(const QString& text) override
+            {
+                seen << state();
+                RecordingUi::errorBox(text);
+            }
+        } ui;
+        SignedOn s;
+        TPropertyFrm* p = s.openPropertyScreen();
+        QVERIFY(p);
+        QVERIFY(QTest::qWaitForWindowActive(s.form.get()));
+        QVERIFY(DM1->qProperty->locate("PROPERTY_ID", s.prop));
+        ui.state = [&] {
+            QStringList parts{s.front()};
+            for (QMdiSubWindow* w : s.form->mdiArea()->subWindowList())
+                if (w != p)
+                    parts << QStringLiteral("%1 %2").arg(w->objectName(),
+                                                         w->isVisible() && w->isMaximized() ? "whole" : "half shown");
+            return parts.join(", ");
+        };
+        auto* date = child<QLineEdit>(p, "edP1TrainingDate");
+        retype(date, "77/77/2020");
+        s.form->menuAction("SetupArea")->trigger();
+        QCOMPARE(ui.errors.size(), 1);
+        QVERIFY2(ui.errors[0].contains("'77/77/2020' is not a valid date"), qPrintable(ui.errors[0]));
+        QCOMPARE(ui.seen, QStringList({"PropertyFrm"}));
+        ui.errors.clear();
+        QMdiSubWindow* areas = s.form->mdiArea()->activeSubWindow();
+        QVERIFY(areas && areas->objectName() == "CityFrm" && areas->isMaximized());
+        QCOMPARE(date->text(), QString("77/77/2020"));
+        QVERIFY(ui.prompts.isEmpty());
+        // The property's typing is for its own screen to settle.
+        DM1->qProperty->cancel();
+    }
+
     // A click on the "Authorizations" tab from the property's name above the
     // pages (a tab takes no focus): the cursor goes to the page's own first
     // field, not staying in the name nor going to a field of the property.
