@@ -7,6 +7,7 @@
 #include "NewRowFocus.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMdiArea>
@@ -36,6 +37,14 @@ void ChildScreen::openMaximised()
     if (!f || qobject_cast<DbBarBase*>(f->parentWidget()))
         if (QWidget* first = newrow::firstField(widget()))
             first->setFocus(Qt::OtherFocusReason);
+}
+
+void ChildScreen::leaveFieldInFront(const QWidget* coming)
+{
+    MdiHost* host = mdiHost();
+    QWidget* f = QApplication::focusWidget();
+    if (host && f && host->mdiArea()->isAncestorOf(f) && !(coming && coming->isAncestorOf(f)))
+        f->clearFocus();
 }
 
 void ChildScreen::bringBack()
