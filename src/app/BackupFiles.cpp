@@ -2,14 +2,13 @@
 
 #include "Errors.h"
 #include "OutsideFiles.h"
+#include "Waiting.h"
 
 #include <QByteArrayView>
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QThread>
 
 #include <cerrno>
 #include <sys/stat.h>
@@ -61,8 +60,7 @@ void dropUnfinished(const fb::Location& target)
         } catch (const DbError&) {
             // Still held by the ending service: the next round tries again.
         }
-        QThread::msleep(200);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        waiting::pause(200);
     }
 }
 

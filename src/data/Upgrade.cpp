@@ -10,8 +10,8 @@
 #include "UiService.h"
 #include "UpgradeHold.h"
 #include "UpgradeSteps.h"
+#include "Waiting.h"
 
-#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
@@ -56,9 +56,9 @@ void backUp(const fb::Location& where, const QString& backup)
 {
     outsidefiles::removeUnclaimed(outsidefiles::nativeName(QFileInfo(backup).absolutePath()) + '/',
                                   outsidefiles::kBackupPrefix);
-    // The windows are painted meanwhile.
+    // The windows are painted meanwhile; the program's end stops it.
     fb::ServiceOutput output;
-    output.tick = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+    output.tick = [] { waiting::tick(); };
     outsidefiles::BackupPart(backup).writeFrom(where, output);
 }
 

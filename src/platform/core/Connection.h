@@ -32,15 +32,14 @@ public:
 
     // While another program's update holds the database, the server refuses to
     // attach: the connect tries again every heldPollMs until heldWaitMs have
-    // passed in all by this machine's clock (the windows keep answering
-    // meanwhile), then fails with beingUpdatedText(). `whileHeld` is told when
-    // such a wait starts (true) and ends (false).
+    // passed in all by this machine's clock (through the program's one way to
+    // wait: the windows are painted meanwhile, and the program's end ends it),
+    // then fails with beingUpdatedText(). `whileHeld` is told when such a wait
+    // starts (true) and ends (false), however it ends.
     std::function<void(bool waiting)> whileHeld;
     int heldWaitMs = 120000;
     int heldPollMs = 250;
     static QString beingUpdatedText();
-    // Waits `ms`; on the GUI thread the windows keep answering meanwhile.
-    static void pauseFor(int ms);
 
     // Connects when not connected (before-connect, login, open, after-connect).
     // Throws DbError / AppError on failure, Abort on a cancel.
