@@ -179,11 +179,11 @@ private slots:
         start.stop();
         watch.stop();
         letGo.stop();
-        QVERIFY2(failure.isEmpty(), qPrintable(failure));
         QVERIFY2(ms >= 0, "the window never said it waits");
         qInfo("%s: ended %lld ms after the request, %.2f s of processor", qPrintable(wait), ms, processor);
         QVERIFY2(ms <= testbounds::time(boundMs), qPrintable(QString::number(ms)));
         QVERIFY2(processor <= testbounds::time(0.5), qPrintable(QString::number(processor)));
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
         QVERIFY(!waiting::ending());
 
         // Nothing of the waiting work stays, and the database is open to others.

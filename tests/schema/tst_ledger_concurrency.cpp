@@ -377,6 +377,9 @@ private slots:
         QVERIFY2(ms >= 9500 && ms <= testbounds::time(10500), qPrintable(QString::number(ms)));
         QCOMPARE(ui_.waits, QStringList{QString::fromLatin1(kWaitLine)});
         QCOMPARE(ui_.waitsOpen, 0);
+        // Nothing of it stays open on the connection, which goes on as before.
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM MON$TRANSACTIONS WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION "
+                                       "AND MON$TRANSACTION_ID <> CURRENT_TRANSACTION")).toInt(), 0);
         QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM TRANSACTIONS WHERE TRANSACTIONS_ID = :ID"), {{"ID", id}}).toInt(), 0);
         checkLedger(p);
         post(p, 3);
