@@ -25,12 +25,15 @@ namespace fbx {
 namespace {
 
 // The pause before a statement that met another user's row runs again: short
-// at first (a post holds a member for milliseconds), longer while the other
-// user stays, never past what is left of the transaction's bound.
-int turnPauseMs(int tries, std::chrono::steady_clock::duration left)
+// the first time (a post holds a member for milliseconds); then the longer a
+// statement has waited, the more often it tries, so that among several users
+// waiting for one member those that waited longest tend to get their turn
+// first. Never past what is left of the transaction's bound.
+int turnPauseMs(int tries, std::chrono::steady_clock::duration lost, std::chrono::steady_clock::duration left)
 {
-    const int ms = std::min(5 << std::min(tries, 4), 50);
-    return int(std::min<long long>(ms, std::chrono::duration_cast<std::chrono::milliseconds>(left).count() + 1));
+    using std::chrono::milliseconds;
+    const int ms = tries == 0 ? 5 : lost < milliseconds(200) ? 20 : 10;
+    return int(std::min<long long>(ms, std::chrono::duration_cast<milliseconds>(left).count() + 1));
 }
 
 // Runs `attempt`, a statement's execution in `tr`, and returns its status. In
@@ -60,7 +63,7 @@ ISC_STATUS takingTurns(Transaction& tr, ISC_STATUS* st, Attempt&& attempt)
             shown.emplace(Dataset::lockWaitText());
         const auto paused = clock::now();
         try {
-            waiting::pause(turnPauseMs(tries, bound - tr.lostToOthers()));
+            waiting::pause(turnPauseMs(tries, tr.lostToOthers(), bound - tr.lostToOthers()));
         } catch (...) {
             tr.addLostToOthers(clock::now() - paused);
             throw;
