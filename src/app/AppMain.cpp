@@ -108,11 +108,16 @@ void stopProgram()
 int runApplication(int& argc, char** argv)
 {
     GuardedApplication app(argc, argv);
+    return runProgram();
+}
+
+int runProgram()
+{
     installFontSubstitutions();
     QtUiService service;
     UiService* previous = setUi(&service);
     startProgram();
-    QObject::connect(MainForm, &TMainForm::closed, &app, &QCoreApplication::quit);
+    QObject::connect(MainForm, &TMainForm::closed, qApp, &QCoreApplication::quit);
     // A stop request from the system leaves like "Sign Off and Exit": every
     // window leaves by its own rule, the topmost dialog first.
     installExitSignals([] {
@@ -123,7 +128,7 @@ int runApplication(int& argc, char** argv)
     });
     keepExitSignals(DM1->dbMain);
     MainForm->show();
-    const int rc = app.exec();
+    const int rc = QCoreApplication::exec();
     stopProgram();
     setUi(previous);
     return rc;

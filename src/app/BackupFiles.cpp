@@ -2,13 +2,12 @@
 
 #include "Errors.h"
 #include "OutsideFiles.h"
+#include "Waiting.h"
 
 #include <QByteArrayView>
-#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QThread>
 
 #include <algorithm>
 #include <cerrno>
@@ -118,8 +117,7 @@ void dropUnfinished(const fb::Location& target)
         } catch (const DbError&) {
             // Still held by the ending service: the next round tries again.
         }
-        QThread::msleep(200);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        waiting::pause(200);
     }
 }
 

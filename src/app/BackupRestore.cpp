@@ -14,6 +14,7 @@
 #include "OutsideFiles.h"
 #include "Program.h"
 #include "UiService.h"
+#include "Waiting.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -283,7 +284,8 @@ void BackupDatabase(TMainForm& form)
                  .arg(where.connectString(), QDir::toNativeSeparators(file), now()));
     fb::ServiceOutput output;
     output.line = [&log](const QString& text) { log.line(text); };
-    output.tick = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+    // The windows are painted meanwhile; the program's end stops it.
+    output.tick = [] { waiting::tick(); };
     QString failure;
     try {
         for (const QString& left :
@@ -293,6 +295,10 @@ void BackupDatabase(TMainForm& form)
         // the earlier backup of the day as it was, and another program's backup
         // in this folder meanwhile is not disturbed.
         outsidefiles::BackupPart(file).writeFrom(where, output);
+    } catch (const waiting::Ended&) {
+        log.line(QStringLiteral("The backup was stopped %1: the program is ending.").arg(now()));
+        delete BackupMsgDlg;
+        throw;
     } catch (...) {
         failure = currentExceptionText();
     }

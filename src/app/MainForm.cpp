@@ -13,6 +13,7 @@
 #include "Look.h"
 #include "Program.h"
 #include "UiService.h"
+#include "Waiting.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,6 +26,7 @@
 #include <QPixmap>
 #include <QSettings>
 #include <QStatusBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 TMainForm* MainForm = nullptr;
@@ -366,7 +368,8 @@ void TMainForm::setStatusLine(const QString& text)
 {
     lblPropertyLoadingMessage->setText(text);
     lblPropertyLoadingMessage->repaint();
-    QApplication::processEvents();
+    // Painted, but no click or key runs in the middle of the work that said it.
+    waiting::paint();
 }
 
 void TMainForm::showWaitReason(const QString& text)
@@ -437,13 +440,26 @@ void TMainForm::SystemSettingsClick()
 
 void TMainForm::closeEvent(QCloseEvent* event)
 {
+    // Asked to end while the program waits (a connect, an update's hold, a
+    // post behind another user): the wait ends at once, and the windows leave
+    // right after it, once the work that waited has given up.
+    if (waiting::active()) {
+        waiting::endRequested();
+        event->ignore();
+        QTimer::singleShot(0, this, &TMainForm::close);
+        return;
+    }
     // Every open window leaves by its own rule before the program ends, the
-    // topmost dialog first; one that stays keeps the program running.
+    // topmost dialog first; one that stays keeps the program running. Waits
+    // meanwhile end at once.
+    waiting::endRequested();
     if (!leaving::leaveEveryWindow(this)) {
+        waiting::goOn();
         event->ignore();
         return;
     }
     QMainWindow::closeEvent(event);
+    waiting::goOn();
     if (event->isAccepted())
         emit closed();
 }

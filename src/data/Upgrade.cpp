@@ -11,8 +11,8 @@
 #include "UpgradeHold.h"
 #include "UpgradeRecord.h"
 #include "UpgradeSteps.h"
+#include "Waiting.h"
 
-#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
@@ -67,9 +67,9 @@ QString backUp(const fb::Location& where, const QString& backup)
 {
     outsidefiles::removeUnclaimed(outsidefiles::nativeName(QFileInfo(backup).absolutePath()) + '/',
                                   outsidefiles::kBackupPrefix);
-    // The windows are painted meanwhile.
+    // The windows are painted meanwhile; the program's end stops it.
     fb::ServiceOutput output;
-    output.tick = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+    output.tick = [] { waiting::tick(); };
     return outsidefiles::BackupPart(backup).writeFrom(where, output, outsidefiles::BackupPart::Placing::New);
 }
 

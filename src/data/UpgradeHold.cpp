@@ -4,6 +4,7 @@
 #include "DatasetFb.h"
 #include "Errors.h"
 #include "Firebird.h"
+#include "Waiting.h"
 
 #include <QElapsedTimer>
 #include <QSqlError>
@@ -68,7 +69,7 @@ void untilAttachRefused(const fb::Location& where)
                 return;
             throw;
         }
-        Connection::pauseFor(20);
+        waiting::pause(20);
     }
 }
 
@@ -127,7 +128,7 @@ bool takeHold(Connection& db, int leaveSeconds, const WhileAlone& alone, bool ab
         turn = takeTurn(db);
         if (!turn) {
             db.disconnect();
-            Connection::pauseFor(kRetryMs);
+            waiting::pause(kRetryMs);
             db.reopen(Connection::Reattach::WhenOnline);
             return false;
         }
@@ -176,7 +177,7 @@ bool takeHold(Connection& db, int leaveSeconds, const WhileAlone& alone, bool ab
                     takenBack = true;
                     break;
                 }
-                Connection::pauseFor(kRetryMs);
+                waiting::pause(kRetryMs);
             }
         }
         if (!takenBack) {
@@ -195,7 +196,7 @@ bool takeHold(Connection& db, int leaveSeconds, const WhileAlone& alone, bool ab
 bool isAbandoned(Connection& db, int ms)
 {
     db.disconnect();
-    Connection::pauseFor(ms);
+    waiting::pause(ms);
     if (db.tryReopen())
         return heldByThisConnection(db);
     db.reopen(Connection::Reattach::WhenOnline);

@@ -3,8 +3,6 @@
 // only; the test links the data and core libraries):
 //  - ServerDatabase: a fresh database of its own on the test server, dropped at the end;
 //  - OpenWrite: another user's write transaction, left open until commit() or rollback();
-//  - OtherUser: another user's statement on a thread of its own (it may wait);
-//  - waitsOnLock(): the server's word that another user's statement waits for a lock;
 //  - onlineForTwo(): the database in use again, two users attached at once.
 #include "Connection.h"
 #include "CreateDatabase.h"
@@ -12,17 +10,12 @@
 #include "DatasetFb.h"
 #include "Errors.h"
 #include "Firebird.h"
-#include "TestBounds.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QThread>
 #include <atomic>
-#include <functional>
 #include <memory>
-#include <thread>
 
 namespace otherusers {
 
@@ -110,58 +103,6 @@ struct OpenWrite {
     void commit() { tr->commit(); }
     void rollback() { tr->rollback(); }
 };
-
-// Another user's work on a connection of its own, on a thread of its own (it
-// may wait for this test's users), with its result or the error's text.
-struct OtherUser {
-    QVariant result;
-    QString error;
-    std::thread thread;
-
-    OtherUser(const fb::Location& where, std::function<QVariant(Connection&)> work)
-    {
-        thread = std::thread([this, where, work] {
-            Connection c(QStringLiteral("other_user_%1").arg(serial()));
-            c.location = where;
-            try {
-                result = work(c);
-            } catch (const AppError& e) {
-                error = e.message();
-            }
-            c.disconnect();
-        });
-    }
-    ~OtherUser()
-    {
-        if (thread.joinable())
-            thread.join();
-    }
-    void join() { thread.join(); }
-};
-
-// True once the server reports a statement of another attachment, its text
-// holding `part`, running and waiting for a lock (its transaction counts a
-// record lock wait); false when none does within the (scaled) bound.
-inline bool waitsOnLock(Connection& watcher, const QString& part, int boundMs = 8000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < testbounds::time(boundMs)) {
-        const int waiting =
-            Dataset::scalar(watcher,
-                            QStringLiteral("SELECT COUNT(*) FROM MON$STATEMENTS S\n"
-                                           "JOIN MON$TRANSACTIONS T ON T.MON$TRANSACTION_ID = S.MON$TRANSACTION_ID\n"
-                                           "JOIN MON$RECORD_STATS R ON R.MON$STAT_ID = T.MON$STAT_ID\n"
-                                           "WHERE S.MON$STATE = 1 AND S.MON$ATTACHMENT_ID <> CURRENT_CONNECTION\n"
-                                           "AND S.MON$SQL_TEXT CONTAINING :T AND R.MON$RECORD_WAITS > 0"),
-                            {{QStringLiteral("T"), part}})
-                .toInt();
-        if (waiting > 0)
-            return true;
-        QThread::msleep(20);
-    }
-    return false;
-}
 
 // True when the database is in use again: its header says it is online, and
 // two users are attached to it at once (`second` as the other one), which a

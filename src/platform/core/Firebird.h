@@ -114,7 +114,10 @@ enum class HoldResult {
 // SYSDBA. Throws DbError on any other failure.
 HoldResult holdForOneAttachment(const Location& where, int waitSeconds);
 // The same, asked on a thread of its own from the object's making (new
-// attachments are refused soon after); result() waits for the server's answer.
+// attachments are refused soon after); result() waits for the server's answer
+// (the program's end cuts that wait short). The server cannot drop a request
+// it works on: the object waits for its answer when it goes, and gives back a
+// hold that result() did not hand on.
 class HoldRequest {
 public:
     HoldRequest(const Location& where, int waitSeconds);
@@ -150,5 +153,9 @@ QString statementPlan(QSqlDatabase& db, const QString& sql);
 DbError statusError(const std::intptr_t* status, const QString& context);
 // The error codes of a status vector, in order.
 QList<std::intptr_t> statusCodes(const std::intptr_t* status);
+// True when a status vector says that another transaction holds what the
+// statement needs: a row it changed and has not ended yet, or a database
+// exception whose name ends in "_BUSY" (a procedure's word for the same).
+bool heldByAnother(const std::intptr_t* status);
 
 } // namespace fb

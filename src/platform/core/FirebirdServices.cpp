@@ -2,8 +2,8 @@
 // services API (the same calls for the embedded engine and a server).
 #include "Firebird.h"
 
-#include "Connection.h"
 #include "Errors.h"
+#include "Waiting.h"
 
 #include <QFileInfo>
 #include <QIODevice>
@@ -285,8 +285,11 @@ HoldResult holdForOneAttachment(const Location& where, int waitSeconds)
 // The request runs on a thread of its own: the server answers it only once it
 // is through (the attachments gone or the wait over).
 struct HoldRequest::P {
+    Location where;
+    int waitSeconds = 0;
     std::thread thread;
     std::atomic<bool> finished{false};
+    bool taken = false; // result() handed the answer on
     HoldResult result = HoldResult::Held;
     std::exception_ptr failure;
 };
@@ -294,9 +297,11 @@ struct HoldRequest::P {
 HoldRequest::HoldRequest(const Location& where, int waitSeconds) : p_(std::make_unique<P>())
 {
     P* p = p_.get();
-    p->thread = std::thread([p, where, waitSeconds] {
+    p->where = where;
+    p->waitSeconds = waitSeconds;
+    p->thread = std::thread([p] {
         try {
-            p->result = holdForOneAttachment(where, waitSeconds);
+            p->result = holdForOneAttachment(p->where, p->waitSeconds);
         } catch (...) {
             p->failure = std::current_exception();
         }
@@ -306,19 +311,32 @@ HoldRequest::HoldRequest(const Location& where, int waitSeconds) : p_(std::make_
 
 HoldRequest::~HoldRequest()
 {
+    // The server cannot be asked to drop a request it is working on: its
+    // answer is awaited, and a hold nobody took (the program's end cut the
+    // wait for it short) is given back, so that the database is not left shut
+    // with nobody to open it.
     if (p_->thread.joinable())
         p_->thread.join();
+    if (!p_->taken && !p_->failure && p_->result == HoldResult::Held) {
+        try {
+            bringOnline(p_->where);
+        } catch (const DbError&) {
+            // Another program's hold by now: not this one's to end.
+        }
+    }
 }
 
 HoldResult HoldRequest::result()
 {
-    // The windows keep answering meanwhile.
-    while (!p_->finished)
-        Connection::pauseFor(50);
+    // The server gives the attachments their seconds, then answers; a server
+    // that does not answer within a minute more is taken as gone.
+    if (!waiting::until([this] { return p_->finished.load(); }, (p_->waitSeconds + 60) * 1000, 50))
+        throw DbError(QStringLiteral("The database could not be kept for the update: the server did not answer"));
     if (p_->thread.joinable())
         p_->thread.join();
     if (p_->failure)
         std::rethrow_exception(p_->failure);
+    p_->taken = true;
     return p_->result;
 }
 
