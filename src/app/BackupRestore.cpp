@@ -17,7 +17,6 @@
 #include "Waiting.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -275,7 +274,7 @@ void BackupDatabase(TMainForm& form)
         return;
     OneAtATime once(form);
     ProgressWindowScope progress(&form);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); // painted before the service starts
+    waiting::paint(); // painted before the service starts
     const QString name = backupFileName();
     const QString file = TMainForm::ProgramFolder() + name;
     const fb::Location where = databaseLocation();
@@ -378,10 +377,14 @@ void RestoreDatabase(TMainForm& form)
         bool same = false;
         try {
             same = outsidefiles::matches(in, *check.check, [&cancelled] {
-                QCoreApplication::processEvents();
+                waiting::tickCancellable();
                 if (cancelled)
                     throw fb::Cancelled();
             });
+        } catch (const waiting::Ended&) {
+            log.line(QStringLiteral("The restore was stopped %1: the program is ending.").arg(now()));
+            delete BackupMsgDlg;
+            throw;
         } catch (const fb::Cancelled&) {
             delete BackupMsgDlg;
             ui().message(QStringLiteral("The restore was cancelled; no database was created."), appTitle(),
@@ -403,7 +406,8 @@ void RestoreDatabase(TMainForm& form)
         log.line(QStringLiteral("The backup file is as this program wrote it: it matches its check."));
     }
     fb::ServiceOutput output;
-    output.tick = [] { QCoreApplication::processEvents(); };
+    // The windows are painted, Cancel is taken, and the program's end stops it.
+    output.tick = [] { waiting::tickCancellable(); };
     output.cancelled = [&cancelled] { return cancelled; };
     bool created = false; // the service made the new database: a failure has to remove it
     outsidefiles::TableRows restoredRows;
@@ -415,6 +419,7 @@ void RestoreDatabase(TMainForm& form)
     };
     QString failure;
     bool targetTaken = false;
+    bool ended = false;
     outsidefiles::Digest streamed;
     try {
         const auto reader = outsidefiles::digestingReader(in, streamed);
@@ -426,6 +431,9 @@ void RestoreDatabase(TMainForm& form)
         }
     } catch (const fb::Cancelled&) {
         failure = QStringLiteral("The restore was cancelled.");
+    } catch (const waiting::Ended&) {
+        ended = true;
+        failure = QStringLiteral("The restore was stopped: the program is ending.");
     } catch (const DbError& e) {
         targetTaken = fb::isRestoreTargetTaken(e);
         failure = e.message();
@@ -469,6 +477,8 @@ void RestoreDatabase(TMainForm& form)
     log.line(QStringLiteral("The restore failed, %1: %2").arg(now(), failure));
     // Nothing half-written is kept, and only what this restore wrote is removed.
     const QString leftOver = place.discard(created, logLine);
+    if (ended)
+        throw waiting::Ended();
     if (targetTaken) {
         ui().message(takenOnTheServerText(place.written()), appTitle(), MsgIcon::Warning);
         return;

@@ -5,11 +5,10 @@
 #include "Errors.h"
 #include "Firebird.h"
 #include "OutsideFiles.h"
+#include "Waiting.h"
 
-#include <QElapsedTimer>
 #include <QIODevice>
 #include <QRegularExpression>
-#include <QThread>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -165,15 +164,20 @@ FolderLock::FolderLock(const QByteArray& folder, bool exclusive)
     // This program holds it for a few milliseconds: one held for long is
     // someone else's (anyone who may read the folder may lock it), and is not
     // waited for.
-    QElapsedTimer waited;
-    waited.start();
-    while (::flock(fd_, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
-        if (errno != EWOULDBLOCK || waited.elapsed() > 1000) {
-            ::close(fd_);
-            fd_ = -1;
-            return;
-        }
-        QThread::msleep(10);
+    int error = 0;
+    const bool taken = waiting::until(
+        [&] {
+            if (::flock(fd_, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0) {
+                error = 0;
+                return true;
+            }
+            error = errno;
+            return error != EWOULDBLOCK;
+        },
+        1000, 10);
+    if (!taken || error != 0) {
+        ::close(fd_);
+        fd_ = -1;
     }
 }
 

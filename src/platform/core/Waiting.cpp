@@ -110,6 +110,16 @@ void tick()
     throwIfEnding();
 }
 
+void tickCancellable()
+{
+    throwIfEnding();
+    if (onWindowThread()) {
+        const Running running;
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+    throwIfEnding();
+}
+
 void paint()
 {
     if (!onWindowThread())

@@ -29,6 +29,11 @@ bool until(const std::function<bool()>& done, int boundMs, int pollMs);
 // machine): the windows are painted.
 void tick();
 
+// The same for a long call the person may cancel: its progress window, modal,
+// offers Cancel, and takes the only input (its modality keeps it from every
+// other window).
+void tickCancellable();
+
 // The windows are painted now, no input taken, in the middle of work that
 // does not wait (a status line changed); an end asked meanwhile ends the next
 // wait.
