@@ -136,6 +136,10 @@ void bringLedgerUpToDate(Upgrader& u)
     for (const QString& name : balanceTriggerNames())
         if (u.triggerExists(name))
             u.replaceFreshTrigger(name);
+    // Those an earlier build made were granted to nobody: whoever works on
+    // the older tables works on them too.
+    for (const auto& [kind, name] : ledgersql::ledgerObjects())
+        u.grantWhereNoneHeld(kind, name);
     u.flush();
     setAsideFreelyNamedBalanceTriggers(u);
     // Made before the balances are written: the index is then built over

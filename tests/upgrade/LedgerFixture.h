@@ -15,6 +15,7 @@
 #include "TNewListOfMemberBalancesFrm.h"
 #include "TestBounds.h"
 #include "Upgrade.h"
+#include "UpgradeLedgerSql.h"
 #include "UpgradeSteps.h"
 #include "Version100.h"
 #include "WmTest.h"
@@ -25,6 +26,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSysInfo>
@@ -411,6 +413,73 @@ fb::Location reader(ServerDb& s)
     r.password = QStringLiteral("reader-pw");
     return r;
 }
+
+// A database at an older version, built through the steps up to it.
+void olderVersion(ServerDb& s, int version)
+{
+    buildVersion100(s.db);
+    s.exec(QStringLiteral("INSERT INTO AREA (AREA_ID, AREA_NAME) VALUES (7, 'NORTH')"));
+    s.close();
+    Connection c(QStringLiteral("ledger_to_%1").arg(++g_serial));
+    c.location = s.loc;
+    c.connect();
+    QTemporaryDir steps;
+    upgrade::Upgrader u(c, steps.path(), {});
+    upgrade::runSteps(u, 100, version);
+    upgrade::writeVersion(c, version);
+    c.disconnect();
+    s.reopen();
+}
+
+// Server users of the program who are not the owner, as an administrator
+// makes them: a user, and a user who works through a role, with every right
+// on the database's objects as they are now (less those named in `apart`).
+struct Clerks {
+    ServerDb& s;
+    static constexpr const char* kRole = "WM_LEDGER_CLERKS";
+
+    Clerks(ServerDb& db, const QStringList& apart) : s(db)
+    {
+        for (const char* user : {"WM_LEDGER_CLERK", "WM_LEDGER_ROLE_CLERK"})
+            try {
+                s.exec(QStringLiteral("CREATE USER %1 PASSWORD 'clerk-pw'").arg(QLatin1String(user)));
+            } catch (const DbError&) {
+                // left from an earlier run
+            }
+        s.exec(QStringLiteral("CREATE ROLE %1").arg(QLatin1String(kRole)));
+        s.exec(QStringLiteral("GRANT %1 TO WM_LEDGER_ROLE_CLERK").arg(QLatin1String(kRole)));
+        QSqlQuery q(s.db);
+        if (!q.exec(QStringLiteral(
+            "SELECT 'ALL ON', TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0\n"
+            "UNION ALL SELECT 'EXECUTE ON PROCEDURE', TRIM(RDB$PROCEDURE_NAME) FROM RDB$PROCEDURES\n"
+            "UNION ALL SELECT 'USAGE ON GENERATOR', TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS\n"
+            "  WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0\n"
+            "UNION ALL SELECT 'USAGE ON EXCEPTION', TRIM(RDB$EXCEPTION_NAME) FROM RDB$EXCEPTIONS")))
+            throw DbError(q.lastError().text());
+        QStringList grants;
+        while (q.next())
+            if (!apart.contains(q.value(1).toString()))
+                for (const QString& to : {QStringLiteral("USER WM_LEDGER_CLERK"), QStringLiteral("ROLE ") + kRole})
+                    grants << QStringLiteral("GRANT %1 %2 TO %3").arg(q.value(0).toString(), q.value(1).toString(), to);
+        q.finish();
+        fb::executeImmediateBatch(s.db, grants);
+    }
+    ~Clerks()
+    {
+        for (const char* user : {"WM_LEDGER_CLERK", "WM_LEDGER_ROLE_CLERK"})
+            try {
+                s.exec(QStringLiteral("DROP USER %1").arg(QLatin1String(user)));
+            } catch (const DbError&) {
+            }
+    }
+    fb::Location user(const char* name = "WM_LEDGER_CLERK") const
+    {
+        fb::Location l = s.loc;
+        l.user = QString::fromLatin1(name);
+        l.password = QStringLiteral("clerk-pw");
+        return l;
+    }
+};
 
 const QStringList kStatuses = {
     QStringLiteral("Please wait while your Database is getting updated ... (waiting for other programs to let go of it)"),
