@@ -92,10 +92,12 @@ struct ServerDb : otherusers::ServerDatabase {
         exec(QStringLiteral("INSERT INTO TRANSACTIONS (TRANSACTIONS_ID, PROPERTY_ID, DOLLARS_OR_POINTS, AMOUNT) "
                             "VALUES (5, 2, 2, 40)"));
         exec(QStringLiteral("ALTER SEQUENCE GEN_TRANSACTIONS_ID RESTART WITH 100"));
-        // A running balance left wrong by posts that overlapped.
+        // Running balances left wrong by posts that overlapped: a dollar one,
+        // and a points one beside a right dollar one.
         exec(QStringLiteral("EXECUTE BLOCK AS DECLARE D INTEGER; BEGIN\n"
                             "  D = RDB$SET_CONTEXT('USER_TRANSACTION', 'WM_REBALANCING', '1');\n"
                             "  UPDATE TRANSACTIONS SET BALANCE_DOLLARS = 7 WHERE TRANSACTIONS_ID = 3;\n"
+                            "  UPDATE TRANSACTIONS SET BALANCE_POINTS = 9 WHERE TRANSACTIONS_ID = 5;\n"
                             "END"));
         exec(QStringLiteral("ALTER TRIGGER MEMBERSHIPS_BIU_BALANCE INACTIVE"));
         exec(QStringLiteral("UPDATE MEMBERSHIPS SET BALANCE_DOLLARS = 3 WHERE PROPERTY_ID = 1"));
@@ -120,6 +122,7 @@ struct ServerDb : otherusers::ServerDatabase {
         exec(QStringLiteral("EXECUTE BLOCK AS DECLARE D INTEGER; BEGIN\n"
                             "  D = RDB$SET_CONTEXT('USER_TRANSACTION', 'WM_REBALANCING', '1');\n"
                             "  UPDATE TRANSACTIONS SET BALANCE_DOLLARS = 7 WHERE TRANSACTIONS_ID = 3;\n"
+                            "  UPDATE TRANSACTIONS SET BALANCE_POINTS = 9 WHERE TRANSACTIONS_ID = 5;\n"
                             "END"));
     }
     int wrongRunningBalances()

@@ -260,9 +260,13 @@ private slots:
         } else {
             s.previousLedgerWithRows();
             s.exec(QStringLiteral("ALTER INDEX TRANSACTIONS_REVERSED_ONCE_IDX INACTIVE"));
-            for (int id : {20, 21})
+            // Transaction 2 reversed twice, and the second reversal (21) reversed
+            // in turn: the guard's key of a kept reversal meets no other's.
+            for (const auto& [id, reversed] : {std::pair{20, 2}, std::pair{21, 2}, std::pair{22, 21}})
                 s.exec(QStringLiteral("INSERT INTO TRANSACTIONS (TRANSACTIONS_ID, PROPERTY_ID, IS_A_CORRECTION, "
-                                      "CORRECTION_OPPOSITE_ID, DOLLARS_OR_POINTS, AMOUNT) VALUES (%1, 1, 'Y', 2, 1, -25)").arg(id));
+                                      "CORRECTION_OPPOSITE_ID, DOLLARS_OR_POINTS, AMOUNT) VALUES (%1, 1, 'Y', %2, 1, -25)")
+                           .arg(id)
+                           .arg(reversed));
             // The triggers' plans name it: posts fail until it is back.
             s.exec(QStringLiteral("ALTER INDEX TRANSACTIONS_PROPERTY_IDX INACTIVE"));
         }
