@@ -151,9 +151,11 @@ void bringLedgerUpToDate(Upgrader& u)
     QSqlDatabase& db = u.db().db();
     fbx::Transaction tr(db, fbx::Transaction::Write);
     const auto run = [&](const QString& sql) {
-        fbx::Statement st;
-        st.prepare(db, sql);
-        st.execute(tr, {});
+        Upgrader::trace(sql, [&] {
+            fbx::Statement st;
+            st.prepare(db, sql);
+            st.execute(tr, {});
+        });
     };
     status(u, QStringLiteral("(member ledger: adding up every member's transactions)"));
     run(ledgersql::fillTotals());
@@ -161,7 +163,7 @@ void bringLedgerUpToDate(Upgrader& u)
     run(ledgersql::mendRunningBalances());
     status(u, QStringLiteral("(member ledger: membership balances)"));
     run(ledgersql::mendMemberships());
-    tr.commit();
+    Upgrader::trace(QStringLiteral("COMMIT"), [&] { tr.commit(); });
 }
 
 const QStringList& balanceTriggerNames()

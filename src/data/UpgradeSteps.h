@@ -151,6 +151,9 @@ public:
     void dropTable(const QString& table);
     void dropColumn(const QString& table, const QString& column);
 
+    // Runs `run`; with WM_UPGRADE_TRACE set, its time and the start of `sql` go to the log.
+    static void trace(const QString& sql, const std::function<void()>& run);
+
     // ---- rights ----
     // The users and roles holding rights on the database's own objects when
     // the update begins (RDB$USER_PRIVILEGES) can work on what it makes: every
@@ -193,7 +196,6 @@ private:
     void queue(const QString& sql, bool ddl, Mode mode, std::function<void()> onFailure = {});
     void runGroup(QList<Pending> group);
     void runOne(const Pending& p);
-    static void trace(const QString& sql, const std::function<void()>& run);
 
     Connection& db_;
     QString programFolder_;
