@@ -262,13 +262,15 @@ const char* stateName(StepFrom from)
     return "";
 }
 
-// Every running and membership balance one off.
-void makeEveryBalanceWrong(QSqlDatabase& db)
+// Every running balance one off, and every membership balance unless `runningOnly`.
+void makeEveryBalanceWrong(QSqlDatabase& db, bool runningOnly = false)
 {
     run(db, QStringLiteral("EXECUTE BLOCK AS DECLARE D INTEGER; BEGIN\n"
                            "  D = RDB$SET_CONTEXT('USER_TRANSACTION', 'WM_REBALANCING', '1');\n"
                            "  UPDATE TRANSACTIONS SET BALANCE_DOLLARS = BALANCE_DOLLARS + 1, BALANCE_POINTS = BALANCE_POINTS - 1;\n"
                            "END"));
+    if (runningOnly)
+        return;
     run(db, QStringLiteral("ALTER TRIGGER MEMBERSHIPS_BIU_BALANCE INACTIVE"));
     run(db, QStringLiteral("UPDATE MEMBERSHIPS SET BALANCE_DOLLARS = BALANCE_DOLLARS + 1"));
     run(db, QStringLiteral("ALTER TRIGGER MEMBERSHIPS_BIU_BALANCE ACTIVE"));
@@ -304,21 +306,28 @@ void prepare(const fb::Location& where, StepFrom from)
     fb::close(QStringLiteral("bench_prepare"));
 }
 
-// The raw rewrite of the same rows, forced writes on: every transaction's
-// running balances written from a window sum by one statement and committed,
-// the ledger's triggers set inactive for it (as a person at the server would
-// do it), the rows written in the order of their places in the file (the
-// order that writes each page once; the plain statement, MERGE on the key,
-// writes them in member order, many times slower). Then the balances are made
-// wrong again as they were, forced writes off, for the step. The seconds of
-// the statement and its commit.
+// The raw rewrite of the same rows, once the step has made them this build's
+// (its indexes there): every running balance made wrong as before (forced
+// writes off, the old versions cleared away), then, forced writes on, every
+// one written from a window sum by one statement and committed, the ledger's
+// triggers set inactive for it (as a person at the server would do it), the
+// rows written in the order of their places in the file (the order that
+// writes each page once; the plain statement, MERGE on the key, writes them in
+// member order, many times slower). The seconds of the statement and its commit.
 double rawRewrite(const fb::Location& where)
 {
-    fb::setForcedWrites(where, true);
+    fb::setForcedWrites(where, false);
     QSqlDatabase db = fb::open(QStringLiteral("bench_rewrite"), where);
+    makeEveryBalanceWrong(db, true);
+    collectOldVersions(db);
+    db.close();
+    db = QSqlDatabase();
+    fb::close(QStringLiteral("bench_rewrite"));
+    fb::setForcedWrites(where, true);
+    db = fb::open(QStringLiteral("bench_rewrite"), where);
     const QStringList triggers = {QStringLiteral("TRANSACTIONS_BIU_BALANCE"), QStringLiteral("TRANSACTIONS_AIUD_BALANCE")};
-    for (const QString& t : triggers)
-        run(db, QStringLiteral("ALTER TRIGGER %1 INACTIVE").arg(t));
+    for (const QString& name : triggers)
+        run(db, QStringLiteral("ALTER TRIGGER %1 INACTIVE").arg(name));
     QElapsedTimer t;
     t.start();
     run(db, QStringLiteral("EXECUTE BLOCK AS\n"
@@ -337,12 +346,7 @@ double rawRewrite(const fb::Location& where)
     const double seconds = ms(t) / 1000;
     for (const QString& name : triggers)
         run(db, QStringLiteral("ALTER TRIGGER %1 ACTIVE").arg(name));
-    db.close();
-    db = QSqlDatabase();
-    fb::close(QStringLiteral("bench_rewrite"));
-    fb::setForcedWrites(where, false);
-    db = fb::open(QStringLiteral("bench_rewrite"), where);
-    makeEveryBalanceWrong(db);
+    // Cleared now, not in a later timed part.
     collectOldVersions(db);
     db.close();
     db = QSqlDatabase();
@@ -395,7 +399,6 @@ void rawFigures(const fb::Location& where)
 void measureStep(const fb::Location& where, StepFrom from, SilentUi& ui)
 {
     prepare(where, from);
-    const double rewrite = from == StepFrom::EveryBalanceWrong ? rawRewrite(where) : -1;
     fb::setForcedWrites(where, true);
     rawFigures(where);
     // A client of an earlier sign-on, its post prepared.
@@ -440,13 +443,20 @@ void measureStep(const fb::Location& where, StepFrom from, SilentUi& ui)
            "%.1f s; the step itself %.1f s (goal < 60 s)\n  parts: %s\n",
            stateName(from), signOn / 1000, qPrintable(who), asked / 1000, step,
            qPrintable(parts.join(QStringLiteral(", "))));
-    if (rewrite > 0)
-        figure("  beside the raw rewrite of every running balance of the same rows in this run, forced writes on: "
-               "%.1f s; the step itself %.1f s = %.2f times it (goal within 2)\n",
-               rewrite, step, step / rewrite);
     const Checks k = check(owner, QString());
     figure("  after it: %s\n", qPrintable(checkText(k)));
     owner.disconnect();
+    // The statistics run the update started ends before the rows are written again.
+    indexstats::waitForBackgroundRun();
+    if (from == StepFrom::EveryBalanceWrong) {
+        const double rewrite = rawRewrite(where);
+        Connection checked(QStringLiteral("bench_rewritten"));
+        checked.location = where;
+        figure("  beside the raw rewrite of every running balance of the same rows in this run, forced writes on: "
+               "%.1f s (%s); the step itself %.1f s = %.2f times it (goal within 2)\n",
+               rewrite, qPrintable(checkText(check(checked, QString()))), step, step / rewrite);
+        checked.disconnect();
+    }
     // The client signs on again and posts: the ledger keeps its totals.
     {
         Connection again(QStringLiteral("bench_again"));

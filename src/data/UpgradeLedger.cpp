@@ -147,23 +147,50 @@ void bringLedgerUpToDate(Upgrader& u)
     guardReversals(u);
 
     // Nobody else is attached (the update holds the database): the rows are
-    // summed once, in one transaction.
-    QSqlDatabase& db = u.db().db();
-    fbx::Transaction tr(db, fbx::Transaction::Write);
-    const auto run = [&](const QString& sql) {
-        Upgrader::trace(sql, [&] {
-            fbx::Statement st;
-            st.prepare(db, sql);
-            st.execute(tr, {});
-        });
+    // summed once, in one transaction, with the ledger's triggers standing
+    // aside (their work per written row is a good part of the writing's).
+    // They are active again before anything else happens, also when the
+    // writing fails; a program ended meanwhile leaves them to the next
+    // sign-on's step, which makes them again, and the step is never recorded
+    // while one is inactive.
+    QStringList aside;
+    for (const QString& name : balanceTriggerNames())
+        if (u.triggerExists(name) && !u.triggerInactive(name)) {
+            u.deactivateTrigger(name);
+            aside << name;
+        }
+    u.flush();
+    const auto backInUse = [&] {
+        for (const QString& name : aside)
+            u.activateTrigger(name);
+        u.flush();
     };
-    status(u, QStringLiteral("(member ledger: adding up every member's transactions)"));
-    run(ledgersql::fillTotals());
-    status(u, QStringLiteral("(member ledger: running balances)"));
-    run(ledgersql::mendRunningBalances());
-    status(u, QStringLiteral("(member ledger: membership balances)"));
-    run(ledgersql::mendMemberships());
-    Upgrader::trace(QStringLiteral("COMMIT"), [&] { tr.commit(); });
+    try {
+        QSqlDatabase& db = u.db().db();
+        fbx::Transaction tr(db, fbx::Transaction::Write);
+        const auto run = [&](const QString& sql) {
+            Upgrader::trace(sql, [&] {
+                fbx::Statement st;
+                st.prepare(db, sql);
+                st.execute(tr, {});
+            });
+        };
+        status(u, QStringLiteral("(member ledger: adding up every member's transactions)"));
+        run(ledgersql::fillTotals());
+        status(u, QStringLiteral("(member ledger: running balances)"));
+        run(ledgersql::mendRunningBalances());
+        status(u, QStringLiteral("(member ledger: membership balances)"));
+        run(ledgersql::mendMemberships());
+        Upgrader::trace(QStringLiteral("COMMIT"), [&] { tr.commit(); });
+    } catch (...) {
+        try {
+            backInUse();
+        } catch (...) {
+            // The failure that brought us here is the one told.
+        }
+        throw;
+    }
+    backInUse();
 }
 
 const QStringList& balanceTriggerNames()

@@ -58,7 +58,7 @@ QString rightList(const QString& rights)
 
 void Upgrader::loadRights()
 {
-    // Users (8) and roles (13) other than this one and the administrator, on
+    // Users (8) and roles (13) other than this one and the administrators, on
     // objects of the database's own; table rights count only when on the whole table.
     QSqlQuery q(db_.db());
     q.setForwardOnly(true);
@@ -66,7 +66,7 @@ void Upgrader::loadRights()
             "SELECT TRIM(P.RDB$USER), P.RDB$USER_TYPE, P.RDB$OBJECT_TYPE, TRIM(P.RDB$RELATION_NAME),\n"
             "  P.RDB$PRIVILEGE, COALESCE(P.RDB$GRANT_OPTION, 0), IIF(P.RDB$FIELD_NAME IS NULL, 1, 0)\n"
             "FROM RDB$USER_PRIVILEGES P\n"
-            "WHERE P.RDB$USER_TYPE IN (8, 13) AND P.RDB$USER <> CURRENT_USER AND P.RDB$USER <> 'SYSDBA' AND (\n"
+            "WHERE P.RDB$USER_TYPE IN (8, 13) AND P.RDB$USER NOT IN (CURRENT_USER, 'SYSDBA', 'RDB$ADMIN') AND (\n"
             "  P.RDB$OBJECT_TYPE = 0 AND EXISTS(SELECT 1 FROM RDB$RELATIONS X\n"
             "    WHERE X.RDB$RELATION_NAME = P.RDB$RELATION_NAME AND COALESCE(X.RDB$SYSTEM_FLAG, 0) = 0)\n"
             "  OR P.RDB$OBJECT_TYPE = 5 AND EXISTS(SELECT 1 FROM RDB$PROCEDURES X\n"

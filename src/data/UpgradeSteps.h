@@ -55,6 +55,8 @@ public:
     bool tableExists(const QString& table);
     bool columnExists(const QString& table, const QString& column);
     bool triggerExists(const QString& name);
+    // True when the trigger exists and is inactive.
+    bool triggerInactive(const QString& name) const { return inactiveTriggers_.contains(name.trimmed().toUpper()); }
     // True when the relation has a trigger that fires at the same time for one
     // of the events of `type` ("BEFORE INSERT OR UPDATE") and, when `bodyWord` is
     // given, whose body holds that word.
@@ -129,6 +131,7 @@ public:
     // (takeRefused) and the trigger passed over for the rest of the run.
     void collectTrigger(const QString& name);
     void deactivateTrigger(const QString& name);
+    void activateTrigger(const QString& name);
     void activateIndex(const QString& name);
     void dropIndex(const QString& name);
     // An index of `table` made by `sql`; a refusal is noted (takeRefused) and the

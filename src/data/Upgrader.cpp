@@ -517,6 +517,14 @@ void Upgrader::deactivateTrigger(const QString& name)
     exec(QStringLiteral("ALTER TRIGGER %1 INACTIVE").arg(up(name)));
 }
 
+void Upgrader::activateTrigger(const QString& name)
+{
+    if (!triggerExists(name) || !inactiveTriggers_.contains(up(name)))
+        return;
+    inactiveTriggers_.remove(up(name));
+    exec(QStringLiteral("ALTER TRIGGER %1 ACTIVE").arg(up(name)));
+}
+
 void Upgrader::activateIndex(const QString& name)
 {
     if (!indexExists(name) || !inactiveIndexes_.contains(up(name)))

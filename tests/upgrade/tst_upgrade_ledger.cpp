@@ -368,6 +368,43 @@ private slots:
         QCOMPARE(s.wrongMemberships(), 0);
     }
 
+    // Running balances the data cannot hold stop the step while it writes the
+    // balances (its triggers set aside meanwhile): the owner is told, nothing
+    // is recorded, and the ledger's triggers are at work again for the
+    // programs that post meanwhile.
+    void balanceTooLargeStopsTheStepWithTheTriggersBack()
+    {
+        RecordingUi ui;
+        ServerDb s;
+        s.earlierLedgerWithRows();
+        s.exec(QStringLiteral("EXECUTE BLOCK AS DECLARE D INTEGER; BEGIN\n"
+                              "  D = RDB$SET_CONTEXT('USER_TRANSACTION', 'WM_REBALANCING', '1');\n"
+                              "  INSERT INTO TRANSACTIONS (TRANSACTIONS_ID, PROPERTY_ID, DOLLARS_OR_POINTS, AMOUNT)\n"
+                              "    VALUES (30, 1, 1, 50000000000000000);\n"
+                              "  INSERT INTO TRANSACTIONS (TRANSACTIONS_ID, PROPERTY_ID, DOLLARS_OR_POINTS, AMOUNT)\n"
+                              "    VALUES (31, 1, 1, 50000000000000000);\n"
+                              "END"));
+        s.close();
+        {
+            Program p(s.loc);
+            QVERIFY(!p.signOn());
+            QCOMPARE(ui.errors.size(), 1);
+            QVERIFY2(ui.errors.first().contains(QStringLiteral("overflow")), qPrintable(ui.errors.first()));
+        }
+        s.reopen();
+        QVERIFY(!s.stepRecorded());
+        QCOMPARE(s.count(QStringLiteral("SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME IN ('TRANSACTIONS_BIU_BALANCE',"
+                                        " 'TRANSACTIONS_AIUD_BALANCE', 'MEMBERSHIPS_BIU_BALANCE') AND RDB$TRIGGER_INACTIVE = 0")),
+                 3);
+        {
+            Client c(s.loc);
+            const int posted = c.post(2, 10);
+            QCOMPARE(s.scalar(QStringLiteral("SELECT CAST(BALANCE_DOLLARS AS VARCHAR(24)) || ' ' || CAST(BALANCE_POINTS AS "
+                                             "VARCHAR(24)) FROM TRANSACTIONS WHERE TRANSACTIONS_ID = %1").arg(posted)).toString(),
+                     QStringLiteral("10.00 40.00"));
+        }
+    }
+
     // A ledger whose step is not recorded (cut short, or refused by the build
     // before this one) keeps totals that are not its rows': posts, deletes,
     // membership changes and the balances list work from the rows.
