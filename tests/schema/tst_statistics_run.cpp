@@ -269,10 +269,13 @@ private slots:
         RealProgram program(db.loc);
         QString said;
         QVERIFY2(program.signOn(&said), qPrintable(said));
+        // The server is asked until the index the run takes before the wide one has its figures.
         QElapsedTimer t;
         t.start();
-        while (figures(c, "WIDE_KEYS_ID") == stale && t.elapsed() < testbounds::time(60000)) {
-        }
+        bool ahead = true;
+        while (ahead && t.elapsed() < testbounds::time(60000))
+            ahead = figures(c, "WIDE_KEYS_ID") == stale;
+        QVERIFY2(!ahead, "the run never reached the wide index");
         QVERIFY2(figures(c, "WIDE_KEYS_WIDE") == stale, "the run was past the wide index before the program was ended");
         const qint64 ms = program.end();
         const QString errors = program.errors();
