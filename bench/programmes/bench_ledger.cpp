@@ -10,7 +10,10 @@
 // left it (totals and guard there, the step recorded under its earlier name,
 // totals drifted), and the earlier ledger with every balance wrong. A client
 // stays attached across each: the step waits for it (the owner is asked), and
-// runs once it has left. The checks compare the kept totals, the running and
+// runs once it has left. With every balance wrong, the step is set beside the
+// raw rewrite of the same rows in the same run (every running balance written
+// from a window sum by one statement, the triggers inactive, forced writes on).
+// The checks compare the kept totals, the running and
 // the membership balances with sums of the rows made here. Then a post behind
 // another session's open post (time until the message), posts on a member with
 // 10,000 rows and on one with 100, and the index statistics run. Figures go to
@@ -21,7 +24,10 @@
 //     defaults: 1000 10000 40 1 5 20
 //   The server: WM_TEST_FB_HOST and WM_TEST_FB_PASSWORD (scripts/test-server.sh).
 //   WM_BENCH_FORCED_WRITES=off runs the clients with forced writes off.
-//   WM_BENCH_STEP_ONLY=1 stops after the step's figures.
+//   WM_BENCH_STEP_ONLY=1 stops after the step's figures; WM_BENCH_KEEP=1 keeps the database.
+//   WM_BENCH_DATABASE=<path on the server> times the step on a database a run kept
+//   (as this build leaves it) instead of building one; WM_BENCH_STATES=earlier,previous,wrong
+//   picks the states the step is timed from.
 //   The figures of the last run by hand are kept in bench_ledger_figures.txt beside this file.
 #include "Connection.h"
 #include "CreateDatabase.h"
@@ -256,6 +262,29 @@ const char* stateName(StepFrom from)
     return "";
 }
 
+// Every running balance one off, and every membership balance unless `runningOnly`.
+void makeEveryBalanceWrong(QSqlDatabase& db, bool runningOnly = false)
+{
+    run(db, QStringLiteral("EXECUTE BLOCK AS DECLARE D INTEGER; BEGIN\n"
+                           "  D = RDB$SET_CONTEXT('USER_TRANSACTION', 'WM_REBALANCING', '1');\n"
+                           "  UPDATE TRANSACTIONS SET BALANCE_DOLLARS = BALANCE_DOLLARS + 1, BALANCE_POINTS = BALANCE_POINTS - 1;\n"
+                           "END"));
+    if (runningOnly)
+        return;
+    run(db, QStringLiteral("ALTER TRIGGER MEMBERSHIPS_BIU_BALANCE INACTIVE"));
+    run(db, QStringLiteral("UPDATE MEMBERSHIPS SET BALANCE_DOLLARS = BALANCE_DOLLARS + 1"));
+    run(db, QStringLiteral("ALTER TRIGGER MEMBERSHIPS_BIU_BALANCE ACTIVE"));
+}
+
+// The versions left behind go (a full read collects them), not in a timed part.
+void collectOldVersions(QSqlDatabase& db)
+{
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("SELECT COUNT(*), MAX(BALANCE_DOLLARS) FROM TRANSACTIONS"));
+    q.exec(QStringLiteral("SELECT COUNT(*), MAX(BALANCE_DOLLARS) FROM MEMBERSHIPS"));
+    q.finish();
+}
+
 // From the database as this build leaves it (forced writes off meanwhile).
 void prepare(const fb::Location& where, StepFrom from)
 {
@@ -268,24 +297,61 @@ void prepare(const fb::Location& where, StepFrom from)
                                " WHERE MOD(PROPERTY_ID, 1000) = 7"));
     } else {
         earlier::makeEarlierLedger(db);
-        if (from == StepFrom::EveryBalanceWrong) {
-            run(db, QStringLiteral("EXECUTE BLOCK AS DECLARE D INTEGER; BEGIN\n"
-                                   "  D = RDB$SET_CONTEXT('USER_TRANSACTION', 'WM_REBALANCING', '1');\n"
-                                   "  UPDATE TRANSACTIONS SET BALANCE_DOLLARS = BALANCE_DOLLARS + 1, BALANCE_POINTS = BALANCE_POINTS - 1;\n"
-                                   "END"));
-            run(db, QStringLiteral("ALTER TRIGGER MEMBERSHIPS_BIU_BALANCE INACTIVE"));
-            run(db, QStringLiteral("UPDATE MEMBERSHIPS SET BALANCE_DOLLARS = BALANCE_DOLLARS + 1"));
-            run(db, QStringLiteral("ALTER TRIGGER MEMBERSHIPS_BIU_BALANCE ACTIVE"));
-        }
+        if (from == StepFrom::EveryBalanceWrong)
+            makeEveryBalanceWrong(db);
     }
-    // The versions left behind go now (a full read collects them), not in the timed part.
-    QSqlQuery q(db);
-    q.exec(QStringLiteral("SELECT COUNT(*), MAX(BALANCE_DOLLARS) FROM TRANSACTIONS"));
-    q.exec(QStringLiteral("SELECT COUNT(*), MAX(BALANCE_DOLLARS) FROM MEMBERSHIPS"));
-    q.finish();
+    collectOldVersions(db);
     db.close();
     db = QSqlDatabase();
     fb::close(QStringLiteral("bench_prepare"));
+}
+
+// The raw rewrite of the same rows, once the step has made them this build's
+// (its indexes there): every running balance made wrong as before (forced
+// writes off, the old versions cleared away), then, forced writes on, every
+// one written from a window sum by one statement and committed, the ledger's
+// triggers set inactive for it (as a person at the server would do it), the
+// rows written in the order of their places in the file (the order that
+// writes each page once; the plain statement, MERGE on the key, writes them in
+// member order, many times slower). The seconds of the statement and its commit.
+double rawRewrite(const fb::Location& where)
+{
+    fb::setForcedWrites(where, false);
+    QSqlDatabase db = fb::open(QStringLiteral("bench_rewrite"), where);
+    makeEveryBalanceWrong(db, true);
+    collectOldVersions(db);
+    db.close();
+    db = QSqlDatabase();
+    fb::close(QStringLiteral("bench_rewrite"));
+    fb::setForcedWrites(where, true);
+    db = fb::open(QStringLiteral("bench_rewrite"), where);
+    const QStringList triggers = {QStringLiteral("TRANSACTIONS_BIU_BALANCE"), QStringLiteral("TRANSACTIONS_AIUD_BALANCE")};
+    for (const QString& name : triggers)
+        run(db, QStringLiteral("ALTER TRIGGER %1 INACTIVE").arg(name));
+    QElapsedTimer t;
+    t.start();
+    run(db, QStringLiteral("EXECUTE BLOCK AS\n"
+                           "DECLARE K CHAR(8) CHARACTER SET OCTETS;\n"
+                           "DECLARE D NUMERIC(18,2);\n"
+                           "DECLARE P NUMERIC(18,2);\n"
+                           "BEGIN\n"
+                           "  FOR SELECT K, D, P FROM (SELECT RDB$DB_KEY AS K,\n"
+                           "      SUM(IIF(DOLLARS_OR_POINTS = 1, COALESCE(AMOUNT, 0), 0)) OVER (PARTITION BY PROPERTY_ID ORDER BY TRANSACTIONS_ID) AS D,\n"
+                           "      SUM(IIF(DOLLARS_OR_POINTS = 2, COALESCE(AMOUNT, 0), 0)) OVER (PARTITION BY PROPERTY_ID ORDER BY TRANSACTIONS_ID) AS P\n"
+                           "    FROM TRANSACTIONS WHERE PROPERTY_ID IS NOT NULL) ORDER BY REVERSE(K)\n"
+                           "    INTO :K, :D, :P\n"
+                           "  DO\n"
+                           "    UPDATE TRANSACTIONS SET BALANCE_DOLLARS = :D, BALANCE_POINTS = :P WHERE RDB$DB_KEY = :K;\n"
+                           "END"));
+    const double seconds = ms(t) / 1000;
+    for (const QString& name : triggers)
+        run(db, QStringLiteral("ALTER TRIGGER %1 ACTIVE").arg(name));
+    // Cleared now, not in a later timed part.
+    collectOldVersions(db);
+    db.close();
+    db = QSqlDatabase();
+    fb::close(QStringLiteral("bench_rewrite"));
+    return seconds;
 }
 
 // The raw work the step does, on the same database: a full count, every row
@@ -372,13 +438,25 @@ void measureStep(const fb::Location& where, StepFrom from, SilentUi& ui)
         parts << QStringLiteral("%1 %2 s").arg(what).arg((marks[i + 1].second - marks[i].second) / 1000, 0, 'f', 1);
     }
     const double stepEnd = marks.isEmpty() ? signOn : marks.last().second;
+    const double step = (stepEnd - stepStart) / 1000;
     figure("step %s, forced writes on: sign-on %.1f s; the attached client (%s) told to the owner after "
            "%.1f s; the step itself %.1f s (goal < 60 s)\n  parts: %s\n",
-           stateName(from), signOn / 1000, qPrintable(who), asked / 1000, (stepEnd - stepStart) / 1000,
+           stateName(from), signOn / 1000, qPrintable(who), asked / 1000, step,
            qPrintable(parts.join(QStringLiteral(", "))));
     const Checks k = check(owner, QString());
     figure("  after it: %s\n", qPrintable(checkText(k)));
     owner.disconnect();
+    // The statistics run the update started ends before the rows are written again.
+    indexstats::waitForBackgroundRun();
+    if (from == StepFrom::EveryBalanceWrong) {
+        const double rewrite = rawRewrite(where);
+        Connection checked(QStringLiteral("bench_rewritten"));
+        checked.location = where;
+        figure("  beside the raw rewrite of every running balance of the same rows in this run, forced writes on: "
+               "%.1f s (%s); the step itself %.1f s = %.2f times it (goal within 2)\n",
+               rewrite, qPrintable(checkText(check(checked, QString()))), step, step / rewrite);
+        checked.disconnect();
+    }
     // The client signs on again and posts: the ledger keeps its totals.
     {
         Connection again(QStringLiteral("bench_again"));
@@ -661,15 +739,25 @@ int main(int argc, char** argv)
     fb::Location where;
     where.host = qEnvironmentVariable("WM_TEST_FB_HOST");
     where.password = qEnvironmentVariable("WM_TEST_FB_PASSWORD");
-    where.path = QDir::tempPath() + QStringLiteral("/wm-bench-ledger-%1.fdb").arg(QCoreApplication::applicationPid());
-    QFile::remove(where.path);
+    where.path = qEnvironmentVariable("WM_BENCH_DATABASE");
+    const bool keptDatabase = !where.path.isEmpty();
+    if (!keptDatabase) {
+        where.path = QDir::tempPath() + QStringLiteral("/wm-bench-ledger-%1.fdb").arg(QCoreApplication::applicationPid());
+        QFile::remove(where.path);
+    }
+    const QStringList states = qEnvironmentVariable("WM_BENCH_STATES", QStringLiteral("earlier,previous,wrong"))
+                                   .split(QLatin1Char(','), Qt::SkipEmptyParts);
     try {
-        build(where, properties, transactions);
+        if (!keptDatabase)
+            build(where, properties, transactions);
         for (const StepFrom from : {StepFrom::EarlierLedger, StepFrom::PreviousBuild, StepFrom::EveryBalanceWrong})
-            measureStep(where, from, ui);
+            if (states.contains(QLatin1String(from == StepFrom::EarlierLedger   ? "earlier"
+                                              : from == StepFrom::PreviousBuild ? "previous"
+                                                                                : "wrong")))
+                measureStep(where, from, ui);
         if (qEnvironmentVariableIsSet("WM_BENCH_STEP_ONLY")) {
             keepFigures(args);
-            if (!qEnvironmentVariableIsSet("WM_BENCH_KEEP"))
+            if (!qEnvironmentVariableIsSet("WM_BENCH_KEEP") && !keptDatabase)
                 fb::dropDatabase(where);
             return 0;
         }
@@ -765,12 +853,13 @@ int main(int argc, char** argv)
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench failed: %s\n", e.what());
         keepFigures(args);
-        QFile::remove(where.path);
+        if (!keptDatabase)
+            QFile::remove(where.path);
         return 1;
     }
     indexstats::waitForBackgroundRun();
     keepFigures(args);
-    if (!qEnvironmentVariableIsSet("WM_BENCH_KEEP"))
+    if (!qEnvironmentVariableIsSet("WM_BENCH_KEEP") && !keptDatabase)
         QFile::remove(where.path);
     return 0;
 }

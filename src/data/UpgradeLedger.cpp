@@ -136,6 +136,10 @@ void bringLedgerUpToDate(Upgrader& u)
     for (const QString& name : balanceTriggerNames())
         if (u.triggerExists(name))
             u.replaceFreshTrigger(name);
+    // Those an earlier build made were granted to nobody: whoever works on
+    // the older tables works on them too.
+    for (const auto& [kind, name] : ledgersql::ledgerObjects())
+        u.grantWhereNoneHeld(kind, name);
     u.flush();
     setAsideFreelyNamedBalanceTriggers(u);
     // Made before the balances are written: the index is then built over
@@ -143,21 +147,50 @@ void bringLedgerUpToDate(Upgrader& u)
     guardReversals(u);
 
     // Nobody else is attached (the update holds the database): the rows are
-    // summed once, in one transaction.
-    QSqlDatabase& db = u.db().db();
-    fbx::Transaction tr(db, fbx::Transaction::Write);
-    const auto run = [&](const QString& sql) {
-        fbx::Statement st;
-        st.prepare(db, sql);
-        st.execute(tr, {});
+    // summed once, in one transaction, with the ledger's triggers standing
+    // aside (their work per written row is a good part of the writing's).
+    // They are active again before anything else happens, also when the
+    // writing fails; a program ended meanwhile leaves them to the next
+    // sign-on's step, which makes them again, and the step is never recorded
+    // while one is inactive.
+    QStringList aside;
+    for (const QString& name : balanceTriggerNames())
+        if (u.triggerExists(name) && !u.triggerInactive(name)) {
+            u.deactivateTrigger(name);
+            aside << name;
+        }
+    u.flush();
+    const auto backInUse = [&] {
+        for (const QString& name : aside)
+            u.activateTrigger(name);
+        u.flush();
     };
-    status(u, QStringLiteral("(member ledger: adding up every member's transactions)"));
-    run(ledgersql::fillTotals());
-    status(u, QStringLiteral("(member ledger: running balances)"));
-    run(ledgersql::mendRunningBalances());
-    status(u, QStringLiteral("(member ledger: membership balances)"));
-    run(ledgersql::mendMemberships());
-    tr.commit();
+    try {
+        QSqlDatabase& db = u.db().db();
+        fbx::Transaction tr(db, fbx::Transaction::Write);
+        const auto run = [&](const QString& sql) {
+            Upgrader::trace(sql, [&] {
+                fbx::Statement st;
+                st.prepare(db, sql);
+                st.execute(tr, {});
+            });
+        };
+        status(u, QStringLiteral("(member ledger: adding up every member's transactions)"));
+        run(ledgersql::fillTotals());
+        status(u, QStringLiteral("(member ledger: running balances)"));
+        run(ledgersql::mendRunningBalances());
+        status(u, QStringLiteral("(member ledger: membership balances)"));
+        run(ledgersql::mendMemberships());
+        Upgrader::trace(QStringLiteral("COMMIT"), [&] { tr.commit(); });
+    } catch (...) {
+        try {
+            backInUse();
+        } catch (...) {
+            // The failure that brought us here is the one told.
+        }
+        throw;
+    }
+    backInUse();
 }
 
 const QStringList& balanceTriggerNames()

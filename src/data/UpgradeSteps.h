@@ -55,6 +55,8 @@ public:
     bool tableExists(const QString& table);
     bool columnExists(const QString& table, const QString& column);
     bool triggerExists(const QString& name);
+    // True when the trigger exists and is inactive.
+    bool triggerInactive(const QString& name) const { return inactiveTriggers_.contains(name.trimmed().toUpper()); }
     // True when the relation has a trigger that fires at the same time for one
     // of the events of `type` ("BEFORE INSERT OR UPDATE") and, when `bodyWord` is
     // given, whose body holds that word.
@@ -129,6 +131,7 @@ public:
     // (takeRefused) and the trigger passed over for the rest of the run.
     void collectTrigger(const QString& name);
     void deactivateTrigger(const QString& name);
+    void activateTrigger(const QString& name);
     void activateIndex(const QString& name);
     void dropIndex(const QString& name);
     // An index of `table` made by `sql`; a refusal is noted (takeRefused) and the
@@ -151,6 +154,24 @@ public:
     void dropTable(const QString& table);
     void dropColumn(const QString& table, const QString& column);
 
+    // Runs `run`; with WM_UPGRADE_TRACE set, its time and the start of `sql` go to the log.
+    static void trace(const QString& sql, const std::function<void()>& run);
+
+    // ---- rights ----
+    // The users and roles holding rights on the database's own objects when
+    // the update begins (RDB$USER_PRIVILEGES) can work on what it makes: every
+    // table, view, procedure, generator and exception it makes is granted to
+    // them in the transaction that makes it, as its older neighbours are:
+    // tables and views with the kinds of table rights each holds on the older
+    // ones (with the grant option where it holds that); procedures (EXECUTE)
+    // and exceptions (USAGE) to each of them, since a routine here has no
+    // rights of its own and reaches only what its caller may; generators
+    // (USAGE) to those that may insert rows.
+    // The same for an older object of this program's that such a user or role
+    // holds no right on (made by a build that granted nothing); `kind` is
+    // "TABLE" (views too), "PROCEDURE", "GENERATOR" or "EXCEPTION".
+    void grantWhereNoneHeld(const QString& kind, const QString& name);
+
 private:
     enum class Mode { Strict, Tolerant, Deferrable, Collect };
     struct Pending {
@@ -158,13 +179,26 @@ private:
         bool ddl;
         Mode mode;
         std::function<void()> onFailure;
-        bool seed = false; // a seed row of a table created since the last commit
+        bool seed = false;   // a seed row of a table created since the last commit
+        QStringList grants;  // run right after `sql`, in its transaction
+    };
+    // A user or role of the database and the table rights it holds ("SIUDR").
+    struct Grantee {
+        QString to; // USER "NAME", ROLE "NAME" or PUBLIC, as a GRANT names it
+        QString tableRights, withGrantOption;
     };
     void loadCatalogue();
+    void loadRights();
+    // The GRANT statements for an object of `kind`, to every grantee, or only
+    // to those holding no right on it.
+    QStringList grantsOn(const QString& kind, const QString& name, bool whereNoneHeld) const;
+    // The grants for the object a CREATE statement makes, when it was not there
+    // when the update began (a CREATE OR ALTER of an older one keeps its rights).
+    QStringList grantsForCreate(const QString& sql) const;
+    QStringList withGrants(const Pending& p) const;
     void queue(const QString& sql, bool ddl, Mode mode, std::function<void()> onFailure = {});
     void runGroup(QList<Pending> group);
     void runOne(const Pending& p);
-    static void trace(const QString& sql, const std::function<void()>& run);
 
     Connection& db_;
     QString programFolder_;
@@ -182,6 +216,9 @@ private:
     QSet<QString> createdHere_; // tables created in this run
     QSet<QString> newTables_;   // created since the last commit
     QSet<QString> queuedSeeds_; // "TABLE:key" of seed rows not written yet
+    QList<Grantee> grantees_;
+    QSet<QString> older_; // "KIND:NAME" of the objects there when the update began
+    QSet<QString> held_;  // "KIND:NAME|to": the grantee holds a right on the object
 };
 
 // Reads DB_VERSION.VERSION_NUM; 0 when the row is missing.

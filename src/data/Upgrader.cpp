@@ -165,6 +165,7 @@ void Upgrader::loadCatalogue()
          [&](const QString& n, const QString&) { inactiveIndexes_.insert(n); });
     read("SELECT RDB$CONSTRAINT_NAME, RDB$RELATION_NAME FROM RDB$RELATION_CONSTRAINTS",
          [&](const QString& n, const QString& t) { constraints_.insert(n, t); });
+    loadRights();
 }
 
 bool Upgrader::exists(const QString& sql, const QVariantList& values)
@@ -259,7 +260,10 @@ void Upgrader::queue(const QString& sql, bool ddl, Mode mode, std::function<void
 {
     if (!ddl)
         newTables_.clear(); // rows may follow: what was new is committed before them
-    pending_.append(Pending{sql, ddl, mode, std::move(onFailure)});
+    Pending p{sql, ddl, mode, std::move(onFailure), false, {}};
+    if (ddl)
+        p.grants = grantsForCreate(sql);
+    pending_.append(std::move(p));
 }
 
 void Upgrader::exec(const QString& sql) { queue(sql, true, Mode::Strict); }
@@ -312,7 +316,7 @@ void Upgrader::runGroup(QList<Pending> group)
     while (!group.isEmpty()) {
         QStringList sql;
         for (const Pending& p : group)
-            sql << p.sql;
+            sql << withGrants(p);
         int failed = -1;
         try {
             trace(sql.join(QLatin1String(" | ")), [&] { fb::executeImmediateBatch(db_.db(), sql); });
@@ -340,7 +344,12 @@ void Upgrader::runGroup(QList<Pending> group)
 void Upgrader::runOne(const Pending& p)
 {
     try {
-        trace(p.sql, [&] { fb::executeImmediate(db_.db(), p.sql); });
+        trace(p.sql, [&] {
+            if (p.grants.isEmpty())
+                fb::executeImmediate(db_.db(), p.sql);
+            else
+                fb::executeImmediateBatch(db_.db(), withGrants(p));
+        });
     } catch (const DbError& e) {
         if (p.onFailure)
             p.onFailure();
@@ -377,7 +386,7 @@ void Upgrader::collect(const QString& sql, const QString& what)
 
 void Upgrader::collectRow(const QString& sql, const QString& what)
 {
-    pending_.append(Pending{sql, false, Mode::Collect, [this, what] { refused_ << what; }, true});
+    pending_.append(Pending{sql, false, Mode::Collect, [this, what] { refused_ << what; }, true, {}});
 }
 
 void Upgrader::widenColumn(const QString& table, const QString& column)
@@ -508,6 +517,14 @@ void Upgrader::deactivateTrigger(const QString& name)
     exec(QStringLiteral("ALTER TRIGGER %1 INACTIVE").arg(up(name)));
 }
 
+void Upgrader::activateTrigger(const QString& name)
+{
+    if (!triggerExists(name) || !inactiveTriggers_.contains(up(name)))
+        return;
+    inactiveTriggers_.remove(up(name));
+    exec(QStringLiteral("ALTER TRIGGER %1 ACTIVE").arg(up(name)));
+}
+
 void Upgrader::activateIndex(const QString& name)
 {
     if (!indexExists(name) || !inactiveIndexes_.contains(up(name)))
@@ -585,7 +602,7 @@ void Upgrader::insertRow(const QString& table, const QString& keyColumn, const Q
     if (!createdHere(table) || rowExists(table, keyColumn, key))
         return;
     queuedSeeds_.insert(up(table) + QLatin1Char(':') + key.toString());
-    pending_.append(Pending{sql, false, tolerantRun ? Mode::Tolerant : Mode::Strict, {}, true});
+    pending_.append(Pending{sql, false, tolerantRun ? Mode::Tolerant : Mode::Strict, {}, true, {}});
 }
 
 void Upgrader::addColumn(const QString& table, const QString& column, const QString& definition,
@@ -631,6 +648,7 @@ void Upgrader::dropTable(const QString& table)
         flush();
     exec(QStringLiteral("DROP TABLE %1").arg(table));
     tables_.remove(t);
+    older_.remove(QStringLiteral("TABLE:") + t); // made again, it is granted as new
     const QString prefix = t + QLatin1Char('.');
     for (auto it = fields_.begin(); it != fields_.end();)
         it = it->startsWith(prefix) ? fields_.erase(it) : std::next(it);

@@ -217,7 +217,8 @@ private slots:
                 QCOMPARE(QApplication::focusWidget(), dlg.edCriminalReports);
                 QTest::keyClicks(dlg.edCriminalReports, "abc");
                 QTest::keyClick(dlg.edCriminalReports, Qt::Key_Tab);
-                QTest::qWait(300);
+                // Counted once the check's message and the events it set off are done.
+                QTRY_VERIFY(!ui.errors.isEmpty() && !DataLink::refusing());
                 QCOMPARE(ui.errors.size(), 1);
                 QVERIFY2(ui.errors[0].contains("abc"), qPrintable(ui.errors[0]));
                 QTRY_COMPARE(QApplication::focusWidget(), dlg.edCriminalReports);
@@ -225,7 +226,7 @@ private slots:
                 QTRY_COMPARE(dlg.edCriminalReports->selectedText(), QString("abc"));
 
                 QTest::mouseClick(dlg.ubStats->button(DbUpdateBar::Post), Qt::LeftButton);
-                QTest::qWait(300);
+                QTRY_VERIFY(ui.errors.size() > 1 && !DataLink::refusing());
                 QCOMPARE(ui.errors.size(), 2);
                 QCOMPARE(f.q("qEvents").state(), Dataset::Insert);
 

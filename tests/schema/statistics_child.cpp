@@ -1,18 +1,19 @@
-// A program that signs on (its own connection), starts the index statistics
-// run and quits while it goes on, as a user signing on and leaving at once, in
-// the program's order: the run is stopped at the quit, the connection closed,
-// then the application object goes. Prints "quit <going>" when it quits and
-// "ended <how>" once the application object is gone (how the run ended:
-// stopped, done, other, failed, none); its exit status is the test's.
-//   statistics_child <server or empty for the embedded engine> <password> <database path> <ms before quitting>
-#include "Connection.h"
-#include "Dataset.h"
+// A program whose application object goes while the index statistics run goes
+// on, with no quit before (a test program or a tool ends so): the object stops
+// the run and joins it as it goes. It starts the run, lets it go on for the
+// given time, prints "going <0 or 1>" and lets its application object go, then
+// prints "ended <how the run ended> <ms the object took to go>" (stopped, done,
+// other, failed, none).
+//   statistics_child <server or empty for the embedded engine> <password> <database path> <ms before it goes>
 #include "Firebird.h"
 #include "IndexStatistics.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTimer>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -41,26 +42,22 @@ int main(int argc, char** argv)
 {
     if (argc < 5)
         return 2;
-    int rc = 0;
-    {
-        QCoreApplication app(argc, argv);
-        fb::Location where;
-        where.host = QString::fromLocal8Bit(argv[1]);
-        where.password = QString::fromLocal8Bit(argv[2]);
-        where.path = QString::fromLocal8Bit(argv[3]);
-        Connection signedOn(QStringLiteral("dbMain"));
-        signedOn.location = where;
-        Dataset::scalar(signedOn, QStringLiteral("SELECT 1 FROM RDB$DATABASE"));
-        indexstats::recomputeInBackground(where);
-        QTimer::singleShot(QString::fromLocal8Bit(argv[4]).toInt(), &app, [&app] {
-            std::printf("quit %d\n", indexstats::backgroundRunGoing() ? 1 : 0);
-            std::fflush(stdout);
-            app.quit();
-        });
-        rc = app.exec();
-        signedOn.disconnect();
-    }
-    std::printf("ended %s\n", outcomeName(indexstats::lastOutcome()));
+    auto app = std::make_unique<QCoreApplication>(argc, argv);
+    fb::Location where;
+    where.host = QString::fromLocal8Bit(argv[1]);
+    where.password = QString::fromLocal8Bit(argv[2]);
+    where.path = QString::fromLocal8Bit(argv[3]);
+    indexstats::recomputeInBackground(where);
+    // Not the application's own loop: its end would be a quit.
+    QEventLoop meanwhile;
+    QTimer::singleShot(QString::fromLocal8Bit(argv[4]).toInt(), &meanwhile, &QEventLoop::quit);
+    meanwhile.exec();
+    std::printf("going %d\n", indexstats::backgroundRunGoing() ? 1 : 0);
     std::fflush(stdout);
-    return rc;
+    QElapsedTimer t;
+    t.start();
+    app.reset();
+    std::printf("ended %s %lld\n", outcomeName(indexstats::lastOutcome()), t.elapsed());
+    std::fflush(stdout);
+    return 0;
 }

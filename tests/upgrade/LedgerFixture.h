@@ -16,6 +16,7 @@
 #include "TNewListOfMemberBalancesFrm.h"
 #include "TestBounds.h"
 #include "Upgrade.h"
+#include "UpgradeLedgerSql.h"
 #include "UpgradeSteps.h"
 #include "Version100.h"
 #include "WmTest.h"
@@ -26,6 +27,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSysInfo>
@@ -93,10 +95,12 @@ struct ServerDb : otherusers::ServerDatabase {
         exec(QStringLiteral("INSERT INTO TRANSACTIONS (TRANSACTIONS_ID, PROPERTY_ID, DOLLARS_OR_POINTS, AMOUNT) "
                             "VALUES (5, 2, 2, 40)"));
         exec(QStringLiteral("ALTER SEQUENCE GEN_TRANSACTIONS_ID RESTART WITH 100"));
-        // A running balance left wrong by posts that overlapped.
+        // Running balances left wrong by posts that overlapped: a dollar one,
+        // and a points one beside a right dollar one.
         exec(QStringLiteral("EXECUTE BLOCK AS DECLARE D INTEGER; BEGIN\n"
                             "  D = RDB$SET_CONTEXT('USER_TRANSACTION', 'WM_REBALANCING', '1');\n"
                             "  UPDATE TRANSACTIONS SET BALANCE_DOLLARS = 7 WHERE TRANSACTIONS_ID = 3;\n"
+                            "  UPDATE TRANSACTIONS SET BALANCE_POINTS = 9 WHERE TRANSACTIONS_ID = 5;\n"
                             "END"));
         exec(QStringLiteral("ALTER TRIGGER MEMBERSHIPS_BIU_BALANCE INACTIVE"));
         exec(QStringLiteral("UPDATE MEMBERSHIPS SET BALANCE_DOLLARS = 3 WHERE PROPERTY_ID = 1"));
@@ -121,6 +125,7 @@ struct ServerDb : otherusers::ServerDatabase {
         exec(QStringLiteral("EXECUTE BLOCK AS DECLARE D INTEGER; BEGIN\n"
                             "  D = RDB$SET_CONTEXT('USER_TRANSACTION', 'WM_REBALANCING', '1');\n"
                             "  UPDATE TRANSACTIONS SET BALANCE_DOLLARS = 7 WHERE TRANSACTIONS_ID = 3;\n"
+                            "  UPDATE TRANSACTIONS SET BALANCE_POINTS = 9 WHERE TRANSACTIONS_ID = 5;\n"
                             "END"));
     }
     int wrongRunningBalances()
@@ -502,6 +507,73 @@ const QString kAdminShutDown = QStringLiteral(
 const QString kNotWhole = QStringLiteral(
     "This database is not whole: a restore of it did not finish. It was left as it is, shut down so that nobody "
     "works on it. Please restore it again from its backup.");
+
+// A database at an older version, built through the steps up to it.
+void olderVersion(ServerDb& s, int version)
+{
+    buildVersion100(s.db);
+    s.exec(QStringLiteral("INSERT INTO AREA (AREA_ID, AREA_NAME) VALUES (7, 'NORTH')"));
+    s.close();
+    Connection c(QStringLiteral("ledger_to_%1").arg(++g_serial));
+    c.location = s.loc;
+    c.connect();
+    QTemporaryDir steps;
+    upgrade::Upgrader u(c, steps.path(), {});
+    upgrade::runSteps(u, 100, version);
+    upgrade::writeVersion(c, version);
+    c.disconnect();
+    s.reopen();
+}
+
+// Server users of the program who are not the owner, as an administrator
+// makes them: a user, and a user who works through a role, with every right
+// on the database's objects as they are now (less those named in `apart`).
+struct Clerks {
+    ServerDb& s;
+    static constexpr const char* kRole = "WM_LEDGER_CLERKS";
+
+    Clerks(ServerDb& db, const QStringList& apart) : s(db)
+    {
+        for (const char* user : {"WM_LEDGER_CLERK", "WM_LEDGER_ROLE_CLERK"})
+            try {
+                s.exec(QStringLiteral("CREATE USER %1 PASSWORD 'clerk-pw'").arg(QLatin1String(user)));
+            } catch (const DbError&) {
+                // left from an earlier run
+            }
+        s.exec(QStringLiteral("CREATE ROLE %1").arg(QLatin1String(kRole)));
+        s.exec(QStringLiteral("GRANT %1 TO WM_LEDGER_ROLE_CLERK").arg(QLatin1String(kRole)));
+        QSqlQuery q(s.db);
+        if (!q.exec(QStringLiteral(
+            "SELECT 'ALL ON', TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0\n"
+            "UNION ALL SELECT 'EXECUTE ON PROCEDURE', TRIM(RDB$PROCEDURE_NAME) FROM RDB$PROCEDURES\n"
+            "UNION ALL SELECT 'USAGE ON GENERATOR', TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS\n"
+            "  WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0\n"
+            "UNION ALL SELECT 'USAGE ON EXCEPTION', TRIM(RDB$EXCEPTION_NAME) FROM RDB$EXCEPTIONS")))
+            throw DbError(q.lastError().text());
+        QStringList grants;
+        while (q.next())
+            if (!apart.contains(q.value(1).toString()))
+                for (const QString& to : {QStringLiteral("USER WM_LEDGER_CLERK"), QStringLiteral("ROLE ") + kRole})
+                    grants << QStringLiteral("GRANT %1 %2 TO %3").arg(q.value(0).toString(), q.value(1).toString(), to);
+        q.finish();
+        fb::executeImmediateBatch(s.db, grants);
+    }
+    ~Clerks()
+    {
+        for (const char* user : {"WM_LEDGER_CLERK", "WM_LEDGER_ROLE_CLERK"})
+            try {
+                s.exec(QStringLiteral("DROP USER %1").arg(QLatin1String(user)));
+            } catch (const DbError&) {
+            }
+    }
+    fb::Location user(const char* name = "WM_LEDGER_CLERK") const
+    {
+        fb::Location l = s.loc;
+        l.user = QString::fromLatin1(name);
+        l.password = QStringLiteral("clerk-pw");
+        return l;
+    }
+};
 
 const QStringList kStatuses = {
     QStringLiteral("Please wait while your Database is getting updated ... (waiting for other programs to let go of it)"),

@@ -264,9 +264,13 @@ private slots:
         } else {
             s.previousLedgerWithRows();
             s.exec(QStringLiteral("ALTER INDEX TRANSACTIONS_REVERSED_ONCE_IDX INACTIVE"));
-            for (int id : {20, 21})
+            // Transaction 2 reversed twice, and the second reversal (21) reversed
+            // in turn: the guard's key of a kept reversal meets no other's.
+            for (const auto& [id, reversed] : {std::pair{20, 2}, std::pair{21, 2}, std::pair{22, 21}})
                 s.exec(QStringLiteral("INSERT INTO TRANSACTIONS (TRANSACTIONS_ID, PROPERTY_ID, IS_A_CORRECTION, "
-                                      "CORRECTION_OPPOSITE_ID, DOLLARS_OR_POINTS, AMOUNT) VALUES (%1, 1, 'Y', 2, 1, -25)").arg(id));
+                                      "CORRECTION_OPPOSITE_ID, DOLLARS_OR_POINTS, AMOUNT) VALUES (%1, 1, 'Y', %2, 1, -25)")
+                           .arg(id)
+                           .arg(reversed));
             // The triggers' plans name it: posts fail until it is back.
             s.exec(QStringLiteral("ALTER INDEX TRANSACTIONS_PROPERTY_IDX INACTIVE"));
         }
@@ -368,6 +372,43 @@ private slots:
         QVERIFY(upgrade::missingLedgerObjects(next.conn).isEmpty());
         QCOMPARE(s.wrongTotals(), 0);
         QCOMPARE(s.wrongMemberships(), 0);
+    }
+
+    // Running balances the data cannot hold stop the step while it writes the
+    // balances (its triggers set aside meanwhile): the owner is told, nothing
+    // is recorded, and the ledger's triggers are at work again for the
+    // programs that post meanwhile.
+    void balanceTooLargeStopsTheStepWithTheTriggersBack()
+    {
+        RecordingUi ui;
+        ServerDb s;
+        s.earlierLedgerWithRows();
+        s.exec(QStringLiteral("EXECUTE BLOCK AS DECLARE D INTEGER; BEGIN\n"
+                              "  D = RDB$SET_CONTEXT('USER_TRANSACTION', 'WM_REBALANCING', '1');\n"
+                              "  INSERT INTO TRANSACTIONS (TRANSACTIONS_ID, PROPERTY_ID, DOLLARS_OR_POINTS, AMOUNT)\n"
+                              "    VALUES (30, 1, 1, 50000000000000000);\n"
+                              "  INSERT INTO TRANSACTIONS (TRANSACTIONS_ID, PROPERTY_ID, DOLLARS_OR_POINTS, AMOUNT)\n"
+                              "    VALUES (31, 1, 1, 50000000000000000);\n"
+                              "END"));
+        s.close();
+        {
+            Program p(s.loc);
+            QVERIFY(!p.signOn());
+            QCOMPARE(ui.errors.size(), 1);
+            QVERIFY2(ui.errors.first().contains(QStringLiteral("overflow")), qPrintable(ui.errors.first()));
+        }
+        s.reopen();
+        QVERIFY(!s.stepRecorded());
+        QCOMPARE(s.count(QStringLiteral("SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME IN ('TRANSACTIONS_BIU_BALANCE',"
+                                        " 'TRANSACTIONS_AIUD_BALANCE', 'MEMBERSHIPS_BIU_BALANCE') AND RDB$TRIGGER_INACTIVE = 0")),
+                 3);
+        {
+            Client c(s.loc);
+            const int posted = c.post(2, 10);
+            QCOMPARE(s.scalar(QStringLiteral("SELECT CAST(BALANCE_DOLLARS AS VARCHAR(24)) || ' ' || CAST(BALANCE_POINTS AS "
+                                             "VARCHAR(24)) FROM TRANSACTIONS WHERE TRANSACTIONS_ID = %1").arg(posted)).toString(),
+                     QStringLiteral("10.00 40.00"));
+        }
     }
 
     // A ledger whose step is not recorded (cut short, or refused by the build
@@ -651,21 +692,10 @@ private slots:
     {
         QFETCH(int, version);
         ServerDb s(version == 942);
-        if (version == 942) {
+        if (version == 942)
             s.earlierLedgerWithRows();
-        } else {
-            buildVersion100(s.db);
-            s.exec(QStringLiteral("INSERT INTO AREA (AREA_ID, AREA_NAME) VALUES (7, 'NORTH')"));
-            s.close();
-            Connection c(QStringLiteral("ledger_to_%1").arg(++g_serial));
-            c.location = s.loc;
-            c.connect();
-            QTemporaryDir steps;
-            upgrade::Upgrader u(c, steps.path(), {});
-            upgrade::runSteps(u, 100, version);
-            upgrade::writeVersion(c, version);
-            c.disconnect();
-        }
+        else
+            olderVersion(s, version);
         s.close();
         QTemporaryDir a, b;
         // The first holds at the ledger's step while the second signs on: the
@@ -754,6 +784,103 @@ private slots:
                                             "this program to finish it.")});
         QVERIFY(ui.errors.isEmpty());
         QVERIFY(!s.stepRecorded());
+        s.exec(QStringLiteral("DROP USER WM_READER"));
+    }
+
+    // Server users of the program who are not its owner, with rights on every
+    // object of the database before its update (one of them through a role),
+    // work after the owner's update: they sign on, post, reverse and read the
+    // balances, also where an earlier build made the ledger's objects without
+    // rights. A user who may only read older tables may only read the new ones.
+    void serverUsersWorkAfterTheUpdate_data()
+    {
+        QTest::addColumn<int>("version");
+        QTest::addColumn<bool>("previousBuild");
+        QTest::newRow("version 100") << 100 << false;
+        QTest::newRow("version 920") << 920 << false;
+        QTest::newRow("earlier ledger") << 942 << false;
+        QTest::newRow("previous build's ledger") << 942 << true;
+    }
+    void serverUsersWorkAfterTheUpdate()
+    {
+        QFETCH(int, version);
+        QFETCH(bool, previousBuild);
+        RecordingUi ui;
+        ServerDb s(version == 942);
+        if (previousBuild)
+            s.previousLedgerWithRows();
+        else if (version == 942)
+            s.earlierLedgerWithRows();
+        else
+            olderVersion(s, version);
+        QStringList apart; // as the previous build left them: granted to nobody
+        if (previousBuild)
+            for (const auto& [kind, name] : upgrade::ledgersql::ledgerObjects())
+                apart << name;
+        Clerks clerks(s, apart);
+        reader(s);
+        s.close();
+        {
+            Program owner(s.loc);
+            QVERIFY2(owner.signOn(), qPrintable(ui.errors.join(QLatin1Char('\n'))));
+        }
+        s.reopen();
+        if (version < 942) {
+            s.exec(QStringLiteral("INSERT INTO PROPERTY (PROPERTY_ID, PROPERTY_NAME) VALUES (1, 'One')"));
+            s.exec(QStringLiteral("INSERT INTO MEMBERSHIPS (PROPERTY_ID) VALUES (1)"));
+        }
+        ui.clear();
+        {
+            Program p(clerks.user());
+            QVERIFY2(p.signOn(), qPrintable(ui.errors.join(QLatin1Char('\n'))));
+            QCOMPARE(p.statuses, QStringList());
+            Client c(clerks.user());
+            const int posted = c.post(1, 10);
+            c.post(1, 2.5);
+            QVERIFY(Dataset::scalar(c.conn, QStringLiteral("EXECUTE PROCEDURE PERFORM_CORRECTION(:ID, :C)"),
+                                    {{QStringLiteral("ID"), posted}, {QStringLiteral("C"), QStringLiteral("clerk")}}, true)
+                        .toInt() > posted);
+            QCOMPARE(c.wrongListRows(), 0);
+        }
+        QVERIFY2(ui.errors.isEmpty() && ui.prompts.isEmpty(), qPrintable(ui.errors.join(QLatin1Char('\n'))));
+        {
+            // The program signs on without a role: the role's user with a tool of its own.
+            fb::Location where = clerks.user("WM_LEDGER_ROLE_CLERK");
+            const QString name = QStringLiteral("ledger_role_%1").arg(++g_serial);
+            QSqlDatabase db = fb::open(name, where);
+            db.close();
+            db.setConnectOptions(db.connectOptions() + QStringLiteral(";ISC_DPB_SQL_ROLE_NAME=") + Clerks::kRole);
+            QVERIFY2(db.open(), qPrintable(db.lastError().text()));
+            const auto scalar = [&](const QString& sql) {
+                QSqlQuery q(db);
+                if (!q.exec(sql) || !q.next())
+                    throw DbError(q.lastError().text());
+                return q.value(0);
+            };
+            try {
+                QCOMPARE(scalar(QStringLiteral("SELECT TRIM(CURRENT_ROLE) FROM RDB$DATABASE")).toString(),
+                         QString::fromLatin1(Clerks::kRole));
+                QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM DB_VERSION_STEPS WHERE STEP_NAME = 'MEMBER_LEDGER_2'")).toInt(), 1);
+                fb::executeImmediate(db, QStringLiteral("INSERT INTO TRANSACTIONS (TRANSACTIONS_ID, PROPERTY_ID, "
+                                                        "DOLLARS_OR_POINTS, AMOUNT) VALUES (GEN_ID(GEN_TRANSACTIONS_ID, 1), 1, 1, 4)"));
+                const int last = scalar(QStringLiteral("SELECT MAX(TRANSACTIONS_ID) FROM TRANSACTIONS")).toInt();
+                QVERIFY(scalar(QStringLiteral("EXECUTE PROCEDURE PERFORM_CORRECTION(%1, 'role')").arg(last)).toInt() > last);
+                QCOMPARE(scalar(QStringLiteral("SELECT CAST(DOLLARS AS VARCHAR(24)) FROM TRANSACTION_TOTALS "
+                                               "WHERE PROPERTY_ID = 1")).toString(),
+                         QString::number((version == 942 ? 100 : 0) + 2.5, 'f', 2));
+            } catch (const DbError& e) {
+                QFAIL(qPrintable(e.message()));
+            }
+            db = QSqlDatabase();
+            fb::close(name);
+        }
+        QCOMPARE(s.wrongTotals(), 0);
+        QCOMPARE(s.wrongRunningBalances(), 0);
+        QCOMPARE(s.wrongMemberships(), 0);
+        // Only what it held on the older tables.
+        QCOMPARE(s.scalar(QStringLiteral("SELECT LIST(TRIM(RDB$PRIVILEGE), '') FROM RDB$USER_PRIVILEGES WHERE "
+                                         "RDB$USER = 'WM_READER' AND RDB$RELATION_NAME = 'TRANSACTION_TOTALS'")).toString(),
+                 QStringLiteral("S"));
         s.exec(QStringLiteral("DROP USER WM_READER"));
     }
 };
