@@ -1,15 +1,19 @@
 // Mail through real relays on loopback: what the message holds when it arrives,
 // and a relay that stops answering after DATA.
+#include "RecordingUi.h"
 #include "SmtpMail.h"
 #include "StallingRelay.h"
 #include "TestBounds.h"
+#include "Waiting.h"
 #include "WmTest.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <thread>
 
@@ -151,6 +155,34 @@ private slots:
         presser.join();
         QCOMPARE(result, QStringLiteral("Sending was cancelled: the e-mail was not sent."));
         QVERIFY2(t.elapsed() < testbounds::time(6000), qPrintable(QString::number(t.elapsed())));
+    }
+
+    // The program asked to end while a send waits on a silent relay: the send
+    // stops at once and the wait ends by the program's end, never as sent.
+    void programEndDuringASend()
+    {
+        StallingRelay relay;
+        WM_REQUIRE(relay.port() > 0, "cannot start the loopback relay");
+        // The relay is named in this run's own settings.
+        QTemporaryDir config;
+        qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+        mail::setServer(QStringLiteral("127.0.0.1"), relay.port());
+        RecordingUi ui;
+        QElapsedTimer sinceEnd;
+        QTimer::singleShot(300, [&] {
+            sinceEnd.start();
+            waiting::endRequested();
+        });
+        bool ended = false;
+        try {
+            ui.sendMail(message(QStringLiteral("s"), QStringLiteral("b")));
+        } catch (const waiting::Ended&) {
+            ended = true;
+        }
+        waiting::goOn();
+        QVERIFY2(ended, "the send outlived the program's end");
+        QVERIFY2(sinceEnd.isValid() && sinceEnd.elapsed() < testbounds::time(1000),
+                 qPrintable(QString::number(sinceEnd.elapsed())));
     }
 };
 

@@ -1,16 +1,20 @@
 #include "UiService.h"
 
 #include "SmtpMail.h"
+#include "Waiting.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QThread>
+
+#include <atomic>
 
 #include <memory>
 #include <stdexcept>
 
 namespace {
 UiService* g_ui = nullptr;
+// How often a send's progress window is painted and its Cancel looked at.
+constexpr int kMailTickMs = 25;
 }
 
 UiService::~UiService() = default;
@@ -36,11 +40,29 @@ QString UiService::sendMail(const MailMessage& message, const std::atomic<bool>*
     QString result = mail::checkMessage(server, message);
     if (!result.isEmpty())
         return result;
-    QEventLoop loop;
-    std::unique_ptr<QThread> worker(QThread::create([&] { result = mail::sendBlocking(server, message, cancel); }));
-    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    // The relay is waited for through the program's one way to wait: the
+    // progress window's Cancel is the only input, and the program's end stops
+    // the send at once.
+    std::atomic<bool> stop{false};
+    std::atomic<bool> done{false};
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        result = mail::sendBlocking(server, message, &stop);
+        done = true;
+    }));
     worker->start();
-    loop.exec();
+    try {
+        while (!done) {
+            waiting::tickCancellable();
+            if (cancel && *cancel)
+                stop = true;
+            if (!done)
+                waiting::pause(kMailTickMs);
+        }
+    } catch (...) {
+        stop = true;
+        worker->wait();
+        throw;
+    }
     worker->wait();
     return result;
 }

@@ -4,6 +4,7 @@
 #include "ReportRender.h"
 #include "ReportSetupDialog.h"
 #include "ReportStatusWindow.h"
+#include "Waiting.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -43,7 +44,7 @@ public:
         if (!window_)
             return;
         window_->showPage(format, n);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        waiting::paint();
     }
 
 private:
