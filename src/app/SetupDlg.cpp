@@ -169,6 +169,10 @@ void TSetupDlg::btnWebSuggestionsClick() { ui().openUrl(QUrl(QString::fromLatin1
 
 void TSetupDlg::btnOKClick()
 {
+    // What the program connects with changes only once the file holds it: a
+    // refused write leaves both as they were and the dialog open.
+    const fb::Location before = DM1->dbMain->location;
+    const QString gbakBefore = DM1->GbakLocation;
     DM1->setConnectString(edDBName->text());
     DM1->dbMain->location.user = edUser->text();
     // The box is filled from the live connection: only what is typed into it here changes the password.
@@ -176,7 +180,13 @@ void TSetupDlg::btnOKClick()
     if (typed)
         DM1->dbMain->location.password = edPass->text();
     DM1->GbakLocation = edGBak->text();
-    DM1->SaveConnectionSettings(typed);
+    try {
+        DM1->SaveConnectionSettings(typed);
+    } catch (...) {
+        DM1->dbMain->location = before;
+        DM1->GbakLocation = gbakBefore;
+        throw;
+    }
     accept();
 }
 

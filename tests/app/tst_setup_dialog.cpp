@@ -13,6 +13,7 @@
 #include "TestProgramFolder.h"
 #include "Typing.h"
 #include "WmTest.h"
+#include "WriteOnlyFile.h"
 
 #include "Connection.h"
 #include "Firebird.h"
@@ -140,6 +141,36 @@ private slots:
         // Reopening shows the same text.
         TSetupDlg again(MainForm);
         QCOMPARE(again.edDBName->text(), QStringLiteral("PD1:h:\\Program Files\\wmmain.gdb"));
+    }
+
+    // "Exit, Save any Changes" with a settings file the program cannot read: the
+    // save says why, the dialog stays open, and neither the file nor what the
+    // program connects with takes the typed values.
+    void refusedSaveKeepsTheConnection()
+    {
+        const QByteArray before = "[DATABASE]\nDBName=old:/db\nUsername=OLD\nLoginPrompt=1\n[BACKUP]\nGbakLocation=/old/gbak\n";
+        folder->write(QStringLiteral("Wardmere.ini"), before);
+        startProgram();
+        TSetupDlg dlg(MainForm);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        retype(dlg.edDBName, QStringLiteral("srv:/db/wmmain.gdb"));
+        retype(dlg.edUser, QStringLiteral("SYSDBA"));
+        retype(dlg.edGBak, QStringLiteral("/usr/bin/gbak"));
+        {
+            WriteOnlyFile writeOnly(folder->file(QStringLiteral("Wardmere.ini")));
+            if (!writeOnly.holds())
+                WM_SKIP("cannot make a file write-only for this process here");
+            QTest::mouseClick(dlg.btnOK, Qt::LeftButton);
+        }
+        QVERIFY(dlg.isVisible());
+        QCOMPARE(rec->errors.size(), 1);
+        QVERIFY2(rec->errors.all().first().contains(QStringLiteral("could not be read")),
+                 qPrintable(rec->errors.all().first()));
+        QCOMPARE(folder->read(QStringLiteral("Wardmere.ini")), before);
+        QCOMPARE(DM1->connectString(), QStringLiteral("old:/db"));
+        QCOMPARE(DM1->dbMain->location.user, QStringLiteral("OLD"));
+        QCOMPARE(DM1->GbakLocation, QStringLiteral("/old/gbak"));
     }
 
     // Values typed into the dialog and "Exit, Save any Changes": the file gets
