@@ -16,7 +16,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCloseEvent>
 #include <QFile>
 #include <QLabel>
 #include <QMdiArea>
@@ -79,6 +78,12 @@ TMainForm::TMainForm(const QList<MenuRow>& menuRows) : rows_(menuRows)
 {
     MainForm = this;
     setMdiHost(this);
+    // Every open window leaves by its own rule before the program ends, the
+    // topmost dialog first; one that stays keeps the program running.
+    leaving::Steps steps;
+    steps.leave = [this] { return leaving::leaveEveryWindow(this); };
+    steps.closed = [this] { emit closed(); };
+    leaving::leaveBy(this, std::move(steps));
     buildComponents();
     buildMenu();
     FormCreate();
@@ -433,17 +438,4 @@ void TMainForm::SystemSettingsClick()
 {
     TSetupDlg dlg(this);
     execModal(dlg);
-}
-
-void TMainForm::closeEvent(QCloseEvent* event)
-{
-    // Every open window leaves by its own rule before the program ends, the
-    // topmost dialog first; one that stays keeps the program running.
-    if (!leaving::leaveEveryWindow(this)) {
-        event->ignore();
-        return;
-    }
-    QMainWindow::closeEvent(event);
-    if (event->isAccepted())
-        emit closed();
 }

@@ -1,13 +1,11 @@
 #include "ChildScreen.h"
 
 #include "DbBars.h"
-#include "Guard.h"
 #include "Leaving.h"
 #include "MdiHost.h"
 #include "NewRowFocus.h"
 
 #include <QAbstractButton>
-#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMdiArea>
 
@@ -16,8 +14,19 @@ ChildScreen::ChildScreen()
     setAttribute(Qt::WA_DeleteOnClose);
     // A press on a button that takes no focus hands the focus to the nearest
     // parent that does: never the frame, or the field being typed into would be
-    // left (and its page's exit would save the row) before the button acts.
+    // left (and its text written) before the button acts.
     setFocusPolicy(Qt::NoFocus);
+    // Closing: what is typed is saved first (a refusal asks, and going back
+    // keeps the screen), then the screen's own closing work; the welcome panel
+    // shows behind the screens left (a missing logo is reported, the screen
+    // freed all the same).
+    leaving::Steps steps;
+    steps.closing = [this] { closeScreen(); };
+    steps.closed = [] {
+        if (MdiHost* host = mdiHost())
+            host->ShowWelcomePanel();
+    };
+    leaving::leaveBy(this, std::move(steps));
     if (MdiHost* host = mdiHost()) {
         host->HideWelcomePanel();
         host->mdiArea()->addSubWindow(this);
@@ -46,30 +55,6 @@ void ChildScreen::bringBack()
     }
     showMaximized();
     raise();
-}
-
-void ChildScreen::closeEvent(QCloseEvent* event)
-{
-    // What is typed is saved first; a refusal asks, and going back keeps the screen.
-    if (!leaving::saveOrAsk(this)) {
-        event->ignore();
-        return;
-    }
-    bool ok = false;
-    runGuarded([&] {
-        closeScreen();
-        ok = true;
-    });
-    if (!ok) { // the closing work failed: the screen stays open
-        event->ignore();
-        return;
-    }
-    QMdiSubWindow::closeEvent(event);
-    // A missing logo is reported; the screen is freed all the same.
-    runGuarded([] {
-        if (MdiHost* host = mdiHost())
-            host->ShowWelcomePanel();
-    });
 }
 
 void ChildScreen::setEscapeButton(QAbstractButton* button) { escapeButton_ = button; }

@@ -15,7 +15,7 @@
 //   Screens destroyed with the main window do not run their closing work.
 // - A click on the screen's frame or on a control that takes no focus (a data
 //   bar's button, a tab) leaves the focus where it is: the field being typed
-//   into is not left, and no page's exit runs before the button's own action.
+//   into is not left before the button's own action.
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <type_traits>
@@ -30,9 +30,9 @@ public:
 
 protected:
     ChildScreen();
-    // The screen's own closing work (closing its queries and the like).
+    // The screen's own closing work (closing its queries and the like); throws
+    // to stay open.
     virtual void closeScreen() {}
-    void closeEvent(QCloseEvent* event) override;
 
     // Adds the screen to the main window's area and shows it maximised.
     void openMaximised();

@@ -9,9 +9,13 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QPushButton>
+#include <QToolButton>
 #include <QAction>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMdiSubWindow>
 #include <QPainter>
 #include <QPalette>
 #include <QRegularExpression>
@@ -90,12 +94,30 @@ namespace {
 QPointer<DataLink> g_refusing;
 // The control whose pending text was last refused: selected when it gets the focus back.
 QPointer<DataLink> g_refused;
-// Open RefusalsAsked scopes.
-int g_asked = 0;
+// Open LeaveScopes.
+int g_leaves = 0;
+
+// The screen inside the main window, or the window, that shows `w`.
+const QWidget* screenOf(const QWidget* w)
+{
+    for (const QWidget* p = w; p; p = p->parentWidget())
+        if (qobject_cast<const QMdiSubWindow*>(p) || p->isWindow())
+            return p;
+    return nullptr;
 }
 
-DataLink::RefusalsAsked::RefusalsAsked() { ++g_asked; }
-DataLink::RefusalsAsked::~RefusalsAsked() { --g_asked; }
+// A button whose click acts (Save, Cancel, Close, Add ...), as opposed to a
+// check box or a tab.
+bool isCommandButton(const QWidget* w)
+{
+    return qobject_cast<const QPushButton*>(w) || qobject_cast<const QToolButton*>(w);
+}
+}
+
+DataLink::LeaveScope::LeaveScope() { ++g_leaves; }
+DataLink::LeaveScope::~LeaveScope() { --g_leaves; }
+
+bool DataLink::leaving() { return g_leaves > 0; }
 
 bool DataLink::leavesControl(const QFocusEvent* e)
 {
@@ -104,30 +126,54 @@ bool DataLink::leavesControl(const QFocusEvent* e)
     return e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason;
 }
 
+bool DataLink::movesOn(const QFocusEvent* e, const QWidget* control)
+{
+    if (!leavesControl(e) || leaving())
+        return false;
+    // The new focus is already set when the old control hears of it.
+    // A control hidden with its page or screen (another page or screen shown)
+    // is not left by the person: its text stays typed, in the row's charge.
+    if (control && !control->isVisible())
+        return false;
+    const QWidget* now = QApplication::focusWidget();
+    if (!now || !control)
+        return true;
+    if (screenOf(now) != screenOf(control))
+        return false;
+    return !(e->reason() == Qt::MouseFocusReason && isCommandButton(now));
+}
+
 bool DataLink::refusing() { return !g_refusing.isNull(); }
 
 void DataLink::flushPending()
 {
     if (!pending_)
         return;
-    if (refusing() && !g_asked)
+    if (refusing() && !leaving())
         throw Abort(); // a refused value's message is up or was just shown: stop quietly
     try {
         flush_(); // throws when the text is not a valid value: the post stops
     } catch (const Abort&) {
         throw;
     } catch (...) {
-        if (g_asked) {
-            g_refused = this;
-            backToRefused();
-            throw;
-        }
-        refuse();
-        throw Abort();
+        g_refused = this;
+        throw;
     }
     pending_ = false;
     if (g_refused == this)
         g_refused = nullptr;
+}
+
+void DataLink::flushGuarded()
+{
+    if (!pending_)
+        return;
+    try {
+        flushPending();
+    } catch (const Abort&) {
+    } catch (...) {
+        refuse();
+    }
 }
 
 void DataLink::refuse()
@@ -154,6 +200,16 @@ void DataLink::backToRefused()
     }
 }
 
+void DataLink::focusRefused(const QWidget* screen)
+{
+    DataLink* link = g_refused;
+    if (!link || !link->pending_ || !screen || !screen->isAncestorOf(link->ctl_) || !link->ctl_->isVisible())
+        return;
+    link->ctl_->setFocus(Qt::OtherFocusReason);
+    if (auto* le = qobject_cast<QLineEdit*>(link->ctl_))
+        le->selectAll();
+}
+
 void DataLink::setPending(bool p)
 {
     pending_ = p;
@@ -163,15 +219,11 @@ void DataLink::setPending(bool p)
         g_refusing = nullptr; // the user acts on the refused text: check it again
 }
 
-void DataLink::flushGuarded()
-{
-    if (pending_)
-        guarded([this] { flushPending(); });
-}
-
 bool DataLink::revertOnEscape(const QKeyEvent* e)
 {
     if (e->key() != Qt::Key_Escape || !pending_ || !dataset())
+        return false;
+    if (ctl_->window()->property("escapeIsClose").toBool())
         return false;
     setPending(false);
     reload();
@@ -406,7 +458,7 @@ void DbLineEdit::focusInEvent(QFocusEvent* e)
 
 void DbLineEdit::focusOutEvent(QFocusEvent* e)
 {
-    if (DataLink::leavesControl(e))
+    if (DataLink::movesOn(e, this))
         link_->flushGuarded();
     QLineEdit::focusOutEvent(e);
 }
@@ -451,7 +503,7 @@ void DbMemo::flush()
 
 void DbMemo::focusOutEvent(QFocusEvent* e)
 {
-    if (DataLink::leavesControl(e))
+    if (DataLink::movesOn(e, this))
         link_->flushGuarded();
     QPlainTextEdit::focusOutEvent(e);
 }
@@ -619,7 +671,7 @@ void DbDateEdit::showCalendar()
 
 void DbDateEdit::focusOutEvent(QFocusEvent* e)
 {
-    if (DataLink::leavesControl(e))
+    if (DataLink::movesOn(e, this))
         link_->flushGuarded();
     QLineEdit::focusOutEvent(e);
 }
