@@ -61,7 +61,9 @@ QToolButton* DbBarBase::addButton(const QString& objectName, const QString& text
             return;
         // A copy: the action may replace itself.
         const std::function<void(Dataset&)> act = actions_.value(b);
-        guarded([&] { act(*ds_); });
+        // Refused (told): the cursor back in the field whose text was refused.
+        if (!guarded([&] { act(*ds_); }))
+            DataLink::focusRefused(window());
         updateButtons();
     });
     return b;

@@ -126,21 +126,26 @@ bool DataLink::leavesControl(const QFocusEvent* e)
     return e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason;
 }
 
-bool DataLink::movesOn(const QFocusEvent* e, const QWidget* control)
+void DataLink::focusLeft(const QFocusEvent* e)
 {
-    if (!leavesControl(e) || leaving())
-        return false;
+    if (!pending_ || !leavesControl(e) || leaving() || !ctl_->isVisible())
+        return;
     // The new focus is already set when the old control hears of it.
-    // A control hidden with its page or screen (another page or screen shown)
-    // is not left by the person: its text stays typed, in the row's charge.
-    if (control && !control->isVisible())
-        return false;
     const QWidget* now = QApplication::focusWidget();
-    if (!now || !control)
-        return true;
-    if (screenOf(now) != screenOf(control))
-        return false;
-    return !(e->reason() == Qt::MouseFocusReason && isCommandButton(now));
+    if (now && screenOf(now) != screenOf(ctl_))
+        return;
+    if (!(now && e->reason() == Qt::MouseFocusReason && isCommandButton(now))) {
+        flushGuarded();
+        return;
+    }
+    try {
+        flushPending();
+    } catch (...) {
+        // Told by the button's action, or by the question of its leave, which
+        // check it again.
+        if (g_refusing == this)
+            g_refusing = nullptr;
+    }
 }
 
 bool DataLink::refusing() { return !g_refusing.isNull(); }
@@ -156,7 +161,10 @@ void DataLink::flushPending()
     } catch (const Abort&) {
         throw;
     } catch (...) {
+        // Told once, by whoever catches it: a further write in the events of
+        // the same change stops quietly.
         g_refused = this;
+        refusedNow();
         throw;
     }
     pending_ = false;
@@ -176,16 +184,24 @@ void DataLink::flushGuarded()
     }
 }
 
-void DataLink::refuse()
+void DataLink::refusedNow()
 {
     g_refusing = this;
-    g_refused = this;
-    reportCurrentException();
-    backToRefused();
     QTimer::singleShot(0, this, [this] {
         if (g_refusing == this)
             g_refusing = nullptr;
     });
+}
+
+void DataLink::refuse()
+{
+    g_refused = this;
+    g_refusing = this;
+    reportCurrentException();
+    backToRefused();
+    // The message's own events are done: no check runs again until those of
+    // this change are.
+    refusedNow();
 }
 
 void DataLink::backToRefused()
@@ -205,9 +221,7 @@ void DataLink::focusRefused(const QWidget* screen)
     DataLink* link = g_refused;
     if (!link || !link->pending_ || !screen || !screen->isAncestorOf(link->ctl_) || !link->ctl_->isVisible())
         return;
-    link->ctl_->setFocus(Qt::OtherFocusReason);
-    if (auto* le = qobject_cast<QLineEdit*>(link->ctl_))
-        le->selectAll();
+    link->backToRefused();
 }
 
 void DataLink::setPending(bool p)
@@ -458,8 +472,7 @@ void DbLineEdit::focusInEvent(QFocusEvent* e)
 
 void DbLineEdit::focusOutEvent(QFocusEvent* e)
 {
-    if (DataLink::movesOn(e, this))
-        link_->flushGuarded();
+    link_->focusLeft(e);
     QLineEdit::focusOutEvent(e);
 }
 
@@ -503,8 +516,7 @@ void DbMemo::flush()
 
 void DbMemo::focusOutEvent(QFocusEvent* e)
 {
-    if (DataLink::movesOn(e, this))
-        link_->flushGuarded();
+    link_->focusLeft(e);
     QPlainTextEdit::focusOutEvent(e);
 }
 
@@ -671,8 +683,7 @@ void DbDateEdit::showCalendar()
 
 void DbDateEdit::focusOutEvent(QFocusEvent* e)
 {
-    if (DataLink::movesOn(e, this))
-        link_->flushGuarded();
+    link_->focusLeft(e);
     QLineEdit::focusOutEvent(e);
 }
 

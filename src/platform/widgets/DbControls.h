@@ -76,13 +76,14 @@ public:
     static bool leaving();
     // Whether a focus-out leaves the control (rather than its window losing focus).
     static bool leavesControl(const QFocusEvent* e);
-    // Whether a focus-out of `control` is the person moving on to another
-    // field of its screen, which writes the typed text: not while its window
-    // loses the focus, another screen comes to the front or its page or screen
-    // hides (the text is written when the row is saved), not during a leave, and not
-    // for a press on a command button, whose action saves the row (or drops
-    // it) through its own step.
-    static bool movesOn(const QFocusEvent* e, const QWidget* control);
+    // The control lost the focus: the person moving on to another field of
+    // its screen writes the typed text (flushGuarded). A press on a command
+    // button writes it too, but a refusal there stays silent and the text
+    // pending: the button's action saves the row (and tells why not), drops it
+    // or asks. Nothing is written while its window loses the focus, another
+    // screen comes to the front, its page or screen hides (the text is
+    // written when its row is saved) or a leave runs.
+    void focusLeft(const QFocusEvent* e);
     // The control whose text was refused last, where it is shown inside
     // `screen`, takes the focus with its text selected (a leave that went back).
     static void focusRefused(const QWidget* screen);
@@ -102,6 +103,7 @@ private:
     int col_ = -1;
     bool colReadOnly_ = false;
     void resolveColumn();
+    void refusedNow(); // no check runs again until the events of this change are done
     void refuse(); // shows the current exception as the check's one message
     void backToRefused(); // the control takes the focus back, its text selected
     bool starting_ = false; // inside startEdit: what is typed stays through re-reads

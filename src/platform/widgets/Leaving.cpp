@@ -453,6 +453,7 @@ bool EditingDialog::saveOrTell()
         return true;
     } catch (...) {
         reportCurrentException(); // a rule's quiet stop tells nothing
+        DataLink::focusRefused(this);
         return false;
     }
 }
