@@ -1,11 +1,13 @@
 #include "ChildScreen.h"
 
 #include "DbBars.h"
+#include "DbControls.h"
 #include "Leaving.h"
 #include "MdiHost.h"
 #include "NewRowFocus.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMdiArea>
 
@@ -33,7 +35,15 @@ ChildScreen::ChildScreen()
     }
 }
 
-ChildScreen::~ChildScreen() = default;
+ChildScreen::~ChildScreen()
+{
+    // A screen freed while a field of it has the focus: the field gives the
+    // focus up now, writing nothing of what it holds (nothing of the screen's
+    // own is left to run for it).
+    const DataLink::LeaveScope scope;
+    if (QWidget* f = QApplication::focusWidget(); f && isAncestorOf(f))
+        f->clearFocus();
+}
 
 void ChildScreen::openMaximised()
 {

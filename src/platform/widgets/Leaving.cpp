@@ -325,6 +325,14 @@ bool leaveEveryWindow(QWidget* mainWindow)
 
 EditingDialog::EditingDialog(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags) {}
 
+EditingDialog::~EditingDialog()
+{
+    // Freed while a field of it has the focus: the field writes nothing as it goes.
+    const DataLink::LeaveScope scope;
+    if (QWidget* f = QApplication::focusWidget(); f && isAncestorOf(f))
+        f->clearFocus();
+}
+
 void EditingDialog::setSaveButton(QAbstractButton* button)
 {
     connect(button, &QAbstractButton::clicked, this, [this] { save(); });

@@ -85,6 +85,7 @@ class EditingDialog : public QDialog {
     Q_OBJECT
 public:
     explicit EditingDialog(QWidget* parent = nullptr, Qt::WindowFlags flags = {});
+    ~EditingDialog() override;
 
     // The save step, then closes (Accepted); refused: the reason, and it stays.
     void save();
