@@ -700,6 +700,35 @@ private slots:
                      .toString(),
                  QString("Ann/"));
     }
+
+    // A grid cell still being typed when the screen closes is written with its
+    // row; a value the cell refuses is told once, by the question, with the
+    // reason, never by the cell's own message.
+    void refusedCellAskedWhenTheScreenCloses()
+    {
+        RecordingUi ui;
+        People f;
+        const int id = f.addPerson(f.prop, 3, "Adams", "Ann");
+        const int phone = f.addEntityPhone(id, "555-0100");
+        f.openOn(f.prop);
+        TPropertyFrm* frm = PropertyFrm;
+        TPeoplePage* p = showPage("NewMgrTab");
+        QVERIFY(p->phones()->locate("PHONE_ID", phone));
+        typeIntoCell(w<DbGrid>("grdPhonesMgr"), "ENTERED_DATE", "13/13/2026", false);
+        ui.answers = {Btn::No};
+        QVERIFY(!frm->close());
+        QCOMPARE(ui.promptTexts(),
+                 QStringList{"'13/13/2026' is not a valid date for 'Date Entered'\n\nDiscard the changes?"});
+        QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
+        ui.answers = {Btn::Yes};
+        QVERIFY(frm->close());
+        PropertyFixture::processDeletes();
+        QVERIFY(!PropertyFrm);
+        QCOMPARE(ui.prompts.size(), 2);
+        QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join(QChar(0x7c))));
+        QCOMPARE(f.count("SELECT COUNT(*) FROM GEN_PHONES WHERE PHONE_ID = :P AND ENTERED_DATE IS NULL", {{"P", phone}}),
+                 1);
+    }
 };
 
 WM_TEST_MAIN(TestPeoplePages)

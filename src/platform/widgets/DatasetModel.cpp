@@ -326,10 +326,36 @@ Qt::ItemFlags DatasetModel::flags(const QModelIndex& index) const
 
 DatasetDelegate::DatasetDelegate(DatasetModel* model, QObject* parent) : QStyledItemDelegate(parent), model_(model) {}
 
+namespace {
+
+struct OpenCell {
+    QPointer<Dataset> ds;
+    QPointer<QAbstractItemDelegate> delegate;
+    QPointer<QWidget> editor;
+};
+
+QList<OpenCell>& openCells()
+{
+    static QList<OpenCell> cells;
+    return cells;
+}
+
+} // namespace
+
+void dropCellEditors(const Dataset* ds)
+{
+    const QList<OpenCell> cells = openCells();
+    for (const OpenCell& c : cells)
+        if (c.ds == ds && c.delegate && c.editor)
+            emit c.delegate->closeEditor(c.editor, QAbstractItemDelegate::RevertModelCache);
+}
+
 void watchCellEditor(QAbstractItemDelegate* delegate, Dataset* ds, QWidget* editor)
 {
     if (!delegate || !ds || !editor)
         return;
+    openCells().removeIf([](const OpenCell& c) { return !c.editor; });
+    openCells().append({ds, delegate, editor});
     ds->addEditor(editor, [delegate = QPointer<QAbstractItemDelegate>(delegate), ed = QPointer<QWidget>(editor)] {
         if (!delegate || !ed || !ed->isVisible())
             return;
@@ -343,7 +369,10 @@ void watchCellEditor(QAbstractItemDelegate* delegate, Dataset* ds, QWidget* edit
     });
     QObject::connect(delegate, &QAbstractItemDelegate::closeEditor, editor,
                      [ds = QPointer<Dataset>(ds), editor](QWidget* e) {
-                         if (e == editor && ds)
+                         if (e != editor)
+                             return;
+                         openCells().removeIf([editor](const OpenCell& c) { return c.editor == editor; });
+                         if (ds)
                              ds->removeEditor(editor);
                      });
 }

@@ -261,7 +261,10 @@ bool saveOrAsk(const QList<Dataset*>& datasets, QWidget* screen)
             return false;
         }
         if (ds)
-            runGuarded([&] { ds->cancel(); });
+            runGuarded([&] {
+                dropCellEditors(ds);
+                ds->cancel();
+            });
     }
     return true;
 }
@@ -389,6 +392,7 @@ void EditingDialog::discardStep()
         if (link->pending() && sets.contains(link->dataset()))
             link->setPending(false);
     for (Dataset* ds : sets) {
+        dropCellEditors(ds);
         if (!ds->isEditing())
             continue;
         // A row of another screen that was being typed into when the dialog
