@@ -88,6 +88,8 @@ public:
     // `screen`, takes the focus with its text selected (a leave that went back).
     static void focusRefused(const QWidget* screen);
     bool pending() const { return pending_; }
+    // This control's text is the one refused last (selected when the control gets the focus back).
+    bool refusedLast() const;
 
 private:
     QWidget* ctl_;
