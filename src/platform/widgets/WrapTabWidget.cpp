@@ -155,8 +155,13 @@ void WrapTabBar::select(int index, bool notify)
             tabs_[current_]->setChecked(true);
         return;
     }
-    if (notify && index != current_ && current_ >= 0 && mayChange_ && !mayChange_(current_, index))
-        index = current_; // the page stays
+    if (notify && index != current_ && current_ >= 0 && mayChange_) {
+        // The page being left shows as current while its leaving asks.
+        for (int i = 0; i < tabs_.size(); ++i)
+            tabs_[i]->setChecked(i == current_);
+        if (!mayChange_(current_, index))
+            index = current_; // the page stays
+    }
     for (int i = 0; i < tabs_.size(); ++i)
         tabs_[i]->setChecked(i == index);
     if (index == current_)
