@@ -110,4 +110,3 @@ void TNewListOfAllContactsFrm::bringBack()
 }
 
 QString TNewListOfAllContactsFrm::listStatement() const { return TNewListOfAllAgenciesFrm::AgencyRows(); }
-

@@ -14,12 +14,12 @@
 #include "TDocumentsPage.h"
 #include "TImageFrm.h"
 #include "TNotesDlg.h"
-#include "WrapTabWidget.h"
 #include "TNotesPage.h"
 #include "TPhotosPage.h"
 #include "TPrintNotesFrm.h"
 #include "Typing.h"
 #include "WmTest.h"
+#include "WrapTabWidget.h"
 
 #include <QAbstractButton>
 #include <QDateEdit>
@@ -254,8 +254,9 @@ private slots:
         QCOMPARE(notes.asString("NOTES_ITEM_DONE"), QString("N"));
         QCOMPARE(notes.state(), Dataset::Edit);
         WrapTabWidget* tabs = PropertyFrm->PageControl1;
-        QTest::mouseClick(tabs->tabBar()->tabButton(tabs->indexOf(PropertyFrm->findChild<QWidget*>("PhotosTab"))),
-                          Qt::LeftButton);
+        QTest::mouseClick(
+            tabs->tabBar()->tabButton(tabs->indexOf(PropertyFrm->findChild<QWidget*>("PhotosTab"))),
+            Qt::LeftButton);
         QApplication::processEvents();
         QCOMPARE(tabs->currentWidget()->objectName(), QString("PhotosTab"));
         QCOMPARE(notes.state(), Dataset::Browse);

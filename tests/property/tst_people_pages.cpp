@@ -644,9 +644,10 @@ private slots:
         QTest::keyClicks(QApplication::focusWidget(), "Bob");
         clickTab("PropInfoTab");
         QCOMPARE(frm->PageControl1->currentWidget()->objectName(), QString("PropInfoTab"));
-        QCOMPARE(f.count("SELECT COUNT(*) FROM ENTITY_ENH E JOIN PROPERTY P ON P.PROPERTY_ID = E.PROPERTY_ID"
-                         " WHERE P.PROPERTY_NAME = 'Elm Court East' AND E.FIRST_NAME = 'Bob' AND E.E_TYPE_ID = 3"),
-                 1);
+        QCOMPARE(
+            f.count("SELECT COUNT(*) FROM ENTITY_ENH E JOIN PROPERTY P ON P.PROPERTY_ID = E.PROPERTY_ID"
+                    " WHERE P.PROPERTY_NAME = 'Elm Court East' AND E.FIRST_NAME = 'Bob' AND E.E_TYPE_ID = 3"),
+            1);
         QVERIFY(ui.errors.isEmpty() && ui.prompts.isEmpty());
     }
 
@@ -690,15 +691,18 @@ private slots:
         QVERIFY(p->persons()->isEditing());
         ui.answers = {Btn::Yes};
         leave();
-        QCOMPARE(frm->PageControl1->currentWidget()->objectName(), QString(reread ? "NewMgrTab" : "NotesTabAgain"));
+        QCOMPARE(frm->PageControl1->currentWidget()->objectName(),
+                 QString(reread ? "NewMgrTab" : "NotesTabAgain"));
         QVERIFY(!p->persons()->isEditing());
-        const QString question = "'13/13/2026' is not a valid date for 'Personal Phase 1 Date'\n\nDiscard the changes?";
+        const QString question =
+            "'13/13/2026' is not a valid date for 'Personal Phase 1 Date'\n\nDiscard the changes?";
         QCOMPARE(ui.promptTexts(), QStringList({question, question}));
         QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
-        QCOMPARE(f.scalar("SELECT FIRST_NAME || '/' || COALESCE(P1_DATE, '') FROM ENTITY WHERE ENTITY_ID = :E",
-                          {{"E", id}})
-                     .toString(),
-                 QString("Ann/"));
+        QCOMPARE(
+            f.scalar("SELECT FIRST_NAME || '/' || COALESCE(P1_DATE, '') FROM ENTITY WHERE ENTITY_ID = :E",
+                     {{"E", id}})
+                .toString(),
+            QString("Ann/"));
     }
 
     // A grid cell still being typed when the screen closes is written with its
@@ -726,7 +730,8 @@ private slots:
         QVERIFY(!PropertyFrm);
         QCOMPARE(ui.prompts.size(), 2);
         QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join(QChar(0x7c))));
-        QCOMPARE(f.count("SELECT COUNT(*) FROM GEN_PHONES WHERE PHONE_ID = :P AND ENTERED_DATE IS NULL", {{"P", phone}}),
+        QCOMPARE(f.count("SELECT COUNT(*) FROM GEN_PHONES WHERE PHONE_ID = :P AND ENTERED_DATE IS NULL",
+                         {{"P", phone}}),
                  1);
     }
 };

@@ -162,8 +162,9 @@ private slots:
         s.ui.answers = {Btn::No};
         s.form->menuAction("Property1")->trigger();
         QCOMPARE(s.ui.prompts.size(), 1);
-        QCOMPARE(s.ui.prompts[0].text, QString("The property could not be saved because another record already holds "
-                                               "the same value. What you typed is kept on screen.\n\nDiscard the changes?"));
+        QCOMPARE(s.ui.prompts[0].text,
+                 QString("The property could not be saved because another record already holds "
+                         "the same value. What you typed is kept on screen.\n\nDiscard the changes?"));
         QVERIFY(s.ui.errors.isEmpty());
         QCOMPARE(s.form->lblPropertyLoadingMessage->text(), QString());
         QVERIFY(DM1->qProperty->isEditing()); // nothing typed is lost

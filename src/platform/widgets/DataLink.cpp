@@ -108,7 +108,7 @@ bool isCommandButton(const QWidget* w)
 {
     return qobject_cast<const QPushButton*>(w) || qobject_cast<const QToolButton*>(w);
 }
-}
+} // namespace
 
 DataLink::LeaveScope::LeaveScope() { ++g_leaves; }
 DataLink::LeaveScope::~LeaveScope() { --g_leaves; }

@@ -356,17 +356,18 @@ void watchCellEditor(QAbstractItemDelegate* delegate, Dataset* ds, QWidget* edit
         return;
     openCells().removeIf([](const OpenCell& c) { return !c.editor; });
     openCells().append({ds, delegate, editor});
-    ds->addEditor(editor, [delegate = QPointer<QAbstractItemDelegate>(delegate), ed = QPointer<QWidget>(editor)] {
-        if (!delegate || !ed || !ed->isVisible())
-            return;
-        std::exception_ptr refused;
-        std::exception_ptr* const outer = g_cellRefusal;
-        g_cellRefusal = &refused;
-        emit delegate->commitData(ed);
-        g_cellRefusal = outer;
-        if (refused)
-            std::rethrow_exception(refused);
-    });
+    ds->addEditor(editor,
+                  [delegate = QPointer<QAbstractItemDelegate>(delegate), ed = QPointer<QWidget>(editor)] {
+                      if (!delegate || !ed || !ed->isVisible())
+                          return;
+                      std::exception_ptr refused;
+                      std::exception_ptr* const outer = g_cellRefusal;
+                      g_cellRefusal = &refused;
+                      emit delegate->commitData(ed);
+                      g_cellRefusal = outer;
+                      if (refused)
+                          std::rethrow_exception(refused);
+                  });
     QObject::connect(delegate, &QAbstractItemDelegate::closeEditor, editor,
                      [ds = QPointer<Dataset>(ds), editor](QWidget* e) {
                          if (e != editor)

@@ -1,7 +1,7 @@
 #include "DbControls.h"
 
-#include "FieldLabels.h"
 #include "Errors.h"
+#include "FieldLabels.h"
 #include "TextCap.h"
 
 #include <QAbstractItemView>

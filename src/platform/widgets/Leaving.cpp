@@ -11,7 +11,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -125,7 +124,8 @@ QList<QPointer<QWidget>>& stopping()
 bool goesLater(const QWidget* w)
 {
     stopping().removeAll(nullptr);
-    return std::any_of(stopping().begin(), stopping().end(), [w](const QPointer<QWidget>& p) { return p == w; });
+    return std::any_of(stopping().begin(), stopping().end(),
+                       [w](const QPointer<QWidget>& p) { return p == w; });
 }
 
 // The end of the program is tried again once `window` has closed.
@@ -145,19 +145,7 @@ void endWhenGone(QWidget* window, QWidget* mainWindow)
         QObject::connect(window, &QObject::destroyed, main, again, Qt::SingleShotConnection);
 }
 
-bool leaveByOwnRule(QWidget* w);
-
-// Leaves one window for the end of the program by its own rule; false when it
-// stays. One that goes once its work has stopped ends the program then.
-bool leaveForExit(QWidget* w, QWidget* mainWindow)
-{
-    if (leaveByOwnRule(w))
-        return true;
-    if (w->isVisible() && goesLater(w))
-        endWhenGone(w, mainWindow);
-    return false;
-}
-
+// Leaves one window for the end of the program by its own rule; false when it stays.
 bool leaveByOwnRule(QWidget* w)
 {
     if (auto* dlg = qobject_cast<EditingDialog*>(w))
@@ -176,6 +164,16 @@ bool leaveByOwnRule(QWidget* w)
         return !dlg->isVisible();
     }
     return true;
+}
+
+// The same; one that goes once its work has stopped ends the program then.
+bool leaveForExit(QWidget* w, QWidget* mainWindow)
+{
+    if (leaveByOwnRule(w))
+        return true;
+    if (w->isVisible() && goesLater(w))
+        endWhenGone(w, mainWindow);
+    return false;
 }
 
 } // namespace

@@ -3,8 +3,8 @@
 // needs, so that no tab hides behind scroll arrows. Its interface follows
 // QTabWidget's for what screens use of it.
 #include <QList>
-#include <functional>
 #include <QWidget>
+#include <functional>
 
 class QAbstractButton;
 class QButtonGroup;
