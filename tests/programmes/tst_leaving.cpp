@@ -1,14 +1,14 @@
 // Every way out of the dialogs that edit rows, and the end of the program while
 // screens and dialogs are open, as a person leaves them; the database read back.
 #include "BackupSettingsDlg.h"
-#include "DbBars.h"
 #include "DbControls.h"
 #include "DbFixture.h"
-#include "DbGrid.h"
 #include "DialogScripts.h"
 #include "ExitSignals.h"
 #include "MainForm.h"
 #include "MenuProperty.h"
+#include "DbBars.h"
+#include "DbGrid.h"
 #include "ModalScope.h"
 #include "PropertyFixture.h"
 #include "QtUiService.h"
@@ -17,9 +17,9 @@
 #include "TAddAttendee_NEW_Dlg.h"
 #include "TAddScreeningContactForm.h"
 #include "TAddViolatorDlg.h"
-#include "TBeatFrm.h"
 #include "TBusiness_ScreeningForm.h"
 #include "TBusiness_TrackingSheetForm.h"
+#include "TBeatFrm.h"
 #include "TCityFrm.h"
 #include "TEditCPTED_DatesDlg.h"
 #include "TEditStatsBaselinesDlg.h"
@@ -157,8 +157,7 @@ const QList<Editor>& editors()
              shown(d, script);
          },
          "edMemberRate", "25",
-         sql("SELECT (SELECT COUNT(*) FROM MEMBERSHIPS) || '/' || COALESCE(MEMBERSHIPS_ID, 0) FROM "
-             "PROPERTY")},
+         sql("SELECT (SELECT COUNT(*) FROM MEMBERSHIPS) || '/' || COALESCE(MEMBERSHIPS_ID, 0) FROM PROPERTY")},
         {"new transaction",
          [](Rows& f, auto script) {
              TMemberTransactionsDlg d;
@@ -204,30 +203,21 @@ const QList<Editor>& editors()
              d.NewTrackingSheet();
              shown(d, script);
          },
-         "",
-         "",
-         {},
-         false},
+         "", "", {}, false},
         {"screening sheet",
          [](Rows&, auto script) {
              TBusiness_ScreeningForm d;
              d.NewScreeningSheet();
              shown(d, script);
          },
-         "",
-         "",
-         {},
-         false},
+         "", "", {}, false},
         {"violation",
          [](Rows& f, auto script) {
              TViolationsFrm d;
              d.NewViolation(f.prop, "Birch Court");
              shown(d, script);
          },
-         "",
-         "",
-         {},
-         false},
+         "", "", {}, false},
     };
     return list;
 }
@@ -315,9 +305,8 @@ struct EnterOnBoxes {
                 return;
             QAbstractButton* enter = box->defaultButton();
             const QMessageBox::StandardButton which = box->standardButton(enter);
-            seen << box->text() + (which == QMessageBox::Yes  ? " -> Yes"
-                                   : which == QMessageBox::No ? " -> No"
-                                                              : " -> ?");
+            const char* answer = which == QMessageBox::Yes ? " -> Yes" : which == QMessageBox::No ? " -> No" : " -> ?";
+            seen << box->text() + answer;
             QTest::keyClick(box, Qt::Key_Return);
         });
         timer.start();
@@ -573,8 +562,7 @@ private slots:
         installExitSignals([&] { s.form->SignOff1Click(); });
         QSignalSpy closed(s.form.get(), &TMainForm::closed);
         const int cls = int(Dataset::nextGeneratorValue(*DM1->dbMain, "GEN_CLASSES_ID"));
-        s.f->exec("INSERT INTO CLASSES (CLASSES_ID, CLASSES_LEAD_BY, CLASSES_DATE) VALUES (:C, 'admin', "
-                  "'2026-04-01')",
+        s.f->exec("INSERT INTO CLASSES (CLASSES_ID, CLASSES_LEAD_BY, CLASSES_DATE) VALUES (:C, 'admin', '2026-04-01')",
                   {{"C", cls}});
         QWidget* back = nullptr;
         QLineEdit* field = nullptr;
@@ -599,8 +587,7 @@ private slots:
         QMdiSubWindow* front = s.form->mdiArea()->activeSubWindow();
         QVERIFY(front && front != back);
         QCOMPARE(front->objectName(), QString(training ? "BeatFrm" : "CityFrm"));
-        QTest::mouseClick(child<DbUpdateBar>(front, "IB_UpdateBar1")->button(DbUpdateBar::Insert),
-                          Qt::LeftButton);
+        QTest::mouseClick(child<DbUpdateBar>(front, "IB_UpdateBar1")->button(DbUpdateBar::Insert), Qt::LeftButton);
         QWidget* cell = QApplication::focusWidget();
         QVERIFY(cell && child<DbGrid>(front, "IB_Grid1")->isAncestorOf(cell));
         QTest::keyClicks(cell, training ? "Beat 9" : "Zone6");
@@ -634,9 +621,8 @@ private slots:
         QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
         QCOMPARE(s.count(newRow), 1);
         if (training)
-            QCOMPARE(
-                s.f->scalar("SELECT CLASSES_DATE FROM CLASSES WHERE CLASSES_ID = :C", {{"C", cls}}).toDate(),
-                QDate(2026, 4, 1));
+            QCOMPARE(s.f->scalar("SELECT CLASSES_DATE FROM CLASSES WHERE CLASSES_ID = :C", {{"C", cls}}).toDate(),
+                     QDate(2026, 4, 1));
         else
             QCOMPARE(s.count("SELECT COALESCE(NUMBER_OF_SIGNS, 0) FROM PROPERTY"), 0);
     }
@@ -650,18 +636,12 @@ private slots:
     {
         QTest::addColumn<QString>("where");
         QTest::addColumn<QString>("how");
-        QTest::newRow("note, Cancel") << "note"
-                                      << "btnCancel";
-        QTest::newRow("note, Close") << "note"
-                                     << "btnClose";
-        QTest::newRow("note, Escape") << "note"
-                                      << "Escape";
-        QTest::newRow("note, close box") << "note"
-                                         << "close box";
-        QTest::newRow("member settings, Exit Don't Save") << "member settings"
-                                                          << "btnCancel";
-        QTest::newRow("property screen, Close") << "property"
-                                                << "btnPropertyClose";
+        QTest::newRow("note, Cancel") << "note" << "btnCancel";
+        QTest::newRow("note, Close") << "note" << "btnClose";
+        QTest::newRow("note, Escape") << "note" << "Escape";
+        QTest::newRow("note, close box") << "note" << "close box";
+        QTest::newRow("member settings, Exit Don't Save") << "member settings" << "btnCancel";
+        QTest::newRow("property screen, Close") << "property" << "btnPropertyClose";
     }
     void refusedFocusedFieldLeavesAtTheFirstClick()
     {
@@ -672,15 +652,14 @@ private slots:
         struct Case {
             const char *field, *typed, *label, *stored;
         };
-        const Case c =
-            where == "note"
-                ? Case{"edFollowUpDate", "13/13/2026", "Follow-up By", "SELECT COUNT(*) FROM GEN_NOTES"}
-            : where == "member settings"
-                ? Case{"edMemberStartDate", "02/31/2024", "Current Membership Start Date",
-                       "SELECT COUNT(*) FROM MEMBERSHIPS"}
-                : Case{"edP1TrainingDate", "77/77/2020", "Started Wardmere",
-                       "SELECT COALESCE(NUMBER_OF_SIGNS, -1) || '/' || COALESCE(P1_TRAINING_DATE, '')"
-                       " FROM PROPERTY"};
+        const Case c = where == "note" ? Case{"edFollowUpDate", "13/13/2026", "Follow-up By",
+                                              "SELECT COUNT(*) FROM GEN_NOTES"}
+                       : where == "member settings"
+                           ? Case{"edMemberStartDate", "02/31/2024", "Current Membership Start Date",
+                                  "SELECT COUNT(*) FROM MEMBERSHIPS"}
+                           : Case{"edP1TrainingDate", "77/77/2020", "Started Wardmere",
+                                  "SELECT COALESCE(NUMBER_OF_SIGNS, -1) || '/' || COALESCE(P1_TRAINING_DATE, '')"
+                                  " FROM PROPERTY"};
         const QString before = f.scalar(c.stored).toString();
         const bool asks = how != "btnCancel";
         bool stayed = false, left = false;
@@ -703,8 +682,8 @@ private slots:
             if (asks) {
                 ui.answers = {Btn::No};
                 press();
-                stayed = w.isVisible() && child<QLineEdit>(&w, c.field)->text() == c.typed &&
-                         QApplication::focusWidget() == child(&w, c.field);
+                stayed = w.isVisible() && child<QLineEdit>(&w, c.field)->text() == c.typed
+                         && QApplication::focusWidget() == child(&w, c.field);
                 ui.answers = {Btn::Yes};
             }
             press();
@@ -757,8 +736,7 @@ private slots:
                           left = !d.isVisible();
                       }));
                 QVERIFY(left);
-                QCOMPARE(f.count("SELECT COUNT(*) FROM GEN_NOTES WHERE NOTE = 'Gate code 1234'"),
-                         typed ? 1 : 0);
+                QCOMPARE(f.count("SELECT COUNT(*) FROM GEN_NOTES WHERE NOTE = 'Gate code 1234'"), typed ? 1 : 0);
                 QCOMPARE(f.count("SELECT COUNT(*) FROM GEN_NOTES"), before + (typed ? 1 : 0));
                 f.exec("DELETE FROM GEN_NOTES");
             }
@@ -795,9 +773,8 @@ private slots:
         QStringList expected;
         for (const Editor& e : editors())
             if (e.discard)
-                expected << (e.escapeIsClose ? "'13/13/2026' is not a valid date for 'Follow-up By'\n\n"
-                                             : "") +
-                                QString("Discard the changes? -> No");
+                expected << (e.escapeIsClose ? "'13/13/2026' is not a valid date for 'Follow-up By'\n\n" : "")
+                                + QString("Discard the changes? -> No");
         QCOMPARE(boxes.seen.join('|'), expected.join('|'));
     }
 
