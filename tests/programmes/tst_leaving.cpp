@@ -828,6 +828,7 @@ private slots:
         bool closedByTheEnd = false;
         ModalScope modal([&](QDialog& d) {
             auto& dlg = static_cast<TImportDlg&>(d);
+            dlg.setWindowModality(Qt::ApplicationModal); // as the program runs it
             showModal(dlg);
             ui.files << file;
             QTest::mouseClick(dlg.btnFile, Qt::LeftButton);
