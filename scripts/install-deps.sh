@@ -7,7 +7,7 @@ PKGS=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6 libqt6sql6-ibase qt6-image-formats-plugins libgl-dev
   firebird3.0-server firebird3.0-server-core firebird3.0-utils libfbclient2 firebird-dev
   libxlsxwriter-dev libsodium-dev libcurl4-openssl-dev libzip-dev
-  poppler-utils fonts-liberation glabels-data xvfb xauth python3 python3-openpyxl python3-aiosmtpd python3-docx
+  poppler-utils fonts-liberation glabels-data xvfb xauth openbox xdotool python3 python3-openpyxl python3-aiosmtpd python3-docx
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -21,6 +21,7 @@
 #include "Guard.h"
 #include "LoginDialog.h"
 #include "ModalRunner.h"
+#include "Program.h"
 #include "QtUiService.h"
 
 #include <QMdiArea>
@@ -28,6 +29,7 @@
 
 void startProgram()
 {
+    useUtf8FileNames();
     // Workbooks handed to the spreadsheet program by earlier runs, no longer needed.
     removeFinishedExportFolders();
     new TMainForm;
@@ -42,11 +44,11 @@ void startProgram()
         execModal(dlg);
     };
     DM1->dbMain->loginDialog = databaseLoginDialog;
-    // Another program's update holds the database: the sign-on waits for it,
-    // saying so, with the windows answering meanwhile.
+    // Another program's update may hold the database: the sign-on waits for it,
+    // saying why it waits, with the windows answering meanwhile.
     DM1->dbMain->whileHeld = [](bool waiting) {
         if (waiting)
-            ui().beginWait(Connection::beingUpdatedText());
+            ui().beginWait(DM1->dbMain->heldReason());
         else
             ui().endWait();
     };
@@ -106,11 +108,16 @@ void stopProgram()
 int runApplication(int& argc, char** argv)
 {
     GuardedApplication app(argc, argv);
+    return runProgram();
+}
+
+int runProgram()
+{
     installFontSubstitutions();
     QtUiService service;
     UiService* previous = setUi(&service);
     startProgram();
-    QObject::connect(MainForm, &TMainForm::closed, &app, &QCoreApplication::quit);
+    QObject::connect(MainForm, &TMainForm::closed, qApp, &QCoreApplication::quit);
     // A stop request from the system leaves like "Sign Off and Exit": every
     // window leaves by its own rule, the topmost dialog first.
     installExitSignals([] {
@@ -121,7 +128,7 @@ int runApplication(int& argc, char** argv)
     });
     keepExitSignals(DM1->dbMain);
     MainForm->show();
-    const int rc = app.exec();
+    const int rc = QCoreApplication::exec();
     stopProgram();
     setUi(previous);
     return rc;

@@ -11,3 +11,5 @@ void stopProgram();
 // Runs the whole program: application object, title, fonts, the user interface
 // service, start, message loop until the main window closes, stop.
 int runApplication(int& argc, char** argv);
+// The same in an application object made already (runApplication's, a test's).
+int runProgram();

@@ -3,8 +3,9 @@
 // its own and holds a lock on them while it writes, so that two programs in
 // one folder never take each other's files; what a run that ended before
 // finishing (killed, the machine stopped) left behind is removed by the next
-// backup or restore in that folder. The names are short and fixed, so that any
-// name the finished file may have works.
+// backup or restore in that folder: only what the run recorded, this account's,
+// and never through a link. The names are short and fixed, so that any name the
+// finished file may have works.
 #include "BackupPart.h"
 #include "Firebird.h"
 
@@ -36,6 +37,8 @@ QStringList removeLeftovers(const QByteArray& folder);
 //  - a server whose folder this program cannot write in (its own folder under
 //    another account, a server elsewhere or in a container): the server writes
 //    the target's name itself, and refuses one that exists.
+// The engine and the server are given names they can take (see privatePlace);
+// the finished database gets the backup's name byte for byte.
 class RestorePlace {
 public:
     RestorePlace(const fb::Location& target, const fb::Location& database, const QString& backupFile);
@@ -50,8 +53,9 @@ public:
     void prepare(const std::function<void(const QString&)>& log);
 
     const fb::Location& written() const { return written_; }
-    // The name for the engine when it is not the written path's UTF-8.
-    QByteArray writtenName() const { return embedded_ ? file_ : QByteArray(); }
+    // The name of the new database for the service, as the system names it:
+    // the backup's own name kept byte for byte where the server writes it.
+    QByteArray writtenName() const { return writtenName_; }
 
     enum class Placed { Yes, TargetTaken, Failed };
     // Puts the finished database in place, owner-only where this program may
@@ -71,16 +75,22 @@ private:
     bool embedded_ = false;
     bool serverFolderHere_ = false; // the server's folder is this machine's, and this program may write in it
     QByteArray folder_;             // the target's folder, with '/', as the system names it
-    QByteArray name_;               // the target's file name
+    QByteArray name_;               // the target's file name: the backup's, as the system names it
+    QByteArray writtenName_;
     QByteArray targetFile_;         // empty: the target is where this machine cannot look
     QByteArray databaseFile_;       // a server on this machine: the database in use, as this machine names it
     QByteArray lock_;               // this restore's lock file, while it exists
     int lockFd_ = -1;
+    int placeFd_ = -1;         // the folder of the lock file, where this restore removes what it made
     QByteArray privateFolder_; // single-user: the owner-only folder the engine writes in
+    int privateFd_ = -1;       // and that folder open, while it is this restore's
     QByteArray file_;          // the temporary database, while it is this restore's
     QString kept_;
 
     QByteArray privatePlace() const;
+    bool claim(const QByteArray& place, const QByteArray& companion, bool folder);
+    bool removeFile();
+    void removePrivateFolder();
     void release(); // unlocks and removes the lock file
 };
 

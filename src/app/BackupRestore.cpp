@@ -5,6 +5,7 @@
 #include "BackupSettingsDlg.h"
 #include "MainForm.h"
 
+#include "BackupCheck.h"
 #include "BackupMsgDlg.h"
 #include "Connection.h"
 #include "DM1.h"
@@ -13,15 +14,17 @@
 #include "OutsideFiles.h"
 #include "Program.h"
 #include "UiService.h"
+#include "Waiting.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 
 #include <memory>
+#include <optional>
+#include <sys/stat.h>
 
 namespace backup {
 
@@ -124,14 +127,27 @@ private:
     }
 };
 
-// A log in the program folder, emptied at the start; every line is written at once.
+// A log in the program folder. Each run adds its lines at the end, each line
+// written whole at once: two programs backing up from one folder never write
+// over each other's lines. A log grown past kMaxLogBytes is moved aside to
+// "<log>.old" (replacing the one before) by the run that finds it so; a program
+// still writing in it goes on there.
 class Log {
 public:
+    static constexpr qint64 kMaxLogBytes = 8 << 20;
+
     explicit Log(const QString& path) : file_(path)
     {
-        if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw AppError(QStringLiteral("Cannot write the log \"%1\". %2")
-                               .arg(QDir::toNativeSeparators(path), file_.errorString()));
+        open();
+        struct stat opened {};
+        struct stat named {};
+        const QByteArray name = QFile::encodeName(path);
+        if (::fstat(file_.handle(), &opened) == 0 && opened.st_size > kMaxLogBytes &&
+            ::lstat(name.constData(), &named) == 0 && named.st_ino == opened.st_ino &&
+            named.st_dev == opened.st_dev && ::rename(name.constData(), (name + ".old").constData()) == 0) {
+            file_.close();
+            open();
+        }
     }
     void line(const QString& text)
     {
@@ -141,6 +157,13 @@ public:
 
 private:
     QFile file_;
+
+    void open()
+    {
+        if (!file_.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+            throw AppError(QStringLiteral("Cannot write the log \"%1\". %2")
+                               .arg(QDir::toNativeSeparators(file_.fileName()), file_.errorString()));
+    }
 };
 
 QString now() { return QDateTime::currentDateTime().toString(QStringLiteral("MM/dd/yyyy hh:mm:ss")); }
@@ -157,6 +180,73 @@ void reportFailure(const QString& what, const QString& message, const QString& l
 }
 
 fb::Location databaseLocation() { return serviceLocation(DM1->dbMain->location, singleUserMode()); }
+
+QByteArray folderOf(const QString& file)
+{
+    const QByteArray name = outsidefiles::nativeName(file);
+    return name.left(name.lastIndexOf('/') + 1);
+}
+
+QString damagedText(const QString& file)
+{
+    return QStringLiteral(
+               "The backup file \"%1\" is damaged: it is no longer as this program wrote it (it differs "
+               "from its check, \"%2\"). It was not restored; please restore another backup.")
+        .arg(QDir::toNativeSeparators(file), QDir::toNativeSeparators(outsidefiles::checkFileName(file)));
+}
+
+// Why the database a restore finished is not whole, or empty when it is: the
+// backup changed while it was read, or a table holds fewer rows than the backup
+// (by its check, or by the restore's own output).
+QString notWhole(const fb::Location& restored, const QString& file,
+                 const std::optional<outsidefiles::BackupCheck>& check, outsidefiles::Digest& streamed,
+                 QMap<QString, qint64> expected, const std::function<void(const QString&)>& log)
+{
+    if (check && streamed.result() != check->digest)
+        return QStringLiteral("The backup file \"%1\" changed while it was restored.")
+            .arg(QDir::toNativeSeparators(file));
+    if (check)
+        for (auto it = check->rows.cbegin(); it != check->rows.cend(); ++it)
+            expected[it.key()] = std::max(expected.value(it.key()), it.value());
+    QMap<QString, qint64> counted;
+    try {
+        counted = outsidefiles::countRows(restored, expected.keys());
+    } catch (const AppError& e) {
+        return QStringLiteral("The restored database could not be checked. %1").arg(e.message());
+    }
+    const QStringList missing = outsidefiles::missingRows(expected, counted);
+    if (missing.isEmpty()) {
+        log(QStringLiteral("Every table holds the rows of the backup (%1 tables counted).")
+                .arg(counted.size()));
+        return {};
+    }
+    return QStringLiteral(
+               "The restored database would not be whole, so it was not kept. Tables with rows "
+               "missing:\n\n%1\n\nThe backup file \"%2\" may be damaged; please restore another backup.")
+        .arg(missing.join(QLatin1Char('\n')), QDir::toNativeSeparators(file));
+}
+
+// The service found a database at the target, where this program cannot look.
+QString takenOnTheServerText(const fb::Location& target)
+{
+    const QString shown = QDir::toNativeSeparators(target.connectString());
+    bool shutDown = false;
+    try {
+        shutDown = fb::headerShutdown(target) != fb::Shutdown::Online;
+    } catch (const DbError&) {
+        // Not a database the server can read: told as any file.
+    }
+    if (shutDown)
+        return QStringLiteral(
+                   "The server already has a database \"%1\", shut down: most likely one left by a "
+                   "restore that did not finish, which is not whole. A restore never writes over a "
+                   "database: have that file removed on the server, then restore again.")
+            .arg(shown);
+    return QStringLiteral(
+               "The server already has a file \"%1\". A restore never writes over an existing file: "
+               "have it moved or renamed on the server, or rename the backup file, then restore again.")
+        .arg(shown);
+}
 
 } // namespace
 
@@ -184,7 +274,7 @@ void BackupDatabase(TMainForm& form)
         return;
     OneAtATime once(form);
     ProgressWindowScope progress(&form);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); // painted before the service starts
+    waiting::paint(); // painted before the service starts
     const QString name = backupFileName();
     const QString file = TMainForm::ProgramFolder() + name;
     const fb::Location where = databaseLocation();
@@ -193,7 +283,8 @@ void BackupDatabase(TMainForm& form)
                  .arg(where.connectString(), QDir::toNativeSeparators(file), now()));
     fb::ServiceOutput output;
     output.line = [&log](const QString& text) { log.line(text); };
-    output.tick = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+    // The windows are painted meanwhile; the program's end stops it.
+    output.tick = [] { waiting::tick(); };
     QString failure;
     try {
         for (const QString& left :
@@ -203,6 +294,10 @@ void BackupDatabase(TMainForm& form)
         // the earlier backup of the day as it was, and another program's backup
         // in this folder meanwhile is not disturbed.
         outsidefiles::BackupPart(file).writeFrom(where, output);
+    } catch (const waiting::Ended&) {
+        log.line(QStringLiteral("The backup was stopped %1: the program is ending.").arg(now()));
+        delete BackupMsgDlg;
+        throw;
     } catch (...) {
         failure = currentExceptionText();
     }
@@ -249,10 +344,17 @@ void RestoreDatabase(TMainForm& form)
         return;
     }
     QFile in;
+    outsidefiles::CheckFound check;
     QStringList notes; // for the log, once it is open
     const auto note = [&notes](const QString& text) { notes << text; };
     try {
-        outsidefiles::openRegular(in, file);
+        {
+            // The backup and its check are read as a pair: a backup put in
+            // place meanwhile comes with its own check.
+            const outsidefiles::FolderLock reading(folderOf(file), false);
+            outsidefiles::openRegular(in, file);
+            check = outsidefiles::readCheck(file);
+        }
         place.prepare(note);
     } catch (const AppError& e) {
         ui().message(e.message(), appTitle(), MsgIcon::Warning);
@@ -269,23 +371,77 @@ void RestoreDatabase(TMainForm& form)
     log.line(QStringLiteral("Restore of %1 into %2, started %3").arg(QDir::toNativeSeparators(file), shown, now()));
     for (const QString& text : std::as_const(notes))
         log.line(text);
+    if (!check.note.isEmpty())
+        log.line(check.note);
+    if (check.check) {
+        bool same = false;
+        try {
+            same = outsidefiles::matches(in, *check.check, [&cancelled] {
+                waiting::tickCancellable();
+                if (cancelled)
+                    throw fb::Cancelled();
+            });
+        } catch (const waiting::Ended&) {
+            log.line(QStringLiteral("The restore was stopped %1: the program is ending.").arg(now()));
+            delete BackupMsgDlg;
+            throw;
+        } catch (const fb::Cancelled&) {
+            delete BackupMsgDlg;
+            ui().message(QStringLiteral("The restore was cancelled; no database was created."), appTitle(),
+                         MsgIcon::Information);
+            return;
+        } catch (const AppError& e) {
+            log.line(QStringLiteral("The restore failed, %1: %2").arg(now(), e.message()));
+            delete BackupMsgDlg;
+            reportFailure(QStringLiteral("restore"), e.message(), QStringLiteral("Restore Log"), kRestoreLog);
+            return;
+        }
+        if (!same) {
+            const QString text = damagedText(file);
+            log.line(QStringLiteral("Not restored, %1: %2").arg(now(), text));
+            delete BackupMsgDlg;
+            ui().message(text, appTitle(), MsgIcon::Warning);
+            return;
+        }
+        log.line(QStringLiteral("The backup file is as this program wrote it: it matches its check."));
+    }
     fb::ServiceOutput output;
-    output.tick = [] { QCoreApplication::processEvents(); };
+    // The windows are painted, Cancel is taken, and the program's end stops it.
+    output.tick = [] { waiting::tickCancellable(); };
     output.cancelled = [&cancelled] { return cancelled; };
     bool created = false; // the service made the new database: a failure has to remove it
-    output.line = [&log, &created](const QString& text) {
+    outsidefiles::TableRows restoredRows;
+    output.line = [&log, &created, &restoredRows](const QString& text) {
         if (text.contains(QLatin1String("created database")))
             created = true;
+        restoredRows.line(text);
         log.line(text);
     };
     QString failure;
+    bool targetTaken = false;
+    bool ended = false;
+    outsidefiles::Digest streamed;
     try {
-        fb::restoreDatabase(in, place.written(), output, place.writtenName());
+        const auto reader = outsidefiles::digestingReader(in, streamed);
+        fb::restoreDatabase(*reader, place.written(), output, place.writtenName());
+        if (check.check) {
+            while (!reader->read(1 << 20).isEmpty()) {
+                // The rest of the file, which the service did not ask for, is digested too.
+            }
+        }
     } catch (const fb::Cancelled&) {
         failure = QStringLiteral("The restore was cancelled.");
+    } catch (const waiting::Ended&) {
+        ended = true;
+        failure = QStringLiteral("The restore was stopped: the program is ending.");
+    } catch (const DbError& e) {
+        targetTaken = fb::isRestoreTargetTaken(e);
+        failure = e.message();
     } catch (...) {
         failure = currentExceptionText();
     }
+    if (failure.isEmpty())
+        failure = notWhole(place.written(), file, check.check, streamed, restoredRows.rows(), logLine);
     if (failure.isEmpty()) {
         // The server finished the database: whatever happens now, it is kept.
         QString why;
@@ -321,6 +477,12 @@ void RestoreDatabase(TMainForm& form)
     log.line(QStringLiteral("The restore failed, %1: %2").arg(now(), failure));
     // Nothing half-written is kept, and only what this restore wrote is removed.
     const QString leftOver = place.discard(created, logLine);
+    if (ended)
+        throw waiting::Ended();
+    if (targetTaken) {
+        ui().message(takenOnTheServerText(place.written()), appTitle(), MsgIcon::Warning);
+        return;
+    }
     if (!leftOver.isEmpty()) {
         ui().message(QStringLiteral("The restore did not complete, and the unfinished database \"%1\" could not be "
                                     "removed from the server:\n\n%2\n\nPlease have it removed there before "

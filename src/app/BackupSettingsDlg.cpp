@@ -71,7 +71,6 @@ bool TBackupSettingsDlg::hasTyping() const { return edGBak->text() != shown_; }
 
 void TBackupSettingsDlg::saveStep()
 {
-    DM1->GbakLocation = edGBak->text();
-    DM1->SaveBackupSettings();
+    DM1->SaveBackupSettings(edGBak->text());
     shown_ = edGBak->text();
 }

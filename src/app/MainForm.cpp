@@ -13,6 +13,7 @@
 #include "Look.h"
 #include "Program.h"
 #include "UiService.h"
+#include "Waiting.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,6 +25,7 @@
 #include <QPixmap>
 #include <QSettings>
 #include <QStatusBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 TMainForm* MainForm = nullptr;
@@ -81,7 +83,21 @@ TMainForm::TMainForm(const QList<MenuRow>& menuRows) : rows_(menuRows)
     // Every open window leaves by its own rule before the program ends, the
     // topmost dialog first; one that stays keeps the program running.
     leaving::Steps steps;
-    steps.leave = [this] { return leaving::leaveEveryWindow(this); };
+    steps.leave = [this] {
+        // Asked to end while the program waits (a connect, an update's hold, a
+        // post behind another user): the wait ends at once, and the windows
+        // leave right after it, once the work that waited has given up.
+        if (waiting::active()) {
+            waiting::endRequested();
+            QTimer::singleShot(0, this, &TMainForm::close);
+            return false;
+        }
+        // Waits while the windows leave end at once.
+        waiting::endRequested();
+        const bool left = leaving::leaveEveryWindow(this);
+        waiting::goOn();
+        return left;
+    };
     steps.closed = [this] { emit closed(); };
     leaving::leaveBy(this, std::move(steps));
     buildComponents();
@@ -371,7 +387,8 @@ void TMainForm::setStatusLine(const QString& text)
 {
     lblPropertyLoadingMessage->setText(text);
     lblPropertyLoadingMessage->repaint();
-    QApplication::processEvents();
+    // Painted, but no click or key runs in the middle of the work that said it.
+    waiting::paint();
 }
 
 void TMainForm::showWaitReason(const QString& text)

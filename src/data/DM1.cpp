@@ -84,11 +84,12 @@ void TDM1::SaveConnectionSettings(bool passwordTyped)
     ini.save();
 }
 
-void TDM1::SaveBackupSettings()
+void TDM1::SaveBackupSettings(const QString& gbakLocation)
 {
     IniFile ini(settingsFilePath());
-    ini.writeString(kBackup, QStringLiteral("GbakLocation"), GbakLocation);
+    ini.writeString(kBackup, QStringLiteral("GbakLocation"), gbakLocation);
     ini.save();
+    GbakLocation = gbakLocation;
 }
 
 QString TDM1::GetTempFolder() { return tempFolder(); }

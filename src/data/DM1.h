@@ -39,8 +39,9 @@ public:
     // only when the file's LoginPrompt is false and the user typed it for the
     // file (`passwordTyped`); with LoginPrompt missing or true it is removed.
     void SaveConnectionSettings(bool passwordTyped = false);
-    // Writes GbakLocation alone (the backup settings change nothing else).
-    void SaveBackupSettings();
+    // Writes `gbakLocation` alone (the backup settings change nothing else),
+    // and only once the file is written takes it as GbakLocation.
+    void SaveBackupSettings(const QString& gbakLocation);
 
     // The connect string of dbMain ("server:path" or "path").
     QString connectString() const;

@@ -77,6 +77,15 @@ private:
 
 } // namespace
 
+void storeAttendeeCount(Connection& db, int classId)
+{
+    Dataset::execute(QStringLiteral("training class"), db,
+                     QStringLiteral("UPDATE CLASSES C SET C.CLASSES_NUM_ATTENDEES ="
+                                    " (SELECT COUNT(*) FROM ATTENDEES A WHERE A.ATTENDEES_CLASS_ID = C.CLASSES_ID)"
+                                    " WHERE C.CLASSES_ID = :C"),
+                     {{QStringLiteral("C"), classId}});
+}
+
 TDM1ProgrammeRules* dm1ProgrammeRules() { return g_programmeRules.data(); }
 
 TDM1ProgrammeRules* bindDM1ProgrammeRules(DatasetRegistry& registry, const QList<ModuleDatasetDef>& defs,
@@ -247,13 +256,17 @@ void TDM1ProgrammeRules::attendeesAfterPost(Dataset& q)
     const int count = q.recordCount();
     if (TrainingView* v = trainingView())
         v->setEditText("edAttendeesCount", QString::number(count));
-    Dataset& classes = ds("qClasses");
-    if (!classes.isOpen() || classes.isEmpty())
+    const QVariant cls = q.value("ATTENDEES_CLASS_ID");
+    if (cls.isNull() || !q.connection())
         return;
-    // The count is the database's (a sub-select): the class row shows it as
-    // stored, and a change being typed into the class stays pending, neither
-    // saved here nor taking the count with it when it is discarded.
-    classes.setStoredValue("CLASSES_NUM_ATTENDEES", count);
+    // Stored by a statement of its own: a change being typed into the class
+    // stays pending, neither saved here nor taking the count with it when it
+    // is discarded. The class row shows the count as stored.
+    storeAttendeeCount(*q.connection(), cls.toInt());
+    Dataset& classes = ds("qClasses");
+    if (classes.isOpen() && !classes.isEmpty()
+        && currentValue(classes, "CLASSES_ID").toInt() == cls.toInt())
+        classes.setStoredValue("CLASSES_NUM_ATTENDEES", count);
 }
 
 void TDM1ProgrammeRules::showAgencyCaptions(Dataset& q)

@@ -14,6 +14,7 @@
 #include <QObject>
 #include <QString>
 
+class Connection;
 class Dataset;
 class DatasetRegistry;
 struct ModuleDatasetDef;
@@ -57,6 +58,10 @@ private:
 
     DatasetRegistry& reg_;
 };
+
+// Stores in class `classId` how many attendees it has (CLASSES_NUM_ATTENDEES),
+// as the database counts them; every change of a class's attendees comes here.
+void storeAttendeeCount(Connection& db, int classId);
 
 // The programme rules of the current data module; null while none exists.
 TDM1ProgrammeRules* dm1ProgrammeRules();

@@ -592,6 +592,8 @@ void TDM1Rules::defineHandlers()
         h[list + "PhoneAfterPost"] = primaryPhone;
         h[list + "PhoneAfterDelete"] = primaryPhone;
         h[list + "PhoneAfterScroll"] = [this, r](Dataset&) { ShowEntityPhonePrimaryStatus(r); };
+        // A dropped new phone leaves another current, or none: the label follows.
+        h[list + "PhoneAfterCancel"] = [this, r](Dataset&) { ShowEntityPhonePrimaryStatus(r); };
     }
 
     // ---- all names of the property ----

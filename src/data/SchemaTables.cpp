@@ -370,6 +370,13 @@ void memberships(Builder& b)
     // Steps of an update that keep the version number: a row once the step is whole.
     b.table(QStringLiteral("DB_VERSION_STEPS"), {"STEP_NAME VARCHAR(31) NOT NULL", "DONE_AT TIMESTAMP"},
             {QStringLiteral("CONSTRAINT PK_DB_VERSION_STEPS PRIMARY KEY (STEP_NAME)")});
+    // An update under way: written before the update holds the database for
+    // itself, removed once it is back online (UpgradeRecord.h).
+    b.table(QStringLiteral("DB_UPDATE_UNDER_WAY"),
+            {"RUN_ID CHAR(32) NOT NULL", "DATABASE_CREATED TIMESTAMP NOT NULL", "WRITER_ATTACHMENT BIGINT NOT NULL",
+             "STARTED_AT TIMESTAMP NOT NULL", "STARTED_BY VARCHAR(63)", "MACHINE VARCHAR(255)", "FROM_VERSION INTEGER",
+             "COPY_FILE VARCHAR(4000)"},
+            {QStringLiteral("CONSTRAINT PK_DB_UPDATE_UNDER_WAY PRIMARY KEY (RUN_ID)")});
 }
 
 void business(Builder& b)

@@ -9,12 +9,14 @@
 #include "SchemaDdl.h"
 #include "UiService.h"
 #include "UpgradeHold.h"
+#include "UpgradeRecord.h"
 #include "UpgradeSteps.h"
+#include "Waiting.h"
 
-#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <optional>
@@ -34,10 +36,18 @@ QString statement(QString sql)
 
 int DatabaseVersion() { return g_databaseVersion; }
 
-QString upgradeBackupPath(const QString& programFolder, int version, const QDate& day)
+QString upgradeBackupPath(const QString& programFolder, int version, const QDate& day, const QString& databasePath)
 {
-    return QDir(programFolder).filePath(
-        QStringLiteral("Wardmere_v%1_%2.gbk").arg(version).arg(day.toString(QStringLiteral("yyyyMMdd"))));
+    // The server's path may be another system's, such as h:\data\wmmain.gdb.
+    QString name = databasePath.section(QRegularExpression(QStringLiteral("[/\\\\]")), -1);
+    if (const int dot = name.lastIndexOf(QLatin1Char('.')); dot > 0)
+        name.truncate(dot);
+    name.remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]")));
+    if (name.isEmpty())
+        name = QStringLiteral("database");
+    return QDir(programFolder).filePath(QStringLiteral("Wardmere_v%1_%2_%3.gbk")
+                                            .arg(version)
+                                            .arg(day.toString(QStringLiteral("yyyyMMdd")), name.left(40)));
 }
 
 namespace {
@@ -48,18 +58,19 @@ constexpr int kLeaveSeconds = 5;
 // still so after this long: another program's update attaches again within it.
 constexpr int kAbandonedMs = 1500;
 
-// The copy of the database as it was before its update, once per version and
-// day: a sign-on after an interrupted one finds it there. Written under a name
-// of its own, owner-only from its first byte, and renamed when whole; what a
-// killed run left is removed first. Runs while nobody is attached to the database.
-void backUp(const fb::Location& where, const QString& backup)
+// The copy of the database as it is before its update, in a new file of its
+// own: written under a name of its own, owner-only from its first byte, and
+// put in place when whole, never over another file; what a killed run left is
+// removed first. Runs while nobody is attached to the database. Returns where
+// it was placed.
+QString backUp(const fb::Location& where, const QString& backup)
 {
     outsidefiles::removeUnclaimed(outsidefiles::nativeName(QFileInfo(backup).absolutePath()) + '/',
                                   outsidefiles::kBackupPrefix);
-    // The windows are painted meanwhile.
+    // The windows are painted meanwhile; the program's end stops it.
     fb::ServiceOutput output;
-    output.tick = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
-    outsidefiles::BackupPart(backup).writeFrom(where, output);
+    output.tick = [] { waiting::tick(); };
+    return outsidefiles::BackupPart(backup).writeFrom(where, output, outsidefiles::BackupPart::Placing::New);
 }
 
 // The wait cursor while the update works, not while it asks.
@@ -138,6 +149,24 @@ void tellOwner(Busy& busy, const QStringList& notes)
         ui().message(text, appTitle(), MsgIcon::Warning);
 }
 
+// The update's record, and those of programs that ended, removed once the
+// database is online (attaching again for it when the update let go of the
+// connection). A record that cannot be removed now is removed by the next
+// sign-on of the owner: it lets no sign-on take the database over while it is
+// online, and a later update writes its own.
+void letGoOfRecord(Connection& db, const upgrade::UpdateRecord& record)
+{
+    try {
+        const bool attached = db.connected();
+        if (attached || db.tryReopen())
+            upgrade::removeRecords(db, record.runId());
+        if (!attached)
+            db.disconnect();
+    } catch (...) {
+        // Left for the next sign-on of the owner.
+    }
+}
+
 } // namespace
 
 QString ownerMustSignOnText()
@@ -154,11 +183,35 @@ void CheckDatabaseVersion(Connection& db, const QString& programFolder, const Up
         if (host.setStatus)
             host.setStatus(text);
     };
+    // The copy of the database made before this update's first change.
     QString backup;
     Busy busy(host);
     Hold hold(db);
+    upgrade::UpdateRecord record;
+    // Nothing of the update was made: the database is online again (takeHold
+    // saw to it), and the record goes with the connection.
+    const auto giveUp = [&](const QString& why) {
+        setStatus(QString());
+        letGoOfRecord(db, record);
+        db.disconnect();
+        busy.set(false);
+        ui().errorBox(errorBoxText(why));
+        throw Abort();
+    };
     for (;;) {
         busy.set(true);
+        // Found shut down: taken over only when an update of this program left
+        // it so (its record says); anything else is left exactly as it is.
+        upgrade::Found found;
+        if (!hold.held()) {
+            found = upgrade::inspect(db);
+            if (found.kind == upgrade::Found::ShutDownOtherwise) {
+                if (told)
+                    setStatus(QString());
+                db.disconnect();
+                throw AppError(found.why);
+            }
+        }
         g_databaseVersion = upgrade::readVersion(db);
         // A database of the required version made by an earlier build keeps its
         // ledger the old way until the ledger's step is recorded as done.
@@ -167,8 +220,9 @@ void CheckDatabaseVersion(Connection& db, const QString& programFolder, const Up
             // release, or another one is letting go just now.
             if (hold.held())
                 hold.release();
-            else if (upgrade::heldByThisConnection(db))
+            else if (found.kind == upgrade::Found::ShutDownByUpdate)
                 upgrade::releaseHold(db);
+            letGoOfRecord(db, record);
             if (told)
                 setStatus(QString());
             return;
@@ -190,18 +244,31 @@ void CheckDatabaseVersion(Connection& db, const QString& programFolder, const Up
         // update meanwhile (between its parts this one may have taken the hold).
         if (hold.held())
             break;
-        // Found held: another program's update lets go of it for a moment
-        // only (its backup), so it is given back; when it is still free after
-        // a while, a program ended during its update, and this one finishes it.
-        const bool abandoned = upgrade::heldByThisConnection(db);
+        // Found held by an update: another program's update lets go of it for
+        // a moment only (its backup), so it is given back; when it is still free
+        // after a while, a program ended during its update, and this one
+        // finishes it, with the copy that one made when it got that far.
+        const bool abandoned = found.kind == upgrade::Found::ShutDownByUpdate;
         if (abandoned && !upgrade::isAbandoned(db, kAbandonedMs))
             continue;
+        if (abandoned) {
+            record.adopt(found);
+            backup = found.copy;
+        } else {
+            // Recorded before the database is held: whenever this program ends,
+            // a database it shut down holds the record.
+            backup.clear();
+            try {
+                record.write(db, g_databaseVersion);
+            } catch (...) {
+                giveUp(currentExceptionText());
+            }
+        }
         // The update has the database to itself: no other program, of this
         // build or an older one, is attached until it is recorded.
-        backup = upgradeBackupPath(programFolder, g_databaseVersion, QDate::currentDate());
         const fb::Location where = db.location;
         upgrade::WhileAlone alone;
-        alone.needed = [&] { return !QFileInfo::exists(backup); };
+        alone.needed = [&] { return backup.isEmpty() || !QFileInfo::exists(backup); };
         alone.run = [&] {
             setStatus(QString::fromLatin1(UpgradeStatusText) + QStringLiteral("(a copy of it first)"));
             const auto failed = [] {
@@ -210,7 +277,8 @@ void CheckDatabaseVersion(Connection& db, const QString& programFolder, const Up
                                     .arg(currentExceptionText()));
             };
             try {
-                backUp(where, backup);
+                backup = backUp(where, upgradeBackupPath(programFolder, g_databaseVersion, QDate::currentDate(),
+                                                         where.path));
             } catch (const DbError& e) {
                 // Another program has the one attachment for a moment: takeHold tries again.
                 if (fb::isShutDown(e))
@@ -228,20 +296,26 @@ void CheckDatabaseVersion(Connection& db, const QString& programFolder, const Up
         try {
             held = upgrade::takeHold(db, kLeaveSeconds, alone, abandoned, &others);
         } catch (const Abort&) {
+            letGoOfRecord(db, record);
             throw;
         } catch (...) {
-            const QString why = currentExceptionText();
-            setStatus(QString());
-            db.disconnect();
-            busy.set(false);
-            ui().errorBox(errorBoxText(why));
-            throw Abort();
+            giveUp(currentExceptionText());
         }
         if (held) {
             hold.taken();
+            // Before the first change: the record names the copy.
+            try {
+                record.confirm(db, backup);
+            } catch (...) {
+                const QString why = currentExceptionText();
+                hold.releaseDetached();
+                giveUp(why);
+            }
             continue;
         }
-        // Another program held it and may be done with it, or these programs stay.
+        // Another program held it and may be done with it, or these programs
+        // stay: attached again, with the database online.
+        letGoOfRecord(db, record);
         busy.set(false);
         if (!others.isEmpty()
             && ui().ask(attachedText(others), appTitle(), MsgIcon::Warning, Btn::Retry | Btn::Cancel) != Btn::Retry) {
@@ -266,13 +340,18 @@ void CheckDatabaseVersion(Connection& db, const QString& programFolder, const Up
         }
     } catch (const Abort&) {
         hold.releaseDetached();
+        letGoOfRecord(db, record);
+        db.disconnect();
         throw;
     } catch (...) {
-        // The record is written last: the next sign-on finds the update
-        // unfinished and goes on with it. Meanwhile the database is back online
-        // (its ledger works from the rows until the step is recorded).
+        // The version is written last: the next sign-on finds the update
+        // unfinished and goes on with it, with a copy of the database as it is
+        // then. Meanwhile the database is back online (its ledger works from
+        // the rows until the step is recorded).
         const QString why = currentExceptionText();
         hold.releaseDetached();
+        letGoOfRecord(db, record);
+        db.disconnect();
         tellOwner(busy, u ? u->takeAfterwards() : QStringList());
         ui().errorBox(errorBoxText(why) + QStringLiteral("\n\nA copy of the database as it was before the update: %1")
                                               .arg(QDir::toNativeSeparators(backup)));
@@ -286,6 +365,7 @@ void CheckDatabaseVersion(Connection& db, const QString& programFolder, const Up
         tellOwner(busy, u->takeAfterwards());
         throw;
     }
+    letGoOfRecord(db, record);
     tellOwner(busy, u->takeAfterwards());
     // The new and changed indexes plan by figures of this data, not of empty tables.
     indexstats::recomputeInBackground(db.location);

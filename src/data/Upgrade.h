@@ -31,14 +31,20 @@ struct UpgradeHost {
 // is recorded, the connection is closed (so the next sign-on connects again and
 // goes on with it) and Abort is thrown.
 // Before the first step the database is backed up through the server's backup
-// service into upgradeBackupPath, once per version and day; when that fails,
-// nothing is changed and the error is shown. The message of a failed step names
-// the backup.
+// service into a file of its own (upgradeBackupPath); when that fails, nothing is
+// changed and the error is shown. The message of a failed step names the backup.
+// The update is recorded in the database before it holds it (UpgradeRecord.h):
+// a database found shut down is taken over only by that record, and finished
+// with the copy the record names; any other shutdown is left as it is, the
+// connection closed, and AppError says what it is.
 void CheckDatabaseVersion(Connection& db, const QString& programFolder, const UpgradeHost& host = {});
 
-// The backup taken before an update: "Wardmere_v<old version>_<yyyyMMdd>.gbk"
-// in the program folder (a server streams it there).
-QString upgradeBackupPath(const QString& programFolder, int version, const QDate& day);
+// The backup taken before an update, in the program folder (a server streams it
+// there): "Wardmere_v<old version>_<yyyyMMdd>_<database>.gbk", where
+// <database> is the database file's name without its extension (letters,
+// digits, '-' and '_' only). Every update makes one: when the name is taken
+// it is placed under the next free one ("..._2.gbk"), never over another file.
+QString upgradeBackupPath(const QString& programFolder, int version, const QDate& day, const QString& databasePath);
 
 // What a server user who may not change the database's structure is told when
 // it needs an update.

@@ -4,6 +4,7 @@
 #include "DatasetFb.h"
 #include "Errors.h"
 #include "Firebird.h"
+#include "Waiting.h"
 
 #include <QElapsedTimer>
 #include <QSqlError>
@@ -68,7 +69,7 @@ void untilAttachRefused(const fb::Location& where)
                 return;
             throw;
         }
-        Connection::pauseFor(20);
+        waiting::pause(20);
     }
 }
 
@@ -127,7 +128,7 @@ bool takeHold(Connection& db, int leaveSeconds, const WhileAlone& alone, bool ab
         turn = takeTurn(db);
         if (!turn) {
             db.disconnect();
-            Connection::pauseFor(kRetryMs);
+            waiting::pause(kRetryMs);
             db.reopen(Connection::Reattach::WhenOnline);
             return false;
         }
@@ -155,46 +156,47 @@ bool takeHold(Connection& db, int leaveSeconds, const WhileAlone& alone, bool ab
     case fb::HoldResult::Held:
         break;
     }
-    // A program signing on meanwhile may take the one attachment for a moment
-    // (it gives it back at once, see isAbandoned): the work tries again.
-    for (QElapsedTimer t; needed;) {
-        try {
-            alone.run();
-            break;
-        } catch (const DbError& e) {
-            if (!fb::isShutDown(e)) {
-                bringOnlineQuietly(where);
-                throw;
-            }
-            if (!t.isValid())
-                t.start();
-            else if (t.elapsed() > kTakenBackMs) {
-                // Another program has it now: its update.
-                db.reopen(Connection::Reattach::WhenOnline);
-                return false;
-            }
-            Connection::pauseFor(kRetryMs);
-        } catch (...) {
-            bringOnlineQuietly(where);
-            throw;
-        }
-    }
     // Granted: a failure from here on must not leave the database shut to
-    // everyone with nobody attached to finish or release it.
+    // everyone with nobody attached to finish or release it (nothing of the
+    // update is made yet).
+    bool takenBack = false;
     try {
-        db.reopen(Connection::Reattach::Direct);
-        return heldByThisConnection(db);
+        // A program signing on meanwhile may take the one attachment for a
+        // moment (it gives it back at once, see isAbandoned): the work tries again.
+        for (QElapsedTimer t; needed;) {
+            try {
+                alone.run();
+                break;
+            } catch (const DbError& e) {
+                if (!fb::isShutDown(e))
+                    throw;
+                if (!t.isValid()) {
+                    t.start();
+                } else if (t.elapsed() > kTakenBackMs) {
+                    // Another program has it now: its update.
+                    takenBack = true;
+                    break;
+                }
+                waiting::pause(kRetryMs);
+            }
+        }
+        if (!takenBack) {
+            db.reopen(Connection::Reattach::Direct);
+            return heldByThisConnection(db);
+        }
     } catch (...) {
         db.disconnect();
         bringOnlineQuietly(where);
         throw;
     }
+    db.reopen(Connection::Reattach::WhenOnline);
+    return false;
 }
 
 bool isAbandoned(Connection& db, int ms)
 {
     db.disconnect();
-    Connection::pauseFor(ms);
+    waiting::pause(ms);
     if (db.tryReopen())
         return heldByThisConnection(db);
     db.reopen(Connection::Reattach::WhenOnline);

@@ -4,7 +4,8 @@
 // program, of this build or an older one, is attached while the structure
 // changes; it goes back online once the update is recorded or has failed. A
 // program ended meanwhile leaves it held: only its owner's next sign-on gets in,
-// and that one finishes the update.
+// and that one finishes the update when the update's record says it is one
+// (UpgradeRecord.h).
 #include <QList>
 #include <QString>
 #include <functional>
@@ -39,8 +40,8 @@ struct WhileAlone {
 // holds it (the connection waited until it was back online). A database found
 // shut down already is taken only when `abandoned` (a program ended during its
 // update: see isAbandoned).
-// When `alone` fails the database goes back online and the error passes on;
-// the connection is then detached.
+// When `alone` fails, or attaching again once it is held, the database goes
+// back online and the error passes on; the connection is then detached.
 bool takeHold(Connection& db, int leaveSeconds, const WhileAlone& alone, bool abandoned,
               QList<OtherAttachment>* others);
 

@@ -1,5 +1,6 @@
 #include "TNewListOfAllContactsFrm.h"
 
+#include "ChildScreen.h"
 #include "MdiHost.h"
 #include "TNewListOfAllAgenciesFrm.h"
 
@@ -92,6 +93,7 @@ TNewListOfAllContactsFrm::~TNewListOfAllContactsFrm()
 
 TNewListOfAllContactsFrm* TNewListOfAllContactsFrm::ShowFromMenu()
 {
+    ChildScreen::leaveFieldInFront(NewListOfAllContactsFrm ? NewListOfAllContactsFrm->frame_ : nullptr);
     hideWelcomePanel();
     if (!NewListOfAllContactsFrm)
         return new TNewListOfAllContactsFrm();

@@ -2,6 +2,7 @@
 
 #include "Dataset.h"
 #include "DbBars.h"
+#include "DbControls.h"
 #include "DbGrid.h"
 #include "Errors.h"
 #include "Guard.h"
@@ -47,10 +48,11 @@ LookupScreenConfig TPropTypeFrm::screenConfig()
 
 TPropTypeFrm::TPropTypeFrm() : TLookupScreen<TPropTypeFrm>(screenConfig())
 {
-    // A type code, where the table has one, is kept in upper case.
+    // A type code, where the table has one, is kept in upper case, one
+    // character for one as the database's own: "ß" stays, the length holds.
     IB_Query1->beforePost += [](Dataset& q) {
         if (q.hasColumn(QStringLiteral("TYPE_CODE")) && !q.isNull(QStringLiteral("TYPE_CODE")))
-            q.setValue(QStringLiteral("TYPE_CODE"), q.asString(QStringLiteral("TYPE_CODE")).toUpper());
+            q.setValue(QStringLiteral("TYPE_CODE"), UpperAsDatabase(q.asString(QStringLiteral("TYPE_CODE"))));
     };
     // Both ways of deleting go through deleteCurrentType.
     IB_UpdateBar1->setAction(IB_UpdateBar1->button(DbUpdateBar::Delete),

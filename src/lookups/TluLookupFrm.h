@@ -18,9 +18,10 @@ struct LookupScreenConfig {
     QStringList gridColumns; // shown in this order (missing ones are left out)
     QStringList reopen;      // shared datasets reopened on close when open
     // A row that properties use (PROPERTY.<usedByProperties> holds its key) is
-    // not deleted: `refusal` and how many use it are told instead. Empty: no check.
-    QString usedByProperties;
-    QString refusal;
+    // not deleted: `refusal` and how many use it are told instead. Empty (left
+    // out): no check.
+    QString usedByProperties = {};
+    QString refusal = {};
 };
 
 class TluLookupFrm : public TluBaseFrm {

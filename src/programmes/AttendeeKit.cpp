@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "DM1.h"
+#include "DM1ProgrammeRules.h"
 #include "Dataset.h"
 #include "Errors.h"
 #include "TLcComboBox.h"
@@ -51,6 +52,7 @@ void insert(int classId, const AttendeeFields& a, int propertyId, int entityId)
                                     "VALUES(:CLASS, :FIRST, :LAST, :PROP, :PNAME, :ADDR, :CITY, :STATE, :ZIP,"
                                     " :PHONE, :TITLE, :EMAIL, :CMT, :ENT)"),
                      v);
+    storeAttendeeCount(db(), classId);
 }
 
 void update(int attendeeId, const AttendeeFields& a)
@@ -68,8 +70,12 @@ void update(int attendeeId, const AttendeeFields& a)
 
 void remove(int attendeeId)
 {
+    const QVariant cls = Dataset::scalar(db(), QStringLiteral("SELECT ATTENDEES_CLASS_ID FROM ATTENDEES WHERE ATTENDEES_ID = :ID"),
+                                         {{QStringLiteral("ID"), attendeeId}});
     Dataset::execute(QStringLiteral("attendee"), db(), QStringLiteral("DELETE FROM ATTENDEES WHERE ATTENDEES_ID = :ID"),
                      {{QStringLiteral("ID"), attendeeId}});
+    if (!cls.isNull())
+        storeAttendeeCount(db(), cls.toInt());
 }
 
 void updatePhase1(int classId, const QList<int>& entityIds)

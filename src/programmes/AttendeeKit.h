@@ -38,7 +38,7 @@ namespace attendees {
 AttendeeNews& news();
 
 // A new attendee of class `classId`; `entityId` 0 leaves the person link empty
-// (an attendee typed in by hand).
+// (an attendee typed in by hand). Adding and removing store the class's count.
 void insert(int classId, const AttendeeFields& a, int propertyId, int entityId);
 // The texts and title of attendee `attendeeId`; its property, person and class stay.
 void update(int attendeeId, const AttendeeFields& a);

@@ -2,6 +2,7 @@
 
 #include "AttendeeKit.h"
 #include "DM1.h"
+#include "DM1ProgrammeRules.h"
 #include "Dataset.h"
 #include "DbBars.h"
 #include "DbControls.h"
@@ -27,6 +28,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace {
 
@@ -219,7 +222,20 @@ TTrainingClassesFrm::TTrainingClassesFrm()
     const auto count = [this](Dataset&) { showCount(); };
     qAttendees->afterScroll += count;
     qAttendees->afterPost += count;
-    qAllAttendees->afterPost += [this](Dataset&) { rereadClasses(); };
+    // A row added, changed or deleted on the all-trainees grid: its class's
+    // count is stored and the classes are read again.
+    qAllAttendees->afterPost += [this](Dataset& ds) {
+        storeAttendeeCount(*DM1->dbMain, ds.asInt(QStringLiteral("ATTENDEES_CLASS_ID")));
+        rereadClasses();
+    };
+    auto deletedFrom = std::make_shared<int>(0);
+    qAllAttendees->beforeDelete += [deletedFrom](Dataset& ds) {
+        *deletedFrom = ds.asInt(QStringLiteral("ATTENDEES_CLASS_ID"));
+    };
+    qAllAttendees->afterDelete += [this, deletedFrom](Dataset&) {
+        storeAttendeeCount(*DM1->dbMain, *deletedFrom);
+        rereadClasses();
+    };
     // A row added on either list belongs to the class in front; typed in by
     // hand, it has no property and no title, as the dialog stores it.
     const auto newRow = [this](Dataset& ds) {

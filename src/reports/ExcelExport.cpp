@@ -13,7 +13,6 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
-#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -24,20 +23,18 @@ namespace {
 
 // Each export folder holds this file, locked by the program that made the folder
 // for as long as it runs: the system lets go of the lock however the program
-// ends, and a program started later knows the folder's maker has ended.
-const QString kLockName = QStringLiteral(".wardmere-export.lock");
+// ends, and a program started later knows the folder's maker has ended. It
+// records every workbook written into the folder, by name and identity: a
+// later start removes those, unchanged, and nothing else.
+const QByteArray kLockName = ".wardmere-export.lock";
 const QString kFolderPrefix = QStringLiteral("wardmere-export-");
 
-int g_lockFd = -1;
-
-int openNoFollow(const QString& path, int flags, mode_t mode = 0)
-{
-    int fd;
-    do
-        fd = ::open(QFile::encodeName(path).constData(), flags | O_NOFOLLOW | O_CLOEXEC, mode);
-    while (fd < 0 && errno == EINTR);
-    return fd;
-}
+// This run's export folder, open, and its lock file.
+struct ExportFolder {
+    QString path;
+    int fd = -1;
+    int lock = -1;
+} g_folder;
 
 bool lockNow(int fd)
 {
@@ -50,14 +47,13 @@ bool lockNow(int fd)
 
 // Locks a new export folder as this program's: the lock file is locked under a
 // name of its own first, so no other program finds it unlocked in between.
-int lockFolder(const QString& folder)
+int lockFolder(int folder)
 {
-    const QString fresh = folder + QStringLiteral("/.wardmere-export.new");
-    const int fd = openNoFollow(fresh, O_RDWR | O_CREAT | O_EXCL, 0600);
+    const char* fresh = ".wardmere-export.new";
+    const int fd = ::openat(folder, fresh, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return -1;
-    if (!lockNow(fd) || ::rename(QFile::encodeName(fresh).constData(),
-                                 QFile::encodeName(folder + QLatin1Char('/') + kLockName).constData()) != 0) {
+    if (!lockNow(fd) || ::renameat(folder, fresh, folder, kLockName.constData()) != 0) {
         const int error = errno;
         ::close(fd);
         errno = error;
@@ -66,16 +62,95 @@ int lockFolder(const QString& folder)
     return fd;
 }
 
-// What this program writes into an export folder: the lock file, workbooks, and
-// a workbook's file while it is being written (".<name>.xlsx.XXXXXX").
-bool writtenByExport(const QString& name)
+[[noreturn]] void cannotWrite(int error)
 {
-    if (name == kLockName)
-        return true;
-    if (!name.startsWith(QLatin1Char('.')))
-        return name.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive);
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot > 0 && name.size() - dot == 7 && name.left(dot).endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive);
+    throw AppError(QStringLiteral("Cannot write the workbook in \"%1\": %2")
+                       .arg(QDir::toNativeSeparators(g_folder.path), outsidefiles::systemErrorText(error)));
+}
+
+constexpr int kMaxNames = 10000;
+
+// The name of a new workbook: the title, then " (2)", " (3)"... once taken.
+QByteArray workbookName(const QString& title, int n)
+{
+    QString base;
+    for (const QChar c : title.trimmed())
+        base += (c.isLetterOrNumber() || c == u' ' || c == u'-' || c == u'_') ? c : QChar(u'_');
+    base = base.simplified().left(60);
+    if (base.isEmpty())
+        base = QStringLiteral("Export");
+    if (n > 1)
+        base += QStringLiteral(" (%1)").arg(n);
+    return QFile::encodeName(base + QStringLiteral(".xltx"));
+}
+
+// Writes the workbook into the export folder under a name no earlier export
+// took, recorded, and only once whole: it is written without a name first.
+// Returns its path.
+QString writeWorkbook(XlsxWriter& book, const QString& title)
+{
+    excelExportFolder();
+    const int folder = g_folder.fd;
+    const auto taken = [folder](const QByteArray& name) {
+        struct stat st {};
+        return ::fstatat(folder, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT;
+    };
+    int fd = ::openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    const bool unnamed = fd >= 0;
+    if (!unnamed && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+        cannotWrite(errno);
+    QByteArray name;
+    int n = 1;
+    if (unnamed) {
+        try {
+            book.saveTemplate(fd);
+        } catch (...) {
+            ::close(fd);
+            throw;
+        }
+        outsidefiles::Recorded written = outsidefiles::identityOf(fd, QByteArray());
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+        const auto fail = [fd](int error) {
+            ::close(fd);
+            cannotWrite(error);
+        };
+        for (;; ++n) {
+            if (n > kMaxNames)
+                fail(EEXIST);
+            name = workbookName(title, n);
+            if (taken(name))
+                continue;
+            written.name = name;
+            // Recorded before it has its name: an end in between leaves nothing unrecorded.
+            if (!outsidefiles::record(g_folder.lock, written))
+                fail(errno);
+            if (::linkat(AT_FDCWD, self.constData(), folder, name.constData(), AT_SYMLINK_FOLLOW) == 0)
+                break;
+            if (errno != EEXIST)
+                fail(errno);
+        }
+    } else {
+        // A file system without unnamed files: written under its name.
+        for (;; ++n) {
+            name = workbookName(title, n);
+            fd = ::openat(folder, name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            if (fd >= 0)
+                break;
+            if (errno != EEXIST || n >= kMaxNames)
+                cannotWrite(errno);
+        }
+        try {
+            book.saveTemplate(fd);
+            if (!outsidefiles::record(g_folder.lock, outsidefiles::identityOf(fd, name)))
+                cannotWrite(errno);
+        } catch (...) {
+            ::unlinkat(folder, name.constData(), 0);
+            ::close(fd);
+            throw;
+        }
+    }
+    ::close(fd);
+    return QDir(g_folder.path).filePath(QFile::decodeName(name));
 }
 
 const QString kBlank = QStringLiteral(" ");
@@ -128,22 +203,6 @@ QString columnName(const Dataset& ds, int i)
     return name.isEmpty() ? QStringLiteral("COLUMN%1").arg(i + 1) : name;
 }
 
-// A name for a new workbook in the export folder that no earlier export took.
-QString newWorkbookPath(const QString& title)
-{
-    QString base;
-    for (const QChar c : title.trimmed())
-        base += (c.isLetterOrNumber() || c == u' ' || c == u'-' || c == u'_') ? c : QChar(u'_');
-    base = base.simplified().left(60);
-    if (base.isEmpty())
-        base = QStringLiteral("Export");
-    const QDir dir(excelExportFolder());
-    QString path = dir.filePath(base + QStringLiteral(".xlsx"));
-    for (int n = 2; QFileInfo::exists(path); ++n)
-        path = dir.filePath(QStringLiteral("%1 (%2).xlsx").arg(base).arg(n));
-    return path;
-}
-
 void handToSpreadsheet(const QString& path)
 {
     if (!ui().openUrl(QUrl::fromLocalFile(path)))
@@ -163,51 +222,71 @@ QString ColumnLetter(int n)
 
 QString excelExportFolder()
 {
-    static QString folder;
-    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
-        // Created with owner-only access; kept after the run, since the
-        // spreadsheet program may still have the workbooks open, and removed
-        // by a later start (removeFinishedExportFolders).
-        QTemporaryDir dir(QDir::temp().filePath(kFolderPrefix + QStringLiteral("XXXXXX")));
-        if (!dir.isValid())
-            throw AppError(QStringLiteral("Cannot create a folder for the workbook: %1").arg(dir.errorString()));
-        const int fd = lockFolder(dir.path());
-        if (fd < 0)
-            throw AppError(QStringLiteral("Cannot create a folder for the workbook: %1")
-                               .arg(outsidefiles::systemErrorText(errno)));
-        if (g_lockFd >= 0)
-            ::close(g_lockFd);
-        g_lockFd = fd;
-        dir.setAutoRemove(false);
-        folder = dir.path();
+    struct stat st {};
+    if (g_folder.fd >= 0 && ::fstat(g_folder.fd, &st) == 0 && st.st_nlink > 0)
+        return g_folder.path;
+    // Created with owner-only access; kept after the run, since the
+    // spreadsheet program may still have the workbooks open, and removed by a
+    // later start (removeFinishedExportFolders).
+    QTemporaryDir dir(QDir::temp().filePath(kFolderPrefix + QStringLiteral("XXXXXX")));
+    if (!dir.isValid())
+        throw AppError(QStringLiteral("Cannot create a folder for the workbook: %1").arg(dir.errorString()));
+    const int temp = outsidefiles::openFolder(outsidefiles::nativeName(QDir::tempPath()));
+    const int fd =
+        temp < 0 ? -1
+                 : outsidefiles::openOwnFolder(temp, QFile::encodeName(QFileInfo(dir.path()).fileName()));
+    const int lock = fd < 0 ? -1 : lockFolder(fd);
+    const int error = errno;
+    if (temp >= 0)
+        ::close(temp);
+    if (lock < 0) {
+        if (fd >= 0)
+            ::close(fd);
+        throw AppError(QStringLiteral("Cannot create a folder for the workbook: %1")
+                           .arg(outsidefiles::systemErrorText(error)));
     }
-    return folder;
+    for (int old : {g_folder.fd, g_folder.lock})
+        if (old >= 0)
+            ::close(old);
+    dir.setAutoRemove(false);
+    g_folder = {dir.path(), fd, lock};
+    return g_folder.path;
 }
 
-void removeFinishedExportFolders()
+QStringList removeFinishedExportFolders()
 {
-    const QDir temp = QDir::temp();
-    const QStringList names = temp.entryList({kFolderPrefix + QLatin1Char('*')},
-                                             QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
-    for (const QString& name : names) {
-        const QString folder = temp.filePath(name);
-        struct stat st {};
-        if (::lstat(QFile::encodeName(folder).constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
+    QStringList removed;
+    const int temp = outsidefiles::openFolder(outsidefiles::nativeName(QDir::tempPath()));
+    if (temp < 0)
+        return removed;
+    const QByteArray prefix = QFile::encodeName(kFolderPrefix);
+    for (const QByteArray& name : outsidefiles::entriesOf(temp)) {
+        if (!name.startsWith(prefix))
+            continue;
+        const int folder = outsidefiles::openOwnFolder(temp, name);
+        if (folder < 0)
             continue;
         // Without the lock file the folder is not one this program made (or is
         // still being made), and with its lock held the program that made it
         // is still running: left alone.
-        const int fd = outsidefiles::takeUnclaimedFile(outsidefiles::nativeName(folder + QLatin1Char('/') + kLockName));
-        if (fd < 0)
-            continue;
-        const QStringList files =
-            QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-        // Any other file is the spreadsheet program's (its own lock file, a
-        // copy saved there): it may still need the folder.
-        if (std::all_of(files.cbegin(), files.cend(), writtenByExport))
-            QDir(folder).removeRecursively();
-        ::close(fd);
+        const int lock = outsidefiles::takeClaim(folder, kLockName);
+        if (lock >= 0) {
+            const QString path = QDir::temp().filePath(QFile::decodeName(name));
+            for (const outsidefiles::Recorded& entry : outsidefiles::recordOf(lock))
+                if (entry.known && outsidefiles::removeRecordedFile(folder, entry))
+                    removed << QDir(path).filePath(QFile::decodeName(entry.name));
+            // Anything else (a workbook saved back or beside, a spreadsheet
+            // program's own file) keeps the folder, and its record with it.
+            if (outsidefiles::entriesOf(folder) == QList<QByteArray>{kLockName} &&
+                outsidefiles::removeIfSame(folder, kLockName, lock) &&
+                outsidefiles::removeIfSame(temp, name, folder, AT_REMOVEDIR))
+                removed << path;
+            ::close(lock);
+        }
+        ::close(folder);
     }
+    ::close(temp);
+    return removed;
 }
 
 QString ExportReportToExcel(Dataset& ds, int firstField, const QString& title, const QStringList& headings,
@@ -219,8 +298,7 @@ QString ExportReportToExcel(Dataset& ds, int firstField, const QString& title, c
         if (firstField < 0 || firstField > fields)
             throw AppError(QStringLiteral("The first exported field %1 is not a field of the list").arg(firstField));
         const int width = fields - firstField + 1;
-        path = newWorkbookPath(title);
-        XlsxWriter book(path);
+        XlsxWriter book;
 
         int row = 0;
         auto columnA = [&](const QString& text) { book.write(row++, 0, text); };
@@ -248,7 +326,7 @@ QString ExportReportToExcel(Dataset& ds, int firstField, const QString& title, c
         for (int i = 0; i < 2; ++i, ++row)
             for (int c = 0; c < width; ++c)
                 book.write(row, c, kBlank);
-        book.save();
+        path = writeWorkbook(book, title);
     });
     handToSpreadsheet(path);
     return path;
@@ -259,8 +337,7 @@ QString ExportQueryToExcel(Dataset& ds)
     QString path;
     withDataset(ds, [&] {
         const int fields = ds.columnCount();
-        path = newWorkbookPath(QString());
-        XlsxWriter book(path);
+        XlsxWriter book;
         for (int f = 0; f < fields; ++f)
             book.write(0, f, columnName(ds, f));
         int row = 1;
@@ -269,7 +346,7 @@ QString ExportQueryToExcel(Dataset& ds)
                 book.write(row, f, cellValue(ds, f, values[f]));
             ++row;
         });
-        book.save();
+        path = writeWorkbook(book, QString());
     });
     handToSpreadsheet(path);
     return path;

@@ -18,8 +18,9 @@ QString ColumnLetter(int n);
 // Rows: " ", title, " ", the criteria lines, " ", the totals lines, " ", then the
 // headings from column B, an empty row, one row per dataset row (column A " ",
 // fields `firstField` to the last from column B) and two rows of " " across the
-// width. Writes a new workbook into the private export folder, hands it to the
-// desktop's spreadsheet program and returns its path.
+// width. Writes a new workbook into the private export folder as a template,
+// which the desktop's spreadsheet program, handed it, opens as a new, unsaved
+// workbook (its Save asks where); returns its path.
 QString ExportReportToExcel(Dataset& ds, int firstField, const QString& title, const QStringList& headings,
                             const QStringList& criteria, const QStringList& totals);
 
@@ -37,8 +38,10 @@ void ExportViolationMergeData(Dataset& ds, const QString& path, const QString& v
 // The folder, private to this user and run, that receives the new workbooks.
 QString excelExportFolder();
 
-// Removes the export folders of this program's earlier runs in the temporary
-// folder: only those whose program has ended (never another running one's), and
-// only where nothing but the export's own files is left (a spreadsheet program
-// still using a workbook keeps a file of its own beside it). Called at start.
-void removeFinishedExportFolders();
+// Removes from the export folders of this program's earlier runs in the
+// temporary folder, once the program that made one has ended (never another
+// running one's), the workbooks it recorded there, as it left them: a workbook
+// changed since, one a program has open, and any other file stay, and so does
+// the folder while anything is left in it. Returns the paths removed. Called
+// at start.
+QStringList removeFinishedExportFolders();

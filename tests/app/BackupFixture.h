@@ -86,6 +86,51 @@ inline void createPopulated(const fb::Location& loc)
     fb::close(name);
 }
 
+// Adds `count` properties to a program database, each with three addresses, a
+// manager and the manager's phone, as an agency's file holds them.
+inline void addProperties(const fb::Location& loc, int count)
+{
+    const QString name = QStringLiteral("properties");
+    {
+        QSqlDatabase db = fb::open(name, loc);
+        fb::executeImmediateBatch(db, {
+            "INSERT INTO AREA (AREA_ID, AREA_NAME) VALUES (901, 'South')",
+            "INSERT INTO BEAT (BEAT_ID, AREA_ID, BEAT_NAME) VALUES (911, 901, 'South 1')",
+            "INSERT INTO PROP_TYPE (TYPE_ID, TYPE_NAME) VALUES (921, 'Apartments')",
+            "INSERT INTO ACTIVITY_STATUS (ACTIVITY_STATUS_ID, ACTIVITY_STATUS_NAME) VALUES (931, 'Active')",
+        });
+        fb::executeImmediate(db, QStringLiteral(R"(EXECUTE BLOCK AS
+DECLARE I INTEGER = 0; DECLARE P INTEGER; DECLARE A INTEGER; DECLARE FIRST_A INTEGER;
+DECLARE E INTEGER; DECLARE PH INTEGER; DECLARE K INTEGER;
+BEGIN
+  WHILE (I < %1) DO BEGIN
+    P = GEN_ID(GEN_PROPERTY_ID, 1);
+    INSERT INTO PROPERTY (PROPERTY_ID, PROPERTY_NAME, AREA_ID, BEAT_ID, TYPE_ID, ACTIVITY_STATUS_ID, NUM_UNITS)
+      VALUES (:P, 'Property ' || LPAD(:I, 6, '0'), 901, 911, 921, 931, MOD(:I, 300));
+    K = 0;
+    WHILE (K < 3) DO BEGIN
+      A = GEN_ID(GEN_PROP_ADDRESS_ID, 1);
+      IF (K = 0) THEN FIRST_A = A;
+      INSERT INTO PROP_ADDRESS (PROP_ADDRESS_ID, PROPERTY_ID, PROP_ADDRESS1, PROP_CITY, PROP_STATE, PROP_ZIPCODE)
+        VALUES (:A, :P, (100 + :K * 2) || ' Street ' || LPAD(:I, 6, '0'), 'Springfield', 'IL', '62701');
+      K = K + 1;
+    END
+    E = GEN_ID(GEN_ENTITY_ID, 1);
+    PH = GEN_ID(GEN_PHONE_ID, 1);
+    INSERT INTO ENTITY (ENTITY_ID, FIRST_NAME, LAST_OR_COMPANY_NAME, E_TYPE_ID, PRIMARY_PHONE_ID)
+      VALUES (:E, 'Pat', 'Manager ' || LPAD(:I, 6, '0'), 3, :PH);
+    INSERT INTO GEN_PHONES (PHONE_ID, SOURCE_TABLE, SOURCE_KEY, PHONE_TYPE, PHONE_NUMBER)
+      VALUES (:PH, 2, :E, 'Office', '555-' || LPAD(:I, 6, '0'));
+    INSERT INTO E_LINK (PROPERTY_ID, ENTITY_ID, E_TYPE_ID) VALUES (:P, :E, 3);
+    UPDATE PROPERTY SET PRIMARY_PROP_ADDRESS_ID = :FIRST_A, PRIMARY_MANAGER_ID = :E WHERE PROPERTY_ID = :P;
+    I = I + 1;
+  END
+END)")
+                                         .arg(count));
+    }
+    fb::close(name);
+}
+
 // Every user table's row count and a checksum over all its rows (in any order),
 // and every generator's value.
 inline QMap<QString, QString> contents(const fb::Location& loc)
@@ -305,8 +350,25 @@ public:
         return path;
     }
 
-    // Starts the program in the mode asked for; the database it works on.
-    fb::Location startOn(bool server)
+    // The same with `properties` properties added (addProperties), made once.
+    QString templateDb(int properties)
+    {
+        if (properties == 0)
+            return templateDb();
+        const QString path = templateDir.filePath(QStringLiteral("properties-%1.gdb").arg(properties));
+        if (!QFile::exists(path)) {
+            if (!QFile::copy(templateDb(), path))
+                wmtest::fail(QStringLiteral("cannot copy the populated database"));
+            fb::Location loc;
+            loc.path = path;
+            addProperties(loc, properties);
+        }
+        return path;
+    }
+
+    // Starts the program in the mode asked for, on a copy of the populated
+    // database with `properties` properties added; the database it works on.
+    fb::Location startOn(bool server, int properties = 0)
     {
         fb::Location loc;
         if (server) {
@@ -324,7 +386,7 @@ public:
             folder->write(QStringLiteral("Wardmere.ini"), "[DATABASE]\n");
             loc.path = folder->file(QStringLiteral("wmmain.gdb"));
         }
-        if (!QFile::copy(templateDb(), loc.path))
+        if (!QFile::copy(templateDb(properties), loc.path))
             wmtest::fail(QStringLiteral("cannot copy the populated database"));
         startShown();
         return loc;
@@ -392,14 +454,14 @@ public:
 };
 
 // The program as a child process of a test runs it: in the parent's program
-// folder, shown and active, its prompts answered "No".
+// folder, in the mode asked for, shown and active, its prompts answered "No".
 struct ChildProgram {
     RecordingUi rec;
-    ChildProgram()
+    explicit ChildProgram(bool singleUser = false)
     {
         const QString dir = qEnvironmentVariable("WM_CHILD_FOLDER");
         setProgramFolder(dir);
-        setSingleUserMode(false);
+        setSingleUserMode(singleUser);
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
                            QDir(dir).filePath(QStringLiteral(".config")));
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,

@@ -20,9 +20,37 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 
 using namespace backuptest;
+
+namespace {
+
+// A file system of `bytes` mounted over a folder for its lifetime (root only):
+// what is written there meanwhile goes with it.
+class SmallDisk {
+public:
+    SmallDisk(const QString& folder, qint64 bytes) : folder_(QFile::encodeName(folder))
+    {
+        mounted_ = ::mount("tmpfs", folder_.constData(), "tmpfs", 0,
+                           QByteArray("size=" + QByteArray::number(bytes)).constData()) == 0;
+    }
+    ~SmallDisk()
+    {
+        if (mounted_)
+            ::umount2(folder_.constData(), MNT_DETACH);
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+    bool holds() const { return mounted_; }
+
+private:
+    QByteArray folder_;
+    bool mounted_ = false;
+};
+
+} // namespace
 
 class TestBackup : public QObject, public BackupFixture {
     Q_OBJECT
@@ -48,9 +76,8 @@ private slots:
         const QMap<QString, QString> before = contents(loc);
         // Whatever the umask, the backup and the restored database are the owner's only.
         Umask umask022(022);
-        // A backup of an older build, of an earlier day, that never completed
-        // goes at the next backup; a file of the same kind written now may be
-        // another program's, and stays.
+        // Files named as older builds named their unfinished backups, of an
+        // earlier day or of now: no run recorded them, and they stay.
         folder->write(QStringLiteral("Wardmere20200101.gbk.part"), "cut short");
         {
             QFile old(folder->file(QStringLiteral("Wardmere20200101.gbk.part")));
@@ -59,6 +86,9 @@ private slots:
         }
         folder->write(QStringLiteral("Wardmere20200102.gbk.part"), "being written");
         folder->write(QStringLiteral("notes.part"), "someone's");
+        // A log grown large is moved aside, whole, and a new one begun.
+        const QByteArray earlierLog = "an earlier run's line\r\n" + QByteArray(8 << 20, '.');
+        folder->write(backup::kBackupLog, earlierLog);
         const QStringList programBefore = entriesOf(folder->path());
 
         QStringList shown;
@@ -67,7 +97,9 @@ private slots:
         watchPart.setInterval(1);
         connect(&watchPart, &QTimer::timeout, this, [&] {
             for (const QString& name : entriesOf(folder->path()))
-                if (!programBefore.contains(name) && name != backup::backupFileName() && name != backup::kBackupLog)
+                if (!programBefore.contains(name) && name != backup::backupFileName() &&
+                    name != backup::backupFileName() + QStringLiteral(".check") &&
+                    name != backup::kBackupLog && name != backup::kBackupLog + QStringLiteral(".old"))
                     partModes << name.left(17) + QLatin1Char(' ') + modeOf(folder->file(name));
         });
         watchPart.start();
@@ -75,11 +107,12 @@ private slots:
         watchPart.stop();
         QVERIFY(QFile::exists(file));
         QCOMPARE(modeOf(file), QStringLiteral("600"));
+        QCOMPARE(modeOf(file + QStringLiteral(".check")), QStringLiteral("600"));
         partModes.removeDuplicates();
         QCOMPARE(partModes, QStringList{QStringLiteral(".Wardmere-backup- 600")}); // seen while the backup ran
         QStringList programAfter = programBefore;
-        programAfter.removeAll(QStringLiteral("Wardmere20200101.gbk.part"));
-        programAfter << backup::backupFileName() << backup::kBackupLog;
+        programAfter << backup::backupFileName() << backup::backupFileName() + QStringLiteral(".check")
+                     << backup::kBackupLog << backup::kBackupLog + QStringLiteral(".old");
         programAfter.removeDuplicates();
         programAfter.sort();
         QCOMPARE(entriesOf(folder->path()), programAfter); // no temporary file is left
@@ -88,7 +121,10 @@ private slots:
                                      TBackupCompletedMssgDlg::messageText(backup::backupFileName())}));
         QVERIFY(!BackupMsgDlg);
         const QString backupLog = QString::fromUtf8(folder->read(backup::kBackupLog));
-        QVERIFY2(backupLog.contains(QStringLiteral("Backup completed")), qPrintable(backupLog));
+        QVERIFY2(backupLog.startsWith(QStringLiteral("Backup of ")) &&
+                     backupLog.contains(QStringLiteral("Backup completed")),
+                 qPrintable(backupLog.left(2000)));
+        QVERIFY(folder->read(backup::kBackupLog + QStringLiteral(".old")) == earlierLog);
         if (!server) // the embedded service's own verbose output
             QVERIFY2(backupLog.contains(QStringLiteral("gbak:")), qPrintable(backupLog));
 
@@ -173,33 +209,56 @@ private slots:
     {
         QTest::addColumn<bool>("server");
         QTest::addColumn<QString>("fault");
-        QTest::newRow("single-user, folder not writable") << false << "read-only";
-        QTest::newRow("multi-user, folder not writable") << true << "read-only";
+        QTest::addColumn<QString>("words"); // the system's, for a disk that fills up
+        QTest::newRow("single-user, folder not writable") << false << "read-only"
+                                                          << "";
+        QTest::newRow("multi-user, folder not writable") << true << "read-only"
+                                                         << "";
         // (The embedded engine's own files would outgrow a limit on this process's files.)
-        QTest::newRow("multi-user, disk full part-way") << true << "part-way";
+        QTest::newRow("multi-user, file size limit part-way") << true << "limit"
+                                                              << "File too large";
+        QTest::newRow("multi-user, disk full part-way") << true << "full"
+                                                        << "No space left on device";
     }
     // A second backup the same day replaces the first only when it completes,
-    // and a failed one leaves nothing of its own.
+    // and a failed one leaves nothing of its own. A disk that fills up is told
+    // in the system's words, and the backup stops there: it does not read the
+    // rest of the server's backup first.
     void failedBackupKeepsTheEarlierFile()
     {
         QFETCH(bool, server);
         QFETCH(QString, fault);
+        QFETCH(QString, words);
         if (server)
             WM_REQUIRE(!testServerHost().isEmpty(), "no test database server (run ./test)");
-        startOn(server);
+        // A disk that fills up: a backup of some megabytes, many of the server's answers.
+        startOn(server, words.isEmpty() ? 0 : 3000);
+        // The server's answers while a backup runs (each one lets the windows work).
+        int answers = 0;
+        QTimer count;
+        count.setInterval(0);
+        connect(&count, &QTimer::timeout, this, [&] { answers += BackupMsgDlg ? 1 : 0; });
+        count.start();
         const QString file = backupThroughMenu();
+        const int wholeAnswers = answers;
         const QByteArray earlier = folder->read(QFileInfo(file).fileName());
         QVERIFY(earlier.size() > 200000);
         const QStringList entriesBefore = entriesOf(folder->path());
         std::unique_ptr<ReadOnlyFolder> locked;
+        std::unique_ptr<SmallDisk> disk;
         rlimit old{};
         getrlimit(RLIMIT_FSIZE, &old);
-        if (fault == QLatin1String("part-way")) {
+        if (fault == QLatin1String("limit")) {
             // No file of this process may grow past 64 KB.
             std::signal(SIGXFSZ, SIG_IGN);
             rlimit small = old;
             small.rlim_cur = 64 * 1024;
             setrlimit(RLIMIT_FSIZE, &small);
+        } else if (fault == QLatin1String("full")) {
+            // The program folder on a disk of 64 KB, for the backup only.
+            disk = std::make_unique<SmallDisk>(folder->path(), 64 * 1024);
+            if (!disk->holds())
+                WM_SKIP("cannot mount a small file system here (root only)");
         } else {
             locked = std::make_unique<ReadOnlyFolder>(folder->path());
             if (!locked->holds())
@@ -207,26 +266,42 @@ private slots:
         }
         rec->answers << Btn::Yes; // see the log
         QStringList shown;
+        answers = 0;
         backupThroughMenu(&shown);
+        const int failedAnswers = answers;
         setrlimit(RLIMIT_FSIZE, &old);
+        const QString log = QString::fromUtf8(folder->read(backup::kBackupLog));
         locked.reset();
+        disk.reset();
         QVERIFY(shown.isEmpty()); // no success message
         QCOMPARE(rec->prompts.size(), 1);
-        QVERIFY2(rec->prompts[0].text.startsWith(QStringLiteral("The backup did not complete.")),
-                 qPrintable(rec->prompts[0].text));
+        if (words.isEmpty())
+            QVERIFY2(rec->prompts[0].text.startsWith(QStringLiteral("The backup did not complete.")),
+                     qPrintable(rec->prompts[0].text));
+        else
+            QCOMPARE(rec->prompts[0].text,
+                     QStringLiteral("The backup did not complete.\n\nThe backup could not be "
+                                    "written: %1\n\nDo you want to see the \"Backup Log\"?")
+                         .arg(words));
         QVERIFY(rec->prompts[0].text.endsWith(QStringLiteral("Do you want to see the \"Backup Log\"?")));
         QCOMPARE(rec->opened, QList<QUrl>{QUrl::fromLocalFile(folder->file(backup::kBackupLog))});
         QVERIFY(folder->read(QFileInfo(file).fileName()) == earlier);
         QCOMPARE(entriesOf(folder->path()), entriesBefore);
-        QVERIFY(QString::fromUtf8(folder->read(backup::kBackupLog)).contains(QStringLiteral("The backup failed")));
+        QVERIFY2(log.contains(QStringLiteral("The backup failed")), qPrintable(log));
         QVERIFY(!BackupMsgDlg);
+        if (!words.isEmpty()) // 64 KB of a backup of some megabytes
+            QVERIFY2(failedAnswers * 2 < wholeAnswers,
+                     qPrintable(QStringLiteral("%1 answers after a write failed, %2 "
+                                               "for a whole backup")
+                                    .arg(failedAnswers)
+                                    .arg(wholeAnswers)));
     }
 
     // Two programs back up into one program folder at once. Each writes under a
-    // name of its own: at least one completes, the other is told, and whenever
-    // a program says it completed, the file in place is a whole backup. The
-    // first is held part-way until the second is writing too, and the second
-    // until the first has been told.
+    // name of its own, which the other's clean-up leaves alone: both complete,
+    // and when a program says it completed, the file in place is a whole
+    // backup. The first is held part-way until the second is writing too, and
+    // the second until the first has been told.
     void twoBackupsAtOnce()
     {
         WM_REQUIRE(!testServerHost().isEmpty(), "no test database server (run ./test)");
@@ -246,19 +321,22 @@ private slots:
             QFile f(meet.filePath(role + QStringLiteral(".told")));
             QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(output));
             told << QString::fromUtf8(f.readAll());
-            if (told.last() == QLatin1String("completed")) // what was in place then
-                QCOMPARE(restoredContents(meet.filePath(role + QStringLiteral(".gbk")),
-                                          templateDir.filePath(role + QStringLiteral(".gdb"))),
-                         before);
-            else
-                QVERIFY2(told.last().startsWith(QStringLiteral("The backup did not complete.")),
-                         qPrintable(told.last()));
+            QCOMPARE(told.last(), QStringLiteral("completed"));
+            // What was in place then.
+            QCOMPARE(restoredContents(meet.filePath(role + QStringLiteral(".gbk")),
+                                      templateDir.filePath(role + QStringLiteral(".gdb"))),
+                     before);
         }
-        QVERIFY2(told.contains(QStringLiteral("completed")), qPrintable(told.join('|')));
         QCOMPARE(restoredContents(folder->file(backup::backupFileName()), templateDir.filePath(QStringLiteral("now.gdb"))),
                  before);
         for (const QString& name : entriesOf(folder->path()))
             QVERIFY2(!name.startsWith(QLatin1String(".Wardmere-backup-")), qPrintable(name));
+        // The log holds every run's lines: the three runs' starts and ends.
+        const QString log = QString::fromUtf8(folder->read(backup::kBackupLog));
+        QCOMPARE(log.count(QStringLiteral("Backup of ")), 3);
+        QCOMPARE(log.count(QStringLiteral("Backup completed")) +
+                     log.count(QStringLiteral("The backup failed")),
+                 3);
     }
     // Opening the menu captions the logs by their time, or disables them.
     void logCaptions()
@@ -420,6 +498,7 @@ private slots:
         for (const QString& e : rec->errors.all())
             QVERIFY2(e.contains(QStringLiteral("could not be read")), qPrintable(e));
         QCOMPARE(folder->read(QStringLiteral("Wardmere.ini")), before);
+        QCOMPARE(DM1->GbakLocation, QStringLiteral("/old/gbak")); // the discarded location is not kept
     }
 
     void completedMessage()

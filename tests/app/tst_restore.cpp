@@ -3,18 +3,128 @@
 // file that appears meanwhile, a restore killed part-way, a server under an
 // account of its own, and a restore that cannot start.
 #include "BackupFixture.h"
+#include "OutsideFiles.h"
 #include "PrivateServer.h"
 #include "TestBounds.h"
 
+#include <QBuffer>
 #include <QElapsedTimer>
+#include <QSaveFile>
 #include <QThread>
 #include <QTimer>
 
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 
 using namespace backuptest;
+
+namespace {
+
+// Another account ("nobody") in a child process, in a folder it shares with
+// this one: it may first plant a look-alike of a restore's leftovers there (a
+// lock file and a folder beside it holding `files`), and, when told, swaps the
+// folder `swap` for a link to `target`.
+class OtherAccount {
+public:
+    OtherAccount(const QByteArray& plant, const QList<QByteArray>& files, const QByteArray& swap,
+                 const QByteArray& target)
+    {
+        const passwd* nobody = ::getpwnam("nobody");
+        if (!nobody || ::pipe2(ask_, O_CLOEXEC) != 0 || ::pipe2(answer_, O_CLOEXEC) != 0)
+            return;
+        QList<QByteArray> planted;
+        for (const QByteArray& name : files)
+            planted << plant + ".d/" + name;
+        const QByteArray moved = swap + "-moved";
+        const QByteArray folder = plant + ".d";
+        const uid_t uid = nobody->pw_uid;
+        const gid_t gid = nobody->pw_gid;
+        pid_ = ::fork();
+        // Each end only where it is used: the child ends once this one closes its end.
+        int& unused1 = pid_ != 0 ? ask_[0] : ask_[1];
+        int& unused2 = pid_ != 0 ? answer_[1] : answer_[0];
+        for (int* fd : {&unused1, &unused2}) {
+            ::close(*fd);
+            *fd = -1;
+        }
+        if (pid_ != 0)
+            return;
+        // The child: system calls only.
+        char c = 'r';
+        bool ok = ::syscall(SYS_setgroups, 0, nullptr) == 0 && ::syscall(SYS_setresgid, gid, gid, gid) == 0 &&
+                  ::syscall(SYS_setresuid, uid, uid, uid) == 0;
+        if (ok && !plant.isEmpty()) {
+            const int lock = ::open(plant.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+            ok = lock >= 0 && ::close(lock) == 0 && ::mkdir(folder.constData(), 0777) == 0;
+            for (const QByteArray& file : planted) {
+                const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+                ok = ok && fd >= 0 && ::close(fd) == 0;
+            }
+        }
+        if (!ok)
+            c = 'e';
+        if (::write(answer_[1], &c, 1) != 1 || !ok)
+            ::_exit(1);
+        while (::read(ask_[0], &c, 1) == 1) {
+            c = ::rename(swap.constData(), moved.constData()) == 0 &&
+                        ::symlink(target.constData(), swap.constData()) == 0
+                    ? 'k'
+                    : 'e';
+            if (::write(answer_[1], &c, 1) != 1)
+                break;
+        }
+        ::_exit(0);
+    }
+    ~OtherAccount()
+    {
+        for (int fd : {ask_[0], ask_[1], answer_[0], answer_[1]})
+            if (fd >= 0)
+                ::close(fd);
+        if (pid_ > 0)
+            ::waitpid(pid_, nullptr, 0);
+    }
+    OtherAccount(const OtherAccount&) = delete;
+    OtherAccount& operator=(const OtherAccount&) = delete;
+
+    // True once the child has planted what it was to plant.
+    bool ready() { return pid_ > 0 && answer() == 'r'; }
+    // Asks for the swap and waits for it.
+    bool swapNow()
+    {
+        const char c = 's';
+        return ::write(ask_[1], &c, 1) == 1 && answer() == 'k';
+    }
+
+private:
+    int ask_[2] = {-1, -1};
+    int answer_[2] = {-1, -1};
+    pid_t pid_ = -1;
+
+    char answer()
+    {
+        pollfd p{answer_[0], POLLIN, 0};
+        char c = 0;
+        if (::poll(&p, 1, testbounds::time(10000)) != 1 || ::read(answer_[0], &c, 1) != 1)
+            return 0;
+        return c;
+    }
+};
+
+// Runs the hook before each removal of a leftover for its lifetime.
+struct BeforeRemoval {
+    explicit BeforeRemoval(std::function<void(const QByteArray&)> hook)
+    {
+        outsidefiles::setBeforeRemovalForTests(std::move(hook));
+    }
+    ~BeforeRemoval() { outsidefiles::setBeforeRemovalForTests({}); }
+};
+
+} // namespace
 
 class TestRestore : public QObject, public BackupFixture {
     Q_OBJECT
@@ -145,12 +255,14 @@ private slots:
         const QString name = QStringLiteral("Wardmere20250307.gbk");
         folder->write(name, cancel ? whole : whole.left(whole.size() / 2));
         const QString target = serverDir->filePath(QStringLiteral("Wardmere20250307.gdb"));
-        // What the server writes besides the database in use, wherever it writes it.
-        const auto written = [&] {
+        // What the restore writes besides the database in use, wherever it
+        // writes it (or only the databases: what the server writes).
+        const auto written = [&](bool databases = false) {
             qint64 bytes = 0;
             for (const QFileInfo& f :
                  QDir(serverDir->path()).entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
-                if (f.fileName() != QLatin1String("wmmain.gdb"))
+                if (f.fileName() != QLatin1String("wmmain.gdb") &&
+                    (!databases || f.fileName().endsWith(QLatin1String(".gdb"))))
                     bytes += f.size();
             return bytes;
         };
@@ -159,7 +271,7 @@ private slots:
         connect(&press, &QTimer::timeout, this, [&] {
             // Pressed once the service has begun writing the new database.
             if (BackupMsgDlg && BackupMsgDlg->btnCancel->isVisible() &&
-                BackupMsgDlg->btnCancel->isEnabled() && written() > 0)
+                BackupMsgDlg->btnCancel->isEnabled() && written(true) > 0)
                 QTest::mouseClick(BackupMsgDlg->btnCancel, Qt::LeftButton);
         });
         if (cancel)
@@ -192,6 +304,134 @@ private slots:
                  contents(loc).value(QStringLiteral("ROUNDTRIP_T")));
     }
 
+    void damagedBackupIsNeverASuccess_data()
+    {
+        QTest::addColumn<bool>("server");
+        QTest::addColumn<QString>("damage");
+        // One byte changed: the engine restores some of these without a word and with rows missing.
+        QTest::newRow("a byte at the start") << false << "byte at 64";
+        QTest::newRow("a byte in the middle") << false << "byte in the middle";
+        QTest::newRow("a byte of PROPERTY's data") << false << "byte in Property 001500";
+        QTest::newRow("a byte of PROP_ADDRESS's data") << false << "byte in 104 Street 002250";
+        QTest::newRow("a byte of ENTITY's data") << false << "byte in Manager 001750";
+        QTest::newRow("a byte of GEN_PHONES's data")
+            << false << "byte in -002468"; // "555-" is stored as a run
+        QTest::newRow("a byte in the middle, test server") << true << "byte in the middle";
+        QTest::newRow("truncated") << false << "cut";
+        QTest::newRow("zero length") << false << "empty";
+        // The file as written, but its check says the backup held a row more
+        // than the restore brings back.
+        QTest::newRow("fewer rows restored than its check holds") << false << "check";
+    }
+    // A backup of a few thousand properties, damaged after the program wrote
+    // it: refused before its restore, or, when the rows restored are fewer
+    // than the backup's, told so and not kept; never "successfully restored".
+    void damagedBackupIsNeverASuccess()
+    {
+        QFETCH(bool, server);
+        QFETCH(QString, damage);
+        if (server)
+            WM_REQUIRE(!testServerHost().isEmpty(), "no test database server (run ./test)");
+        startOn(server, 3000);
+        const QString made = backupThroughMenu();
+        QByteArray bytes = folder->read(QFileInfo(made).fileName());
+        const QString check = made + QStringLiteral(".check");
+        if (damage.startsWith(QLatin1String("byte"))) {
+            qsizetype at = bytes.size() / 2;
+            if (damage == QLatin1String("byte at 64"))
+                at = 64;
+            else if (damage.startsWith(QLatin1String("byte in ")) &&
+                     damage != QLatin1String("byte in the middle"))
+                at = bytes.indexOf(damage.mid(8).toLatin1());
+            QVERIFY(at > 0); // a row's text is found in its table's data
+            at += 5;
+            bytes[at] = char(bytes[at] ^ 0x5a);
+        } else if (damage == QLatin1String("cut")) {
+            bytes.truncate(bytes.size() * 2 / 3);
+        } else if (damage == QLatin1String("empty")) {
+            bytes.clear();
+        } else {
+            QByteArray text = folder->read(QFileInfo(check).fileName());
+            QVERIFY2(text.contains("\nrows\tPROPERTY\t3000\n"), text.constData());
+            folder->write(QFileInfo(check).fileName(),
+                          text.replace("\nrows\tPROPERTY\t3000\n", "\nrows\tPROPERTY\t3001\n"));
+        }
+        folder->write(QFileInfo(made).fileName(), bytes);
+        const QString targetFolder = server ? serverDir->path() + QLatin1Char('/') : folder->path();
+        const QString target = targetFolder + QFileInfo(made).completeBaseName() + QStringLiteral(".gdb");
+        rec->files << made;
+        rec->answers << Btn::No; // the log is not wanted
+        chooseBackupItem(QStringLiteral("RestoreDatabase1"));
+        if (damage == QLatin1String("check"))
+            QCOMPARE(rec->promptTexts(),
+                     QStringList{
+                         QStringLiteral(
+                             "The restore did not complete.\n\nThe restored database would not be whole, so "
+                             "it was not kept. Tables with rows missing:\n\nPROPERTY: 3000 of 3001 rows\n\n"
+                             "The backup file \"%1\" may be damaged; please restore another backup.\n\n"
+                             "Do you want to see the \"Restore Log\"?")
+                             .arg(QDir::toNativeSeparators(made))});
+        else
+            QCOMPARE(rec->promptTexts(),
+                     QStringList{
+                         QStringLiteral("The backup file \"%1\" is damaged: it is no longer as this program "
+                                        "wrote it (it differs from its check, \"%2\"). It was not restored; "
+                                        "please restore another backup.")
+                             .arg(QDir::toNativeSeparators(made), QDir::toNativeSeparators(check))});
+        QVERIFY(!QFile::exists(target));
+        QVERIFY(!BackupMsgDlg);
+    }
+
+    void backupAndRestoreUnderACLocale_data()
+    {
+        QTest::addColumn<bool>("server");
+        QTest::newRow("single-user") << false;
+        QTest::newRow("multi-user, the database in a folder \"caf\u00e9\", test server") << true;
+    }
+    // Under a C locale names that are not plain ASCII reach the engine and the
+    // server as they are: the program backs up a database whose folder has
+    // one, and restores a backup named "café.gbk" into "café.gdb".
+    void backupAndRestoreUnderACLocale()
+    {
+        QFETCH(bool, server);
+        fb::Location loc;
+        if (server) {
+            WM_REQUIRE(!testServerHost().isEmpty(), "no test database server (run ./test)");
+            serverDir = std::make_unique<QTemporaryDir>();
+            QVERIFY(QDir(serverDir->path()).mkdir(QStringLiteral("caf\u00e9")));
+            loc.host = testServerHost();
+            loc.password = testServerPassword();
+            loc.path = serverDir->filePath(QStringLiteral("caf\u00e9/wmmain.gdb"));
+            folder->write(
+                QStringLiteral("Wardmere.ini"),
+                QStringLiteral("[DATABASE]\nDBName=%1\nUsername=SYSDBA\nLoginPrompt=0\nPassword=%2\n")
+                    .arg(loc.connectString(), loc.password)
+                    .toUtf8());
+        } else {
+            folder->write(QStringLiteral("gds32.dll"));
+            folder->write(QStringLiteral("Wardmere.ini"), "[DATABASE]\n");
+            loc.path = folder->file(QStringLiteral("wmmain.gdb"));
+        }
+        QVERIFY(QFile::copy(templateDb(), loc.path));
+        QTemporaryDir meet;
+        QProcess child;
+        startChild(
+            child, QStringLiteral("backUpAndRestoreUnderCLocale"),
+            {{QStringLiteral("LC_ALL"), QStringLiteral("C")},
+             {QStringLiteral("LANG"), QStringLiteral("C")},
+             {QStringLiteral("WM_CHILD_SINGLE_USER"), server ? QStringLiteral("0") : QStringLiteral("1")},
+             {QStringLiteral("WM_CHILD_MEET"), meet.path()}});
+        QVERIFY(child.waitForFinished(testbounds::time(120000)));
+        const QByteArray output = child.readAll();
+        QVERIFY2(child.exitCode() == 0, output.constData());
+        QFile told(meet.filePath(QStringLiteral("told")));
+        QVERIFY2(told.open(QIODevice::ReadOnly), output.constData());
+        QCOMPARE(QString::fromUtf8(told.readAll()), QStringLiteral("completed|") + kRestored);
+        fb::Location restored = loc;
+        restored.path = QFileInfo(loc.path).absolutePath() + QStringLiteral("/caf\u00e9.gdb");
+        QCOMPARE(contents(restored), contents(loc));
+    }
+
     // A pipe chosen as the backup file: refused at once, nothing waits for a writer.
     void restoreRefusesAPipe()
     {
@@ -210,18 +450,21 @@ private slots:
         QVERIFY(!BackupMsgDlg);
     }
 
-    // Any name a backup may have restores: one that is not valid UTF-8, or in a
-    // folder whose name is not (the program gets the name with replacement
-    // characters; the file and the folder are found by their own bytes), and
-    // the longest a file may have.
+    // Any name a backup may have restores, and the restored database has its
+    // name byte for byte: one that is not valid UTF-8, or in a folder whose
+    // name is not (the program gets the name with replacement characters; the
+    // file and the folder are found by their own bytes), and the longest a
+    // file may have.
     void restoreOfAnyLegalName_data()
     {
         QTest::addColumn<bool>("server");
         QTest::addColumn<QByteArray>("folderName"); // made in the program folder; empty: the program folder
         QTest::addColumn<QByteArray>("fileName");
         QTest::addColumn<QByteArray>("restoredName");
-        QTest::newRow("file name not UTF-8") << false << QByteArray() << QByteArray("Wardm\xe9re.gbk")
-                                             << QByteArray("Wardm\xef\xbf\xbdre.gdb");
+        QTest::newRow("file name not UTF-8")
+            << false << QByteArray() << QByteArray("Wardm\xe9re.gbk") << QByteArray("Wardm\xe9re.gdb");
+        QTest::newRow("file name not UTF-8, test server")
+            << true << QByteArray() << QByteArray("Wardm\xe9re.gbk") << QByteArray("Wardm\xe9re.gdb");
         QTest::newRow("folder name not UTF-8")
             << false << QByteArray("b\xe9k") << QByteArray("Lat.gbk") << QByteArray("Lat.gdb");
         const QByteArray longest(240, 'W'); // with ".gbk" or ".gdb", 244 of the 255 bytes a name may have
@@ -381,10 +624,117 @@ private slots:
         QCOMPARE(hidden(targetFolder), targetBefore);
     }
 
+    void anotherAccountsSwapInTheCleanUp_data()
+    {
+        QTest::addColumn<bool>("plant");
+        // A folder shared by a group, as a team keeps backups: sticky, so each keeps its own files.
+        QTest::newRow("another account's look-alike of a leftover, its folder swapped") << true;
+        // Not sticky: another member may rename this account's files there.
+        QTest::newRow("this account's leftover, its folder swapped by another account") << false;
+    }
+    // The clean-up before a restore in a folder another account may write in:
+    // another account's look-alike of a leftover (a lock file and a folder of
+    // files beside it) is left as it is, and when the other account swaps a
+    // leftover's folder for a link to this account's private folder at the
+    // first removal, nothing outside the leftover's own folder is removed. The
+    // restore goes on, and the log names nothing it did not remove.
+    void anotherAccountsSwapInTheCleanUp()
+    {
+        QFETCH(bool, plant);
+        if (::geteuid() != 0)
+            WM_SKIP("only root can run a child under another account here");
+        startOn(false);
+        const QString made = backupThroughMenu();
+        QTemporaryDir shared;
+        const group* nogroup = ::getgrgid(::getpwnam("nobody")->pw_gid);
+        QVERIFY(nogroup);
+        const QByteArray sharedPath = QFile::encodeName(shared.path()) + '/';
+        QCOMPARE(::chown(sharedPath.constData(), 0, nogroup->gr_gid), 0);
+        QCOMPARE(::chmod(sharedPath.constData(), plant ? 01770 : 0770), 0);
+        const QString backupFile = shared.filePath(QFileInfo(made).fileName());
+        QVERIFY(QFile::copy(made, backupFile));
+        // The name a restore's database has in its own folder while it is written.
+        const QByteArray database = "restore.gdb";
+
+        // This account's private folder, holding files of the names the
+        // leftover's folder holds.
+        QTemporaryDir own;
+        QList<QByteArray> names{database};
+        for (int i = 0; i < 50; ++i)
+            names << "f" + QByteArray::number(i);
+        for (const QByteArray& name : names) {
+            QFile f(own.filePath(QFile::decodeName(name)));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("the person's " + name);
+        }
+        const auto ownIntact = [&] {
+            for (const QByteArray& name : names) {
+                QFile f(own.filePath(QFile::decodeName(name)));
+                if (!f.open(QIODevice::ReadOnly) || f.readAll() != "the person's " + name)
+                    return false;
+            }
+            return true;
+        };
+
+        QByteArray leftover;
+        if (plant) {
+            leftover = sharedPath + ".Wardmere-restore-Plant0";
+        } else {
+            // A restore of this account's killed part-way leaves its files there.
+            QTemporaryDir meet;
+            QProcess child;
+            startChild(child, QStringLiteral("restoreUntilKilled"),
+                       {{QStringLiteral("WM_CHILD_RESTORE"), backupFile},
+                        {QStringLiteral("WM_CHILD_MEET"), meet.path()}});
+            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(meet.filePath(QStringLiteral("held"))) ||
+                                         child.state() != QProcess::Running,
+                                     testbounds::time(60000));
+            ::kill(pid_t(child.processId()), SIGKILL);
+            QVERIFY(child.waitForFinished());
+            for (const QString& name : entriesOf(shared.path()))
+                if (name.endsWith(QLatin1String(".d")))
+                    leftover = sharedPath + QFile::encodeName(name.chopped(2));
+            QVERIFY(!leftover.isEmpty());
+            QVERIFY(QFileInfo::exists(QFile::decodeName(leftover + ".d/" + database)));
+            MainForm->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(MainForm));
+        }
+        OtherAccount other(plant ? leftover : QByteArray(), names, leftover + ".d",
+                           QFile::encodeName(own.path()));
+        QVERIFY(other.ready());
+        bool swapped = false;
+        BeforeRemoval swapAtTheFirst([&](const QByteArray& name) {
+            if (!swapped && names.contains(name.mid(name.lastIndexOf('/') + 1)))
+                swapped = other.swapNow();
+        });
+        rec->files << backupFile;
+        chooseBackupItem(QStringLiteral("RestoreDatabase1"));
+        QCOMPARE(rec->promptTexts(), QStringList{kRestored});
+        QVERIFY(ownIntact());
+        const QString log = QString::fromUtf8(folder->read(backup::kRestoreLog));
+        if (plant) {
+            QVERIFY(!swapped);
+            QVERIFY(QFileInfo(QFile::decodeName(leftover)).isFile());
+            QStringList planted = entriesOf(QFile::decodeName(leftover + ".d"));
+            QStringList expected;
+            for (const QByteArray& name : names)
+                expected << QFile::decodeName(name);
+            expected.sort();
+            QCOMPARE(planted, expected);
+            QVERIFY2(!log.contains(QStringLiteral("Removed")), qPrintable(log));
+        } else {
+            QVERIFY(swapped);
+        }
+        QFile::remove(QFile::decodeName(leftover + ".d")); // the link, before the folder goes
+    }
+
     // A server under an account of its own with its data folder that account's
     // only (0770), as a packaged server keeps it, and the program under another
     // account: the program cannot rename in that folder, so the server writes
-    // the restored database under its name itself.
+    // the restored database under its name itself. A restore of a cut backup
+    // leaves nothing there; a database an unfinished restore left at the name
+    // is told in the program's words and left as it is; the backup then
+    // restores once it is gone.
     void restoreThroughAServerOfItsOwnAccount()
     {
         if (::geteuid() != 0)
@@ -404,21 +754,74 @@ private slots:
                           .arg(loc.connectString(), loc.password)
                           .toUtf8());
         const QMap<QString, QString> before = contents(loc);
-        QString made;
-        {
+        const QString made = folder->file(QStringLiteral("Wardmere20250307.gbk"));
+        fb::Location restored = loc;
+        restored.path = server.data + QStringLiteral("/Wardmere20250307.gdb");
+        // Runs the program under the other account for one step.
+        const auto asTheProgram = [&](const std::function<void()>& step) {
             AsAnotherAccount program(folder->path());
             QVERIFY(program.holds());
             QVERIFY(::euidaccess(QFile::encodeName(server.data).constData(), W_OK) != 0);
             startShown();
-            made = backupThroughMenu();
+            step();
+            stopProgram();
+        };
+
+        QByteArray whole;
+        asTheProgram([&] {
+            const QString written = backupThroughMenu();
+            QVERIFY(QFile::rename(written, made));
+            QVERIFY(QFile::rename(written + QStringLiteral(".check"), made + QStringLiteral(".check")));
+            whole = folder->read(QFileInfo(made).fileName());
+            folder->write(QStringLiteral("Cut.gbk"), whole.left(whole.size() / 2));
+            rec->files << folder->file(QStringLiteral("Cut.gbk"));
+            rec->answers << Btn::No; // the log is not wanted
+            chooseBackupItem(QStringLiteral("RestoreDatabase1"));
+        });
+        QCOMPARE(rec->prompts.size(), 1);
+        QVERIFY2(rec->prompts[0].text.startsWith(QStringLiteral("The restore did not complete.")),
+                 qPrintable(rec->prompts[0].text));
+        QCOMPARE(entriesOf(server.data), QStringList{QStringLiteral("wmmain.gdb")});
+        rec->clear();
+
+        // What a restore that never finished leaves at the name: the server's
+        // half-made database.
+        {
+            QBuffer cut;
+            cut.setData(whole.left(whole.size() / 2));
+            QVERIFY(cut.open(QIODevice::ReadOnly));
+            bool failed = false;
+            try {
+                fb::restoreDatabase(cut, restored);
+            } catch (const DbError&) {
+                failed = true;
+            }
+            QVERIFY(failed);
+        }
+        const qint64 unfinishedSize = QFileInfo(restored.path).size();
+        QVERIFY(unfinishedSize > 0);
+        asTheProgram([&] {
             rec->files << made;
             chooseBackupItem(QStringLiteral("RestoreDatabase1"));
-            QCOMPARE(rec->promptTexts(), QStringList{kRestored});
-            stopProgram();
-        }
-        fb::Location restored = loc;
-        restored.path =
-            server.data + QLatin1Char('/') + QFileInfo(made).completeBaseName() + QStringLiteral(".gdb");
+        });
+        QCOMPARE(
+            rec->promptTexts(),
+            QStringList{QStringLiteral("The server already has a database \"%1\", shut down: most likely one "
+                                       "left by a restore that did not finish, which is not whole. A restore "
+                                       "never writes over a database: have that file removed on the server, "
+                                       "then restore again.")
+                            .arg(restored.connectString())});
+        // Left as it was: there, and still shut down.
+        QCOMPARE(QFileInfo(restored.path).size(), unfinishedSize);
+        QVERIFY(fb::headerShutdown(restored) != fb::Shutdown::Online);
+        QVERIFY(QFile::remove(restored.path));
+        rec->clear();
+
+        asTheProgram([&] {
+            rec->files << made;
+            chooseBackupItem(QStringLiteral("RestoreDatabase1"));
+        });
+        QCOMPARE(rec->promptTexts(), QStringList{kRestored});
         QCOMPARE(contents(restored), before);
         QCOMPARE(entriesOf(server.data),
                  (QStringList{QFileInfo(restored.path).fileName(), QStringLiteral("wmmain.gdb")}));
@@ -513,6 +916,41 @@ private slots:
         chooseBackupItem(QStringLiteral("RestoreDatabase1"));
         QFAIL(qPrintable(QStringLiteral("the restore ended before it was held part-way: ") +
                          program.rec.promptTexts().join(QLatin1Char('|'))));
+    }
+
+    // The child half of backupAndRestoreUnderACLocale: the program, under the
+    // environment's C locale, backs up, copies the backup (and its check) to
+    // "café.gbk" and restores that; what it was told goes into "told" in the
+    // folder WM_CHILD_MEET.
+    void backUpAndRestoreUnderCLocale()
+    {
+        ChildProgram program(qEnvironmentVariable("WM_CHILD_SINGLE_USER") == QLatin1String("1"));
+        QStringList told;
+        {
+            ModalScope modal([&](QDialog& d) {
+                auto* done = qobject_cast<TBackupCompletedMssgDlg*>(&d);
+                if (!done)
+                    return int(QDialog::Rejected);
+                told << QStringLiteral("completed");
+                showModal(d);
+                QTest::mouseClick(done->btnExit, Qt::LeftButton);
+                return d.result();
+            });
+            chooseBackupItem(QStringLiteral("BackupDatabase1"));
+        }
+        told << program.rec.promptTexts();
+        program.rec.clear();
+        const QString made = programFolder() + backup::backupFileName();
+        const QString name = programFolder() + QStringLiteral("caf\u00e9.gbk");
+        QVERIFY(QFile::copy(made, name));
+        QVERIFY(QFile::copy(made + QStringLiteral(".check"), name + QStringLiteral(".check")));
+        program.rec.files << name;
+        chooseBackupItem(QStringLiteral("RestoreDatabase1"));
+        told << program.rec.promptTexts();
+        QSaveFile out(QDir(qEnvironmentVariable("WM_CHILD_MEET")).filePath(QStringLiteral("told")));
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(told.join(QLatin1Char('|')).toUtf8());
+        QVERIFY(out.commit());
     }
 };
 

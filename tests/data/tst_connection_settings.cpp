@@ -189,8 +189,8 @@ private slots:
             int dialogs = 0;
             dm.showSettingsDialog = [&] { ++dialogs; };
             dm.setConnectString(folder->file(QStringLiteral("none.gdb")));
-            dm.GbakLocation = QStringLiteral("/usr/bin/gbak");
-            QVERIFY(!guarded([&] { dm.SaveBackupSettings(); }));
+            QVERIFY(!guarded([&] { dm.SaveBackupSettings(QStringLiteral("/usr/bin/gbak")); }));
+            QVERIFY(dm.GbakLocation.isEmpty()); // taken only once written
             QVERIFY(!guarded([&] { dm.SaveConnectionSettings(true); }));
             QVERIFY(!guarded([&] { dm.dbMain->connect(); }));
             QCOMPARE(dialogs, 0);

@@ -524,6 +524,92 @@ private slots:
                      .toInt(),
                  1);
     }
+
+    // Escape on a lookup screen after a click on a cell (which opens it) or
+    // after Save: nothing to revert, one Escape closes the screen. What is
+    // typed in the cell is reverted first, and the next Escape closes it.
+    void oneEscapeCloses_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("escapes");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("a click on a cell") << "click" << 1 << "AA Active";
+        QTest::newRow("after Save") << "save" << 1 << "AA Activex";
+        QTest::newRow("typed in the cell") << "type" << 2 << "AA Active";
+    }
+    void oneEscapeCloses()
+    {
+        QFETCH(QString, before);
+        QFETCH(int, escapes);
+        QFETCH(QString, stored);
+        Screens s;
+        s.trigger("ActivieStatus");
+        TActivityStatusFrm* frm = ActivityStatusFrm;
+        QVERIFY(frm);
+        s.form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(s.form.get()));
+        DbGrid* grid = frm->IB_Grid1;
+        Dataset* q = frm->IB_Query1;
+        // A click on the current row's cell opens it.
+        const int row = q->findRow("ACTIVITY_STATUS_ID", 932);
+        clickOnRow(grid, row);
+        if (!QApplication::focusWidget() || !grid->isAncestorOf(QApplication::focusWidget()))
+            clickOnRow(grid, row);
+        auto* cell = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY2(cell && grid->isAncestorOf(cell), "the cell did not open");
+        if (before != "click") {
+            cell->end(false);
+            QTest::keyClick(cell, Qt::Key_X);
+        }
+        if (before == "save")
+            QTest::mouseClick(frm->IB_UpdateBar1->button(DbUpdateBar::Post), Qt::LeftButton);
+        for (int i = 1; i <= escapes; ++i) {
+            QVERIFY2(ActivityStatusFrm, qPrintable(QString("closed before Escape %1").arg(i)));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            flushDeletes();
+        }
+        QVERIFY2(!ActivityStatusFrm, qPrintable(QString("still open after %1 Escape(s)").arg(escapes)));
+        QCOMPARE(s.f->scalar("SELECT ACTIVITY_STATUS_NAME FROM ACTIVITY_STATUS WHERE ACTIVITY_STATUS_ID = 932")
+                     .toString(),
+                 stored);
+        QVERIFY2(s.dbErrors().isEmpty() && s.ui.prompts.isEmpty(), qPrintable(s.ui.promptTexts().join('|')));
+    }
+
+    // "ß" typed into an upper-case cell stays "ß", as the database's upper case
+    // keeps it: one character, counted as one. A full cell refuses it and
+    // keeps its text; with one place left it takes it, and that is stored.
+    void sharpSInAnUpperCaseCell_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("full") << "ABCDEFGHIJ" << "ABCDEFGHIJ";
+        QTest::newRow("one place left") << "ABCDEFGHI" << QString::fromUtf8("ABCDEFGHIß");
+    }
+    void sharpSInAnUpperCaseCell()
+    {
+        QFETCH(QString, start);
+        QFETCH(QString, shown);
+        Screens s;
+        s.f->exec("UPDATE PROP_TYPE SET TYPE_CODE = :C WHERE TYPE_ID = 921", {{"C", start}});
+        s.trigger("Type1");
+        TPropTypeFrm* frm = PropTypeFrm;
+        QVERIFY(frm);
+        frm->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frm->window()));
+        DbGrid* grid = frm->IB_Grid1;
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(frm->IB_Query1->findRow("TYPE_ID", 921),
+                                                   grid->datasetModel()->modelColumn("TYPE_CODE")));
+        QTest::keyClick(grid, Qt::Key_F2);
+        auto* editor = grid->findChild<QLineEdit*>();
+        QVERIFY(editor);
+        editor->end(false);
+        QTest::keyClicks(editor, QString::fromUtf8("ß"));
+        QCOMPARE(editor->text(), shown);
+        QTest::mouseClick(frm->IB_UpdateBar1->button(DbUpdateBar::Post), Qt::LeftButton);
+        QVERIFY2(s.dbErrors().isEmpty(), qPrintable(s.dbErrors().join('\n')));
+        QCOMPARE(s.f->scalar("SELECT TYPE_CODE FROM PROP_TYPE WHERE TYPE_ID = 921").toString(), shown);
+    }
 };
 
 WM_TEST_MAIN(TestLookupScreens)

@@ -146,6 +146,12 @@ struct Training : PropertyFixture {
               {"ENT", entity ? QVariant(entity) : QVariant(QMetaType(QMetaType::Int))}});
     }
 
+    // The attendee count stored with class `cls` (empty when none is).
+    QString storedCount(int cls)
+    {
+        return scalar("SELECT CLASSES_NUM_ATTENDEES FROM CLASSES WHERE CLASSES_ID = :C", {{"C", cls}}).toString();
+    }
+
     // Every stored text of the matching attendees, one "a|b|..." line each, in key order.
     QStringList attendees(const QString& where, const QVariantMap& params = {})
     {

@@ -51,6 +51,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QVBoxLayout>
 #include <QTest>
 #include <QTimer>
 #include <csignal>
@@ -424,8 +425,79 @@ private slots:
         QVERIFY(ui.errors.isEmpty());
     }
 
-    // A click on the "Authorizations" tab from the notes' grid: the cursor is in
-    // the page's own first field, not in a field of the property shown there.
+    // A dialog whose first control in tab order is a button, and which gives
+    // that button the focus as it is built, opens with the cursor in its first
+    // field all the same: a blank typed at once goes into the field and
+    // presses nothing.
+    void buttonFirstDialogOpensInItsField()
+    {
+        RecordingUi ui;
+        struct ButtonFirst : EditingDialog {
+            QPushButton* lookUp = new QPushButton(QStringLiteral("Look Up"), this);
+            QLineEdit* field = new QLineEdit(this);
+            ButtonFirst()
+            {
+                auto* lay = new QVBoxLayout(this);
+                lay->addWidget(lookUp);
+                lay->addWidget(field);
+                lookUp->setFocus();
+            }
+        } d;
+        int pressed = 0;
+        QObject::connect(d.lookUp, &QPushButton::clicked, [&] { ++pressed; });
+        showModal(d);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(d.field));
+        QTest::keyClicks(QApplication::focusWidget(), " 12");
+        QCOMPARE(d.field->text(), QString(" 12"));
+        QCOMPARE(pressed, 0);
+    }
+
+    // A date that is no date typed on the property screen, and from the menu
+    // another screen ("Areas"): the refusal is told while the property screen
+    // is whole in front, never over the new screen half shown behind it; the
+    // new screen then opens whole, and the typed date stays on its screen.
+    void refusalToldBeforeTheMenuSwitchesScreens()
+    {
+        struct SwitchUi : RecordingUi {
+            QStringList seen; // the screens as each refusal was told
+            std::function<QString()> state;
+            void errorBox(const QString& text) override
+            {
+                seen << state();
+                RecordingUi::errorBox(text);
+            }
+        } ui;
+        SignedOn s;
+        TPropertyFrm* p = s.openPropertyScreen();
+        QVERIFY(p);
+        QVERIFY(QTest::qWaitForWindowActive(s.form.get()));
+        QVERIFY(DM1->qProperty->locate("PROPERTY_ID", s.prop));
+        ui.state = [&] {
+            QStringList parts{s.front()};
+            for (QMdiSubWindow* w : s.form->mdiArea()->subWindowList())
+                if (w != p)
+                    parts << QStringLiteral("%1 %2").arg(w->objectName(),
+                                                         w->isVisible() && w->isMaximized() ? "whole" : "half shown");
+            return parts.join(", ");
+        };
+        auto* date = child<QLineEdit>(p, "edP1TrainingDate");
+        retype(date, "77/77/2020");
+        s.form->menuAction("SetupArea")->trigger();
+        QCOMPARE(ui.errors.size(), 1);
+        QVERIFY2(ui.errors[0].contains("'77/77/2020' is not a valid date"), qPrintable(ui.errors[0]));
+        QCOMPARE(ui.seen, QStringList({"PropertyFrm"}));
+        ui.errors.clear();
+        QMdiSubWindow* areas = s.form->mdiArea()->activeSubWindow();
+        QVERIFY(areas && areas->objectName() == "CityFrm" && areas->isMaximized());
+        QCOMPARE(date->text(), QString("77/77/2020"));
+        QVERIFY(ui.prompts.isEmpty());
+        // The property's typing is for its own screen to settle.
+        DM1->qProperty->cancel();
+    }
+
+    // A click on the "Authorizations" tab from the property's name above the
+    // pages (a tab takes no focus): the cursor goes to the page's own first
+    // field, not staying in the name nor going to a field of the property.
     void tabClickFocusesThePagesFirstField()
     {
         RecordingUi ui;
@@ -440,10 +512,13 @@ private slots:
             QCoreApplication::processEvents();
         };
         click("NotesTabAgain");
-        s->findChild<QWidget*>("grNotesAgain")->setFocus();
+        auto* name = s->findChild<QLineEdit*>("edPropName");
+        QTest::mouseClick(name, Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(name));
         click("AuthorizationsTab");
         QWidget* focus = QApplication::focusWidget();
         QCOMPARE(focus ? focus->objectName() : QString(), QString("edAuthTitle"));
+        QVERIFY(ui.errors.isEmpty() && ui.prompts.isEmpty());
     }
 
     // A stop request from the system while "Member Settings" (a new membership,

@@ -59,6 +59,7 @@ private slots:
         QCOMPARE(cell(s->grAttendees, 0, "Ph 1 Date"), QString());
         QCOMPARE(cell(s->grAttendees, 0, "Attendee Title"), QString("No Title"));
         QCOMPARE(f.q("qClasses").asInt("CLASSES_NUM_ATTENDEES"), 3);
+        QCOMPARE(f.storedCount(cls), QString("3"));
 
         // Double-click: the edit dialog with the row's texts.
         d.add = [&](TAddAttendee_NEW_Dlg& dlg) {
@@ -98,10 +99,12 @@ private slots:
         QCOMPARE(f.count("SELECT COUNT(*) FROM ATTENDEES"), 2);
         QCOMPARE(s->qAttendees->row(), 1);
         QCOMPARE(s->edAttendeesCount->text(), QString("2"));
+        QCOMPARE(f.storedCount(cls), QString("2"));
         clickRow(s->grAttendees, 0);
         click(s->SpeedButton2);
         QCOMPARE(s->qAttendees->row(), 0);
         QCOMPARE(s->edAttendeesCount->text(), QString("1"));
+        QCOMPARE(f.storedCount(cls), QString("1"));
         QCOMPARE(ui.prompts.size(), 3); // each delete asked
         QCOMPARE(ui.prompts.last().text, QString("Delete this record?"));
         QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
@@ -186,6 +189,7 @@ private slots:
                          " AND ATTENDEES_COMMENT = 'Needs parking' AND ATTENDEE_TITLE_ID = 7",
                          {{"C", soon}, {"E", mgr}, {"P", prop}}),
                  1);
+        QCOMPARE(f.storedCount(soon), QString("1"));
         QCOMPARE(f.attendees("ENTITY_ID = :E", {{"E", mgr}}),
                  QStringList("Ann|O'Neil|Birch Court|1 Main|Oakton|CA|90002|555-4242|ann@x.org|Needs parking"));
 
@@ -533,6 +537,38 @@ private slots:
         dialogscripts::screenshot(f.window.get(), "training_least_size");
         problems.removeDuplicates();
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+        QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
+    }
+
+    // On "All Trainees" an attendee deleted by Ctrl+Del, and one added under
+    // the grid's last row: the stored count of each class follows.
+    void allTraineesKeepTheStoredCount()
+    {
+        RecordingUi ui;
+        Training f;
+        const int a = f.addClass(QDate(2031, 5, 6), "Hall A");
+        const int b = f.addClass(QDate(2030, 1, 1), "Hall B");
+        f.addAttendee(a, "Ann", "Adams");
+        f.addAttendee(b, "Bob", "Baker");
+        f.addAttendee(b, "Cy", "Carter");
+        TTrainingClassesFrm* s = f.openScreen();
+        QVERIFY(QTest::qWaitForWindowActive(s->window()));
+        s->PageControl1->setCurrentWidget(s->TabSheet1);
+        clickRow(s->gridAllTrainees, 1); // Bob Baker of class B
+        ui.answers = {Btn::Yes};
+        QTest::keyClick(s->gridAllTrainees, Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(f.count("SELECT COUNT(*) FROM ATTENDEES WHERE ATTENDEES_CLASS_ID = :C", {{"C", b}}), 1);
+        QCOMPARE(f.storedCount(b), QString("1"));
+        // Class A in front: a row added on the grid is its, saved by the page change.
+        QVERIFY(f.q("qClasses").locate("CLASSES_ID", a));
+        s->gridAllTrainees->setFocus();
+        QTest::keyClick(s->gridAllTrainees, Qt::Key_Insert);
+        QCOMPARE(s->qAllAttendees->state(), Dataset::Insert);
+        typeIntoRow(s->gridAllTrainees, s->qAllAttendees->row(), "ATTENDEES_FIRST_NAME", "Dee");
+        clickTab(s->PageControl1, s->TrainingClassInfoTab);
+        QVERIFY(!s->qAllAttendees->isEditing());
+        QCOMPARE(f.count("SELECT COUNT(*) FROM ATTENDEES WHERE ATTENDEES_CLASS_ID = :C", {{"C", a}}), 2);
+        QCOMPARE(f.storedCount(a), QString("2"));
         QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
     }
 };

@@ -616,6 +616,53 @@ private slots:
         QCOMPARE(w<QLineEdit>("edNumPhotosOwner")->text(), QString("1"));
     }
 
+    // "Add ... Phone #" and the bar's Cancel: the phone label reads again as
+    // for the person's stored phones (none: "NO Primary Phone #").
+    void phoneLabelAfterAddAndCancel_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("add");
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<bool>("hasPhone");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("manager, no phone") << "NewMgrTab" << 3 << "BitBtn25" << "Mgr" << false << "NO Primary Phone #";
+        QTest::newRow("mgmt co, no phone") << "NewMgmtCoTab" << 4 << "BitBtn28" << "MgmtCo" << false
+                                           << "NO Primary Phone #";
+        QTest::newRow("owner, one phone") << "NewOwnerTab" << 5 << "BitBtn30" << "Owner" << true
+                                          << "  Primary Phone #";
+    }
+    void phoneLabelAfterAddAndCancel()
+    {
+        QFETCH(QString, page);
+        QFETCH(int, type);
+        QFETCH(QString, add);
+        QFETCH(QString, word);
+        QFETCH(bool, hasPhone);
+        QFETCH(QString, label);
+        RecordingUi ui;
+        People f;
+        const int id = f.addPerson(f.prop, type, "Adams", "Ann");
+        if (hasPhone)
+            f.addEntityPhone(id, "555-0199");
+        f.openOn(f.prop);
+        TPropertyFrm* frm = PropertyFrm;
+        TPeoplePage* p = showPage(qPrintable(page));
+        frm->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frm->window()));
+        auto* status = w<QLabel>(qPrintable("lbl_New_" + word + "PhonePrimaryStatus"));
+        QCOMPARE(status->text(), label);
+        QTest::mouseClick(w<QAbstractButton>(qPrintable(add)), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QCOMPARE(p->phones()->state(), Dataset::Insert);
+        QTest::mouseClick(w<DbUpdateBar>(qPrintable("ub" + word + "Phone"))->button(DbUpdateBar::Cancel),
+                          Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QVERIFY(!p->phones()->isEditing());
+        QCOMPARE(status->text(), label);
+        QVERIFY(ui.errors.isEmpty() && ui.prompts.isEmpty());
+    }
+
     // GetPhoneNumber: the number by key, empty when there is none.
     void getPhoneNumber()
     {

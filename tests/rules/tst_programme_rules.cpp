@@ -372,6 +372,24 @@ private slots:
         QCOMPARE(attendees.state(), Dataset::Browse);
         QCOMPARE(attendees.recordCount(), 2);
         QCOMPARE(classes.asInt("CLASSES_NUM_ATTENDEES"), 2);
+        const QString stored = "SELECT CLASSES_NUM_ATTENDEES FROM CLASSES WHERE CLASSES_ID = :C";
+        QCOMPARE(f.scalar(stored, {{"C", classes.asInt("CLASSES_ID")}}).toString(), QString("2"));
+        // A change being typed into the class stays pending: the count is
+        // stored without it.
+        f.exec("UPDATE CLASSES SET CLASSES_NUM_ATTENDEES = NULL");
+        classes.edit();
+        classes.setValue("CLASSES_COMMENTS", "Moved");
+        attendees.edit();
+        attendees.setValue("ATTENDEES_FIRST_NAME", "Bea");
+        attendees.post();
+        QCOMPARE(f.scalar(stored, {{"C", classes.asInt("CLASSES_ID")}}).toString(), QString("2"));
+        QCOMPARE(classes.asInt("CLASSES_NUM_ATTENDEES"), 2);
+        QCOMPARE(classes.state(), Dataset::Edit);
+        QCOMPARE(classes.asString("CLASSES_COMMENTS"), QString("Moved"));
+        QVERIFY(f.scalar("SELECT CLASSES_COMMENTS FROM CLASSES WHERE CLASSES_ID = :C",
+                         {{"C", classes.asInt("CLASSES_ID")}})
+                    .isNull());
+        classes.cancel();
         setTrainingView(nullptr);
     }
 

@@ -1,15 +1,17 @@
 // The member ledger with several users at once on the loopback server:
 // reversals of one transaction, posts on one member whose commits interleave, a
-// reversal that meets another user's change; waits bounded in all, however many
-// users hold the member in turn (and none for statements that take no member's
-// turn); a member without its kept totals. Skipped without a test server
-// (WM_TEST_FB_HOST, WM_TEST_FB_PASSWORD).
+// reversal that meets another user's change; the time lost to other users
+// bounded in all, however many hold the member in turn (and no wait for
+// statements that take no member's turn), the work itself never; a member
+// without its kept totals. Skipped without a test server (WM_TEST_FB_HOST,
+// WM_TEST_FB_PASSWORD).
 #include "Connection.h"
 #include "Dataset.h"
 #include "DatasetFb.h"
 #include "Errors.h"
 #include "Firebird.h"
 #include "OtherUsers.h"
+#include "RecordingUi.h"
 #include "TestBounds.h"
 #include "WmTest.h"
 
@@ -25,12 +27,14 @@
 namespace {
 
 using otherusers::OpenWrite;
-using otherusers::OtherUser;
-using otherusers::waitsOnLock;
 
 const char* kInsert = "INSERT INTO TRANSACTIONS (TRANSACTIONS_ID, PROPERTY_ID, DATETIME_ENTERED, ENTERED_BY, DESCRIPTION_ID, "
                       "DEBIT_OR_CREDIT, IS_A_CORRECTION, CORRECTION_OPPOSITE_ID, DOLLARS_OR_POINTS, COMMENT, AMOUNT) "
                       "VALUES (:ID, :P, CURRENT_TIMESTAMP, 'admin', 0, 1, 'N', 0, :C, '', :A)";
+
+// What the window says while a write waits for another user.
+const char* kWaitLine = "Please wait: saving, and waiting up to 10 seconds for another user changing the same "
+                        "records ...";
 
 } // namespace
 
@@ -39,6 +43,7 @@ class TestLedgerConcurrency : public QObject {
     std::unique_ptr<otherusers::ServerDatabase> db_;
     fb::Location where_;
     std::unique_ptr<Connection> conn_;
+    RecordingUi ui_;
 
     QVariant scalar(const QString& sql, const QVariantMap& params = {}) { return Dataset::scalar(*conn_, sql, params); }
     int newKey() { return scalar(QStringLiteral("SELECT GEN_ID(GEN_TRANSACTIONS_ID, 1) FROM RDB$DATABASE")).toInt(); }
@@ -91,6 +96,12 @@ private slots:
         conn_ = std::make_unique<Connection>(QStringLiteral("main"));
         conn_->location = where_;
     }
+    void cleanup()
+    {
+        ui_.whileWaiting = nullptr;
+        ui_.waits.clear();
+        ui_.finish();
+    }
     void cleanupTestCase()
     {
         if (conn_)
@@ -100,7 +111,8 @@ private slots:
     }
 
     // Both reverse the same transaction at once: one reversal is stored, the
-    // other user is told it was already corrected.
+    // other user is told it was already corrected. The second waits its turn,
+    // saying so, and the first commits meanwhile.
     void reversalAtOnceStoredOnce()
     {
         const int p = addProperty(true);
@@ -109,15 +121,13 @@ private slots:
         const int firstResult =
             first.run(QStringLiteral("EXECUTE PROCEDURE PERFORM_CORRECTION(:ID, 'first')"), {{"ID", t}}).toInt();
         QVERIFY(firstResult > t);
-        OtherUser second(where_, [t](Connection& c) {
-            return Dataset::scalar(c, QStringLiteral("EXECUTE PROCEDURE PERFORM_CORRECTION(:ID, 'second')"), {{"ID", t}},
-                                   true);
-        });
-        QVERIFY(waitsOnLock(*conn_, QStringLiteral("'second'")));
-        first.commit();
-        second.join();
-        QVERIFY2(second.error.isEmpty(), qPrintable(second.error));
-        QCOMPARE(second.result.toInt(), 0);
+        ui_.whileWaiting = [&](const QString&) { first.commit(); };
+        QCOMPARE(Dataset::scalar(*conn_, QStringLiteral("EXECUTE PROCEDURE PERFORM_CORRECTION(:ID, 'second')"),
+                                 {{"ID", t}}, true)
+                     .toInt(),
+                 0);
+        QCOMPARE(ui_.waits, QStringList{QString::fromLatin1(kWaitLine)});
+        QCOMPARE(ui_.waitsOpen, 0);
         QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM TRANSACTIONS WHERE CORRECTION_OPPOSITE_ID = :T"), {{"T", t}})
                      .toInt(),
                  1);
@@ -136,29 +146,30 @@ private slots:
         }
     }
 
-    // A reversal that meets another user's change of the same row: the user's
-    // words, and nothing of the reversal stays.
-    void reversalConflictToldAndUndone()
+    // A reversal that meets another user's open change of the same row waits
+    // for it, then reverses the row as that user stored it: nothing of the
+    // first try stays, nothing twice.
+    void reversalBehindAnEditReversesWhatIsStored()
     {
         const int p = addProperty(true);
         const int t = post(p, 20);
         OpenWrite editor(where_);
-        editor.run(QStringLiteral("UPDATE TRANSACTIONS SET COMMENT = 'edited' WHERE TRANSACTIONS_ID = :ID"), {{"ID", t}});
-        OtherUser reverser(where_, [t](Connection& c) {
-            return Dataset::scalar(c, QStringLiteral("EXECUTE PROCEDURE PERFORM_CORRECTION(:ID, 'undo')"), {{"ID", t}}, true);
-        });
-        // Ended only once the reversal waits for the edited row: a commit before
-        // that would let the reversal through.
-        QVERIFY(waitsOnLock(*conn_, QStringLiteral("'undo'")));
-        editor.commit();
-        reverser.join();
-        QVERIFY2(reverser.error.startsWith(QStringLiteral("Another user is changing this record right now")),
-                 qPrintable(reverser.error));
-        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM TRANSACTIONS WHERE PROPERTY_ID = :P"), {{"P", p}}).toInt(), 1);
-        checkLedger(p);
-        // Once the other user is through, the reversal goes.
-        QVERIFY(Dataset::scalar(*conn_, QStringLiteral("EXECUTE PROCEDURE PERFORM_CORRECTION(:ID, 'undo')"), {{"ID", t}}, true)
-                    .toInt() > t);
+        editor.run(QStringLiteral("UPDATE TRANSACTIONS SET AMOUNT = 25, COMMENT = 'edited' WHERE TRANSACTIONS_ID = :ID"),
+                   {{"ID", t}});
+        ui_.whileWaiting = [&](const QString&) { editor.commit(); };
+        const int reversal =
+            Dataset::scalar(*conn_, QStringLiteral("EXECUTE PROCEDURE PERFORM_CORRECTION(:ID, 'undo')"), {{"ID", t}}, true)
+                .toInt();
+        QVERIFY(reversal > t);
+        QCOMPARE(ui_.waits.size(), 1);
+        QCOMPARE(scalar(QStringLiteral("SELECT AMOUNT FROM TRANSACTIONS WHERE TRANSACTIONS_ID = :ID"), {{"ID", reversal}})
+                     .toString(),
+                 QStringLiteral("-25"));
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM TRANSACTIONS WHERE PROPERTY_ID = :P"), {{"P", p}}).toInt(), 2);
+        QCOMPARE(scalar(QStringLiteral("SELECT CORRECTION_OPPOSITE_ID FROM TRANSACTIONS WHERE TRANSACTIONS_ID = :ID"),
+                        {{"ID", t}})
+                     .toInt(),
+                 reversal);
         checkLedger(p);
     }
 
@@ -183,26 +194,38 @@ private slots:
         post(p, 5, 2);
         const int smaller = newKey();
         const int larger = newKey();
-        const fb::Location where = where_;
-        auto otherPost = [=](Connection& c) {
-            return Dataset::execute(c, QString::fromLatin1(kInsert), {{"ID", larger}, {"P", p}, {"C", 1}, {"A", 7.25}}, true);
+        const auto largerPost = [&] {
+            Dataset::execute(*conn_, QString::fromLatin1(kInsert), {{"ID", larger}, {"P", p}, {"C", 1}, {"A", 7.25}}, true);
         };
         OpenWrite h(where_);
         if (smallerHeld) {
+            // The other user commits once this post says it waits for them.
             h.run(QString::fromLatin1(kInsert), {{"ID", smaller}, {"P", p}, {"C", 1}, {"A", 30}});
-            OtherUser other(where, otherPost);
-            QVERIFY(waitsOnLock(*conn_, QStringLiteral("INSERT INTO TRANSACTIONS")));
-            h.commit();
-            other.join();
-            QVERIFY2(other.error.isEmpty(), qPrintable(other.error));
+            ui_.whileWaiting = [&](const QString&) { h.commit(); };
+            largerPost();
+            QCOMPARE(ui_.waits.size(), 1);
         } else {
-            OtherUser other(where, otherPost);
-            other.join();
-            QVERIFY2(other.error.isEmpty(), qPrintable(other.error));
+            largerPost();
+            QVERIFY(ui_.waits.isEmpty());
             h.run(QString::fromLatin1(kInsert), {{"ID", smaller}, {"P", p}, {"C", 1}, {"A", 30}});
             h.commit();
         }
         post(p, -3.5);
+        checkLedger(p);
+    }
+
+    // Two first posts on a member at once: the one that makes the member's
+    // kept totals holds them, the other waits its turn, and both are kept.
+    void firstPostsOnAMemberTakeTurns()
+    {
+        const int p = addProperty(true);
+        OpenWrite h(where_);
+        h.run(QString::fromLatin1(kInsert), {{"ID", newKey()}, {"P", p}, {"C", 1}, {"A", 8}});
+        ui_.whileWaiting = [&](const QString&) { h.commit(); };
+        post(p, 2.5);
+        QCOMPARE(ui_.waits.size(), 1);
+        QCOMPARE(scalar(QStringLiteral("SELECT DOLLAR_ROWS FROM TRANSACTION_TOTALS WHERE PROPERTY_ID = :P"), {{"P", p}}).toInt(),
+                 2);
         checkLedger(p);
     }
 
@@ -226,28 +249,80 @@ private slots:
     }
 
     // A post behind another user's post that stays open: the message comes
-    // within the bound (one wait, not one per retry) and nothing is stored.
+    // within the bound, by this program's count (the server's own wait would
+    // let it through: the other user lets go after 12 seconds), and nothing is
+    // stored. A statement the connection runs next runs whole.
     void postBehindOpenPostToldWithinBound()
     {
         const int p = addProperty(true);
         post(p, 10);
-        OpenWrite h(where_);
-        h.run(QString::fromLatin1(kInsert), {{"ID", newKey()}, {"P", p}, {"C", 1}, {"A", 1}});
+        auto h = std::make_unique<OpenWrite>(where_);
+        h->run(QString::fromLatin1(kInsert), {{"ID", newKey()}, {"P", p}, {"C", 1}, {"A", 1}});
+        std::mutex m;
+        std::condition_variable cv;
+        bool told = false;
+        std::thread letGo([&] {
+            std::unique_lock<std::mutex> lock(m);
+            if (!cv.wait_for(lock, std::chrono::seconds(12), [&] { return told; }))
+                h->rollback();
+        });
         const int id = newKey();
         QElapsedTimer t;
         t.start();
+        QString message;
         try {
             Dataset::execute(*conn_, QString::fromLatin1(kInsert), {{"ID", id}, {"P", p}, {"C", 1}, {"A", 2}}, true);
-            QFAIL("the post went through a held member");
         } catch (const DbError& e) {
-            QVERIFY2(e.message().startsWith(QStringLiteral("Another user is changing this record right now")),
-                     qPrintable(e.message()));
+            message = e.message();
         }
         const qint64 ms = t.elapsed();
+        {
+            std::lock_guard<std::mutex> lock(m);
+            told = true;
+        }
+        cv.notify_all();
+        letGo.join();
         qInfo("post behind an open post: told after %lld ms", ms);
-        QVERIFY2(ms >= 8000 && ms <= testbounds::time(10500), qPrintable(QString::number(ms)));
-        h.rollback();
+        QVERIFY2(message.startsWith(QStringLiteral("Another user is changing this record right now")), qPrintable(message));
+        QVERIFY2(ms >= 9500 && ms <= testbounds::time(10500), qPrintable(QString::number(ms)));
+        QCOMPARE(ui_.waits, QStringList{QString::fromLatin1(kWaitLine)});
+        QCOMPARE(ui_.waitsOpen, 0);
+        // A count the server takes a while over, whole.
+        const qint64 fields = scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$FIELDS")).toLongLong();
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$FIELDS A CROSS JOIN RDB$FIELDS B CROSS JOIN "
+                                       "(SELECT FIRST 40 1 X FROM RDB$FIELDS) C"))
+                     .toLongLong(),
+                 fields * fields * 40);
+        h->rollback();
+        h.reset();
         QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM TRANSACTIONS WHERE TRANSACTIONS_ID = :ID"), {{"ID", id}}).toInt(), 0);
+        checkLedger(p);
+    }
+
+    // A write that waits for nobody is never cut short, however long its own
+    // work takes, and says nothing of other users.
+    void longWriteWaitingForNobodyGoesThrough()
+    {
+        const int p = addProperty(true);
+        const int id = newKey();
+        QElapsedTimer t;
+        t.start();
+        {
+            fbx::Transaction tr(conn_->db(), fbx::Transaction::WaitingWrite);
+            // 12 seconds of the server's own work, then a post.
+            fbx::executeImmediate(
+                tr, QStringLiteral("EXECUTE BLOCK AS DECLARE T TIMESTAMP; BEGIN T = CAST('NOW' AS TIMESTAMP);\n"
+                                   "WHILE (DATEDIFF(MILLISECOND FROM T TO CAST('NOW' AS TIMESTAMP)) < 12000) DO T = T;\n"
+                                   "INSERT INTO TRANSACTIONS (TRANSACTIONS_ID, PROPERTY_ID, DOLLARS_OR_POINTS, AMOUNT)\n"
+                                   "VALUES (%1, %2, 1, 4.5); END")
+                        .arg(id)
+                        .arg(p));
+            tr.commit();
+        }
+        QVERIFY2(t.elapsed() >= 12000, qPrintable(QString::number(t.elapsed())));
+        QVERIFY(ui_.waits.isEmpty());
+        QCOMPARE(scalar(QStringLiteral("SELECT AMOUNT FROM TRANSACTIONS WHERE TRANSACTIONS_ID = :ID"), {{"ID", id}}).toString(),
+                 QStringLiteral("4.5"));
         checkLedger(p);
     }
 
@@ -299,7 +374,12 @@ private slots:
         release.join();
         qInfo("post behind five users in turn: told after %lld ms", ms);
         QVERIFY2(told.startsWith(QStringLiteral("Another user is changing this record right now")), qPrintable(told));
-        QVERIFY2(ms >= 8000 && ms <= testbounds::time(10500), qPrintable(QString::number(ms)));
+        QVERIFY2(ms >= 9500 && ms <= testbounds::time(10500), qPrintable(QString::number(ms)));
+        QCOMPARE(ui_.waits, QStringList{QString::fromLatin1(kWaitLine)});
+        QCOMPARE(ui_.waitsOpen, 0);
+        // Nothing of it stays open on the connection, which goes on as before.
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM MON$TRANSACTIONS WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION "
+                                       "AND MON$TRANSACTION_ID <> CURRENT_TRANSACTION")).toInt(), 0);
         QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM TRANSACTIONS WHERE TRANSACTIONS_ID = :ID"), {{"ID", id}}).toInt(), 0);
         checkLedger(p);
         post(p, 3);

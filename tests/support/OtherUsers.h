@@ -3,25 +3,19 @@
 // only; the test links the data and core libraries):
 //  - ServerDatabase: a fresh database of its own on the test server, dropped at the end;
 //  - OpenWrite: another user's write transaction, left open until commit() or rollback();
-//  - OtherUser: another user's statement on a thread of its own (it may wait);
-//  - waitsOnLock(): the server's word that another user's statement waits for a lock.
+//  - onlineForTwo(): the database in use again, two users attached at once.
 #include "Connection.h"
 #include "CreateDatabase.h"
 #include "Dataset.h"
 #include "DatasetFb.h"
 #include "Errors.h"
 #include "Firebird.h"
-#include "TestBounds.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QThread>
 #include <atomic>
-#include <functional>
 #include <memory>
-#include <thread>
 
 namespace otherusers {
 
@@ -36,13 +30,14 @@ struct ServerDatabase {
     fb::Location loc;
 
     // `fresh`: the program's own new database; else an empty one, for an older
-    // version to be built in it.
-    explicit ServerDatabase(const QString& tag, bool forcedWrites = true, bool fresh = true)
+    // version to be built in it. `path`: where, instead of a name of its own.
+    explicit ServerDatabase(const QString& tag, bool forcedWrites = true, bool fresh = true, const QString& path = {})
     {
         loc.host = qEnvironmentVariable("WM_TEST_FB_HOST");
         loc.password = qEnvironmentVariable("WM_TEST_FB_PASSWORD");
-        loc.path = QDir::tempPath()
-            + QStringLiteral("/wm-%1-%2-%3.fdb").arg(tag).arg(QCoreApplication::applicationPid()).arg(serial());
+        loc.path = !path.isEmpty() ? path
+                                   : QDir::tempPath()
+                + QStringLiteral("/wm-%1-%2-%3.fdb").arg(tag).arg(QCoreApplication::applicationPid()).arg(serial());
         QFile::remove(loc.path);
         if (fresh)
             schema::createDatabase(loc, QStringLiteral("admin"), QStringLiteral("pw"));
@@ -109,56 +104,25 @@ struct OpenWrite {
     void rollback() { tr->rollback(); }
 };
 
-// Another user's work on a connection of its own, on a thread of its own (it
-// may wait for this test's users), with its result or the error's text.
-struct OtherUser {
-    QVariant result;
-    QString error;
-    std::thread thread;
-
-    OtherUser(const fb::Location& where, std::function<QVariant(Connection&)> work)
-    {
-        thread = std::thread([this, where, work] {
-            Connection c(QStringLiteral("other_user_%1").arg(serial()));
-            c.location = where;
-            try {
-                result = work(c);
-            } catch (const AppError& e) {
-                error = e.message();
-            }
-            c.disconnect();
-        });
-    }
-    ~OtherUser()
-    {
-        if (thread.joinable())
-            thread.join();
-    }
-    void join() { thread.join(); }
-};
-
-// True once the server reports a statement of another attachment, its text
-// holding `part`, running and waiting for a lock (its transaction counts a
-// record lock wait); false when none does within the (scaled) bound.
-inline bool waitsOnLock(Connection& watcher, const QString& part, int boundMs = 8000)
+// True when the database is in use again: its header says it is online, and
+// two users are attached to it at once (`second` as the other one), which a
+// database shut down to one attachment refuses.
+inline bool onlineForTwo(const fb::Location& where, const fb::Location& second = {})
 {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < testbounds::time(boundMs)) {
-        const int waiting =
-            Dataset::scalar(watcher,
-                            QStringLiteral("SELECT COUNT(*) FROM MON$STATEMENTS S\n"
-                                           "JOIN MON$TRANSACTIONS T ON T.MON$TRANSACTION_ID = S.MON$TRANSACTION_ID\n"
-                                           "JOIN MON$RECORD_STATS R ON R.MON$STAT_ID = T.MON$STAT_ID\n"
-                                           "WHERE S.MON$STATE = 1 AND S.MON$ATTACHMENT_ID <> CURRENT_CONNECTION\n"
-                                           "AND S.MON$SQL_TEXT CONTAINING :T AND R.MON$RECORD_WAITS > 0"),
-                            {{QStringLiteral("T"), part}})
-                .toInt();
-        if (waiting > 0)
-            return true;
-        QThread::msleep(20);
+    if (fb::headerShutdown(where) != fb::Shutdown::Online)
+        return false;
+    const QString a = QStringLiteral("online_first_%1").arg(serial());
+    const QString b = QStringLiteral("online_second_%1").arg(serial());
+    bool both = false;
+    try {
+        QSqlDatabase first = fb::open(a, where);
+        QSqlDatabase other = fb::open(b, second.path.isEmpty() ? where : second);
+        both = first.isOpen() && other.isOpen();
+    } catch (const DbError&) {
     }
-    return false;
+    fb::close(b);
+    fb::close(a);
+    return both;
 }
 
 } // namespace otherusers

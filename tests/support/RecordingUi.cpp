@@ -36,6 +36,8 @@ void RecordingUi::beginWait(const QString& why)
 {
     waits << why;
     ++waitsOpen;
+    if (whileWaiting)
+        whileWaiting(why);
 }
 
 void RecordingUi::endWait() { --waitsOpen; }

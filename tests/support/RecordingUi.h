@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <functional>
 #include <QtTest/qtestcase.h>
 
 struct UiPrompt {
@@ -107,9 +108,11 @@ public:
     QList<QStringList> started; // program followed by its arguments
     QStringList chooserCaptions;
     // Every beginWait() in order (why the window waited), and how many have not
-    // ended yet.
+    // ended yet; `whileWaiting` runs at each beginWait() (what another user does
+    // once the program says it waits for them).
     QStringList waits;
     int waitsOpen = 0;
+    std::function<void(const QString& why)> whileWaiting;
 
     int ask(const QString& text, const QString& caption, MsgIcon icon, int buttons) override;
     void errorBox(const QString& text) override;

@@ -11,6 +11,7 @@
 #include "IndexStatistics.h"
 #include "OtherUsers.h"
 #include "RecordingUi.h"
+#include "RunTool.h"
 #include "TMemberTransactionsDlg.h"
 #include "TNewListOfMemberBalancesFrm.h"
 #include "TestBounds.h"
@@ -43,8 +44,10 @@ struct ServerDb : otherusers::ServerDatabase {
     QString name = QStringLiteral("ledger_scratch_%1").arg(++g_serial);
     QSqlDatabase db;
 
-    // A fresh database, or an empty one for a version to be built in it.
-    explicit ServerDb(bool fresh = true) : ServerDatabase(QStringLiteral("upledger"), false, fresh)
+    // A fresh database, or an empty one for a version to be built in it; at
+    // `path`, or under a name of its own.
+    explicit ServerDb(bool fresh = true, const QString& path = {})
+        : ServerDatabase(QStringLiteral("upledger"), false, fresh, path)
     {
         db = fb::open(name, loc);
     }
@@ -166,6 +169,17 @@ struct ServerDb : otherusers::ServerDatabase {
                          .arg(QLatin1String(index))) == 1;
     }
     int version() { return count(QStringLiteral("SELECT VERSION_NUM FROM DB_VERSION")); }
+    // About `mb` MB more of rows the backup copies as they are (no repeated bytes to pack).
+    void fill(int mb)
+    {
+        exec(QStringLiteral("CREATE TABLE WM_TEST_FILLER (ID INTEGER NOT NULL, T VARCHAR(8000))"));
+        exec(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN\n"
+                            "  WHILE (I < %1) DO BEGIN\n"
+                            "    INSERT INTO WM_TEST_FILLER VALUES (:I, RPAD('', 8000, UUID_TO_CHAR(GEN_UUID())));\n"
+                            "    I = I + 1;\n"
+                            "  END\n"
+                            "END").arg(mb * 125));
+    }
     // The objects of the database's structure, to see that a refused update made none.
     int objects()
     {
@@ -355,6 +369,54 @@ QString askedWho(const QString& who)
         .arg(who);
 }
 
+// The name of member 1 in a backup, restored on the server into a database of its own.
+QString firstMemberIn(const QString& backup)
+{
+    QTemporaryDir dir;
+    fb::Location restored;
+    restored.host = server();
+    restored.password = qEnvironmentVariable("WM_TEST_FB_PASSWORD");
+    restored.path = dir.filePath(QStringLiteral("restored.fdb"));
+    QFile in(backup);
+    if (!in.open(QIODevice::ReadOnly))
+        return QStringLiteral("<no file %1>").arg(backup);
+    fb::restoreDatabase(in, restored);
+    QString name;
+    const QString connection = QStringLiteral("restored_%1").arg(++g_serial);
+    {
+        QSqlDatabase db = fb::open(connection, restored);
+        QSqlQuery q(db);
+        if (q.exec(QStringLiteral("SELECT PROPERTY_NAME FROM PROPERTY WHERE PROPERTY_ID = 1")) && q.next())
+            name = q.value(0).toString();
+    }
+    fb::close(connection);
+    fb::dropDatabase(restored);
+    return name;
+}
+
+// True when a connection attaches to the database now (to one shut down to one
+// attachment: when nobody has it).
+bool attachable(const fb::Location& where)
+{
+    const QString name = QStringLiteral("attachable_%1").arg(++g_serial);
+    bool ok = false;
+    try {
+        QSqlDatabase db = fb::open(name, where);
+        ok = db.isOpen();
+    } catch (const DbError&) {
+    }
+    fb::close(name);
+    return ok;
+}
+
+// The size of the copy being written in `folder` (0 when there is none).
+qint64 partBytes(const QString& folder)
+{
+    const QFileInfoList parts =
+        QDir(folder).entryInfoList({QStringLiteral(".Wardmere-backup-*")}, QDir::Files | QDir::Hidden);
+    return parts.isEmpty() ? 0 : parts.first().size();
+}
+
 int backupsIn(const QStringList& folders)
 {
     int n = 0;
@@ -381,12 +443,16 @@ struct Program {
         };
     }
     ~Program() { conn.disconnect(); }
+    // As the sign-on command: an error is shown in the error box.
     bool signOn()
     {
         try {
             conn.connect();
             return true;
         } catch (const Abort&) {
+            return false;
+        } catch (const AppError&) {
+            reportCurrentException();
             return false;
         }
     }
@@ -411,6 +477,31 @@ fb::Location reader(ServerDb& s)
     r.password = QStringLiteral("reader-pw");
     return r;
 }
+
+// What the person is told of a database shut down.
+const QString kHeldNow = QStringLiteral(
+    "The database is being updated, or the database server's administrator has it to itself for now; please try "
+    "again in a minute.");
+const QString kShutToOne = QStringLiteral(
+    "The database is shut down to everyone but its owner and the database server's administrator, for one of "
+    "these reasons: another program is updating it (please try again in a minute); an update of it was left "
+    "unfinished (its owner or the administrator must sign on once with this program to finish it); or the "
+    "administrator shut it down, or a restore of it is under way or did not finish (please ask the administrator).");
+const QString kShutToOneLine = QStringLiteral(
+    "The database is shut down: being updated, or an update left unfinished (its owner must sign on), or the "
+    "administrator's.");
+const QString kShutToOwner = QStringLiteral(
+    "The database is shut down by the database server's administrator: only its owner and the administrator can "
+    "sign on to it now. Please ask the administrator to bring it back online.");
+const QString kShutToEveryone = QStringLiteral(
+    "The database is shut down by the database server's administrator: no program can sign on to it now. Please "
+    "ask the administrator to bring it back online.");
+const QString kAdminShutDown = QStringLiteral(
+    "This database is shut down by the database server's administrator, not by an update of this program, so it "
+    "was left as it is. It can be used again once the administrator brings it back online.");
+const QString kNotWhole = QStringLiteral(
+    "This database is not whole: a restore of it did not finish. It was left as it is, shut down so that nobody "
+    "works on it. Please restore it again from its backup.");
 
 const QStringList kStatuses = {
     QStringLiteral("Please wait while your Database is getting updated ... (waiting for other programs to let go of it)"),

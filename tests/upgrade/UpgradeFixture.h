@@ -76,17 +76,19 @@ public:
     QSqlDatabase db;
 };
 
-// The program's connection with its after-connect check, and a program folder.
+// The program's connection with its after-connect check, and a program folder
+// (its own, or `programFolder`).
 class Program {
 public:
-    explicit Program(const fb::Location& where)
+    explicit Program(const fb::Location& where, const QString& programFolder = {})
+        : folderPath(programFolder.isEmpty() ? folder.path() : programFolder)
     {
         conn.location = where;
         conn.afterConnect = [this](Connection& c) {
             UpgradeHost host;
             host.setStatus = [this](const QString& t) { statuses << t; };
             host.showViolationLists = [this] { ++violationListsShown; };
-            CheckDatabaseVersion(c, folder.path(), host);
+            CheckDatabaseVersion(c, folderPath, host);
         };
     }
     // Connects as a sign-on does; false when the connect was cancelled.
@@ -99,9 +101,10 @@ public:
             return false;
         }
     }
-    QString streets() const { return QDir(folder.path()).filePath(QStringLiteral("Streets.txt")); }
+    QString streets() const { return QDir(folderPath).filePath(QStringLiteral("Streets.txt")); }
 
     QTemporaryDir folder;
+    QString folderPath;
     Connection conn{QStringLiteral("dbMain_upgrade_%1").arg(++g_names)};
     QStringList statuses;
     int violationListsShown = 0;

@@ -4,9 +4,11 @@
 //   ASK <question>                a question; the answer is the next input line
 //                                 ("retry", "cancel", ...; the button's name)
 //   MESSAGE <text> / ERROR <text> a message box / the error box
-//   WAITING / WAITED              the connect waits for another program's update
+//   WAITING <why> / WAITED        the connect waits for another program's update
 //   PAUSED                        the status line held WM_CHILD_PAUSE_AT: it stops
-//                                 there until a line comes (or it is killed)
+//                                 there until a line comes (or it is killed);
+//                                 "(cleared)" stands for the first empty status
+//                                 line (the update recorded, not yet let go of)
 //   SIGNED ON / NOT SIGNED ON     the end (exit status 0 / 1)
 // Line breaks inside a text are written as "\n".
 //   signon_child <server or empty> <password> <database path> <user> <program folder>
@@ -78,12 +80,18 @@ int main(int argc, char** argv)
     conn.location.path = QString::fromLocal8Bit(argv[3]);
     conn.location.user = QString::fromLocal8Bit(argv[4]);
     const QString folder = QString::fromLocal8Bit(argv[5]);
-    conn.whileHeld = [](bool waiting) { say(waiting ? "WAITING" : "WAITED"); };
+    conn.whileHeld = [&conn](bool waiting) {
+        if (waiting)
+            say("WAITING", conn.heldReason());
+        else
+            say("WAITED");
+    };
     conn.afterConnect = [&](Connection& c) {
         UpgradeHost host;
         host.setStatus = [&](const QString& text) {
             say("STATUS", text);
-            if (!pauseAt.isEmpty() && text.contains(pauseAt)) {
+            const bool cleared = pauseAt == QLatin1String("(cleared)") && text.isEmpty();
+            if (!pauseAt.isEmpty() && (cleared || text.contains(pauseAt))) {
                 say("PAUSED");
                 readLine();
             }

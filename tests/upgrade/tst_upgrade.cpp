@@ -6,6 +6,7 @@
 #include "Errors.h"
 #include "Firebird.h"
 #include "OldPropertySearch.h"
+#include "OtherUsers.h"
 #include "RecordingUi.h"
 #include "SchemaCatalogue.h"
 #include "SchemaDdl.h"
@@ -24,6 +25,41 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace {
+
+// The copy of the database a failed update's message names.
+QString copyNamedIn(const QString& error)
+{
+    const QString lead = QStringLiteral("A copy of the database as it was before the update: ");
+    const int at = error.lastIndexOf(lead);
+    return at < 0 ? QString() : error.mid(at + lead.size()).trimmed();
+}
+
+// The names of the properties a backup holds, in key order: the backup restored
+// into a database of its own.
+QStringList propertiesIn(const QString& backup)
+{
+    QTemporaryDir dir;
+    fb::Location restored;
+    restored.path = dir.filePath(QStringLiteral("restored.fdb"));
+    QFile in(backup);
+    if (!in.open(QIODevice::ReadOnly))
+        return {QStringLiteral("<no file %1>").arg(backup)};
+    fb::restoreDatabase(in, restored);
+    QStringList names;
+    const QString name = QStringLiteral("restored_%1").arg(++g_names);
+    {
+        QSqlDatabase db = fb::open(name, restored);
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("SELECT PROPERTY_NAME FROM PROPERTY ORDER BY PROPERTY_ID"));
+        while (q.next())
+            names << q.value(0).toString();
+    }
+    fb::close(name);
+    return names;
+}
+
+} // namespace
 
 class TestUpgrade : public QObject {
     Q_OBJECT
@@ -31,6 +67,7 @@ private slots:
     void version100EndsLikeFresh();
     void intermediateVersionMigratesRows();
     void failedStepIsRetriedAtNextSignOn();
+    void everyUpdateCopiesItsDatabaseAsItIsThen();
     void refusedTitleKeyIsShownAndUpgradeGoesOn();
     void existingViolationsSkipStep901();
     void repeatedRunKeepsDataAndSchema();
@@ -63,9 +100,11 @@ void TestUpgrade::version100EndsLikeFresh()
     for (qsizetype i = 0; i + 1 < program.statuses.size(); ++i)
         QVERIFY2(program.statuses[i].startsWith(QLatin1String(UpgradeStatusText)), qPrintable(program.statuses[i]));
     QCOMPARE(program.statuses.last(), QString());
-    // The copy taken before the first step, named with the old version.
-    const QStringList backups = QDir(program.folder.path()).entryList({QStringLiteral("Wardmere_v100_*.gbk")});
-    QCOMPARE(backups.size(), 1);
+    // The copy taken before the first step, named with the old version, the day and the database.
+    QCOMPARE(QDir(program.folder.path()).entryList({QStringLiteral("*.gbk"), QStringLiteral(".Wardmere-*")},
+                                                    QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("Wardmere_v100_%1_wm.gbk")
+                             .arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd")))});
     program.conn.disconnect();
 
     // "Streets.txt" was missing: created empty, and the violation lists shown.
@@ -200,6 +239,54 @@ void TestUpgrade::failedStepIsRetriedAtNextSignOn()
     createFresh(fresh);
     const QStringList left = unexplained(schema::compareCatalogues(fresh.catalogue(), f.catalogue()));
     QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char('\n'))));
+}
+
+// Every update copies its database as it is then, into a file of its own: a
+// failed update, a post, a second update (the copy its message names holds the
+// post); then another database of the same name and version updated from the
+// same program folder. No copy is written over; each failure leaves the
+// database in use, without the update's record.
+void TestUpgrade::everyUpdateCopiesItsDatabaseAsItIsThen()
+{
+    RecordingUi ui;
+    QTemporaryDir folder;
+    DbFile first, second; // both "wm.fdb", in folders of their own
+    for (DbFile* f : {&first, &second}) {
+        buildVersion100(f->scratch());
+        addUsers(*f);
+        f->exec(QStringLiteral("DELETE FROM AREA")); // step 325 fails, after the copy
+        f->exec(QStringLiteral("INSERT INTO PROPERTY (PROPERTY_ID, PROPERTY_NAME) VALUES (1, '%1')")
+                    .arg(f == &first ? QStringLiteral("First") : QStringLiteral("Second")));
+        f->closeScratch();
+    }
+    const QString day = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+    const auto failedUpdateCopy = [&](DbFile& f) -> QString {
+        ui.clear();
+        Program program(f.loc, folder.path());
+        if (program.signOn() || ui.errors.size() != 1)
+            return QStringLiteral("<no failure: %1>").arg(ui.errors.join(QLatin1Char('\n')));
+        // Back in use, the update's record gone with it.
+        if (!otherusers::onlineForTwo(f.loc))
+            return QStringLiteral("<left shut down>");
+        const int records = f.scalar(QStringLiteral("SELECT COUNT(*) FROM DB_UPDATE_UNDER_WAY")).toInt();
+        f.closeScratch();
+        if (records != 0)
+            return QStringLiteral("<%1 records left>").arg(records);
+        return copyNamedIn(ui.errors.first());
+    };
+    const QString morning = failedUpdateCopy(first);
+    QCOMPARE(QFileInfo(morning).fileName(), QStringLiteral("Wardmere_v100_%1_wm.gbk").arg(day));
+    first.exec(QStringLiteral("INSERT INTO PROPERTY (PROPERTY_ID, PROPERTY_NAME) VALUES (2, 'Posted since')"));
+    first.closeScratch();
+    const QString later = failedUpdateCopy(first);
+    QCOMPARE(QFileInfo(later).fileName(), QStringLiteral("Wardmere_v100_%1_wm_2.gbk").arg(day));
+    QCOMPARE(propertiesIn(later), (QStringList{QStringLiteral("First"), QStringLiteral("Posted since")}));
+    QCOMPARE(propertiesIn(morning), QStringList{QStringLiteral("First")});
+    const QString other = failedUpdateCopy(second);
+    QCOMPARE(QFileInfo(other).fileName(), QStringLiteral("Wardmere_v100_%1_wm_3.gbk").arg(day));
+    QCOMPARE(propertiesIn(other), QStringList{QStringLiteral("Second")});
+    QCOMPARE(QDir(folder.path()).entryList({QStringLiteral("*.gbk"), QStringLiteral(".Wardmere-*")},
+                                           QDir::Files | QDir::Hidden).size(), 3);
 }
 
 // Step 705's key is refused by an attendee whose title is not in the table: the

@@ -47,7 +47,9 @@ private slots:
                 expected.removeAt(3);
             QCOMPARE(p.statuses, expected);
             QCOMPARE(QDir(p.folder).entryList({QStringLiteral("*.gbk")}),
-                     QStringList{QStringLiteral("Wardmere_v942_%1.gbk").arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd")))});
+                     QStringList{QStringLiteral("Wardmere_v942_%1_%2.gbk")
+                                     .arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd")),
+                                          QFileInfo(s.loc.path).completeBaseName())});
             Program again(s.loc);
             QVERIFY(again.signOn());
             QCOMPARE(again.statuses, QStringList());
@@ -149,8 +151,10 @@ private slots:
             QVERIFY(owner.linesStartingWith(QStringLiteral("ERROR")).isEmpty());
         }
         work();
+        QVERIFY(otherusers::onlineForTwo(s.loc));
         s.reopen();
         QCOMPARE(s.objects(), objects);
+        QCOMPARE(s.count(QStringLiteral("SELECT COUNT(*) FROM DB_UPDATE_UNDER_WAY")), 0);
         QVERIFY(!s.stepRecorded());
         s.close();
         // The client signs off; once the update holds the database it signs on again.
@@ -339,8 +343,10 @@ private slots:
             QVERIFY2(ui.errors.first().contains(told), qPrintable(ui.errors.first()));
             ui.expectPrompts(); // the refusal's server text, for the owner to mend it
         }
-        s.reopen(); // back online
+        QVERIFY(otherusers::onlineForTwo(s.loc));
+        s.reopen();
         QVERIFY(!s.stepRecorded());
+        QCOMPARE(s.count(QStringLiteral("SELECT COUNT(*) FROM DB_UPDATE_UNDER_WAY")), 0);
         // Meanwhile posts and the balances list work from the rows (the
         // balances the older ledger got wrong stay so until the step).
         const int wrong = s.wrongRunningBalances();
@@ -387,9 +393,11 @@ private slots:
         QCOMPARE(s.wrongMemberships(), 0);
     }
 
-    // A program killed during the update leaves the database to its owner: any
-    // other program is told it is being updated; the owner's next sign-on
-    // finishes it, with the one backup of the day.
+    // A program killed during the update (its copy half-written, or between
+    // the update's record and letting go of the database) leaves the database
+    // to its owner: any other user is told at once what it may be and who must
+    // sign on; the owner's next sign-on finishes it, with one whole copy, and
+    // the database is in use again (another user attached beside the owner).
     void killedDuringTheStep_data()
     {
         QTest::addColumn<QString>("at");
@@ -398,53 +406,236 @@ private slots:
         QTest::newRow("totals") << "(member ledger: adding up";
         QTest::newRow("running balances") << "(member ledger: running balances)";
         QTest::newRow("guard") << "(member ledger: the guard";
+        QTest::newRow("recorded, not let go of") << "(cleared)";
     }
     void killedDuringTheStep()
     {
         QFETCH(QString, at);
+        const bool duringCopy = QTest::currentDataTag() == QLatin1String("backup");
         RecordingUi ui;
         ServerDb s;
         s.earlierLedgerWithRows();
+        if (duringCopy)
+            s.fill(32);
         const fb::Location other = reader(s);
         s.close();
         QTemporaryDir folder;
         {
             SignOnProgram owner(s.loc, folder.path(), at);
             QVERIFY2(owner.waitFor(QStringLiteral("PAUSED")), qPrintable(owner.all()));
+            if (duringCopy) {
+                // Killed with its copy part-written.
+                owner.answer("go on");
+                QTRY_VERIFY_WITH_TIMEOUT(partBytes(folder.path()) > (1 << 20), testbounds::time(60000));
+            }
             owner.kill();
         }
-        if (QTest::currentDataTag() == QLatin1String("backup")) {
-            // Killed with its copy part-written: the part is left, locked by nobody.
-            QFile part(QDir(folder.path()).filePath(QStringLiteral(".Wardmere-backup-K1lled")));
-            QVERIFY(part.open(QIODevice::WriteOnly));
-            part.write(QByteArray(4096, 'x'));
+        if (duringCopy) { // the part, locked by nobody
+            QVERIFY(partBytes(folder.path()) > 0);
+            QCOMPARE(backupsIn({folder.path()}), 1);
+            // The server's backup ends once it finds its program gone.
+            QTRY_VERIFY_WITH_TIMEOUT(attachable(s.loc), testbounds::time(60000));
         }
         Connection c(QStringLiteral("ledger_other_%1").arg(++g_serial));
         c.location = other;
         c.heldWaitMs = 300;
         int waits = 0;
-        c.whileHeld = [&](bool waiting) { waits += waiting ? 1 : 0; };
+        QString toldAtOnce;
+        c.whileHeld = [&](bool waiting) {
+            if (waiting) {
+                ++waits;
+                toldAtOnce = c.heldReason();
+            }
+        };
         try {
             c.connect();
             QFAIL("attached to a database held by its update");
         } catch (const AppError& e) {
-            QCOMPARE(e.message(), QStringLiteral("The database is being updated; please try again in a minute."));
+            QCOMPARE(e.message(), kShutToOne);
         }
         QCOMPARE(waits, 1);
-        // In the same program folder: the backup the killed one made counts.
+        QCOMPARE(toldAtOnce, kShutToOneLine);
+        // In the same program folder: the copy the killed one made counts.
         Program next(s.loc, folder.path());
         QVERIFY2(next.signOn(), qPrintable(ui.errors.join(QLatin1Char('\n'))));
         QVERIFY(ui.errors.isEmpty());
         QCOMPARE(backupsIn({folder.path()}), 1);
+        QVERIFY(QDir(folder.path()).entryList(QDir::Hidden | QDir::Files).first().endsWith(QLatin1String(".gbk")));
+        QVERIFY(otherusers::onlineForTwo(s.loc, other));
         next.conn.disconnect();
         c.connect();
         c.disconnect();
         s.reopen();
         QVERIFY(s.stepRecorded());
+        QCOMPARE(s.count(QStringLiteral("SELECT COUNT(*) FROM DB_UPDATE_UNDER_WAY")), 0);
         QCOMPARE(s.wrongTotals(), 0);
         QCOMPARE(s.wrongRunningBalances(), 0);
         QCOMPARE(s.wrongMemberships(), 0);
         s.exec(QStringLiteral("DROP USER WM_READER"));
+    }
+
+    // A database the administrator shut down with the server's own tool is left
+    // as it is, whoever signs on: no copy, no change, not brought online. The
+    // owner is told it is the administrator's doing; another user is told at
+    // once how it is shut down, or, shut down to one attachment, each reason it
+    // may have (such a user cannot tell them apart).
+    void administratorsShutdownIsLeftAsItIs_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("ownerTold");
+        QTest::addColumn<QString>("otherTold");
+        QTest::addColumn<QString>("otherToldAtOnce"); // while waiting
+        QTest::newRow("full") << "full" << kShutToEveryone << kShutToEveryone << QString();
+        QTest::newRow("single") << "single" << kAdminShutDown << kShutToOne << kShutToOneLine;
+        QTest::newRow("multi") << "multi" << kAdminShutDown << kShutToOwner << QString();
+    }
+    void administratorsShutdownIsLeftAsItIs()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QString, ownerTold);
+        QFETCH(QString, otherTold);
+        QFETCH(QString, otherToldAtOnce);
+        RecordingUi ui;
+        ServerDb s;
+        s.earlierLedgerWithRows(); // the owner's sign-on would update it
+        const fb::Location other = reader(s);
+        const int objects = s.objects();
+        s.close();
+        QCOMPARE(runTool(QStringLiteral("gfix"), {QStringLiteral("-user"), QStringLiteral("SYSDBA"),
+                                                  QStringLiteral("-password"), s.loc.password,
+                                                  QStringLiteral("-shut"), mode, QStringLiteral("-force"),
+                                                  QStringLiteral("0"), s.loc.connectString()}),
+                 QString());
+        const fb::Shutdown shut = fb::headerShutdown(s.loc);
+        QVERIFY(shut != fb::Shutdown::Online);
+        QTemporaryDir folder;
+        const auto signOn = [&](const fb::Location& who, int* waits, QString* toldAtOnce) {
+            Program p(who, folder.path());
+            p.conn.heldWaitMs = 300;
+            p.conn.whileHeld = [&](bool waiting) {
+                if (waiting) {
+                    ++*waits;
+                    *toldAtOnce = p.conn.heldReason();
+                }
+            };
+            try {
+                p.conn.connect();
+            } catch (const AppError& e) {
+                return p.conn.connected() ? QStringLiteral("<still attached>") : e.message();
+            }
+            return QStringLiteral("<signed on>");
+        };
+        int ownerWaits = 0, otherWaits = 0;
+        QString ownerAtOnce, otherAtOnce;
+        QCOMPARE(signOn(s.loc, &ownerWaits, &ownerAtOnce), ownerTold);
+        QCOMPARE(ownerWaits, 0);
+        QCOMPARE(signOn(other, &otherWaits, &otherAtOnce), otherTold);
+        // Only shut down to one attachment may it be an update at work: worth a
+        // wait, each reason told at once meanwhile.
+        QCOMPARE(otherWaits, otherToldAtOnce.isEmpty() ? 0 : 1);
+        QCOMPARE(otherAtOnce, otherToldAtOnce);
+        QVERIFY(ui.errors.isEmpty() && ui.prompts.isEmpty());
+        // Left as it was.
+        QCOMPARE(fb::headerShutdown(s.loc), shut);
+        QCOMPARE(backupsIn({folder.path()}), 0);
+        fb::bringOnline(s.loc);
+        s.reopen();
+        QCOMPARE(s.objects(), objects);
+        QVERIFY(!s.stepRecorded());
+        QCOMPARE(s.count(QStringLiteral("SELECT COUNT(*) FROM DB_UPDATE_UNDER_WAY")), 0);
+        s.exec(QStringLiteral("DROP USER WM_READER"));
+    }
+
+    // A server restore killed part-way leaves its target shut down to one
+    // attachment with parts missing: before its version row, or with every row
+    // but no trigger, key or deferred index yet. The owner's sign-on is refused
+    // in the program's words (restore it again), and the target is left as it
+    // is: not brought online, not changed, no copy made.
+    void halfMadeRestoreIsLeftAsItIs_data()
+    {
+        QTest::addColumn<QString>("killedAt");
+        QTest::addColumn<bool>("versionRow");
+        QTest::newRow("before the version row") << "restoring table DB_VERSION" << false;
+        QTest::newRow("before the triggers") << "restoring trigger" << true;
+    }
+    void halfMadeRestoreIsLeftAsItIs()
+    {
+        QFETCH(QString, killedAt);
+        QFETCH(bool, versionRow);
+        RecordingUi ui;
+        QTemporaryDir work;
+        const QString backup = work.filePath(QStringLiteral("earlier.gbk"));
+        {
+            ServerDb s;
+            s.earlierLedgerWithRows();
+            s.close();
+            QFile out(backup);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            fb::backupDatabaseTo(s.loc, out);
+        }
+        fb::Location target;
+        target.host = server();
+        target.password = qEnvironmentVariable("WM_TEST_FB_PASSWORD");
+        target.path = work.filePath(QStringLiteral("restored.fdb"));
+        {
+            QProcess restore;
+            restore.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            restore.start(QStringLiteral(WM_RESTORE_CHILD),
+                          {target.host, target.password, backup, target.path, killedAt});
+            QVERIFY(restore.waitForStarted());
+            QByteArray said;
+            while (!said.contains("PAUSED\n") && restore.waitForReadyRead(testbounds::time(60000)))
+                said += restore.readAll();
+            QVERIFY2(said.contains("PAUSED\n"), said.constData());
+            restore.kill();
+            restore.waitForFinished();
+        }
+        // Once the server's restore has given up, the one attachment is free.
+        const auto attached = [&](const std::function<void(QSqlDatabase&)>& look) {
+            const QString name = QStringLiteral("half_restored_%1").arg(++g_serial);
+            bool ok = false;
+            try {
+                QSqlDatabase db = fb::open(name, target);
+                look(db);
+                ok = true;
+            } catch (const DbError&) {
+            }
+            fb::close(name);
+            return ok;
+        };
+        int objects = -1, versions = -1;
+        const auto takeStock = [&](QSqlDatabase& db) {
+            QSqlQuery q(db);
+            q.exec(QStringLiteral("SELECT (SELECT COUNT(*) FROM RDB$RELATIONS) + (SELECT COUNT(*) FROM RDB$INDICES)"
+                                  " + (SELECT COUNT(*) FROM RDB$TRIGGERS)"
+                                  " + (SELECT COUNT(*) FROM RDB$RELATION_CONSTRAINTS) FROM RDB$DATABASE"));
+            objects = q.next() ? q.value(0).toInt() : -1;
+            versions = q.exec(QStringLiteral("SELECT COUNT(*) FROM DB_VERSION")) && q.next() ? q.value(0).toInt() : -1;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(attached(takeStock), testbounds::time(30000));
+        QCOMPARE(versions, versionRow ? 1 : 0);
+        const int before = objects;
+        QCOMPARE(fb::headerShutdown(target), fb::Shutdown::Single);
+
+        QTemporaryDir folder;
+        Program owner(target, folder.path());
+        owner.conn.heldWaitMs = testbounds::time(10000);
+        QString told;
+        try {
+            owner.conn.connect();
+        } catch (const AppError& e) {
+            told = e.message();
+        }
+        QCOMPARE(told, kNotWhole);
+        QVERIFY(!owner.conn.connected());
+        QVERIFY(ui.errors.isEmpty() && ui.prompts.isEmpty());
+        QCOMPARE(fb::headerShutdown(target), fb::Shutdown::Single);
+        QCOMPARE(backupsIn({folder.path()}), 0);
+        QVERIFY(attached(takeStock));
+        QCOMPARE(objects, before);
+        QCOMPARE(versions, versionRow ? 1 : 0);
+        fb::bringOnline(target);
+        fb::dropDatabase(target);
     }
 
     // Two programs signing on at once to an older database: one update, one
@@ -483,7 +674,10 @@ private slots:
         SignOnProgram first(s.loc, a.path(), step);
         QVERIFY2(first.waitFor(QStringLiteral("PAUSED")), qPrintable(first.all()));
         SignOnProgram second(s.loc, b.path());
-        QVERIFY2(second.waitFor(QStringLiteral("WAITING")), qPrintable(second.all()));
+        QString why;
+        QVERIFY2(second.waitFor(QStringLiteral("WAITING"), &why), qPrintable(second.all()));
+        // The administrator's account: refused only while another program has the one attachment.
+        QCOMPARE(why, kHeldNow);
         first.answer("go on");
         QVERIFY2(first.signedOn(), qPrintable(first.all()));
         QVERIFY2(second.signedOn(), qPrintable(second.all()));
@@ -504,6 +698,40 @@ private slots:
             QCOMPARE(s.wrongRunningBalances(), 0);
             QCOMPARE(s.wrongMemberships(), 0);
         }
+    }
+
+    // Two databases of one version and one name (in folders of their own)
+    // updated at once from one program folder: two copies, each of its own
+    // database; neither is written over.
+    void twoDatabasesUpdatedAtOnceGetACopyEach()
+    {
+        QTemporaryDir a, b, folder;
+        ServerDb first(true, a.filePath(QStringLiteral("wm.fdb"))), second(true, b.filePath(QStringLiteral("wm.fdb")));
+        for (ServerDb* s : {&first, &second}) {
+            s->earlierLedgerWithRows();
+            s->exec(QStringLiteral("UPDATE PROPERTY SET PROPERTY_NAME = '%1' WHERE PROPERTY_ID = 1")
+                        .arg(s == &first ? QStringLiteral("First") : QStringLiteral("Second")));
+            s->close();
+        }
+        const QString copying = QStringLiteral("(a copy of it first)");
+        SignOnProgram one(first.loc, folder.path(), copying), two(second.loc, folder.path(), copying);
+        QVERIFY2(one.waitFor(QStringLiteral("PAUSED")), qPrintable(one.all()));
+        QVERIFY2(two.waitFor(QStringLiteral("PAUSED")), qPrintable(two.all()));
+        one.answer("go on");
+        two.answer("go on");
+        QVERIFY2(one.signedOn(), qPrintable(one.all()));
+        QVERIFY2(two.signedOn(), qPrintable(two.all()));
+        const QString day = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{QStringLiteral("Wardmere_v942_%1_wm.gbk").arg(day),
+                              QStringLiteral("Wardmere_v942_%1_wm.gbk.check").arg(day),
+                              QStringLiteral("Wardmere_v942_%1_wm_2.gbk").arg(day),
+                              QStringLiteral("Wardmere_v942_%1_wm_2.gbk.check").arg(day)}));
+        QStringList members;
+        for (const QString& copy : QDir(folder.path()).entryList({QStringLiteral("*.gbk")}, QDir::Files))
+            members << firstMemberIn(QDir(folder.path()).filePath(copy));
+        members.sort();
+        QCOMPARE(members, (QStringList{QStringLiteral("First"), QStringLiteral("Second")}));
     }
 
     // A server user who may read but not change the structure: told who must

@@ -2,6 +2,7 @@
 // that refuse a key, objects under other names, deleted seed rows, narrow
 // columns; the backup taken before the first step; and the steps on their own
 // against a fresh database.
+#include "OtherUsers.h"
 #include "RecordingUi.h"
 #include "UpgradeFixture.h"
 #include "WmTest.h"
@@ -63,6 +64,7 @@ const QList<Deliberate> kEndPassBrings = {
     {"TRANSACTIONS_LOCK_MEMBER", "member ledger's lock, brought with the ledger after the steps"},
     {"INDEX_STATISTICS_RUN", "time of the last statistics run, brought with the ledger after the steps"},
     {"DB_VERSION_STEPS", "record of the ledger's step, brought with the ledger after the steps"},
+    {"DB_UPDATE_UNDER_WAY", "record of an update under way, made before the update holds the database"},
     {"LEDGER_AMOUNT_TOO_LARGE", "the ledger's refusal of a balance past the largest amount, brought with the ledger"},
     {"LEDGER_MEMBER_BUSY", "the ledger's word for a member another user holds, brought with the ledger"},
 };
@@ -349,7 +351,8 @@ void TestUpgradeLegacy::stepsAloneMatchFreshButForTheEndPass()
                  qPrintable(k.object));
 }
 
-// No backup, no upgrade: the database is left exactly as it was.
+// No backup, no upgrade: the database is left as it was, in use again (two
+// users attached at once), without the update's record.
 void TestUpgradeLegacy::backupFailureLeavesDatabaseAsItWas()
 {
     RecordingUi ui;
@@ -362,8 +365,10 @@ void TestUpgradeLegacy::backupFailureLeavesDatabaseAsItWas()
     QVERIFY(!program.signOn());
     QCOMPARE(ui.errors.size(), 1);
     QVERIFY2(ui.errors.first().contains(QLatin1String("could not be backed up")), qPrintable(ui.errors.first()));
+    QVERIFY(otherusers::onlineForTwo(f.loc));
     QCOMPARE(count(f, QStringLiteral("SELECT VERSION_NUM FROM DB_VERSION")), 100);
     QCOMPARE(count(f, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'CPTED_ITEMS'")), 0);
+    QCOMPARE(count(f, QStringLiteral("SELECT COUNT(*) FROM DB_UPDATE_UNDER_WAY")), 0);
 }
 
 // On the server: the server streams the backup into the program folder, and a

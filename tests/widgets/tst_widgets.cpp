@@ -6,6 +6,7 @@
 #include "Errors.h"
 #include "RecordingUi.h"
 #include "TLcComboBox.h"
+#include "TextCap.h"
 #include "Typing.h"
 #include "WmTest.h"
 
@@ -667,6 +668,34 @@ private slots:
         QCOMPARE(spy.count(), 2);
         cb.setCurrentIndex(0);
         QCOMPARE(spy.count(), 2);
+    }
+
+    // A box whose column keeps its text in another form counts the length of
+    // that form, here one longer than what was typed (the full upper case:
+    // "ß" -> "SS"): what would take it past the column is cut, what came last
+    // first, and a key typed into a full box is refused.
+    void capCountsTheStoredForm()
+    {
+        RecordingUi ui;
+        QLineEdit box;
+        textcap::watch(
+            &box, [] { return 10; }, [] { return QStringLiteral("Code"); },
+            [](const QString& t) { return t.toUpper(); });
+        box.show();
+        box.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&box));
+        const QList<QPair<QString, QString>> cases = {{"ABCDEFGHIJ", "ABCDEFGHIJ"},
+                                                      {"ABCDEFGHI", "ABCDEFGHIS"},
+                                                      {"ABCDEFGH", "ABCDEFGHSS"},
+                                                      {"ABCDEFG", "ABCDEFGSS"}};
+        for (const auto& [start, shown] : cases) {
+            box.setText(start);
+            box.end(false);
+            QTest::keyClicks(&box, QString::fromUtf8("ß"));
+            QCOMPARE(box.text(), shown);
+        }
+        QCoreApplication::processEvents();
+        QVERIFY(ui.prompts.isEmpty()); // one key at a time: cut without a word
     }
 };
 

@@ -77,5 +77,6 @@ ReadWorkbook readWorkbook(const QString& path)
     for (auto s = maxRow.begin(); s != maxRow.end(); ++s)
         wb.maxRow[s.key()] = s.value().toInt();
     wb.formulas = o.value(QStringLiteral("formulas")).toBool();
+    wb.isTemplate = o.value(QStringLiteral("template")).toBool();
     return wb;
 }

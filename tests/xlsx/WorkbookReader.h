@@ -18,6 +18,7 @@ struct ReadWorkbook {
     QHash<QString, QHash<QString, double>> widths;   // sheet -> "B" -> width
     QHash<QString, int> maxRow;
     bool formulas = false;
+    bool isTemplate = false; // a spreadsheet program opens it as a new, untitled workbook
 
     // The cell of the first sheet (or `sheet`); type empty when the cell is empty.
     ReadCell cell(const QString& ref, const QString& sheet = {}) const;

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Prints a workbook as JSON for the tests: sheet names, every stored cell with
-its type, value and number format, the column widths, and whether the sheet
-XML holds any formula."""
+its type, value and number format, the column widths, whether the sheet XML
+holds any formula, and whether the package is a template."""
 import datetime
 import json
 import sys
@@ -31,6 +31,7 @@ def main(path):
         out["maxRow"][ws.title] = ws.max_row
         out["widths"][ws.title] = {k: d.width for k, d in ws.column_dimensions.items() if d.customWidth}
     with zipfile.ZipFile(path) as z:
+        out["template"] = b"spreadsheetml.template.main+xml" in z.read("[Content_Types].xml")
         for name in z.namelist():
             if name.startswith("xl/worksheets/") and b"<f>" in z.read(name):
                 out["formulas"] = True

@@ -92,12 +92,14 @@ private slots:
             {QStringLiteral("Area   : ALL"), QStringLiteral("Beat   : ")}, {QStringLiteral("Total # : 2")});
 
         QCOMPARE(rec.opened, QList<QUrl>{QUrl::fromLocalFile(path)});
+        QCOMPARE(QFileInfo(path).fileName(), QStringLiteral("List of All Properties.xltx"));
         QCOMPARE(QFileInfo(path).absolutePath(), QFileInfo(excelExportFolder()).absoluteFilePath());
         QCOMPARE(QFileInfo(excelExportFolder()).permissions() & (QFile::ReadOther | QFile::ReadGroup),
                  QFileDevice::Permissions());
         QVERIFY(!ds->isOpen());  // closed on entry, closed again
 
         const ReadWorkbook wb = readWorkbook(path);
+        QVERIFY(wb.isTemplate); // opened as a new workbook: its Save asks where
         QCOMPARE(wb.sheets.size(), 1);
         QVERIFY(!wb.formulas);
         const QList<QVariantList> expected = {
@@ -257,6 +259,7 @@ private slots:
         ExportViolationMergeData(*ds, path, QStringLiteral("Ann Lee, Bo Díaz"), QStringLiteral("Cy Ng"));
         ReadWorkbook wb = readWorkbook(path);
         const QString sheet = QStringLiteral("Violation Data");
+        QVERIFY(!wb.isTemplate);
         QCOMPARE(wb.sheets, QStringList{sheet});
         QCOMPARE(wb.row(1, sheet), (QVariantList{"ID", "NAME", "VIOLATORS", "RESIDENTS"}));
         QCOMPARE(wb.row(2, sheet), (QVariantList{1, "Peña Zoë", "Ann Lee, Bo Díaz", "Cy Ng"}));
@@ -332,9 +335,11 @@ private slots:
         }
     }
 
-    // A start removes the export folders of programs that have ended, and no
-    // other: not a running program's, not one where the spreadsheet program
-    // keeps a file of its own beside the workbook, not one this program did not make.
+    // A start removes from the export folders of programs that have ended the
+    // workbooks they wrote, as they wrote them, and a folder once nothing else
+    // is left in it: not a running program's, not a workbook saved back, not
+    // a workbook saved beside one, not one a program holds open, not a folder
+    // this program did not make.
     void finishedExportFoldersGoAtTheNextStart()
     {
         const auto exportingProgram = [](QProcess& p, const char* mode) {
@@ -352,42 +357,85 @@ private slots:
                     return QString();
             }
         };
-        QProcess running, ended, stillOpen;
+        QProcess running, untouched, savedBack, savedBeside, heldOpen;
         const QString runningFolder = exportingProgram(running, "hold");
-        const QString endedFolder = exportingProgram(ended, "end");
-        const QString openFolder = exportingProgram(stillOpen, "end");
-        for (QProcess* p : {&ended, &stillOpen})
+        QMap<QString, QString> folders; // of the programs that end at once
+        const std::pair<QProcess*, const char*> ending[] = {{&untouched, "untouched"},
+                                                            {&savedBack, "saved back"},
+                                                            {&savedBeside, "saved beside"},
+                                                            {&heldOpen, "held open"}};
+        for (const auto& [p, role] : ending) {
+            folders[QLatin1String(role)] = exportingProgram(*p, "end");
             QVERIFY(p->waitForFinished(testbounds::time(60000)) && p->exitCode() == 0);
-        for (const QString& folder : {runningFolder, endedFolder, openFolder})
-            QVERIFY2(folder.startsWith(QDir::tempPath() + QStringLiteral("/wardmere-export-"))
-                         && QFileInfo(folder + QStringLiteral("/Export.xlsx")).isFile(),
+        }
+        const auto workbook = [](const QString& folder) { return folder + QStringLiteral("/Export.xltx"); };
+        const QStringList all = QStringList(folders.values()) << runningFolder;
+        for (const QString& folder : all)
+            QVERIFY2(folder.startsWith(QDir::tempPath() + QStringLiteral("/wardmere-export-")) &&
+                         QFileInfo(workbook(folder)).isFile(),
                      qPrintable(folder));
         {
-            QFile spreadsheetLock(openFolder + QStringLiteral("/.~lock.Export.xlsx#"));
-            QVERIFY(spreadsheetLock.open(QIODevice::WriteOnly));
+            // The spreadsheet program's Save writes the edited workbook back in place.
+            QFile edited(workbook(folders["saved back"]));
+            QVERIFY(edited.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QVERIFY(edited.write("the person's edited workbook") > 0);
         }
-        const QString notMade = QDir::temp().filePath(QStringLiteral("wardmere-export-notmade/Old.xlsx"));
+        for (const QString& name :
+             {QStringLiteral("Budget 2027.xlsx"), QStringLiteral(".~lock.Budget 2027.xlsx#")}) {
+            QFile beside(folders["saved beside"] + QLatin1Char('/') + name);
+            QVERIFY(beside.open(QIODevice::WriteOnly));
+            QVERIFY(beside.write("the person's budget") > 0);
+        }
+        // A program that keeps the workbook open and no lock file beside it.
+        QProcess holder;
+        holder.start(QStringLiteral("bash"),
+                     {QStringLiteral("-c"), QStringLiteral("exec 3<\"$0\" && echo held && read"),
+                      workbook(folders["held open"])});
+        QVERIFY(holder.waitForReadyRead(testbounds::time(10000)));
+        QCOMPARE(holder.readLine().trimmed(), QByteArray("held"));
+        const QString notMade = QDir::temp().filePath(QStringLiteral("wardmere-export-notmade/Old.xltx"));
         QVERIFY(QDir().mkpath(QFileInfo(notMade).path()));
         QVERIFY(QFile(notMade).open(QIODevice::WriteOnly));
         RecordingUi rec;
         const QString own = ExportQueryToExcel(*query());
         QCOMPARE(rec.opened.size(), 1);
 
-        removeFinishedExportFolders();
-        QVERIFY(!QFileInfo::exists(endedFolder));
-        const QStringList kept = {runningFolder + QStringLiteral("/Export.xlsx"),
-                                  openFolder + QStringLiteral("/Export.xlsx"), notMade, own};
+        QStringList removed = removeFinishedExportFolders();
+        removed.sort();
+        QStringList expected = {folders["untouched"], workbook(folders["untouched"]),
+                                workbook(folders["saved beside"])};
+        expected.sort();
+        QCOMPARE(removed, expected);
+        const QStringList kept = {workbook(runningFolder),
+                                  workbook(folders["saved back"]),
+                                  folders["saved beside"] + QStringLiteral("/Budget 2027.xlsx"),
+                                  folders["saved beside"] + QStringLiteral("/.~lock.Budget 2027.xlsx#"),
+                                  workbook(folders["held open"]),
+                                  notMade,
+                                  own};
         for (const QString& file : kept)
             QVERIFY2(QFileInfo::exists(file), qPrintable(file));
+        QFile edited(workbook(folders["saved back"]));
+        QVERIFY(edited.open(QIODevice::ReadOnly));
+        QCOMPARE(edited.readAll(), QByteArray("the person's edited workbook"));
 
-        // The running one ends: its folder goes at the start after.
+        // The running one ends, and the holder lets go: theirs go at the start after.
         running.closeWriteChannel();
+        holder.closeWriteChannel();
         QVERIFY(running.waitForFinished(testbounds::time(60000)) && running.exitCode() == 0);
-        QVERIFY(QFileInfo::exists(runningFolder));
-        removeFinishedExportFolders();
-        QVERIFY(!QFileInfo::exists(runningFolder));
-        for (const QString& file : kept.mid(1))
+        QVERIFY(holder.waitForFinished(testbounds::time(60000)));
+        removed = removeFinishedExportFolders();
+        removed.sort();
+        expected = {runningFolder, workbook(runningFolder), folders["held open"],
+                    workbook(folders["held open"])};
+        expected.sort();
+        QCOMPARE(removed, expected);
+        for (const QString& file : kept.mid(1, 3) + kept.mid(5))
             QVERIFY2(QFileInfo::exists(file), qPrintable(file));
+        QCOMPARE(removeFinishedExportFolders(), QStringList());
+        for (const QString& folder :
+             {folders["saved back"], folders["saved beside"], QFileInfo(notMade).path()})
+            QDir(folder).removeRecursively();
     }
 };
 

@@ -1,12 +1,11 @@
 #include "Connection.h"
 
 #include "Errors.h"
+#include "HeldDatabase.h"
+#include "Waiting.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
-#include <QThread>
-#include <QTimer>
 #include <QFileInfo>
 #include <QSettings>
 
@@ -72,23 +71,6 @@ void Connection::disconnect()
         emit connectedChanged(false);
 }
 
-QString Connection::beingUpdatedText()
-{
-    return QStringLiteral("The database is being updated; please try again in a minute.");
-}
-
-void Connection::pauseFor(int ms)
-{
-    QCoreApplication* app = QCoreApplication::instance();
-    if (app && QThread::currentThread() == app->thread()) {
-        QEventLoop loop;
-        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-        loop.exec();
-    } else {
-        QThread::msleep(static_cast<unsigned long>(ms));
-    }
-}
-
 namespace {
 
 // True when the database's header says it is shut down (held by an update);
@@ -96,7 +78,7 @@ namespace {
 bool headerShutDown(const fb::Location& where)
 {
     try {
-        return fb::headerSaysShutDown(where);
+        return fb::headerShutdown(where) != fb::Shutdown::Online;
     } catch (const DbError&) {
         return false;
     }
@@ -107,11 +89,23 @@ bool headerShutDown(const fb::Location& where)
 void Connection::openWaitingWhileHeld(bool firstTryDirect, bool gated)
 {
     QElapsedTimer waited;
-    bool told = false;
-    const auto end = [&] {
-        if (told && whileHeld)
-            whileHeld(false);
-    };
+    // Told once when the wait starts, and once when it ends however it ends
+    // (the program's end cuts it short).
+    struct Told {
+        const std::function<void(bool)>& tell;
+        bool on = false;
+        void start()
+        {
+            on = true;
+            if (tell)
+                tell(true);
+        }
+        ~Told()
+        {
+            if (on && tell)
+                tell(false);
+        }
+    } told{whileHeld};
     for (bool first = true;; first = false) {
         // A program waiting for another's update does not attach while the
         // database is shut down: it would take the one attachment the update
@@ -119,25 +113,25 @@ void Connection::openWaitingWhileHeld(bool firstTryDirect, bool gated)
         if (!gated || (first && firstTryDirect) || !headerShutDown(location)) {
             try {
                 db_ = fb::open(name_, location);
-                end();
                 return;
             } catch (const DbError& e) {
-                if (!fb::isShutDown(e)) {
-                    end();
+                if (!fb::isShutDown(e))
                     throw;
-                }
             }
         }
-        if (!told) {
-            told = true;
+        // What the server tells without attaching decides whether it is worth
+        // waiting for, and what the person is told.
+        const held::Refusal why = held::whyRefused(location);
+        heldReason_ = why.line;
+        if (!why.worthWaiting)
+            throw AppError(why.text);
+        if (!told.on) {
             waited.start();
-            if (whileHeld)
-                whileHeld(true);
+            told.start();
         } else if (waited.elapsed() >= heldWaitMs) {
-            end();
-            throw AppError(beingUpdatedText());
+            throw AppError(why.text);
         }
-        pauseFor(heldPollMs);
+        waiting::pause(heldPollMs);
     }
 }
 

@@ -30,17 +30,20 @@ public:
     std::function<bool(Connection&)> loginDialog;
     std::function<void(Connection&)> afterConnect;
 
-    // While another program's update holds the database, the server refuses to
-    // attach: the connect tries again every heldPollMs until heldWaitMs have
-    // passed in all by this machine's clock (the windows keep answering
-    // meanwhile), then fails with beingUpdatedText(). `whileHeld` is told when
-    // such a wait starts (true) and ends (false).
+    // While the database is shut down the server refuses to attach. When it may
+    // be back online soon (another program's update holds it) the connect tries
+    // again every heldPollMs until heldWaitMs have passed in all by this
+    // machine's clock (through the program's one way to wait: the windows are
+    // painted meanwhile, and the program's end ends it), then fails saying why
+    // it was refused; a shutdown that is not waited for (the administrator's)
+    // fails so at once (HeldDatabase.h). `whileHeld` is told when such a wait
+    // starts (true) and ends (false), however it ends.
     std::function<void(bool waiting)> whileHeld;
     int heldWaitMs = 120000;
     int heldPollMs = 250;
-    static QString beingUpdatedText();
-    // Waits `ms`; on the GUI thread the windows keep answering meanwhile.
-    static void pauseFor(int ms);
+    // Why the last attach was refused, in words short enough for the status
+    // line while the connect waits.
+    QString heldReason() const { return heldReason_; }
 
     // Connects when not connected (before-connect, login, open, after-connect).
     // Throws DbError / AppError on failure, Abort on a cancel.
@@ -80,6 +83,7 @@ private:
     QSqlDatabase db_;
     bool connecting_ = false;
     bool lost_ = false;
+    QString heldReason_;
     void rememberLogin();
     void reattach();
     void openWaitingWhileHeld(bool firstTryDirect, bool gated);

@@ -169,8 +169,9 @@ public:
     // at once. Statements with procedure or trigger bodies (whose own ":name"
     // references must stay) go through Connection::executeImmediate instead.
     // A row another user holds is told at once; with `waitForLocks` the statement
-    // waits for it first, at most 10 seconds in all (the wait shown through the
-    // UI service), as the member ledger's do.
+    // takes turns with other users first, at most 10 seconds lost to them in all
+    // (shown through the UI service while one is waited for), as the member
+    // ledger's do; its own work is never cut short.
     // A refused write is told in the program's words naming `record` (what a
     // person calls what the statement writes: "property", "attendee"); the
     // server's text stays in DbError::serverText() for code that tells errors apart.
@@ -185,7 +186,8 @@ public:
                            bool waitForLocks = false);
     // What a person is told when another user's change holds the row.
     static QString conflictText();
-    // Why a write that waits for other users keeps the window waiting.
+    // Why a write that waits for another user keeps the window waiting (shown
+    // only while one is waited for).
     static QString lockWaitText();
     // The next value of a generator ("SELECT GEN_ID(<gen>, 1) FROM RDB$DATABASE").
     static qint64 nextGeneratorValue(Connection& c, const QString& generator);

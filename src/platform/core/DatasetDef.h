@@ -59,8 +59,8 @@ struct DatasetDef {
     bool fetchAll = false;
     bool caseInsensitiveFilter = false;
     bool waitForLocks = false;     // writes wait for a row another user's write holds, at most
-                                   // 10 seconds in all, the wait shown through the UI service
-                                   // (tables whose triggers make writers take turns)
+                                   // 10 seconds lost to other users in all, the wait shown through
+                                   // the UI service (tables whose triggers make writers take turns)
     QList<ColumnDef> columns;      // settings of the columns that have any
     QList<OrderingDef> orderings;  // ordering entries (1-based in initialOrder)
     int initialOrder = 0;          // 0 = none

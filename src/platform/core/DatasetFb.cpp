@@ -4,23 +4,74 @@
 
 #include "DatasetValues.h"
 #include "Errors.h"
-#include "DatasetFbWatch.h"
 #include "Firebird.h"
+#include "UiService.h"
+#include "Waiting.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QSqlDriver>
 #include <QTime>
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <ibase.h>
+#include <optional>
 
 static_assert(sizeof(isc_tr_handle) == sizeof(unsigned), "handle size");
 
 namespace fbx {
 
-using detail::watched;
-
 namespace {
+
+// The pause before a statement that met another user's row runs again: short
+// the first time (a post holds a member for milliseconds); then the longer a
+// statement has waited, the more often it tries, so that among several users
+// waiting for one member those that waited longest tend to get their turn
+// first. Never past what is left of the transaction's bound.
+int turnPauseMs(int tries, std::chrono::steady_clock::duration lost, std::chrono::steady_clock::duration left)
+{
+    using std::chrono::milliseconds;
+    const int ms = tries == 0 ? 5 : lost < milliseconds(200) ? 20 : 10;
+    return int(std::min<long long>(ms, std::chrono::duration_cast<milliseconds>(left).count() + 1));
+}
+
+// Runs `attempt`, a statement's execution in `tr`, and returns its status. In
+// a waiting write, a statement that met a row another transaction holds (the
+// server undid it at once, leaving the transaction's earlier work) runs again
+// after a pause, until it no longer meets one or the time lost so in the
+// transaction reaches the bound: its conflict is then returned. The wait's
+// reason is on show only while such a pause is due.
+template <class Attempt>
+ISC_STATUS takingTurns(Transaction& tr, ISC_STATUS* st, Attempt&& attempt)
+{
+    if (!tr.takesTurns())
+        return attempt();
+    using clock = std::chrono::steady_clock;
+    const auto bound = std::chrono::milliseconds(Transaction::kLockWaitMs);
+    std::optional<UiWait> shown;
+    for (int tries = 0;; ++tries) {
+        const auto began = clock::now();
+        const ISC_STATUS rc = attempt();
+        if (!rc || !fb::heldByAnother(st))
+            return rc;
+        tr.addLostToOthers(clock::now() - began);
+        // Once the program is asked to end, a held row is told at once.
+        if (tr.lostToOthers() >= bound || waiting::ending())
+            return rc;
+        if (!shown)
+            shown.emplace(Dataset::lockWaitText());
+        const auto paused = clock::now();
+        try {
+            waiting::pause(turnPauseMs(tries, tr.lostToOthers(), bound - tr.lostToOthers()));
+        } catch (...) {
+            tr.addLostToOthers(clock::now() - paused);
+            throw;
+        }
+        tr.addLostToOthers(clock::now() - paused);
+        std::fill(st, st + ISC_STATUS_LENGTH, 0);
+    }
+}
 
 XSQLDA* allocDa(int n)
 {
@@ -315,6 +366,28 @@ void Statement::execute(Transaction& tr, const QVariantList& params)
     const int n = p->in->sqld;
     if (params.size() < n)
         throw DbError(QStringLiteral("Missing statement parameters"));
+    p->procRowPending = false;
+    // EXECUTE PROCEDURE hands its outputs back with the execution, not through a cursor.
+    const bool procedureRow = p->type == isc_info_sql_stmt_exec_procedure && !cols_.empty();
+    // Bound afresh for each try: a blob the undone try stored went with it.
+    const ISC_STATUS rc = takingTurns(tr, st, [&] {
+        bind(tr, params);
+        return procedureRow ? isc_dsql_execute2(st, trh, &p->stmt, 1, n ? p->in : nullptr, p->out)
+                            : isc_dsql_execute(st, trh, &p->stmt, 1, n ? p->in : nullptr);
+    });
+    if (rc)
+        throw fb::statusError(st, QStringLiteral("Statement failed"));
+    if (procedureRow)
+        p->procRowPending = true;
+    else
+        p->cursorOpen = isSelect() || !cols_.empty();
+}
+
+void Statement::bind(Transaction& tr, const QVariantList& params)
+{
+    ISC_STATUS_ARRAY st{};
+    auto* trh = static_cast<isc_tr_handle*>(tr.handle());
+    const int n = p->in->sqld;
     for (int i = 0; i < n; ++i) {
         XSQLVAR& v = p->in->sqlvar[i];
         // The described type tells blob and boolean targets apart; the value's own
@@ -424,19 +497,6 @@ void Statement::execute(Transaction& tr, const QVariantList& params)
         }
         v.sqldata = buf.data();
     }
-    p->procRowPending = false;
-    // EXECUTE PROCEDURE hands its outputs back with the execution, not through a cursor.
-    const bool procedureRow = p->type == isc_info_sql_stmt_exec_procedure && !cols_.empty();
-    const ISC_STATUS rc = watched(tr, st, [&] {
-        return procedureRow ? isc_dsql_execute2(st, trh, &p->stmt, 1, n ? p->in : nullptr, p->out)
-                            : isc_dsql_execute(st, trh, &p->stmt, 1, n ? p->in : nullptr);
-    });
-    if (rc)
-        throw fb::statusError(st, QStringLiteral("Statement failed"));
-    if (procedureRow)
-        p->procRowPending = true;
-    else
-        p->cursorOpen = isSelect() || !cols_.empty();
 }
 
 bool Statement::fetch(Transaction& tr, QVector<QVariant>& row)
@@ -448,7 +508,7 @@ bool Statement::fetch(Transaction& tr, QVector<QVariant>& row)
     else if (!p->cursorOpen)
         return false;
     else
-        r = watched(tr, st, [&] { return isc_dsql_fetch(st, &p->stmt, 1, p->out); });
+        r = isc_dsql_fetch(st, &p->stmt, 1, p->out);
     if (r == 100) {
         isc_dsql_free_statement(st, &p->stmt, DSQL_close);
         p->cursorOpen = false;
@@ -596,7 +656,7 @@ void executeImmediate(Transaction& tr, const QString& sql)
     ISC_STATUS_ARRAY st{};
     isc_db_handle db = tr.dbHandle();
     const QByteArray text = sql.toUtf8();
-    const ISC_STATUS rc = watched(tr, st, [&] {
+    const ISC_STATUS rc = takingTurns(tr, st, [&] {
         return isc_dsql_execute_immediate(st, &db, static_cast<isc_tr_handle*>(tr.handle()), 0, text.constData(), 3,
                                           nullptr);
     });

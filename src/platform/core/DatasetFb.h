@@ -10,7 +10,6 @@
 #include <QVariant>
 #include <QVector>
 #include <chrono>
-#include <optional>
 #include <vector>
 
 namespace fb {
@@ -49,8 +48,13 @@ private:
 
 class Transaction {
 public:
-    // WaitingWrite waits for a row another transaction holds rather than failing
-    // at once (the member ledger's posts take turns), at most kLockWaitMs in all.
+    // A WaitingWrite takes turns with other users' writes (the member ledger's
+    // posts do): a statement that meets a row another transaction holds is
+    // undone by the server at once and run again after a short pause, while
+    // the time so lost to other users stays within kLockWaitMs in all for the
+    // transaction; past it the conflict is told. Time spent on the work itself
+    // is never bounded. The pauses go through the program's one way to wait,
+    // the reason on show meanwhile.
     enum Kind { Read, Write, WaitingWrite };
     static constexpr int kLockWaitMs = 10000;
     Transaction(QSqlDatabase& db, Kind kind);
@@ -63,17 +67,17 @@ public:
     void rollback();
     void* handle() { return &tr_; }
     unsigned dbHandle() const { return db_; }
-    // When a waiting write gives up, by this program's clock: the server's lock
-    // timeout starts again with each transaction waited for, so several users
-    // holding a row in turn would make the wait theirs times the timeout.
-    // Statements still waiting then are ended (a conflict, nothing of them kept).
-    std::optional<std::chrono::steady_clock::time_point> deadline() const { return deadline_; }
+    bool takesTurns() const { return kind_ == WaitingWrite; }
+    // Time lost so far to rows other users hold.
+    std::chrono::steady_clock::duration lostToOthers() const { return lost_; }
+    void addLostToOthers(std::chrono::steady_clock::duration d) { lost_ += d; }
 
 private:
-    void start(Kind kind, const QStringList& protectedTables);
+    void start(const QStringList& protectedTables);
     unsigned db_ = 0;
     unsigned tr_ = 0;
-    std::optional<std::chrono::steady_clock::time_point> deadline_;
+    Kind kind_;
+    std::chrono::steady_clock::duration lost_{};
 };
 
 class Statement {
@@ -105,6 +109,7 @@ public:
 
 private:
     void prepareOn(unsigned db, const QString& sql);
+    void bind(Transaction& tr, const QVariantList& params);
     struct P;
     P* p;
     std::vector<DatasetColumn> cols_;

@@ -40,35 +40,28 @@ void Attachment::cancel()
 
 // ---- Transaction ----
 
-namespace {
-constexpr char kLockWaitSeconds = char(Transaction::kLockWaitMs / 1000);
-}
+Transaction::Transaction(QSqlDatabase& db, Kind kind) : db_(attachment(db)), kind_(kind) { start({}); }
 
-Transaction::Transaction(QSqlDatabase& db, Kind kind) : db_(attachment(db)) { start(kind, {}); }
-
-Transaction::Transaction(Attachment& db, Kind kind, const QStringList& protectedTables) : db_(db.handle())
+Transaction::Transaction(Attachment& db, Kind kind, const QStringList& protectedTables)
+    : db_(db.handle()), kind_(kind)
 {
-    start(kind, protectedTables);
+    start(protectedTables);
 }
 
-void Transaction::start(Kind kind, const QStringList& protectedTables)
+void Transaction::start(const QStringList& protectedTables)
 {
     static const char readTpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed,
                                    isc_tpb_rec_version, isc_tpb_nowait};
+    // A waiting write does not wait in the server: its statements take turns
+    // (see DatasetFb.cpp), so that only the time lost to other users counts.
     static const char writeTpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
                                     isc_tpb_rec_version, isc_tpb_nowait};
-    // The server's own timeout stays as a second bound for each wait.
-    static const char waitTpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
-                                   isc_tpb_wait, isc_tpb_lock_timeout, 1, kLockWaitSeconds};
-    QByteArray tpb = kind == Read    ? QByteArray::fromRawData(readTpb, sizeof readTpb)
-                     : kind == Write ? QByteArray::fromRawData(writeTpb, sizeof writeTpb)
-                                     : QByteArray::fromRawData(waitTpb, sizeof waitTpb);
+    QByteArray tpb = kind_ == Read ? QByteArray::fromRawData(readTpb, sizeof readTpb)
+                                   : QByteArray::fromRawData(writeTpb, sizeof writeTpb);
     for (const QString& table : protectedTables) {
         const QByteArray name = table.toUpper().toUtf8();
         tpb.append(char(isc_tpb_lock_write)).append(char(name.size())).append(name).append(char(isc_tpb_protected));
     }
-    if (kind == WaitingWrite)
-        deadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLockWaitMs);
     ISC_STATUS_ARRAY st{};
     isc_db_handle dbh = db_;
     if (isc_start_transaction(st, &tr_, 1, &dbh, short(tpb.size()), tpb.constData()))

@@ -5,7 +5,6 @@
 #include "DatasetFb.h"
 #include "DatasetPrivate.h"
 #include "DatasetTransactions.h"
-#include "UiService.h"
 #include "DatasetValues.h"
 #include "Errors.h"
 #include "SqlScan.h"
@@ -263,7 +262,6 @@ int Dataset::execute(Connection& c, const QString& sql, const QVariantMap& param
 int Dataset::execute(const QString& record, Connection& c, const QString& sql, const QVariantMap& params,
                      bool waitForLocks)
 {
-    const UiWait shown(lockWaitText(), waitForLocks);
     try {
         return withReconnect(&c, [&] { return executeOnce(c, sql, params, waitForLocks); });
     } catch (const DbError& e) {
@@ -299,7 +297,6 @@ QVariant Dataset::scalar(Connection& c, const QString& sql, const QVariantMap& p
 QVariant Dataset::scalar(const QString& record, Connection& c, const QString& sql, const QVariantMap& params,
                          bool waitForLocks)
 {
-    const UiWait shown(lockWaitText(), waitForLocks);
     try {
         return withReconnect(&c, [&] { return scalarOnce(c, sql, params, waitForLocks); });
     } catch (const DbError& e) {

@@ -490,7 +490,6 @@ int Dataset::runWrite(const QString& positionalSql, const QVariantList& values)
 {
     if (!conn_)
         throw AppError(QStringLiteral("%1: No connection").arg(def_.name));
-    const UiWait shown(lockWaitText(), def_.waitForLocks);
     try {
         return withReconnect(conn_, [&] {
             QSqlDatabase& db = conn_->db();

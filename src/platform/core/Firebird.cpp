@@ -36,6 +36,39 @@ QList<ISC_STATUS> statusCodes(const ISC_STATUS* status)
     return codes;
 }
 
+bool heldByAnother(const ISC_STATUS* status)
+{
+    bool exception = false;
+    for (int i = 0; i + 1 < ISC_STATUS_LENGTH && status[i] != isc_arg_end;) {
+        const ISC_STATUS arg = status[i];
+        if (arg == isc_arg_gds) {
+            switch (status[i + 1]) {
+            case isc_deadlock:
+            case isc_lock_conflict:
+            case isc_update_conflict:
+            case isc_lock_timeout:
+                return true;
+            case isc_except:
+            case isc_except2:
+                exception = true;
+                break;
+            default:
+                break;
+            }
+        } else if (exception && (arg == isc_arg_string || arg == isc_arg_cstring)) {
+            const bool counted = arg == isc_arg_cstring;
+            if (counted && i + 2 >= ISC_STATUS_LENGTH)
+                break;
+            const auto* text = reinterpret_cast<const char*>(status[i + (counted ? 2 : 1)]);
+            const QByteArray word = counted ? QByteArray(text, int(status[i + 1])) : QByteArray(text);
+            if (word.endsWith("_BUSY"))
+                return true;
+        }
+        i += arg == isc_arg_cstring ? 3 : 2;
+    }
+    return false;
+}
+
 DbError statusError(const ISC_STATUS* status, const QString& context)
 {
     QString text;
@@ -49,16 +82,9 @@ DbError statusError(const ISC_STATUS* status, const QString& context)
     if (text.isEmpty())
         text = context;
     // Any code of the vector may tell the kind (a conflict comes as "deadlock" first).
-    DbError::Kind kind = DbError::Other;
+    DbError::Kind kind = heldByAnother(status) ? DbError::Conflict : DbError::Other;
     for (const ISC_STATUS code : statusCodes(status)) {
         switch (code) {
-        case isc_deadlock:
-        case isc_lock_conflict:
-        case isc_update_conflict:
-        case isc_lock_timeout:
-            if (kind == DbError::Other)
-                kind = DbError::Conflict;
-            break;
         case isc_network_error:
         case isc_net_read_err:
         case isc_net_write_err:

@@ -94,6 +94,8 @@ void backupDatabaseTo(const Location& where, QIODevice& out, const ServiceOutput
 struct Cancelled {};
 void restoreDatabase(QIODevice& in, const Location& target, const ServiceOutput& output = {},
                      const QByteArray& fileName = {});
+// True when the restore service refused because a file is at the target.
+bool isRestoreTargetTaken(const DbError& error);
 
 // Brings a database that a cut restore or an update left shut down back online
 // (through the service manager). Throws DbError (also when it is online already).
@@ -112,7 +114,10 @@ enum class HoldResult {
 // SYSDBA. Throws DbError on any other failure.
 HoldResult holdForOneAttachment(const Location& where, int waitSeconds);
 // The same, asked on a thread of its own from the object's making (new
-// attachments are refused soon after); result() waits for the server's answer.
+// attachments are refused soon after); result() waits for the server's answer
+// (the program's end cuts that wait short). The server cannot drop a request
+// it works on: the object waits for its answer when it goes, and gives back a
+// hold that result() did not hand on.
 class HoldRequest {
 public:
     HoldRequest(const Location& where, int waitSeconds);
@@ -130,10 +135,14 @@ private:
 // update) or being shut down.
 bool isShutDown(const DbError& error);
 
-// True when the database's header says it is shut down, read through the
-// service manager without attaching (so without taking the one attachment a
-// shut-down database allows). Throws DbError when the header cannot be read.
-bool headerSaysShutDown(const Location& where);
+// A database's shutdown as its header records it: online; shut down to its
+// owner and SYSDBA (several attachments); to one attachment of either; or to
+// every attachment.
+enum class Shutdown { Online, Multi, Single, Full };
+// The shutdown the database's header records, read through the service manager
+// without attaching (so without taking the one attachment a shut-down database
+// allows); any server user may read it. Throws DbError when the header cannot be read.
+Shutdown headerShutdown(const Location& where);
 
 // The server's plan for a statement (prepared, not run), e.g. "PLAN (T INDEX (I))".
 // Throws DbError when the statement does not prepare.
@@ -144,5 +153,9 @@ QString statementPlan(QSqlDatabase& db, const QString& sql);
 DbError statusError(const std::intptr_t* status, const QString& context);
 // The error codes of a status vector, in order.
 QList<std::intptr_t> statusCodes(const std::intptr_t* status);
+// True when a status vector says that another transaction holds what the
+// statement needs: a row it changed and has not ended yet, or a database
+// exception whose name ends in "_BUSY" (a procedure's word for the same).
+bool heldByAnother(const std::intptr_t* status);
 
 } // namespace fb

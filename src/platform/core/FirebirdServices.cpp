@@ -2,8 +2,8 @@
 // services API (the same calls for the embedded engine and a server).
 #include "Firebird.h"
 
-#include "Connection.h"
 #include "Errors.h"
+#include "Waiting.h"
 
 #include <QFileInfo>
 #include <QIODevice>
@@ -46,6 +46,11 @@ public:
         QByteArray spb;
         spb.append(char(isc_spb_version));
         spb.append(char(isc_spb_current_version));
+        // File names go as UTF-8, as the program names its files, whatever the
+        // locale: the client would otherwise take them for text of the
+        // locale's character set (ASCII under a C locale) and refuse any other.
+        spb.append(char(isc_spb_utf8_filename));
+        spb.append(char(0));
         appendSpbString(spb, char(isc_spb_user_name),
                         (where.user.isEmpty() ? QStringLiteral("SYSDBA") : where.user).toUtf8(), false);
         if (!where.password.isEmpty())
@@ -96,6 +101,8 @@ private:
         // whatever code the service put first.
         if (codes_.contains(isc_shutdown) || codes_.contains(isc_shutinprog))
             throw DbError(e.message(), e.sqlCode(), isc_shutdown, e.kind());
+        if (codes_.contains(isc_gbak_db_exists))
+            throw DbError(e.message(), e.sqlCode(), isc_gbak_db_exists, e.kind());
         throw e;
     }
 
@@ -209,23 +216,28 @@ void backupDatabaseTo(const Location& where, QIODevice& out, const ServiceOutput
 
     const QByteArray items(1, char(isc_info_svc_to_eof));
     QByteArray buf;
-    QString writeError;
     for (;;) {
         svc.query({}, items, buf, context);
         const Answer a = parse(buf, context);
         if (output.tick)
             output.tick();
-        for (const QByteArray& chunk : a.lines)
-            if (writeError.isEmpty() && out.write(chunk) != chunk.size())
-                writeError = out.errorString();
-        // After a write error the rest is read all the same: a service left
-        // half-read stays stuck on the server.
+        for (const QByteArray& chunk : a.lines) {
+            // A write may take part of a chunk (the disk filling up); the next
+            // one says why. The service is then left at once: detaching ends it.
+            for (qsizetype done = 0; done < chunk.size();) {
+                const qint64 n = out.write(chunk.constData() + done, chunk.size() - done);
+                if (n <= 0)
+                    throw DbError(
+                        QStringLiteral("The backup could not be written: %1").arg(out.errorString()));
+                done += n;
+            }
+        }
         if (!a.more)
             break;
     }
-    if (!writeError.isEmpty())
-        throw DbError(QStringLiteral("The backup could not be written: %1").arg(writeError));
 }
+
+bool isRestoreTargetTaken(const DbError& error) { return error.gdsCode() == isc_gbak_db_exists; }
 
 void bringOnline(const Location& where)
 {
@@ -273,8 +285,11 @@ HoldResult holdForOneAttachment(const Location& where, int waitSeconds)
 // The request runs on a thread of its own: the server answers it only once it
 // is through (the attachments gone or the wait over).
 struct HoldRequest::P {
+    Location where;
+    int waitSeconds = 0;
     std::thread thread;
     std::atomic<bool> finished{false};
+    bool taken = false; // result() handed the answer on
     HoldResult result = HoldResult::Held;
     std::exception_ptr failure;
 };
@@ -282,9 +297,11 @@ struct HoldRequest::P {
 HoldRequest::HoldRequest(const Location& where, int waitSeconds) : p_(std::make_unique<P>())
 {
     P* p = p_.get();
-    p->thread = std::thread([p, where, waitSeconds] {
+    p->where = where;
+    p->waitSeconds = waitSeconds;
+    p->thread = std::thread([p] {
         try {
-            p->result = holdForOneAttachment(where, waitSeconds);
+            p->result = holdForOneAttachment(p->where, p->waitSeconds);
         } catch (...) {
             p->failure = std::current_exception();
         }
@@ -294,23 +311,36 @@ HoldRequest::HoldRequest(const Location& where, int waitSeconds) : p_(std::make_
 
 HoldRequest::~HoldRequest()
 {
+    // The server cannot be asked to drop a request it is working on: its
+    // answer is awaited, and a hold nobody took (the program's end cut the
+    // wait for it short) is given back, so that the database is not left shut
+    // with nobody to open it.
     if (p_->thread.joinable())
         p_->thread.join();
+    if (!p_->taken && !p_->failure && p_->result == HoldResult::Held) {
+        try {
+            bringOnline(p_->where);
+        } catch (const DbError&) {
+            // Another program's hold by now: not this one's to end.
+        }
+    }
 }
 
 HoldResult HoldRequest::result()
 {
-    // The windows keep answering meanwhile.
-    while (!p_->finished)
-        Connection::pauseFor(50);
+    // The server gives the attachments their seconds, then answers; a server
+    // that does not answer within a minute more is taken as gone.
+    if (!waiting::until([this] { return p_->finished.load(); }, (p_->waitSeconds + 60) * 1000, 50))
+        throw DbError(QStringLiteral("The database could not be kept for the update: the server did not answer"));
     if (p_->thread.joinable())
         p_->thread.join();
     if (p_->failure)
         std::rethrow_exception(p_->failure);
+    p_->taken = true;
     return p_->result;
 }
 
-bool headerSaysShutDown(const Location& where)
+Shutdown headerShutdown(const Location& where)
 {
     const QString context = QStringLiteral("The database's header could not be read");
     Service svc(where);
@@ -327,8 +357,13 @@ bool headerSaysShutDown(const Location& where)
     });
     if (!found)
         throw DbError(context);
-    // "single-user maintenance", "multi-user maintenance", "full shutdown".
-    return attributes.contains(QLatin1String("maintenance")) || attributes.contains(QLatin1String("shutdown"));
+    if (attributes.contains(QLatin1String("full shutdown")))
+        return Shutdown::Full;
+    if (attributes.contains(QLatin1String("single-user maintenance")))
+        return Shutdown::Single;
+    if (attributes.contains(QLatin1String("multi-user maintenance")))
+        return Shutdown::Multi;
+    return Shutdown::Online;
 }
 
 void restoreDatabase(QIODevice& in, const Location& target, const ServiceOutput& output, const QByteArray& fileName)

@@ -8,6 +8,9 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include <clocale>
+#include <langinfo.h>
+
 namespace {
 QString g_programFolder;
 bool g_singleUser = false;
@@ -36,6 +39,13 @@ void setProgramFolder(const QString& folder)
 bool singleUserMode() { return g_singleUser; }
 
 void setSingleUserMode(bool on) { g_singleUser = on; }
+
+void useUtf8FileNames()
+{
+    const QByteArray codeset = QByteArray(::nl_langinfo(CODESET)).toLower().replace("-", "");
+    if (codeset != "utf8")
+        std::setlocale(LC_CTYPE, "C.UTF-8");
+}
 
 QString settingsFilePath() { return programFolder() + QStringLiteral("Wardmere.ini"); }
 

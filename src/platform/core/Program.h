@@ -14,6 +14,12 @@ void setProgramFolder(const QString& folder);
 bool singleUserMode();
 void setSingleUserMode(bool on);
 
+// The program names its files in UTF-8, as Qt does in any locale. Under a
+// locale of another character set (a C locale) the C library's character type
+// becomes UTF-8 too: the database client converts file names by it, and would
+// refuse any name that is not plain ASCII. Call before the first database call.
+void useUtf8FileNames();
+
 // The settings file: "Wardmere.ini" in the program folder.
 QString settingsFilePath();
 

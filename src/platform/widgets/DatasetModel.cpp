@@ -8,6 +8,8 @@
 #include "TextCap.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QStyle>
 
@@ -378,12 +380,59 @@ void watchCellEditor(QAbstractItemDelegate* delegate, Dataset* ds, QWidget* edit
                      });
 }
 
+namespace {
+const char* const kCell = "wmCell"; // the cell an editor is open on
+}
+
 QWidget* DatasetDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                        const QModelIndex& index) const
 {
     QWidget* w = makeEditor(parent, option, index);
     watchCellEditor(const_cast<DatasetDelegate*>(this), model_->dataset(), w);
+    if (w)
+        w->setProperty(kCell, QVariant::fromValue(QPersistentModelIndex(index)));
     return w;
+}
+
+bool DatasetDelegate::holdsTyping(QWidget* editor) const
+{
+    const QModelIndex index = editor->property(kCell).value<QPersistentModelIndex>();
+    if (!index.isValid())
+        return true; // nothing to compare with: kept as typing
+    const QString name = model_->columnName(index.column());
+    if (auto* cb = qobject_cast<QComboBox*>(editor); cb && lookupFor(name)) {
+        Dataset* ds = model_->dataset();
+        const QVariant key = ds ? ds->rowValue(index.row(), lookupFor(name)->sourceKeyColumn()) : QVariant();
+        return cb->currentIndex() < 0 ? !key.isNull() : key.isNull() || cb->currentData().toString() != key.toString();
+    }
+    if (auto* de = qobject_cast<DbDateEdit*>(editor)) {
+        const QVariant v = index.data(Qt::EditRole);
+        if (de->isNull())
+            return !v.isNull();
+        return v.isNull() || de->value() != v.toDate();
+    }
+    if (auto* le = qobject_cast<QLineEdit*>(editor))
+        return le->text() != editText(index);
+    return true;
+}
+
+bool DatasetDelegate::eventFilter(QObject* object, QEvent* event)
+{
+    auto* editor = qobject_cast<QWidget*>(object);
+    if (editor && event->type() == QEvent::KeyPress) {
+        const auto* ke = static_cast<QKeyEvent*>(event);
+        auto* view = qobject_cast<QAbstractItemView*>(parent());
+        if (ke->key() == Qt::Key_Escape && ke->modifiers() == Qt::NoModifier && view && !holdsTyping(editor)) {
+            // An open cell with nothing typed (or all of it saved) has nothing
+            // to revert: it closes, and the same key goes on from the grid, as
+            // from a cell not open (to the row's cancel, or the screen's Close).
+            emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+            QKeyEvent again(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(view, &again);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
 }
 
 QWidget* DatasetDelegate::makeEditor(QWidget* parent, const QStyleOptionViewItem& option,

@@ -391,8 +391,13 @@ void DbGrid::keyPressEvent(QKeyEvent* e)
             return;
         }
         if (e->key() == Qt::Key_Escape && ds->isEditing()) {
+            // A row with changes, or a new one, drops them. A row only opened
+            // by a key that was then reverted has nothing to drop: the key
+            // goes on, to the screen's Close.
+            const bool changes = ds->modified() || ds->state() == Dataset::Insert;
             guarded([&] { ds->cancel(); });
-            return;
+            if (changes || ds->isEditing())
+                return;
         }
         if (e->key() == Qt::Key_Down && ds->canModify() && !ds->hasMoreRows() && ds->row() == ds->fetchedCount() - 1
             && !(ds->state() == Dataset::Insert && !ds->modified())) {

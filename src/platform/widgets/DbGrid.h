@@ -98,6 +98,11 @@ public:
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+    // The open cell `editor` holds something other than what its cell holds.
+    bool holdsTyping(QWidget* editor) const;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override;
 
 private:
     DatasetModel* model_;

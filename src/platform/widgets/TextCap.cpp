@@ -44,8 +44,14 @@ void watch(QLineEdit* edit, Limit limit, Label label, Shape shape)
             return;
         const QString now = edit->text();
         const int before = *shown;
-        QString kept = typed && shape ? shape(now) : now;
+        QString kept = now;
         int cursor = edit->cursorPosition();
+        if (typed && shape) {
+            kept = shape(now);
+            // The cursor after the shaped text before it: a form of another
+            // length ("ß" as "SS") moves it.
+            cursor = int(shape(now.left(cursor)).size());
+        }
         const int most = limit ? limit() : 0;
         const bool cut = most > 0 && kept.size() > most;
         if (cut) {

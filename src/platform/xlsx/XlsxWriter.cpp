@@ -11,11 +11,18 @@
 #include <QTime>
 
 #include <xlsxwriter.h>
+#include <zip.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -77,10 +84,179 @@ lxw_datetime toLxw(const QDate& d, const QTime& t)
 
 bool excelDate(const QDate& d) { return d.isValid() && d.year() >= 1900 && d.year() <= 9999; }
 
+// A file with no name in the temporary folder: nothing of it is left however
+// the program ends. Returns -1 with errno set.
+int unnamedFile()
+{
+    const QByteArray folder = QFile::encodeName(QDir::tempPath());
+    int fd = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))
+        return fd;
+    // A file system without unnamed files: a named one, its name removed at once.
+    QByteArray name = folder + "/.wardmere-workbook-XXXXXX";
+    fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd >= 0)
+        ::unlink(name.constData());
+    return fd;
+}
+
+// The archive libxlsxwriter wrote, read from `in`, written again into `out`
+// with one part changed: libzip copies the other parts as they are.
+struct Rewrite {
+    int in = -1;
+    zip_uint64_t inSize = 0;
+    zip_uint64_t readAt = 0;
+    int out = -1;
+    zip_uint64_t writeAt = 0;
+    zip_uint64_t written = 0;
+    zip_error_t error;
+};
+
+zip_int64_t rewriteSource(void* state, void* data, zip_uint64_t len, zip_source_cmd_t cmd)
+{
+    Rewrite& r = *static_cast<Rewrite*>(state);
+    const auto failed = [&](int zipError) {
+        zip_error_set(&r.error, zipError, errno);
+        return zip_int64_t(-1);
+    };
+    switch (cmd) {
+    case ZIP_SOURCE_OPEN:
+        r.readAt = 0;
+        return 0;
+    case ZIP_SOURCE_READ: {
+        ssize_t n;
+        do
+            n = ::pread(r.in, data, len, off_t(r.readAt));
+        while (n < 0 && errno == EINTR);
+        if (n < 0)
+            return failed(ZIP_ER_READ);
+        r.readAt += zip_uint64_t(n);
+        return n;
+    }
+    case ZIP_SOURCE_CLOSE:
+    case ZIP_SOURCE_FREE:
+    case ZIP_SOURCE_COMMIT_WRITE:
+    case ZIP_SOURCE_REMOVE:
+        return 0;
+    case ZIP_SOURCE_STAT: {
+        auto* st = static_cast<zip_stat_t*>(data);
+        zip_stat_init(st);
+        st->size = r.inSize;
+        st->valid |= ZIP_STAT_SIZE;
+        return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&r.error, data, len);
+    case ZIP_SOURCE_SEEK: {
+        const zip_int64_t at = zip_source_seek_compute_offset(r.readAt, r.inSize, data, len, &r.error);
+        if (at < 0)
+            return -1;
+        r.readAt = zip_uint64_t(at);
+        return 0;
+    }
+    case ZIP_SOURCE_TELL:
+        return zip_int64_t(r.readAt);
+    case ZIP_SOURCE_BEGIN_WRITE:
+    case ZIP_SOURCE_ROLLBACK_WRITE:
+        r.writeAt = r.written = 0;
+        return ::ftruncate(r.out, 0) == 0 ? 0 : failed(ZIP_ER_WRITE);
+    case ZIP_SOURCE_WRITE:
+        for (zip_uint64_t done = 0; done < len;) {
+            const ssize_t n =
+                ::pwrite(r.out, static_cast<const char*>(data) + done, len - done, off_t(r.writeAt + done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return failed(ZIP_ER_WRITE);
+            done += zip_uint64_t(n);
+        }
+        r.writeAt += len;
+        r.written = std::max(r.written, r.writeAt);
+        return zip_int64_t(len);
+    case ZIP_SOURCE_SEEK_WRITE: {
+        const zip_int64_t at = zip_source_seek_compute_offset(r.writeAt, r.written, data, len, &r.error);
+        if (at < 0)
+            return -1;
+        r.writeAt = zip_uint64_t(at);
+        return 0;
+    }
+    case ZIP_SOURCE_TELL_WRITE:
+        return zip_int64_t(r.writeAt);
+    case ZIP_SOURCE_SUPPORTS:
+        return ZIP_SOURCE_SUPPORTS_WRITABLE;
+    default:
+        zip_error_set(&r.error, ZIP_ER_OPNOTSUPP, 0);
+        return -1;
+    }
+}
+
+// The workbook in `in` as a template into `out`: the package says so in its
+// content types, which is what spreadsheet programs go by.
+void writeAsTemplate(int in, int out)
+{
+    const auto fail = [](const QString& why) {
+        return AppError(QStringLiteral("Cannot write the workbook: %1").arg(why));
+    };
+    struct stat st {};
+    if (::fstat(in, &st) != 0)
+        throw fail(QString::fromLocal8Bit(std::strerror(errno)));
+    Rewrite r;
+    r.in = in;
+    r.inSize = zip_uint64_t(st.st_size);
+    r.out = out;
+    zip_error_init(&r.error);
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_function_create(rewriteSource, &r, &error);
+    zip_t* z = source ? zip_open_from_source(source, 0, &error) : nullptr;
+    if (!z) {
+        const QString why = QString::fromUtf8(zip_error_strerror(&error));
+        if (source)
+            zip_source_free(source);
+        zip_error_fini(&error);
+        zip_error_fini(&r.error);
+        throw fail(why);
+    }
+    zip_error_fini(&error);
+    QByteArray types;
+    QString why;
+    const zip_int64_t index = zip_name_locate(z, "[Content_Types].xml", 0);
+    if (zip_file_t* f = index < 0 ? nullptr : zip_fopen_index(z, zip_uint64_t(index), 0)) {
+        char buffer[16384];
+        zip_int64_t n;
+        while ((n = zip_fread(f, buffer, sizeof buffer)) > 0 && types.size() < (1 << 20))
+            types.append(buffer, qsizetype(n));
+        zip_fclose(f);
+    }
+    static const QByteArray sheet = "spreadsheetml.sheet.main+xml";
+    if (types.count(sheet) != 1) {
+        why = QStringLiteral("its content types are not those of a workbook");
+    } else {
+        types.replace(sheet, "spreadsheetml.template.main+xml");
+        // `types` outlives the archive, which reads it when closed.
+        zip_source_t* part = zip_source_buffer(z, types.constData(), zip_uint64_t(types.size()), 0);
+        if (!part || zip_file_replace(z, zip_uint64_t(index), part, 0) < 0) {
+            if (part)
+                zip_source_free(part);
+            why = QString::fromUtf8(zip_strerror(z));
+        } else if (zip_close(z) != 0) {
+            why = QString::fromUtf8(zip_strerror(z));
+        } else {
+            z = nullptr;
+        }
+    }
+    if (z)
+        zip_discard(z);
+    zip_error_fini(&r.error);
+    if (!why.isEmpty())
+        throw fail(why);
+}
+
 }  // namespace
 
 struct XlsxWriter::Impl {
     QString tempPath;
+    int unnamed = -1; // the file the workbook is built in, when it has no name
     lxw_workbook* book = nullptr;
     lxw_worksheet* sheet = nullptr;
     lxw_format* dateFormat = nullptr;
@@ -112,6 +288,10 @@ struct XlsxWriter::Impl {
             QFile::remove(tempPath);
             tempPath.clear();
         }
+        if (unnamed >= 0) {
+            ::close(unnamed);
+            unnamed = -1;
+        }
     }
 };
 
@@ -127,14 +307,28 @@ XlsxWriter::XlsxWriter(const QString& path, const QString& sheetName) : d(new Im
                            .arg(QDir::toNativeSeparators(path), reserve.errorString()));
     d->tempPath = reserve.fileName();
     reserve.close();
+    start(QFile::encodeName(d->tempPath), sheetName);
+}
 
-    const QByteArray temp = QFile::encodeName(d->tempPath);
+XlsxWriter::XlsxWriter() : d(new Impl)
+{
+    d->unnamed = unnamedFile();
+    if (d->unnamed < 0)
+        throw AppError(QStringLiteral("Cannot start the workbook: %1")
+                           .arg(QString::fromLocal8Bit(std::strerror(errno))));
+    // The library writes the file by name: the name the system gives this one.
+    start("/proc/self/fd/" + QByteArray::number(d->unnamed), QStringLiteral("Sheet1"));
+}
+
+void XlsxWriter::start(const QByteArray& file, const QString& sheetName)
+{
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
-    d->book = workbook_new_opt(temp.constData(), &options);
+    d->book = workbook_new_opt(file.constData(), &options);
     if (!d->book) {
         d->discard();
-        throw AppError(QStringLiteral("Cannot start the workbook \"%1\"").arg(QDir::toNativeSeparators(path)));
+        throw AppError(
+            QStringLiteral("Cannot start the workbook \"%1\"").arg(QDir::toNativeSeparators(path_)));
     }
     const QByteArray name = sheetName.toUtf8();
     d->sheet = workbook_add_worksheet(d->book, name.constData());
@@ -260,7 +454,7 @@ double XlsxWriter::columnWidth(int col) const
     return std::min(kMaxWidth, d->lengths[size_t(col)] * 1.1 + 1.0);
 }
 
-void XlsxWriter::save()
+void XlsxWriter::finish()
 {
     if (!d->book)
         throw AppError(QStringLiteral("The workbook is already closed"));
@@ -276,6 +470,27 @@ void XlsxWriter::save()
         throw AppError(QStringLiteral("Cannot write the file \"%1\": %2")
                            .arg(QDir::toNativeSeparators(path_), lxwText(e)));
     }
+}
+
+void XlsxWriter::saveTemplate(int out)
+{
+    if (d->unnamed < 0)
+        throw AppError(QStringLiteral("The workbook was started for a file of its own"));
+    finish();
+    try {
+        writeAsTemplate(d->unnamed, out);
+    } catch (...) {
+        d->discard();
+        throw;
+    }
+    d->discard();
+}
+
+void XlsxWriter::save()
+{
+    if (path_.isEmpty())
+        throw AppError(QStringLiteral("The workbook has no file to be saved in"));
+    finish();
     std::error_code ec;
     std::filesystem::rename(std::filesystem::path(d->tempPath.toStdU16String()),
                             std::filesystem::path(path_.toStdU16String()), ec);
