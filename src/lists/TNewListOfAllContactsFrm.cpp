@@ -93,7 +93,6 @@ TNewListOfAllContactsFrm::~TNewListOfAllContactsFrm()
 
 TNewListOfAllContactsFrm* TNewListOfAllContactsFrm::ShowFromMenu()
 {
-    ChildScreen::leaveFieldInFront(NewListOfAllContactsFrm ? NewListOfAllContactsFrm->frame_ : nullptr);
     hideWelcomePanel();
     if (!NewListOfAllContactsFrm)
         return new TNewListOfAllContactsFrm();

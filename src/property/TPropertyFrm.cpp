@@ -176,7 +176,6 @@ TPropertyFrm::~TPropertyFrm()
 
 TPropertyFrm* TPropertyFrm::create()
 {
-    leaveFieldInFront();
     auto* f = new TPropertyFrm();
     f->openMaximised(); // the first showing runs FormShow
     runGuarded([f] { f->FormActivate(); });

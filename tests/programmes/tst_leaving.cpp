@@ -453,40 +453,21 @@ private slots:
     }
 
     // A date that is no date typed on the property screen, and from the menu
-    // another screen ("Areas"): the refusal is told while the property screen
-    // is whole in front, never over the new screen half shown behind it; the
-    // new screen then opens whole, and the typed date stays on its screen.
-    void refusalToldBeforeTheMenuSwitchesScreens()
+    // another screen ("Areas"): switching screens writes nothing and tells
+    // nothing (no box over a half-shown screen); the new screen opens whole,
+    // and the typed date stays on its screen for its own save or leave.
+    void menuSwitchLeavesARefusedFieldAsItIs()
     {
-        struct SwitchUi : RecordingUi {
-            QStringList seen; // the screens as each refusal was told
-            std::function<QString()> state;
-            void errorBox(const QString& text) override
-            {
-                seen << state();
-                RecordingUi::errorBox(text);
-            }
-        } ui;
+        RecordingUi ui;
         SignedOn s;
         TPropertyFrm* p = s.openPropertyScreen();
         QVERIFY(p);
         QVERIFY(QTest::qWaitForWindowActive(s.form.get()));
         QVERIFY(DM1->qProperty->locate("PROPERTY_ID", s.prop));
-        ui.state = [&] {
-            QStringList parts{s.front()};
-            for (QMdiSubWindow* w : s.form->mdiArea()->subWindowList())
-                if (w != p)
-                    parts << QStringLiteral("%1 %2").arg(w->objectName(),
-                                                         w->isVisible() && w->isMaximized() ? "whole" : "half shown");
-            return parts.join(", ");
-        };
         auto* date = child<QLineEdit>(p, "edP1TrainingDate");
         retype(date, "77/77/2020");
         s.form->menuAction("SetupArea")->trigger();
-        QCOMPARE(ui.errors.size(), 1);
-        QVERIFY2(ui.errors[0].contains("'77/77/2020' is not a valid date"), qPrintable(ui.errors[0]));
-        QCOMPARE(ui.seen, QStringList({"PropertyFrm"}));
-        ui.errors.clear();
+        QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
         QMdiSubWindow* areas = s.form->mdiArea()->activeSubWindow();
         QVERIFY(areas && areas->objectName() == "CityFrm" && areas->isMaximized());
         QCOMPARE(date->text(), QString("77/77/2020"));

@@ -57,14 +57,6 @@ void ChildScreen::openMaximised()
             first->setFocus(Qt::OtherFocusReason);
 }
 
-void ChildScreen::leaveFieldInFront(const QWidget* coming)
-{
-    MdiHost* host = mdiHost();
-    QWidget* f = QApplication::focusWidget();
-    if (host && f && host->mdiArea()->isAncestorOf(f) && !(coming && coming->isAncestorOf(f)))
-        f->clearFocus();
-}
-
 void ChildScreen::bringBack()
 {
     if (MdiHost* host = mdiHost()) {

@@ -28,12 +28,6 @@ class ChildScreen : public QMdiSubWindow {
 public:
     ~ChildScreen() override;
 
-    // The field being typed into on the screen in front is left before
-    // another screen (`coming`, or one not made yet) comes: what it says of
-    // the typing (a refused date) is told over its own screen, whole, not over
-    // one half shown in front of it.
-    static void leaveFieldInFront(const QWidget* coming = nullptr);
-
 protected:
     ChildScreen();
     // The screen's own closing work (closing its queries and the like); throws
@@ -68,7 +62,6 @@ public:
     // The menu command: brings the open screen back or creates it.
     static T* launch()
     {
-        ChildScreen::leaveFieldInFront(instance_);
         if (instance_) {
             instance_->bringBack();
             return instance_;
