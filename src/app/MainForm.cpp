@@ -17,7 +17,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCloseEvent>
 #include <QFile>
 #include <QLabel>
 #include <QMdiArea>
@@ -81,6 +80,26 @@ TMainForm::TMainForm(const QList<MenuRow>& menuRows) : rows_(menuRows)
 {
     MainForm = this;
     setMdiHost(this);
+    // Every open window leaves by its own rule before the program ends, the
+    // topmost dialog first; one that stays keeps the program running.
+    leaving::Steps steps;
+    steps.leave = [this] {
+        // Asked to end while the program waits (a connect, an update's hold, a
+        // post behind another user): the wait ends at once, and the windows
+        // leave right after it, once the work that waited has given up.
+        if (waiting::active()) {
+            waiting::endRequested();
+            QTimer::singleShot(0, this, &TMainForm::close);
+            return false;
+        }
+        // Waits while the windows leave end at once.
+        waiting::endRequested();
+        const bool left = leaving::leaveEveryWindow(this);
+        waiting::goOn();
+        return left;
+    };
+    steps.closed = [this] { emit closed(); };
+    leaving::leaveBy(this, std::move(steps));
     buildComponents();
     buildMenu();
     FormCreate();
@@ -436,30 +455,4 @@ void TMainForm::SystemSettingsClick()
 {
     TSetupDlg dlg(this);
     execModal(dlg);
-}
-
-void TMainForm::closeEvent(QCloseEvent* event)
-{
-    // Asked to end while the program waits (a connect, an update's hold, a
-    // post behind another user): the wait ends at once, and the windows leave
-    // right after it, once the work that waited has given up.
-    if (waiting::active()) {
-        waiting::endRequested();
-        event->ignore();
-        QTimer::singleShot(0, this, &TMainForm::close);
-        return;
-    }
-    // Every open window leaves by its own rule before the program ends, the
-    // topmost dialog first; one that stays keeps the program running. Waits
-    // meanwhile end at once.
-    waiting::endRequested();
-    if (!leaving::leaveEveryWindow(this)) {
-        waiting::goOn();
-        event->ignore();
-        return;
-    }
-    QMainWindow::closeEvent(event);
-    waiting::goOn();
-    if (event->isAccepted())
-        emit closed();
 }

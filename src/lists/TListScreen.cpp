@@ -17,7 +17,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -128,23 +127,25 @@ TListScreen::TListScreen(ListScreenConfig config, QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(cfg_.formName);
     setWindowTitle(cfg_.caption);
+    leaving::leaveBy(this, leavingSteps());
 }
 
 TListScreen::~TListScreen() = default;
 
-void TListScreen::closeEvent(QCloseEvent* event)
+leaving::Steps TListScreen::leavingSteps()
 {
-    // A row typed into is saved first; a refusal asks, and going back keeps the window.
-    QList<Dataset*> sets = leaving::shownBy(this);
-    if (list_ && !sets.contains(list_))
-        sets << list_;
-    if (!leaving::saveOrAsk(sets, this)) {
-        event->ignore();
-        return;
-    }
-    if (list_)
-        runGuarded([this] { list_->close(); });
-    event->accept();
+    leaving::Steps steps;
+    steps.leave = [this] {
+        QList<Dataset*> sets = leaving::shownBy(this);
+        if (list_ && !sets.contains(list_))
+            sets << list_;
+        return leaving::saveOrAsk(sets, this);
+    };
+    steps.closed = [this] {
+        if (list_)
+            runGuarded([this] { list_->close(); });
+    };
+    return steps;
 }
 
 // ============================ building ============================

@@ -7,6 +7,8 @@
 // Filters reach the server as bound parameters over the list's output columns;
 // counts come from one count statement over every row of the same filter, so
 // they never depend on how many rows the grid has fetched.
+#include "Leaving.h"
+
 #include <QHash>
 #include <QList>
 #include <QMap>
@@ -304,7 +306,9 @@ protected:
     // so a long list prints in little memory. Nothing runs for an empty list.
     void forEachPrintRow(const std::function<void()>& fn);
 
-    void closeEvent(QCloseEvent* event) override;
+    // How the window leaves: the rows typed into (the list's own too) saved
+    // first, a refusal asking; then the list closed.
+    leaving::Steps leavingSteps();
     // The row of print, export, "Show ALL" and labels buttons (a list adds its own).
     QHBoxLayout* buttonRow() const { return buttonRow_; }
 

@@ -4,7 +4,6 @@
 #include "MdiHost.h"
 #include "TNewListOfAllAgenciesFrm.h"
 
-#include <QCloseEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMdiArea>
@@ -72,6 +71,16 @@ TNewListOfAllContactsFrm::TNewListOfAllContactsFrm() : TListScreen(makeConfig())
         // Freed with its list, however the list goes.
         connect(this, &QObject::destroyed, frame_, &QObject::deleteLater);
     }
+    // "Close" closes the child window that holds the list too.
+    leaving::Steps steps = leavingSteps();
+    steps.closed = [this, listClosed = steps.closed] {
+        listClosed();
+        if (frame_)
+            frame_->close();
+        if (MdiHost* h = mdiHost())
+            h->ShowWelcomePanel();
+    };
+    leaving::leaveBy(this, std::move(steps));
     start();
     bringBack();
 }
@@ -84,7 +93,6 @@ TNewListOfAllContactsFrm::~TNewListOfAllContactsFrm()
 
 TNewListOfAllContactsFrm* TNewListOfAllContactsFrm::ShowFromMenu()
 {
-    ChildScreen::leaveFieldInFront(NewListOfAllContactsFrm ? NewListOfAllContactsFrm->frame_ : nullptr);
     hideWelcomePanel();
     if (!NewListOfAllContactsFrm)
         return new TNewListOfAllContactsFrm();
@@ -103,15 +111,3 @@ void TNewListOfAllContactsFrm::bringBack()
 }
 
 QString TNewListOfAllContactsFrm::listStatement() const { return TNewListOfAllAgenciesFrm::AgencyRows(); }
-
-void TNewListOfAllContactsFrm::closeEvent(QCloseEvent* event)
-{
-    TListScreen::closeEvent(event);
-    if (!event->isAccepted())
-        return;
-    // "Close" closes the child window that holds the list.
-    if (frame_)
-        frame_->close();
-    if (MdiHost* h = mdiHost())
-        h->ShowWelcomePanel();
-}

@@ -25,7 +25,6 @@ public:
 
 protected:
     QString listStatement() const override;
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     QPointer<QMdiSubWindow> frame_; // the child window that holds the list

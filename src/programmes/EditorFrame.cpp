@@ -1,6 +1,5 @@
 #include "EditorFrame.h"
 
-#include "Guard.h"
 #include "LabelControls.h"
 #include "Leaving.h"
 
@@ -20,7 +19,7 @@ CaptionPanel* addEditorPanel(EditingDialog& dialog, QBoxLayout& layout, const QS
     return panel;
 }
 
-QPushButton* addSaveButton(EditingDialog& dialog, QBoxLayout& layout, std::function<void()> save)
+QPushButton* addSaveButton(EditingDialog& dialog, QBoxLayout& layout)
 {
     auto* b = new QPushButton(QStringLiteral("Save Changes"), &dialog);
     b->setObjectName(QStringLiteral("btnSaveChanges"));
@@ -29,6 +28,6 @@ QPushButton* addSaveButton(EditingDialog& dialog, QBoxLayout& layout, std::funct
     row->addWidget(b);
     row->addStretch();
     layout.addLayout(row);
-    QObject::connect(b, &QPushButton::clicked, &dialog, guard(std::move(save)));
+    QObject::connect(b, &QPushButton::clicked, &dialog, &EditingDialog::saveAndStay);
     return b;
 }

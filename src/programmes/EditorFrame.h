@@ -3,7 +3,6 @@
 // (which leaves the dialog under the leaving rule) and a centred "Save Changes"
 // under the fields.
 #include <QString>
-#include <functional>
 
 class CaptionPanel;
 class QBoxLayout;
@@ -12,5 +11,6 @@ class QPushButton;
 
 // The panel captioned `caption`, added to `layout`; `close` receives its button.
 CaptionPanel* addEditorPanel(EditingDialog& dialog, QBoxLayout& layout, const QString& caption, QPushButton*& close);
-// "Save Changes" centred on a row of its own added to `layout`, running `save`.
-QPushButton* addSaveButton(EditingDialog& dialog, QBoxLayout& layout, std::function<void()> save);
+// "Save Changes" centred on a row of its own added to `layout`: the dialog's
+// save step, the dialog staying open.
+QPushButton* addSaveButton(EditingDialog& dialog, QBoxLayout& layout);

@@ -1,6 +1,5 @@
 #include "TAddAttendee_NEW_Dlg.h"
 
-#include "Guard.h"
 #include "MdiHost.h"
 #include "ModalRunner.h"
 #include "TLcComboBox.h"
@@ -89,7 +88,7 @@ TAddAttendee_NEW_Dlg::TAddAttendee_NEW_Dlg(QWidget* parent)
     lay->addLayout(g);
     lay->addLayout(buttons);
 
-    connect(btnAdd, &QPushButton::clicked, this, guard([this] { btnAddClick(); }));
+    setSaveAndStayButton(btnAdd);
     setSaveButton(btnAddClose);
     setDiscardButton(btnCancel);
 }
@@ -165,4 +164,22 @@ void TAddAttendee_NEW_Dlg::saveStep()
         afterSave();
 }
 
-void TAddAttendee_NEW_Dlg::btnAddClick() { saveStep(); }
+bool TAddAttendee_NEW_Dlg::revertField(QWidget* field)
+{
+    // In the order of texts().
+    const QList<QLineEdit*> edits = {edFirstName, edLastName, edPropName, edAddress, edCity,
+                                     edState,     edZip,      edPhone,    edComment, edEmail};
+    for (int i = 0; i < edits.size(); ++i)
+        if (edits[i] == field) {
+            if (edits[i]->text() == shown_.value(i))
+                return false;
+            edits[i]->setText(shown_.value(i));
+            return true;
+        }
+    const QString title = shown_.value(edits.size());
+    if (field == cbxTitle && QString::number(cbxTitle->Key()) != title) {
+        cbxTitle->SetKey(title.toInt());
+        return true;
+    }
+    return false;
+}

@@ -51,13 +51,14 @@ public:
     // Caption, buttons and title as the mode and keys give them; then modal.
     int ShowModal();
 
-    // "Add Attendee": stores the attendee; the dialog stays with the texts.
-    void btnAddClick();
     bool hasTyping() const override;
 
 protected:
-    // "Add Attendee and Close Window" / "Accept change(s)"; Cancel drops the texts.
+    // "Add Attendee" (the dialog stays with the texts), "Add Attendee and Close
+    // Window" / "Accept change(s)"; Cancel drops the texts.
     void saveStep() override;
+    // Escape in a field with typing puts back what it showed when opened or last stored.
+    bool revertField(QWidget* field) override;
 
 private:
     QStringList shown_; // the texts as last shown or stored

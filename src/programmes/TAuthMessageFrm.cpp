@@ -4,7 +4,6 @@
 #include "Dataset.h"
 #include "DbControls.h"
 #include "EditorFrame.h"
-#include "Guard.h"
 #include "ModalRunner.h"
 
 #include <QFormLayout>
@@ -59,20 +58,12 @@ TAuthMessageFrm::TAuthMessageFrm(QWidget* owner)
             e->hide();
     }
     lay->addLayout(form);
-    btnSaveChanges = addSaveButton(*this, *lay, [this] { btnSaveChangesClick(); });
+    btnSaveChanges = addSaveButton(*this, *lay);
     qAuthMessages->open();
     edLine1->setFocus(); // what is typed first goes into the first line
 }
 
 TAuthMessageFrm::~TAuthMessageFrm() = default;
-
-void TAuthMessageFrm::btnSaveChangesClick()
-{
-    qAuthMessages->flushEditors();
-    if (qAuthMessages->isEditing())
-        qAuthMessages->post();
-    markSaved();
-}
 
 void TAuthMessageFrm::leaveScreen() { qAuthMessages->close(); }
 

@@ -24,9 +24,6 @@ public:
     QPushButton* btnSaveChanges = nullptr;
     QPushButton* btnClose = nullptr;
 
-    // Posts a pending edit or insert.
-    void btnSaveChangesClick();
-
     // Created, shown modally and freed.
     static void ShowModal(QWidget* owner);
 

@@ -5,6 +5,7 @@
 #include "Errors.h"
 #include "Guard.h"
 #include "IndexStatistics.h"
+#include "Leaving.h"
 #include "MdiHost.h"
 #include "ModalRunner.h"
 #include "PropertyImport.h"
@@ -12,7 +13,6 @@
 #include "lcParser.h"
 
 #include <QAtomicInt>
-#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -247,23 +247,14 @@ void TImportDlg::addRecord(PropertyImporter& run, const TlcFieldParser& p)
     }
 }
 
-void TImportDlg::closeEvent(QCloseEvent* event)
-{
-    if (running_) {
-        // Closing during a run stops it; the window goes once the run has ended.
-        running_ = false;
-        closeAfterRun_ = true;
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
-}
-
 void TImportDlg::reject()
 {
+    // Closing during a run (the close box, the end of the program) stops it;
+    // the window goes once the run has ended, and the program's end goes on then.
     if (running_) {
         running_ = false;
         closeAfterRun_ = true;
+        leaving::goesWhenStopped(this);
         return;
     }
     QDialog::reject();

@@ -44,7 +44,6 @@ signals:
     void recordShown(int recNo);
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void reject() override;
 

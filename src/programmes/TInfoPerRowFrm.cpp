@@ -5,7 +5,6 @@
 #include "DbBars.h"
 #include "DbControls.h"
 #include "EditorFrame.h"
-#include "Guard.h"
 #include "ModalRunner.h"
 
 #include <QFormLayout>
@@ -64,7 +63,7 @@ TInfoPerRowFrm::TInfoPerRowFrm(const InfoPerRowConfig& c, QWidget* owner)
         edits << e;
     }
     lay->addWidget(box);
-    btnSaveChanges = addSaveButton(*this, *lay, [this] { btnSaveChangesClick(); });
+    btnSaveChanges = addSaveButton(*this, *lay);
     qMaster->open();
     qDetail->open();
     if (!edits.isEmpty())
@@ -76,14 +75,6 @@ TInfoPerRowFrm::~TInfoPerRowFrm() = default;
 DbLineEdit* TInfoPerRowFrm::edit(const QString& column) const
 {
     return findChild<DbLineEdit*>(QStringLiteral("ed") + column);
-}
-
-void TInfoPerRowFrm::btnSaveChangesClick()
-{
-    qDetail->flushEditors();
-    if (qDetail->isEditing())
-        qDetail->post();
-    markSaved();
 }
 
 void TInfoPerRowFrm::leaveScreen()

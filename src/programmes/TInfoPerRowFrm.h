@@ -39,7 +39,6 @@ public:
     QPushButton* btnSaveChanges = nullptr;
     QPushButton* btnClose = nullptr;
 
-    void btnSaveChangesClick();
     DbLineEdit* edit(const QString& column) const;
 
 protected:

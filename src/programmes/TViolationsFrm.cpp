@@ -291,9 +291,9 @@ void TViolationsFrm::buildFields(QWidget* box)
     connect(sb8, &QPushButton::clicked, this, guard([this] { SpeedButton8Click(); }));
     connect(SpeedButton6, &QPushButton::clicked, this, guard([this] { SpeedButton6Click(); }));
     connect(SpeedButton4, &QPushButton::clicked, this, guard([this] { SpeedButton4Click(); }));
-    connect(BitBtn1, &QPushButton::clicked, this, guard([this] { BitBtn1Click(); }));
     connect(btnCancel, &QPushButton::clicked, this, guard([this] { btnCancelClick(); }));
     setCloseButton(btnOK);
+    setSaveAndStayButton(BitBtn1);
 }
 
 QWidget* TViolationsFrm::buildPages()
@@ -460,14 +460,6 @@ void TViolationsFrm::saveStep()
     if (!RequiredFieldsOK)
         throw AppError(missing);
     postViolation();
-}
-
-void TViolationsFrm::BitBtn1Click()
-{
-    if (!qViolation->isEditing() || !CheckRequiredFields())
-        return;
-    qViolation->post();
-    markSaved();
 }
 
 void TViolationsFrm::btnCancelClick()

@@ -1,8 +1,9 @@
 #pragma once
 // One violation of a property with its violators, notes and documents. Every
 // query here is the screen's own; every post is committed at once. "Close" and
-// "Save Changes, Stay" insist on the required fields (Close, as Escape, then
-// asks whether to discard the changes); other posts only warn.
+// "Save Changes, Stay" save through the dialog's save step, which insists on
+// the required fields (refused: "Save Changes, Stay" tells why and stays;
+// Close, as Escape, asks whether to discard the changes); other posts only warn.
 #include "Leaving.h"
 
 class Dataset;
@@ -65,7 +66,6 @@ public:
     QPushButton* SpeedButton4 = nullptr;
     QPushButton* SpeedButton6 = nullptr;
 
-    void BitBtn1Click();
     void btnCancelClick();
     void SpeedButton1Click();
     void SpeedButton2Click();
@@ -80,7 +80,8 @@ public:
     void IB_Grid9DblClick();
 
 protected:
-    // "Close": refused while a required field is empty, else the violation is saved.
+    // "Close" and "Save Changes, Stay": refused while a required field is
+    // empty, else the violation is saved.
     void saveStep() override;
 
 private:

@@ -143,6 +143,13 @@ bool TCPTEDStatsDlg::eventFilter(QObject* watched, QEvent* event)
         }
     }
     if (event->type() == QEvent::FocusOut && DataLink::leavesControl(static_cast<QFocusEvent*>(event))) {
+        // The field's own writing first: a value it refuses is told by the field,
+        // and the empty-field rule waits for a value it can read.
+        if (auto* field = qobject_cast<DbLineEdit*>(watched)) {
+            field->link()->focusLeft(static_cast<QFocusEvent*>(event));
+            if (field->link()->pending())
+                return QDialog::eventFilter(watched, event);
+        }
         if (watched == edCallsForService)
             runGuarded([this] { edCallsForServiceExit(); });
         else if (watched == edCriminalReports || watched == edArrests)

@@ -99,6 +99,8 @@ TNotesDlg::TNotesDlg(QWidget* parent)
     setSaveButton(btnOK);
     setCloseButton(btnClose);
     setDiscardButton(btnCancel);
+    // Escape, the close box and Alt+F4 are "Close": the note is saved.
+    setEscapeIsClose();
     resize(640, 420);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // Edits one property note on a query of its own. "OK" saves and closes, "Close"
-// leaves under the leaving rule, "Cancel, Do NOT Save Changes" (and Escape, which
-// asks first when something was typed) drops what was typed. It offers no
-// delete. Callers caption it, call NewNote or OpenNote, show it modally and
+// (and Escape, the close box, Alt+F4) leaves under the leaving rule: saved, or
+// asked with the reason when refused; "Cancel, Do NOT Save Changes" drops what
+// was typed. It offers no delete. Callers caption it, call NewNote or OpenNote, show it modally and
 // refresh their own list afterwards.
 #include "Leaving.h"
 

@@ -7,7 +7,6 @@
 #include "DbGrid.h"
 #include "Guard.h"
 #include "ModalRunner.h"
-#include "PageExit.h"
 #include "PageKit.h"
 #include "PropertyBars.h"
 #include "TNotesDlg.h"
@@ -100,7 +99,6 @@ TNotesPage::TNotesPage(QWidget* parent) : QWidget(parent)
             guard([this] { btnDisplayDoneNotesorigClick(); }));
     connect(btnPrintNotes, &QPushButton::clicked, this, guard([this] { btnPrintNotesClick(); }));
     connect(grNotesAgain, &DbGrid::rowDoubleClicked, this, guard([this] { grNotesDblClick(); }));
-    onPageExit(this, [this] { NotesTabAgainExit(); });
     showScope();
 }
 
@@ -128,12 +126,6 @@ void TNotesPage::btnDisplayDoneNotesorigClick()
     else
         n->clearFilter();
     showScope();
-}
-
-void TNotesPage::NotesTabAgainExit()
-{
-    if (Dataset* n = notes())
-        n->checkBrowseMode();
 }
 
 void TNotesPage::btnAddNewNotesForThisPropertyClick()

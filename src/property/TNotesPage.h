@@ -2,7 +2,8 @@
 // The property screen's "Notes" page over DM1.qPropNotes: a read-only grid in
 // which the follow-up date and the done flag are edited by editors laid over
 // the focused cell, the current note's body, the not-done filter, the note
-// dialog and the notes print. Focus leaving the page posts a pending note.
+// dialog and the notes print. Leaving the page (another page's tab) saves a
+// pending note.
 #include <QWidget>
 
 class DbCheckBox;
@@ -30,8 +31,6 @@ public:
     void grNotesDblClick();
     void btnDisplayDoneNotesorigClick();
     void btnPrintNotesClick();
-    // Posts a pending edit or insert of the notes.
-    void NotesTabAgainExit();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

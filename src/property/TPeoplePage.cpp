@@ -7,8 +7,8 @@
 #include "DbControls.h"
 #include "DbGrid.h"
 #include "Guard.h"
+#include "Leaving.h"
 #include "ModalRunner.h"
-#include "PageExit.h"
 #include "PageKit.h"
 #include "PictureTools.h"
 #include "PropertyBars.h"
@@ -133,7 +133,6 @@ TPeoplePage::TPeoplePage(const PeoplePageConfig& config, QWidget* parent)
     right->addWidget(buildPhoneBox(), 1);
     right->addWidget(buildPhotoBox());
     lay->addLayout(right);
-    onPageExit(this, [this] { pageExit(); });
 }
 
 QPushButton* TPeoplePage::addButton(QWidget* parent, const char* name, const QString& text,
@@ -343,13 +342,6 @@ void TPeoplePage::showCounts()
             r->showRoleCount(cfg_.role);
 }
 
-void TPeoplePage::pageExit()
-{
-    // The phones first, then the person: what was typed is saved.
-    for (Dataset* ds : {phones_, persons_})
-        ds->checkBrowseMode();
-}
-
 // ============================ buttons ============================
 
 void TPeoplePage::selectTrainingClick()
@@ -497,10 +489,11 @@ void TPeoplePage::copyPersonClick()
     Dataset* prop = DM1->qProperty;
     if (!hasRow(prop))
         return;
-    // Pending changes of the role's person and phones, and of the property, are
-    // saved before the lists are read again (closing them would drop them).
-    pageExit();
-    prop->checkBrowseMode();
+    // Pending changes of the property and of the role's person and phones are
+    // saved before the lists are read again (closing them would drop them); a
+    // refusal asks.
+    if (!leaving::saveOrAsk({prop, persons_, phones_}, this))
+        return;
     const QVariant propertyId = prop->value(QStringLiteral("PROPERTY_ID"));
     TLocEntityDlg dlg(window());
     dlg.LinkPropertyID = propertyId.toInt();

@@ -61,8 +61,6 @@ public:
 
     // The page became active: its datasets as the page table gives them.
     void pageEntered();
-    // The focus left the page: what the user typed is saved.
-    void pageExit();
 
     // ---- buttons ----
     void addPersonClick();

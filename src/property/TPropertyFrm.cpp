@@ -9,11 +9,12 @@
 #include "DbGrid.h"
 #include "Errors.h"
 #include "Guard.h"
+#include "Leaving.h"
 #include "MdiHost.h"
 #include "ModalRunner.h"
+#include "PageKit.h"
 #include "Program.h"
 #include "PropInfoPage.h"
-#include "PageKit.h"
 #include "PropertyBars.h"
 #include "PropertyHost.h"
 #include "PropertyPages.h"
@@ -175,7 +176,6 @@ TPropertyFrm::~TPropertyFrm()
 
 TPropertyFrm* TPropertyFrm::create()
 {
-    leaveFieldInFront();
     auto* f = new TPropertyFrm();
     f->openMaximised(); // the first showing runs FormShow
     runGuarded([f] { f->FormActivate(); });
@@ -334,8 +334,12 @@ void TPropertyFrm::PropertyCommand()
     if (d.qDefaultSettings->isOpen())
         d.qDefaultSettings->reopen();
     if (d.qProperty->isOpen()) {
-        // Typed property changes are saved, not lost, before the list is read again.
-        d.qProperty->checkBrowseMode();
+        // What is typed on the screen is saved, not lost, before the list is
+        // read again; a refusal asks, and No keeps the screen as it is.
+        if (!leaving::saveOrAsk(f)) {
+            f->bringBack();
+            return;
+        }
         d.qProperty->close();
         f->readUserArea();
         f->setBoundsFromArea();
@@ -699,6 +703,14 @@ void TPropertyFrm::buildPages()
         }
     }
     PageControl1->setCurrentIndex(0);
+    // Leaving a page saves the rows typed on it (a refusal asks, and No stays
+    // on the page); the property's own row is the header's, in view on every page.
+    PageControl1->setLeavePage([this](QWidget* page) {
+        const QList<Dataset*> header = leaving::shownBy(this, PageControl1);
+        QList<Dataset*> own = leaving::shownBy(page);
+        own.removeIf([&header](Dataset* ds) { return header.contains(ds); });
+        return leaving::saveOrAsk(own, this);
+    });
     connect(PageControl1, &WrapTabWidget::currentChanged, this,
             guard([this] { PageControl1Change(PageControl1); }));
 }

@@ -7,8 +7,11 @@
 #include "ExitSignals.h"
 #include "MainForm.h"
 #include "MenuProperty.h"
+#include "DbBars.h"
+#include "DbGrid.h"
 #include "ModalScope.h"
 #include "PropertyFixture.h"
+#include "QtUiService.h"
 #include "RecordingUi.h"
 #include "SignedOnWindow.h"
 #include "TAddAttendee_NEW_Dlg.h"
@@ -16,8 +19,11 @@
 #include "TAddViolatorDlg.h"
 #include "TBusiness_ScreeningForm.h"
 #include "TBusiness_TrackingSheetForm.h"
+#include "TBeatFrm.h"
+#include "TCityFrm.h"
 #include "TEditCPTED_DatesDlg.h"
 #include "TEditStatsBaselinesDlg.h"
+#include "TImportDlg.h"
 #include "TMemberSettingsDlg.h"
 #include "TMemberTransactionsDlg.h"
 #include "TNotesDlg.h"
@@ -41,11 +47,13 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QVBoxLayout>
 #include <QTest>
+#include <QTimer>
 #include <csignal>
 #include <functional>
 #include <unistd.h>
@@ -90,6 +98,7 @@ struct Editor {
     const char* typed;
     std::function<QString(Rows&)> stored;
     bool discard = true; // it has "Cancel" or "... Don't Save" (btnCancel)
+    bool escapeIsClose = false; // Escape and the close box are its Close
 };
 
 template <class D>
@@ -113,7 +122,7 @@ const QList<Editor>& editors()
              d.NewNote(-1, f.prop);
              shown(d, script);
          },
-         "edNoteTitle", "Gate code", sql("SELECT COUNT(*) FROM GEN_NOTES")},
+         "edNoteTitle", "Gate code", sql("SELECT COUNT(*) FROM GEN_NOTES"), true, true},
         {"violation note",
          [](Rows& f, auto script) {
              TViolationNoteDlg d;
@@ -281,6 +290,39 @@ struct FrontUi : RecordingUi {
     }
 };
 
+// The real message boxes, answered as a person answers with Enter: each box's
+// text and the button Enter pressed are recorded.
+struct EnterOnBoxes {
+    QtUiService real;
+    UiService* previous;
+    QTimer timer;
+    QStringList seen; // text, then " -> Yes" or " -> No"
+    EnterOnBoxes() : previous(setUi(&real))
+    {
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            QAbstractButton* enter = box->defaultButton();
+            const QMessageBox::StandardButton which = box->standardButton(enter);
+            const char* answer = which == QMessageBox::Yes ? " -> Yes" : which == QMessageBox::No ? " -> No" : " -> ?";
+            seen << box->text() + answer;
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        timer.start();
+    }
+    ~EnterOnBoxes() { setUi(previous); }
+};
+
+// Puts a text into a field the way a person types it, the field left as it is.
+void typeOver(QWidget* field, const QString& text)
+{
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, text);
+}
+
 } // namespace
 
 class TestLeaving : public QObject {
@@ -294,7 +336,7 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         for (const Editor& e : editors())
-            if (e.discard)
+            if (e.discard && !e.escapeIsClose)
                 QTest::newRow(e.name) << QString::fromLatin1(e.name);
     }
     void discardButtonEscapeAndCloseBox()
@@ -411,40 +453,21 @@ private slots:
     }
 
     // A date that is no date typed on the property screen, and from the menu
-    // another screen ("Areas"): the refusal is told while the property screen
-    // is whole in front, never over the new screen half shown behind it; the
-    // new screen then opens whole, and the typed date stays on its screen.
-    void refusalToldBeforeTheMenuSwitchesScreens()
+    // another screen ("Areas"): switching screens writes nothing and tells
+    // nothing (no box over a half-shown screen); the new screen opens whole,
+    // and the typed date stays on its screen for its own save or leave.
+    void menuSwitchLeavesARefusedFieldAsItIs()
     {
-        struct SwitchUi : RecordingUi {
-            QStringList seen; // the screens as each refusal was told
-            std::function<QString()> state;
-            void errorBox(const QString& text) override
-            {
-                seen << state();
-                RecordingUi::errorBox(text);
-            }
-        } ui;
+        RecordingUi ui;
         SignedOn s;
         TPropertyFrm* p = s.openPropertyScreen();
         QVERIFY(p);
         QVERIFY(QTest::qWaitForWindowActive(s.form.get()));
         QVERIFY(DM1->qProperty->locate("PROPERTY_ID", s.prop));
-        ui.state = [&] {
-            QStringList parts{s.front()};
-            for (QMdiSubWindow* w : s.form->mdiArea()->subWindowList())
-                if (w != p)
-                    parts << QStringLiteral("%1 %2").arg(w->objectName(),
-                                                         w->isVisible() && w->isMaximized() ? "whole" : "half shown");
-            return parts.join(", ");
-        };
         auto* date = child<QLineEdit>(p, "edP1TrainingDate");
         retype(date, "77/77/2020");
         s.form->menuAction("SetupArea")->trigger();
-        QCOMPARE(ui.errors.size(), 1);
-        QVERIFY2(ui.errors[0].contains("'77/77/2020' is not a valid date"), qPrintable(ui.errors[0]));
-        QCOMPARE(ui.seen, QStringList({"PropertyFrm"}));
-        ui.errors.clear();
+        QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
         QMdiSubWindow* areas = s.form->mdiArea()->activeSubWindow();
         QVERIFY(areas && areas->objectName() == "CityFrm" && areas->isMaximized());
         QCOMPARE(date->text(), QString("77/77/2020"));
@@ -568,6 +591,317 @@ private slots:
         QCOMPARE(DM1->qClasses->asInt("CLASSES_NUM_ATTENDEES"), 1);
         QCOMPARE(s.f->scalar("SELECT CLASSES_COMMENTS FROM CLASSES WHERE CLASSES_ID = :C", {{"C", cls}}).toString(),
                  QString("Spring"));
+    }
+
+    // The end of the program (a stop request, "Sign Off and Exit") while a
+    // screen behind holds a value its field refuses, and the screen in front a
+    // new row whose cell is being typed: no message of the field's own; the row
+    // in front is stored with its cell; the refusal is asked once, over its
+    // own screen, with the reason; "No" keeps the program and the typing (the
+    // cursor back in the field), "Yes" drops the typing and ends.
+    void programEndWithARefusalBehindAnOpenCell_data()
+    {
+        QTest::addColumn<bool>("signal");
+        QTest::addColumn<bool>("training");
+        QTest::newRow("property and areas, stop request") << true << false;
+        QTest::newRow("property and areas, sign off") << false << false;
+        QTest::newRow("training and beats, stop request") << true << true;
+        QTest::newRow("training and beats, sign off") << false << true;
+    }
+    void programEndWithARefusalBehindAnOpenCell()
+    {
+        QFETCH(bool, signal);
+        QFETCH(bool, training);
+        FrontUi ui;
+        SignedOn s;
+        ui.front = [&] { return s.front(); };
+        installExitSignals([&] { s.form->SignOff1Click(); });
+        QSignalSpy closed(s.form.get(), &TMainForm::closed);
+        const int cls = int(Dataset::nextGeneratorValue(*DM1->dbMain, "GEN_CLASSES_ID"));
+        s.f->exec("INSERT INTO CLASSES (CLASSES_ID, CLASSES_LEAD_BY, CLASSES_DATE) VALUES (:C, 'admin', '2026-04-01')",
+                  {{"C", cls}});
+        QWidget* back = nullptr;
+        QLineEdit* field = nullptr;
+        QString typed;
+        if (training) {
+            back = TTrainingClassesFrm::launch();
+            QVERIFY(DM1->qClasses->locate("CLASSES_ID", cls));
+            field = child<QLineEdit>(back, "edClassDate");
+            typed = "Hall B";
+            retype(field, typed);
+            s.form->menuAction("SetupBeat")->trigger();
+        } else {
+            back = s.openPropertyScreen();
+            QVERIFY(back && DM1->qProperty->locate("PROPERTY_ID", s.prop));
+            retype(child<QLineEdit>(back, "edNumberOfSigns"), "5");
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            field = child<QLineEdit>(back, "edP1TrainingDate");
+            typed = "77/77/2020";
+            retype(field, typed);
+            s.form->menuAction("SetupArea")->trigger();
+        }
+        QMdiSubWindow* front = s.form->mdiArea()->activeSubWindow();
+        QVERIFY(front && front != back);
+        QCOMPARE(front->objectName(), QString(training ? "BeatFrm" : "CityFrm"));
+        QTest::mouseClick(child<DbUpdateBar>(front, "IB_UpdateBar1")->button(DbUpdateBar::Insert), Qt::LeftButton);
+        QWidget* cell = QApplication::focusWidget();
+        QVERIFY(cell && child<DbGrid>(front, "IB_Grid1")->isAncestorOf(cell));
+        QTest::keyClicks(cell, training ? "Beat 9" : "Zone6");
+        QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|'))); // switching screens tells nothing
+        const auto end = [&] {
+            if (signal)
+                ::kill(::getpid(), SIGTERM); // as the system sends it
+            else
+                s.form->menuAction("SignOff1")->trigger();
+        };
+        const QString newRow = training ? "SELECT COUNT(*) FROM BEAT WHERE UPPER(BEAT_NAME) = 'BEAT 9'"
+                                        : "SELECT COUNT(*) FROM AREA WHERE UPPER(AREA_NAME) = 'ZONE6'";
+        ui.answers = {Btn::No};
+        end();
+        QTRY_VERIFY_WITH_TIMEOUT(!ui.prompts.isEmpty(), testbounds::time(5000));
+        QCOMPARE(closed.size(), 0);
+        QCOMPARE(ui.prompts.size(), 1);
+        const QString label = training ? "Training Class Date" : "Started Wardmere";
+        QCOMPARE(ui.prompts[0].text,
+                 QString("'%1' is not a valid date for '%2'\n\nDiscard the changes?").arg(typed, label));
+        QCOMPARE(ui.fronts, QStringList{back->objectName()});
+        QCOMPARE(s.count(newRow), 1);
+        QCOMPARE(field->text(), typed);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(field));
+
+        ui.answers = {Btn::Yes};
+        end();
+        QTRY_COMPARE_WITH_TIMEOUT(closed.size(), 1, testbounds::time(5000));
+        QCOMPARE(ui.prompts.size(), 2);
+        QCOMPARE(ui.fronts, QStringList({back->objectName(), back->objectName()}));
+        QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
+        QCOMPARE(s.count(newRow), 1);
+        if (training)
+            QCOMPARE(s.f->scalar("SELECT CLASSES_DATE FROM CLASSES WHERE CLASSES_ID = :C", {{"C", cls}}).toDate(),
+                     QDate(2026, 4, 1));
+        else
+            QCOMPARE(s.count("SELECT COALESCE(NUMBER_OF_SIGNS, 0) FROM PROPERTY"), 0);
+    }
+
+    // A value the focused field refuses, then a click on a button that leaves:
+    // a discard button ("Cancel, Do NOT Save Changes", "Exit, Don't Save")
+    // discards at the first click without a word; Close (and the notes'
+    // Escape and close box) asks once, with the reason: "No" stays with the
+    // typing, "Yes" leaves. Nothing is stored either way.
+    void refusedFocusedFieldLeavesAtTheFirstClick_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("how");
+        QTest::newRow("note, Cancel") << "note" << "btnCancel";
+        QTest::newRow("note, Close") << "note" << "btnClose";
+        QTest::newRow("note, Escape") << "note" << "Escape";
+        QTest::newRow("note, close box") << "note" << "close box";
+        QTest::newRow("member settings, Exit Don't Save") << "member settings" << "btnCancel";
+        QTest::newRow("property screen, Close") << "property" << "btnPropertyClose";
+    }
+    void refusedFocusedFieldLeavesAtTheFirstClick()
+    {
+        QFETCH(QString, where);
+        QFETCH(QString, how);
+        RecordingUi ui;
+        Rows f;
+        struct Case {
+            const char *field, *typed, *label, *stored;
+        };
+        const Case c = where == "note" ? Case{"edFollowUpDate", "13/13/2026", "Follow-up By",
+                                              "SELECT COUNT(*) FROM GEN_NOTES"}
+                       : where == "member settings"
+                           ? Case{"edMemberStartDate", "02/31/2024", "Current Membership Start Date",
+                                  "SELECT COUNT(*) FROM MEMBERSHIPS"}
+                           : Case{"edP1TrainingDate", "77/77/2020", "Started Wardmere",
+                                  "SELECT COALESCE(NUMBER_OF_SIGNS, -1) || '/' || COALESCE(P1_TRAINING_DATE, '')"
+                                  " FROM PROPERTY"};
+        const QString before = f.scalar(c.stored).toString();
+        const bool asks = how != "btnCancel";
+        bool stayed = false, left = false;
+        const auto script = [&](QWidget& w) {
+            if (where == "property")
+                retype(child<QLineEdit>(&w, "edNumberOfSigns"), "5");
+            else
+                typeOver(child(&w, where == "note" ? "edNoteTitle" : "edMemberRate"), "12");
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            typeOver(child(&w, c.field), c.typed); // the cursor stays in the field
+            const auto press = [&] {
+                if (how == "Escape")
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                else if (how == "close box")
+                    w.close();
+                else
+                    QTest::mouseClick(child<QAbstractButton>(&w, how), Qt::LeftButton);
+                QCoreApplication::processEvents();
+            };
+            if (asks) {
+                ui.answers = {Btn::No};
+                press();
+                stayed = w.isVisible() && child<QLineEdit>(&w, c.field)->text() == c.typed
+                         && QApplication::focusWidget() == child(&w, c.field);
+                ui.answers = {Btn::Yes};
+            }
+            press();
+            left = !w.isVisible();
+        };
+        if (where == "note") {
+            TNotesDlg d;
+            d.NewNote(-1, f.prop);
+            shown(d, std::function<void(QDialog&)>(script));
+        } else if (where == "member settings") {
+            TMemberSettingsDlg d;
+            d.NewMembership(f.prop);
+            shown(d, std::function<void(QDialog&)>(script));
+        } else {
+            TPropertyFrm* p = PropertyFrm;
+            p->window()->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(p->window()));
+            script(*p);
+            PropertyFixture::processDeletes();
+        }
+        QVERIFY(left);
+        QVERIFY(!asks || stayed);
+        QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
+        const QString question =
+            QString("'%1' is not a valid date for '%2'\n\nDiscard the changes?").arg(c.typed, c.label);
+        QCOMPARE(ui.promptTexts(), asks ? QStringList({question, question}) : QStringList());
+        QCOMPARE(f.scalar(c.stored).toString(), before);
+    }
+
+    // The notes dialog's Escape and close box are its Close: a note typed is
+    // saved without a question (its body still being typed too); with
+    // nothing typed they leave and store nothing.
+    void notesEscapeAndCloseBoxSave()
+    {
+        RecordingUi ui;
+        Rows f;
+        for (bool escape : {true, false})
+            for (bool typed : {true, false}) {
+                const int before = f.count("SELECT COUNT(*) FROM GEN_NOTES");
+                bool left = false;
+                TNotesDlg d;
+                d.NewNote(-1, f.prop);
+                shown(d, std::function<void(QDialog&)>([&](QDialog&) {
+                          if (typed)
+                              QTest::keyClicks(QApplication::focusWidget(), "Gate code 1234"); // the note box
+                          if (escape)
+                              QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                          else
+                              d.close();
+                          left = !d.isVisible();
+                      }));
+                QVERIFY(left);
+                QCOMPARE(f.count("SELECT COUNT(*) FROM GEN_NOTES WHERE NOTE = 'Gate code 1234'"), typed ? 1 : 0);
+                QCOMPARE(f.count("SELECT COUNT(*) FROM GEN_NOTES"), before + (typed ? 1 : 0));
+                f.exec("DELETE FROM GEN_NOTES");
+            }
+        QVERIFY(ui.prompts.isEmpty() && ui.errors.isEmpty());
+    }
+
+    // "Discard the changes?" answered with Enter keeps the typing: in every
+    // dialog whose Escape drops typing, and after a refused note's Escape.
+    void discardQuestionEnterKeepsTheTyping()
+    {
+        EnterOnBoxes boxes;
+        Rows f;
+        QStringList wrong;
+        for (const Editor& e : editors()) {
+            if (!e.discard)
+                continue;
+            const QString before = e.stored(f);
+            e.open(f, [&](QDialog& d) {
+                if (e.escapeIsClose) {
+                    typeOver(child(&d, "edFollowUpDate"), "13/13/2026"); // the cursor stays in it
+                } else {
+                    typeOver(child(&d, QString::fromLatin1(e.field)), QString::fromLatin1(e.typed));
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                }
+                pressEscape(d);
+                if (!d.isVisible())
+                    wrong << QStringLiteral("%1: left").arg(e.name);
+                QTest::mouseClick(child<QAbstractButton>(&d, "btnCancel"), Qt::LeftButton);
+            });
+            if (e.stored(f) != before)
+                wrong << QStringLiteral("%1: stored").arg(e.name);
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join('\n')));
+        QStringList expected;
+        for (const Editor& e : editors())
+            if (e.discard)
+                expected << (e.escapeIsClose ? "'13/13/2026' is not a valid date for 'Follow-up By'\n\n" : "")
+                                + QString("Discard the changes? -> No");
+        QCOMPARE(boxes.seen.join('|'), expected.join('|'));
+    }
+
+    // Escape in an "Add an Attendee" field with typing puts back what the field
+    // showed (as opened, or as last stored by "Add Attendee"), without a
+    // question; the next Escape, nothing typed, leaves.
+    void attendeeEscapeRevertsTheFieldFirst()
+    {
+        RecordingUi ui;
+        Rows f;
+        bool left = false;
+        QString afterEscape, afterAddAndEscape;
+        editor("attendee")->open(f, [&](QDialog& d) {
+            auto* first = child<QLineEdit>(&d, "edFirstName");
+            typeOver(first, "Ann");
+            pressEscape(d);
+            afterEscape = first->text() + (d.isVisible() ? "" : " (left)");
+            typeOver(first, "Ann");
+            QTest::mouseClick(child<QAbstractButton>(&d, "btnAdd"), Qt::LeftButton); // stored, stays
+            typeOver(first, "Bo");
+            pressEscape(d);
+            afterAddAndEscape = first->text() + (d.isVisible() ? "" : " (left)");
+            pressEscape(d);
+            left = !d.isVisible();
+        });
+        QCOMPARE(afterEscape, QString());
+        QCOMPARE(afterAddAndEscape, QString("Ann"));
+        QVERIFY(left);
+        QVERIFY(ui.prompts.isEmpty() && ui.errors.isEmpty());
+        QCOMPARE(f.count("SELECT COUNT(*) FROM ATTENDEES WHERE ATTENDEES_FIRST_NAME = 'Ann'"), 1);
+        QCOMPARE(f.count("SELECT COUNT(*) FROM ATTENDEES"), 1);
+    }
+
+    // A stop request while a property import runs: the run stops after the
+    // record in hand (what was read is committed), the dialog closes, and the
+    // program ends.
+    void stopRequestDuringAnImportEndsTheProgram()
+    {
+        RecordingUi ui;
+        SignedOn s;
+        installExitSignals([&] { s.form->SignOff1Click(); });
+        QSignalSpy closed(s.form.get(), &TMainForm::closed);
+        const QString file = s.folder.path() + "/props.csv";
+        {
+            QFile out(file);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            for (int i = 1; i <= 3000; ++i)
+                out.write("Prop " + QByteArray::number(i) + "\r\n");
+        }
+        const int before = s.count("SELECT COUNT(*) FROM PROPERTY");
+        bool closedByTheEnd = false;
+        ModalScope modal([&](QDialog& d) {
+            auto& dlg = static_cast<TImportDlg&>(d);
+            dlg.setWindowModality(Qt::ApplicationModal); // as the program runs it
+            showModal(dlg);
+            ui.files << file;
+            QTest::mouseClick(dlg.btnFile, Qt::LeftButton);
+            QObject::connect(&dlg, &TImportDlg::recordShown, &dlg, [](int recNo) {
+                if (recNo == 3)
+                    ::kill(::getpid(), SIGTERM);
+            });
+            QTest::mouseClick(dlg.btnRun, Qt::LeftButton);
+            closedByTheEnd = !dlg.isVisible();
+            return dlg.result();
+        });
+        TImportDlg::Run();
+        QVERIFY(closedByTheEnd);
+        QTRY_COMPARE_WITH_TIMEOUT(closed.size(), 1, testbounds::time(5000));
+        const int imported = s.count("SELECT COUNT(*) FROM PROPERTY") - before;
+        QVERIFY2(imported >= 3 && imported < 3000, qPrintable(QString::number(imported)));
+        QVERIFY(ui.prompts.isEmpty() && ui.errors.isEmpty());
     }
 };
 

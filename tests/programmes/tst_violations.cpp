@@ -274,8 +274,10 @@ private slots:
         QCOMPARE(ui.promptTexts(),
                  QStringList({"These fields must be filled in: \"Case Number\", \"Apartment Number\", "
                               "\"Violation Date\", \"Manager Contact Date\", \"Manager Contact By\", "
-                              "\"Notice Letter Date\"\n\nDiscard the changes?",
-                              "These fields must be filled in: \"Apartment Number\", \"Violation Date\", "
+                              "\"Notice Letter Date\"\n\nDiscard the changes?"}));
+        // "Save Changes, Stay" refused: the reason, and the dialog stays.
+        QCOMPARE(ui.errors.all(),
+                 QStringList({"These fields must be filled in: \"Apartment Number\", \"Violation Date\", "
                               "\"Manager Contact Date\", \"Manager Contact By\", \"Notice Letter Date\""}));
         QCOMPARE(f.count("SELECT COUNT(*) FROM VIOLATIONS WHERE PROPERTY_ID = :P AND CASE_NUM = 'C-17'"
                          " AND APT_NUM = '---' AND MGR_CONTACT_BY = '---' AND VIOLATION_TYPE = 0"
@@ -284,7 +286,6 @@ private slots:
                          {{"P", f.prop}, {"B", before}}),
                  1);
         QCOMPARE(page->qViolations->recordCount(), 1);
-        QVERIFY(ui.errors.isEmpty());
     }
 
     // Dates typed into "Lease End Date" reach the database as typed; an

@@ -19,6 +19,7 @@
 #include "TPrintNotesFrm.h"
 #include "Typing.h"
 #include "WmTest.h"
+#include "WrapTabWidget.h"
 
 #include <QAbstractButton>
 #include <QDateEdit>
@@ -143,14 +144,13 @@ private slots:
         page->btnAddNewNotesForThisProperty->click();
         QCOMPARE(f.count("SELECT COUNT(*) FROM GEN_NOTES"), 1);
 
-        // Escape is the discard button, asked first: a title was typed.
+        // Escape is "Close": the typed title is saved, nothing asked.
         leave = Escape;
-        title = "Dropped by Escape";
-        ui.answers = {Btn::Yes};
+        title = "Kept by Escape";
         page->btnAddNewNotesForThisProperty->click();
-        QCOMPARE(ui.promptTexts(), QStringList({"Discard the changes?"}));
-        QCOMPARE(f.count("SELECT COUNT(*) FROM GEN_NOTES"), 1);
-        QCOMPARE(notes.recordCount(), 1);
+        QVERIFY(ui.prompts.isEmpty());
+        QCOMPARE(f.count("SELECT COUNT(*) FROM GEN_NOTES WHERE NOTE_TITLE = 'Kept by Escape'"), 1);
+        QCOMPARE(notes.recordCount(), 2);
         QVERIFY(ui.errors.isEmpty());
 
         // The grid is read-only: keys typed into a title cell leave the row alone.
@@ -175,7 +175,7 @@ private slots:
         title = " (2)";
         QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, titleCell.center());
         QCOMPARE(f.count("SELECT COUNT(*) FROM GEN_NOTES WHERE NOTE_TITLE = 'Gate code changed (2)'"), 1);
-        QCOMPARE(notes.recordCount(), 1);
+        QCOMPARE(notes.recordCount(), 2);
     }
 
     // The filter button's texts and colours; the in-grid done flag is saved when
@@ -241,7 +241,7 @@ private slots:
                  followUp);
 
         // Leaving the page with a pending change posts it: the done flag of the
-        // first note cleared again, then a click on the property name.
+        // first note cleared again, then a click on another page's tab.
         QWidget* window = g->window();
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window));
@@ -253,9 +253,12 @@ private slots:
         QTest::mouseClick(page->cbItemDone, Qt::LeftButton, {}, QPoint(8, page->cbItemDone->height() / 2));
         QCOMPARE(notes.asString("NOTES_ITEM_DONE"), QString("N"));
         QCOMPARE(notes.state(), Dataset::Edit);
-        QTest::mouseClick(PropertyFrm->edPropName, Qt::LeftButton);
+        WrapTabWidget* tabs = PropertyFrm->PageControl1;
+        QTest::mouseClick(
+            tabs->tabBar()->tabButton(tabs->indexOf(PropertyFrm->findChild<QWidget*>("PhotosTab"))),
+            Qt::LeftButton);
         QApplication::processEvents();
-        QCOMPARE(QApplication::focusWidget(), PropertyFrm->edPropName);
+        QCOMPARE(tabs->currentWidget()->objectName(), QString("PhotosTab"));
         QCOMPARE(notes.state(), Dataset::Browse);
         QCOMPARE(f.count("SELECT COUNT(*) FROM GEN_NOTES WHERE NOTE_TITLE = 'Open item' AND NOTES_ITEM_DONE = 'N'"), 1);
         QVERIFY(ui.errors.isEmpty());

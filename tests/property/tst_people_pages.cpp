@@ -10,6 +10,7 @@
 #include "TLocEntityDlg.h"
 #include "TNamesPage.h"
 #include "TPeoplePage.h"
+#include "TPropertyFrm.h"
 #include "Typing.h"
 #include "WmTest.h"
 
@@ -670,6 +671,115 @@ private slots:
         TPropertyFrm* frm = f.open();
         QCOMPARE(frm->GetPhoneNumber(phone), QString("555-4242"));
         QCOMPARE(frm->GetPhoneNumber(999999), QString());
+    }
+
+    // A page change saves the page's rows: under a new property, "Bob" typed
+    // as the manager's first name is stored by a click on the "Member Info"
+    // tab alone.
+    void pageChangeSavesThePagesRow()
+    {
+        RecordingUi ui;
+        People f;
+        f.openOn(f.prop);
+        TPropertyFrm* frm = PropertyFrm;
+        frm->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frm->window()));
+        QTest::mouseClick(frm->btnAddProperty, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QTest::keyClicks(QApplication::focusWidget(), "Elm Court East");
+        clickTab("NewMgrTab");
+        QTest::keyClicks(QApplication::focusWidget(), "Bob");
+        clickTab("PropInfoTab");
+        QCOMPARE(frm->PageControl1->currentWidget()->objectName(), QString("PropInfoTab"));
+        QCOMPARE(
+            f.count("SELECT COUNT(*) FROM ENTITY_ENH E JOIN PROPERTY P ON P.PROPERTY_ID = E.PROPERTY_ID"
+                    " WHERE P.PROPERTY_NAME = 'Elm Court East' AND E.FIRST_NAME = 'Bob' AND E.E_TYPE_ID = 3"),
+            1);
+        QVERIFY(ui.errors.isEmpty() && ui.prompts.isEmpty());
+    }
+
+    // A row whose value is refused, then a page change or the screen read
+    // again (the Property command): no message of the field's own, one
+    // question with the reason; "No" stays on the page with the typing, "Yes"
+    // drops it and goes on. Nothing of it is stored.
+    void pageChangeAndRereadAskWithTheReason_data()
+    {
+        QTest::addColumn<bool>("reread");
+        QTest::newRow("page change") << false;
+        QTest::newRow("re-read") << true;
+    }
+    void pageChangeAndRereadAskWithTheReason()
+    {
+        QFETCH(bool, reread);
+        RecordingUi ui;
+        People f;
+        const int id = f.addPerson(f.prop, 3, "Adams", "Ann");
+        f.openOn(f.prop);
+        TPropertyFrm* frm = PropertyFrm;
+        frm->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frm->window()));
+        TPeoplePage* p = showPage("NewMgrTab");
+        retype(w<QLineEdit>("edFirstNameMgr"), "Zed");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        auto* date = w<QLineEdit>("edP1DateMgr");
+        retype(date, "13/13/2026");
+        const auto leave = [&] {
+            if (reread)
+                TPropertyFrm::PropertyCommand();
+            else
+                clickTab("NotesTabAgain");
+            QCoreApplication::processEvents();
+        };
+        ui.answers = {Btn::No};
+        leave();
+        QCOMPARE(frm->PageControl1->currentWidget(), static_cast<QWidget*>(p));
+        QCOMPARE(date->text(), QString("13/13/2026"));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(date));
+        QVERIFY(p->persons()->isEditing());
+        ui.answers = {Btn::Yes};
+        leave();
+        QCOMPARE(frm->PageControl1->currentWidget()->objectName(),
+                 QString(reread ? "NewMgrTab" : "NotesTabAgain"));
+        QVERIFY(!p->persons()->isEditing());
+        const QString question =
+            "'13/13/2026' is not a valid date for 'Personal Phase 1 Date'\n\nDiscard the changes?";
+        QCOMPARE(ui.promptTexts(), QStringList({question, question}));
+        QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
+        QCOMPARE(
+            f.scalar("SELECT FIRST_NAME || '/' || COALESCE(P1_DATE, '') FROM ENTITY WHERE ENTITY_ID = :E",
+                     {{"E", id}})
+                .toString(),
+            QString("Ann/"));
+    }
+
+    // A grid cell still being typed when the screen closes is written with its
+    // row; a value the cell refuses is told once, by the question, with the
+    // reason, never by the cell's own message.
+    void refusedCellAskedWhenTheScreenCloses()
+    {
+        RecordingUi ui;
+        People f;
+        const int id = f.addPerson(f.prop, 3, "Adams", "Ann");
+        const int phone = f.addEntityPhone(id, "555-0100");
+        f.openOn(f.prop);
+        TPropertyFrm* frm = PropertyFrm;
+        TPeoplePage* p = showPage("NewMgrTab");
+        QVERIFY(p->phones()->locate("PHONE_ID", phone));
+        typeIntoCell(w<DbGrid>("grdPhonesMgr"), "ENTERED_DATE", "13/13/2026", false);
+        ui.answers = {Btn::No};
+        QVERIFY(!frm->close());
+        QCOMPARE(ui.promptTexts(),
+                 QStringList{"'13/13/2026' is not a valid date for 'Date Entered'\n\nDiscard the changes?"});
+        QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join('|')));
+        ui.answers = {Btn::Yes};
+        QVERIFY(frm->close());
+        PropertyFixture::processDeletes();
+        QVERIFY(!PropertyFrm);
+        QCOMPARE(ui.prompts.size(), 2);
+        QVERIFY2(ui.errors.isEmpty(), qPrintable(ui.errors.join(QChar(0x7c))));
+        QCOMPARE(f.count("SELECT COUNT(*) FROM GEN_PHONES WHERE PHONE_ID = :P AND ENTERED_DATE IS NULL",
+                         {{"P", phone}}),
+                 1);
     }
 };
 

@@ -147,8 +147,9 @@ private slots:
                  QString("btnGoToAnotherProperty"));
     }
 
-    // The Property command with a new property that cannot be saved: the error
-    // is shown, the list stays as it was and the status line is cleared.
+    // The Property command with a new property that cannot be saved: the
+    // reason is asked with "Discard the changes?"; "No" keeps the list as it
+    // was, the typing with it, and the status line is cleared.
     void propertyCommandWithAnUnsavableNewProperty()
     {
         SignedOn s;
@@ -158,8 +159,13 @@ private slots:
         QTest::mouseClick(p->btnAddProperty, Qt::LeftButton);
         QVERIFY(DM1->qProperty->isEditing());
         QTest::keyClicks(p->edPropName, "Half Done"); // no beat, type or status
+        s.ui.answers = {Btn::No};
         s.form->menuAction("Property1")->trigger();
-        QCOMPARE(s.ui.errors.size(), 1);
+        QCOMPARE(s.ui.prompts.size(), 1);
+        QCOMPARE(s.ui.prompts[0].text,
+                 QString("The property could not be saved because another record already holds "
+                         "the same value. What you typed is kept on screen.\n\nDiscard the changes?"));
+        QVERIFY(s.ui.errors.isEmpty());
         QCOMPARE(s.form->lblPropertyLoadingMessage->text(), QString());
         QVERIFY(DM1->qProperty->isEditing()); // nothing typed is lost
         QCOMPARE(PropertyFrm, p);

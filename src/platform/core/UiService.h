@@ -14,6 +14,9 @@ enum class MsgIcon { None, Information, Warning, Error, Question };
 
 namespace Btn {
 enum : int { Ok = 1, Cancel = 2, Yes = 4, No = 8, Abort = 16, Retry = 32, Ignore = 64 };
+// Added to a Yes/No question whose Enter should answer No (a question that
+// would drop what was typed): the box's default button is No.
+enum : int { DefaultNo = 1 << 8 };
 }
 
 class UiService {

@@ -1,14 +1,13 @@
 #include "ChildScreen.h"
 
 #include "DbBars.h"
-#include "Guard.h"
+#include "DbControls.h"
 #include "Leaving.h"
 #include "MdiHost.h"
 #include "NewRowFocus.h"
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMdiArea>
 
@@ -17,15 +16,34 @@ ChildScreen::ChildScreen()
     setAttribute(Qt::WA_DeleteOnClose);
     // A press on a button that takes no focus hands the focus to the nearest
     // parent that does: never the frame, or the field being typed into would be
-    // left (and its page's exit would save the row) before the button acts.
+    // left (and its text written) before the button acts.
     setFocusPolicy(Qt::NoFocus);
+    // Closing: what is typed is saved first (a refusal asks, and going back
+    // keeps the screen), then the screen's own closing work; the welcome panel
+    // shows behind the screens left (a missing logo is reported, the screen
+    // freed all the same).
+    leaving::Steps steps;
+    steps.closing = [this] { closeScreen(); };
+    steps.closed = [] {
+        if (MdiHost* host = mdiHost())
+            host->ShowWelcomePanel();
+    };
+    leaving::leaveBy(this, std::move(steps));
     if (MdiHost* host = mdiHost()) {
         host->HideWelcomePanel();
         host->mdiArea()->addSubWindow(this);
     }
 }
 
-ChildScreen::~ChildScreen() = default;
+ChildScreen::~ChildScreen()
+{
+    // A screen freed while a field of it has the focus: the field gives the
+    // focus up now, writing nothing of what it holds (nothing of the screen's
+    // own is left to run for it).
+    const DataLink::LeaveScope scope;
+    if (QWidget* f = QApplication::focusWidget(); f && isAncestorOf(f))
+        f->clearFocus();
+}
 
 void ChildScreen::openMaximised()
 {
@@ -39,14 +57,6 @@ void ChildScreen::openMaximised()
             first->setFocus(Qt::OtherFocusReason);
 }
 
-void ChildScreen::leaveFieldInFront(const QWidget* coming)
-{
-    MdiHost* host = mdiHost();
-    QWidget* f = QApplication::focusWidget();
-    if (host && f && host->mdiArea()->isAncestorOf(f) && !(coming && coming->isAncestorOf(f)))
-        f->clearFocus();
-}
-
 void ChildScreen::bringBack()
 {
     if (MdiHost* host = mdiHost()) {
@@ -55,30 +65,6 @@ void ChildScreen::bringBack()
     }
     showMaximized();
     raise();
-}
-
-void ChildScreen::closeEvent(QCloseEvent* event)
-{
-    // What is typed is saved first; a refusal asks, and going back keeps the screen.
-    if (!leaving::saveOrAsk(this)) {
-        event->ignore();
-        return;
-    }
-    bool ok = false;
-    runGuarded([&] {
-        closeScreen();
-        ok = true;
-    });
-    if (!ok) { // the closing work failed: the screen stays open
-        event->ignore();
-        return;
-    }
-    QMdiSubWindow::closeEvent(event);
-    // A missing logo is reported; the screen is freed all the same.
-    runGuarded([] {
-        if (MdiHost* host = mdiHost())
-            host->ShowWelcomePanel();
-    });
 }
 
 void ChildScreen::setEscapeButton(QAbstractButton* button) { escapeButton_ = button; }

@@ -15,7 +15,7 @@
 //   Screens destroyed with the main window do not run their closing work.
 // - A click on the screen's frame or on a control that takes no focus (a data
 //   bar's button, a tab) leaves the focus where it is: the field being typed
-//   into is not left, and no page's exit runs before the button's own action.
+//   into is not left before the button's own action.
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <type_traits>
@@ -28,17 +28,11 @@ class ChildScreen : public QMdiSubWindow {
 public:
     ~ChildScreen() override;
 
-    // The field being typed into on the screen in front is left before
-    // another screen (`coming`, or one not made yet) comes: what it says of
-    // the typing (a refused date) is told over its own screen, whole, not over
-    // one half shown in front of it.
-    static void leaveFieldInFront(const QWidget* coming = nullptr);
-
 protected:
     ChildScreen();
-    // The screen's own closing work (closing its queries and the like).
+    // The screen's own closing work (closing its queries and the like); throws
+    // to stay open.
     virtual void closeScreen() {}
-    void closeEvent(QCloseEvent* event) override;
 
     // Adds the screen to the main window's area and shows it maximised.
     void openMaximised();
@@ -68,7 +62,6 @@ public:
     // The menu command: brings the open screen back or creates it.
     static T* launch()
     {
-        ChildScreen::leaveFieldInFront(instance_);
         if (instance_) {
             instance_->bringBack();
             return instance_;

@@ -13,6 +13,32 @@
 #include <QLineEdit>
 #include <QStyle>
 
+#include <exception>
+
+namespace {
+
+// While a save of its row writes an open cell (the row's flushEditors), a value
+// the cell's write refuses is kept here, for the save to throw: its caller
+// tells it once or asks with it. Typed and left by the person, the cell tells
+// it itself.
+std::exception_ptr* g_cellRefusal = nullptr;
+
+bool cellGuarded(const std::function<void()>& fn)
+{
+    if (!g_cellRefusal)
+        return guarded(fn);
+    try {
+        fn();
+        return true;
+    } catch (...) {
+        if (!*g_cellRefusal)
+            *g_cellRefusal = std::current_exception();
+        return false;
+    }
+}
+
+} // namespace
+
 // ======================= DatasetModel =======================
 
 DatasetModel::DatasetModel(Dataset* ds, QObject* parent) : QAbstractTableModel(parent) { setDataset(ds); }
@@ -243,7 +269,7 @@ bool DatasetModel::setData(const QModelIndex& index, const QVariant& value, int 
     if (c < 0)
         return false;
     const QString name = ds_->column(c).name;
-    return guarded([&] {
+    return cellGuarded([&] {
         if (ds_->row() != index.row())
             ds_->moveTo(index.row());
         if (ds_->row() != index.row())
@@ -302,17 +328,54 @@ Qt::ItemFlags DatasetModel::flags(const QModelIndex& index) const
 
 DatasetDelegate::DatasetDelegate(DatasetModel* model, QObject* parent) : QStyledItemDelegate(parent), model_(model) {}
 
+namespace {
+
+struct OpenCell {
+    QPointer<Dataset> ds;
+    QPointer<QAbstractItemDelegate> delegate;
+    QPointer<QWidget> editor;
+};
+
+QList<OpenCell>& openCells()
+{
+    static QList<OpenCell> cells;
+    return cells;
+}
+
+} // namespace
+
+void dropCellEditors(const Dataset* ds)
+{
+    const QList<OpenCell> cells = openCells();
+    for (const OpenCell& c : cells)
+        if (c.ds == ds && c.delegate && c.editor)
+            emit c.delegate->closeEditor(c.editor, QAbstractItemDelegate::RevertModelCache);
+}
+
 void watchCellEditor(QAbstractItemDelegate* delegate, Dataset* ds, QWidget* editor)
 {
     if (!delegate || !ds || !editor)
         return;
-    ds->addEditor(editor, [delegate = QPointer<QAbstractItemDelegate>(delegate), ed = QPointer<QWidget>(editor)] {
-        if (delegate && ed && ed->isVisible())
-            emit delegate->commitData(ed);
-    });
+    openCells().removeIf([](const OpenCell& c) { return !c.editor; });
+    openCells().append({ds, delegate, editor});
+    ds->addEditor(editor,
+                  [delegate = QPointer<QAbstractItemDelegate>(delegate), ed = QPointer<QWidget>(editor)] {
+                      if (!delegate || !ed || !ed->isVisible())
+                          return;
+                      std::exception_ptr refused;
+                      std::exception_ptr* const outer = g_cellRefusal;
+                      g_cellRefusal = &refused;
+                      emit delegate->commitData(ed);
+                      g_cellRefusal = outer;
+                      if (refused)
+                          std::rethrow_exception(refused);
+                  });
     QObject::connect(delegate, &QAbstractItemDelegate::closeEditor, editor,
                      [ds = QPointer<Dataset>(ds), editor](QWidget* e) {
-                         if (e == editor && ds)
+                         if (e != editor)
+                             return;
+                         openCells().removeIf([editor](const OpenCell& c) { return c.editor == editor; });
+                         if (ds)
                              ds->removeEditor(editor);
                      });
 }
@@ -471,7 +534,7 @@ void DatasetDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, c
         const int i = cb->currentIndex();
         if (i < 0 || !ds)
             return;
-        guarded([&] {
+        cellGuarded([&] {
             if (ds->row() != index.row())
                 ds->moveTo(index.row());
             if (l->keySource() == ds) {
@@ -486,7 +549,7 @@ void DatasetDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, c
         const QVariant old = index.data(Qt::EditRole);
         const QDate d = de->value();
         if (!de->isNull() && !d.isValid()) {
-            guarded([&] {
+            cellGuarded([&] {
                 throw AppError(notADateText(de->text().trimmed(), ds ? fieldlabels::of(*ds, name) : QString()));
             });
             return; // the cell keeps its stored date

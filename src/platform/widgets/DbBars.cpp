@@ -61,7 +61,9 @@ QToolButton* DbBarBase::addButton(const QString& objectName, const QString& text
             return;
         // A copy: the action may replace itself.
         const std::function<void(Dataset&)> act = actions_.value(b);
-        guarded([&] { act(*ds_); });
+        // Refused (told): the cursor back in the field whose text was refused.
+        if (!guarded([&] { act(*ds_); }))
+            DataLink::focusRefused(window());
         updateButtons();
     });
     return b;
@@ -135,7 +137,10 @@ DbUpdateBar::DbUpdateBar(QWidget* parent) : DbBarBase(parent)
     });
     delete_ = addButton(QStringLiteral("ubDelete"), QStringLiteral("-"), tr("Delete"), [](Dataset& d) { d.remove(); });
     post_ = addButton(QStringLiteral("ubPost"), tr("Save"), tr("Post"), [](Dataset& d) { d.post(); });
-    cancel_ = addButton(QStringLiteral("ubCancel"), tr("Cancel"), tr("Cancel"), [](Dataset& d) { d.cancel(); });
+    cancel_ = addButton(QStringLiteral("ubCancel"), tr("Cancel"), tr("Cancel"), [](Dataset& d) {
+        dropCellEditors(&d); // what an open cell holds goes too, refused or not
+        d.cancel();
+    });
     refresh_ = addButton(QStringLiteral("ubRefresh"), tr("Refresh"), tr("Refresh"), [](Dataset& d) { d.refresh(); });
     setButtons(buttons_);
 }

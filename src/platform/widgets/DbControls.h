@@ -47,30 +47,49 @@ public:
     bool readOnly() const { return readOnly_; }
     // Writes a value; throws what the dataset throws.
     void writeOrThrow(const QVariant& v);
-    // Typed text not yet written is pending: flushed before a post (errors stop
-    // the post) and on leaving the control (errors shown).
-    // A refused value shows one message, then the control has the focus again
-    // with its text; until the user acts no check runs again (see refusing()).
+    // Typed text not yet written is pending. Moving on from the control to
+    // another field (Tab, a click in another field) or Enter writes it: a value
+    // refused there shows one message and the control keeps the focus with its
+    // text (flushGuarded). Any other writing of it (before a post, a button's
+    // action, a leave: flushPending through the row's flushEditors) throws the
+    // refusal and does nothing else: its caller tells it once, or asks with it.
+    // Until the user acts on a refused text no check runs again (see refusing()).
     void setPending(bool p);
     void flushPending();
     void flushGuarded();
     // Escape in a control with typing not yet written reverts the control's text;
-    // true when it did (a further Escape goes on to the dialog or screen).
+    // true when it did (a further Escape goes on to the dialog or screen). A
+    // window whose Escape is its Close (the property `escapeIsClose` set) takes
+    // the Escape at once: Close writes the typing.
     bool revertOnEscape(const QKeyEvent* e);
     // A check's message is up, or was just shown and its events are not done.
     static bool refusing();
-    // While one lives, a refused value is not told by its control: the control
-    // takes the focus back with its text, and the check's exception goes on to
-    // the leaving, whose question tells it.
-    struct RefusalsAsked {
-        RefusalsAsked();
-        ~RefusalsAsked();
-        RefusalsAsked(const RefusalsAsked&) = delete;
-        RefusalsAsked& operator=(const RefusalsAsked&) = delete;
+    // While one lives a leave is running (see Leaving.h): focus-outs write
+    // nothing (the leave saves or asks for every row itself, and a focus moved
+    // by bringing a screen to the front is not the person moving on).
+    struct LeaveScope {
+        LeaveScope();
+        ~LeaveScope();
+        LeaveScope(const LeaveScope&) = delete;
+        LeaveScope& operator=(const LeaveScope&) = delete;
     };
+    static bool leaving();
     // Whether a focus-out leaves the control (rather than its window losing focus).
     static bool leavesControl(const QFocusEvent* e);
+    // The control lost the focus: the person moving on to another field of
+    // its screen writes the typed text (flushGuarded). A press on a command
+    // button writes it too, but a refusal there stays silent and the text
+    // pending: the button's action saves the row (and tells why not), drops it
+    // or asks. Nothing is written while its window loses the focus, another
+    // screen comes to the front, its page or screen hides (the text is
+    // written when its row is saved) or a leave runs.
+    void focusLeft(const QFocusEvent* e);
+    // The control whose text was refused last, where it is shown inside
+    // `screen`, takes the focus with its text selected (a leave that went back).
+    static void focusRefused(const QWidget* screen);
     bool pending() const { return pending_; }
+    // This control's text is the one refused last (selected when the control gets the focus back).
+    bool refusedLast() const;
 
 private:
     QWidget* ctl_;
@@ -86,6 +105,7 @@ private:
     int col_ = -1;
     bool colReadOnly_ = false;
     void resolveColumn();
+    void refusedNow(); // no check runs again until the events of this change are done
     void refuse(); // shows the current exception as the check's one message
     void backToRefused(); // the control takes the focus back, its text selected
     bool starting_ = false; // inside startEdit: what is typed stays through re-reads

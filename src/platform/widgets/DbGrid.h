@@ -77,6 +77,9 @@ private:
 // An open cell editor of `delegate` over `ds`: a post (the bar's Save, a move)
 // takes what it holds. Every delegate of a grid's cells calls this for its editors.
 void watchCellEditor(QAbstractItemDelegate* delegate, Dataset* ds, QWidget* editor);
+// Closes the open cell editors over `ds` without writing what they hold: their
+// typing goes with the row's (a discard, "Discard the changes?" answered Yes).
+void dropCellEditors(const Dataset* ds);
 
 class DatasetDelegate : public QStyledItemDelegate {
     Q_OBJECT

@@ -11,10 +11,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QTimer>
 #include <algorithm>
 
 namespace leaving {
@@ -71,33 +73,129 @@ QWidget* controlShowing(Dataset* ds)
     return hidden;
 }
 
-// Leaves one window for the end of the program; false when it stays.
-bool leaveWindow(QWidget* w)
+// The steps a window leaves by (leaveBy): its close runs them in order.
+class WindowSteps : public QObject {
+public:
+    WindowSteps(QWidget* window, Steps steps) : QObject(window), window_(window), steps_(std::move(steps))
+    {
+        window->installEventFilter(this);
+    }
+    void setSteps(Steps steps) { steps_ = std::move(steps); }
+    bool leave() { return steps_.leave ? steps_.leave() : saveOrAsk(window_); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != window_ || event->type() != QEvent::Close)
+            return false;
+        bool ok = leave();
+        if (ok && steps_.closing)
+            ok = guarded(steps_.closing); // the closing work failed: the window stays
+        if (!ok) {
+            event->ignore();
+            return true;
+        }
+        if (steps_.closed)
+            runGuarded(steps_.closed);
+        return false; // the window's own close goes on
+    }
+
+private:
+    QWidget* window_;
+    Steps steps_;
+};
+
+WindowSteps* stepsOf(const QWidget* w)
+{
+    if (!w)
+        return nullptr;
+    for (QObject* c : w->children())
+        if (auto* s = dynamic_cast<WindowSteps*>(c))
+            return s;
+    return nullptr;
+}
+
+QList<QPointer<QWidget>>& stopping()
+{
+    static QList<QPointer<QWidget>> list;
+    return list;
+}
+
+bool goesLater(const QWidget* w)
+{
+    stopping().removeAll(nullptr);
+    return std::any_of(stopping().begin(), stopping().end(),
+                       [w](const QPointer<QWidget>& p) { return p == w; });
+}
+
+// The end of the program is tried again once `window` has closed.
+void endWhenGone(QWidget* window, QWidget* mainWindow)
+{
+    const QPointer<QWidget> main = mainWindow;
+    const auto again = [main] {
+        if (main)
+            QTimer::singleShot(0, main, [main] {
+                if (main)
+                    main->close();
+            });
+    };
+    if (auto* dlg = qobject_cast<QDialog*>(window))
+        QObject::connect(dlg, &QDialog::finished, main, again, Qt::SingleShotConnection);
+    else
+        QObject::connect(window, &QObject::destroyed, main, again, Qt::SingleShotConnection);
+}
+
+// Leaves one window for the end of the program by its own rule; false when it stays.
+bool leaveByOwnRule(QWidget* w)
 {
     if (auto* dlg = qobject_cast<EditingDialog*>(w))
         return dlg->leaveForExit();
+    WindowSteps* steps = stepsOf(w);
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w); sub && !steps)
+        steps = stepsOf(sub->widget());
+    if (steps)
+        return steps->leave();
     if (!saveOrAsk(w))
         return false;
     // A dialog that edits nothing of its own (a chooser, a message) is closed as
     // Escape closes it; screens and windows go with the program.
-    if (auto* dlg = qobject_cast<QDialog*>(w))
+    if (auto* dlg = qobject_cast<QDialog*>(w)) {
         dlg->reject();
+        return !dlg->isVisible();
+    }
     return true;
+}
+
+// The same; one that goes once its work has stopped ends the program then.
+bool leaveForExit(QWidget* w, QWidget* mainWindow)
+{
+    if (leaveByOwnRule(w))
+        return true;
+    if (w->isVisible() && goesLater(w))
+        endWhenGone(w, mainWindow);
+    return false;
 }
 
 } // namespace
 
-QList<Dataset*> shownBy(const QWidget* screen)
+QList<Dataset*> shownBy(const QWidget* screen, const QWidget* apartFrom)
 {
     QList<Dataset*> out;
     if (!screen)
         return out;
+    const auto counts = [apartFrom](const QObject* o) {
+        const auto* w = qobject_cast<const QWidget*>(o);
+        return !apartFrom || !w || (w != apartFrom && !apartFrom->isAncestorOf(w));
+    };
     for (DataLink* link : screen->findChildren<DataLink*>())
-        addOnce(out, link->dataset());
+        if (counts(link->parent()))
+            addOnce(out, link->dataset());
     for (DbGrid* g : screen->findChildren<DbGrid*>())
-        addOnce(out, g->dataset());
+        if (counts(g))
+            addOnce(out, g->dataset());
     for (DbUpdateBar* b : screen->findChildren<DbUpdateBar*>())
-        addOnce(out, b->dataset());
+        if (counts(b))
+            addOnce(out, b->dataset());
     mastersFirst(out);
     return out;
 }
@@ -125,19 +223,22 @@ bool askDiscard(const QString& reason)
     if (!text.isEmpty())
         text += QStringLiteral("\n\n");
     text += QStringLiteral("Discard the changes?");
-    return ui().ask(text, appTitle(), MsgIcon::Warning, Btn::Yes | Btn::No) == Btn::Yes;
+    return ui().ask(text, appTitle(), MsgIcon::Warning, Btn::Yes | Btn::No | Btn::DefaultNo) == Btn::Yes;
 }
 
 bool saveOrAsk(const QList<Dataset*>& datasets, QWidget* screen)
 {
-    const QList<QPointer<Dataset>> sets(datasets.begin(), datasets.end());
+    // A value a control refuses is told once, as the question's reason, and
+    // focus moved by bringing the screen to the front writes nothing.
+    const DataLink::LeaveScope scope;
+    QList<Dataset*> ordered = datasets;
+    mastersFirst(ordered);
+    const QList<QPointer<Dataset>> sets(ordered.begin(), ordered.end());
     for (const QPointer<Dataset>& ds : sets) {
         if (!ds || !ds->hasPendingEdit() || ds->state() == Dataset::Search)
             continue;
         QString reason;
         try {
-            // A value a control refuses is told once, as the question's reason.
-            const DataLink::RefusalsAsked asked;
             ds->checkBrowseMode();
             continue;
         } catch (const Abort&) {
@@ -149,16 +250,38 @@ bool saveOrAsk(const QList<Dataset*>& datasets, QWidget* screen)
         }
         if (!ds)
             continue;
-        bringToFront(screen ? screen : controlShowing(ds));
-        if (!askDiscard(reason))
+        QWidget* shown = screen ? screen : controlShowing(ds);
+        bringToFront(shown);
+        if (!askDiscard(reason)) {
+            // Back to the screen, in the field whose text was refused.
+            if (shown)
+                DataLink::focusRefused(shown->window());
             return false;
+        }
         if (ds)
-            runGuarded([&] { ds->cancel(); });
+            runGuarded([&] {
+                dropCellEditors(ds);
+                ds->cancel();
+            });
     }
     return true;
 }
 
 bool saveOrAsk(QWidget* screen) { return saveOrAsk(shownBy(screen), screen); }
+
+void leaveBy(QWidget* window, Steps steps)
+{
+    if (WindowSteps* s = stepsOf(window))
+        s->setSteps(std::move(steps));
+    else
+        new WindowSteps(window, std::move(steps));
+}
+
+void goesWhenStopped(QWidget* window)
+{
+    if (!goesLater(window))
+        stopping() << window;
+}
 
 bool leaveEveryWindow(QWidget* mainWindow)
 {
@@ -170,23 +293,29 @@ bool leaveEveryWindow(QWidget* mainWindow)
     const struct Done {
         ~Done() { busy = false; }
     } done;
+    const DataLink::LeaveScope scope;
 
     // The modal dialogs, the topmost first: each one left uncovers the next.
     QList<QWidget*> tried;
     while (QWidget* m = QApplication::activeModalWidget()) {
-        if (tried.contains(m) || !leaveWindow(m))
+        if (tried.contains(m))
             return false;
         tried << m;
+        if (!leaveForExit(m, mainWindow))
+            return false;
     }
+    // The screens from the front, then the other windows.
     QList<QPointer<QWidget>> windows;
-    if (mainWindow)
-        for (QMdiSubWindow* s : mainWindow->findChildren<QMdiSubWindow*>())
-            windows << s;
+    if (QMdiArea* area = mainWindow ? mainWindow->findChild<QMdiArea*>() : nullptr) {
+        const QList<QMdiSubWindow*> stacked = area->subWindowList(QMdiArea::StackingOrder);
+        for (auto it = stacked.crbegin(); it != stacked.crend(); ++it)
+            windows << *it;
+    }
     for (QWidget* top : QApplication::topLevelWidgets())
         if (top != mainWindow && top->isVisible() && !qobject_cast<QMenu*>(top))
             windows << top;
     for (const QPointer<QWidget>& w : windows)
-        if (w && !leaveWindow(w))
+        if (w && !leaveForExit(w, mainWindow))
             return false;
     return !mainWindow || saveOrAsk(mainWindow);
 }
@@ -197,9 +326,22 @@ bool leaveEveryWindow(QWidget* mainWindow)
 
 EditingDialog::EditingDialog(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags) {}
 
+EditingDialog::~EditingDialog()
+{
+    // Freed while a field of it has the focus: the field writes nothing as it goes.
+    const DataLink::LeaveScope scope;
+    if (QWidget* f = QApplication::focusWidget(); f && isAncestorOf(f))
+        f->clearFocus();
+}
+
 void EditingDialog::setSaveButton(QAbstractButton* button)
 {
     connect(button, &QAbstractButton::clicked, this, [this] { save(); });
+}
+
+void EditingDialog::setSaveAndStayButton(QAbstractButton* button)
+{
+    connect(button, &QAbstractButton::clicked, this, [this] { saveAndStay(); });
 }
 
 void EditingDialog::setDiscardButton(QAbstractButton* button)
@@ -211,6 +353,13 @@ void EditingDialog::setDiscardButton(QAbstractButton* button)
 void EditingDialog::setCloseButton(QAbstractButton* button)
 {
     connect(button, &QAbstractButton::clicked, this, [this] { leave(); });
+}
+
+void EditingDialog::setEscapeIsClose()
+{
+    escapeIsClose_ = true;
+    // The dialog's fields let Escape through at once: Close writes their typing.
+    setProperty("escapeIsClose", true);
 }
 
 void EditingDialog::alsoHolds(Dataset* ds) { extra_ << ds; }
@@ -241,6 +390,7 @@ void EditingDialog::discardStep()
         if (link->pending() && sets.contains(link->dataset()))
             link->setPending(false);
     for (Dataset* ds : sets) {
+        dropCellEditors(ds);
         if (!ds->isEditing())
             continue;
         // A row of another screen that was being typed into when the dialog
@@ -305,40 +455,48 @@ void EditingDialog::finish(int result)
     QDialog::done(result);
 }
 
-bool EditingDialog::saveOrAskDiscard(bool ask)
+bool EditingDialog::saveOrTell()
 {
+    try {
+        saveStep();
+        markSaved();
+        return true;
+    } catch (...) {
+        reportCurrentException(); // a rule's quiet stop tells nothing
+        DataLink::focusRefused(this);
+        return false;
+    }
+}
+
+bool EditingDialog::saveOrAskDiscard()
+{
+    // A refused value is told by the question alone.
+    const DataLink::LeaveScope scope;
     QString reason;
     try {
-        if (ask) {
-            const DataLink::RefusalsAsked asked;
-            saveStep();
-        } else {
-            saveStep();
-        }
+        saveStep();
         markSaved();
         return true;
     } catch (const Abort&) {
-        // A refused value the control told (Save), or a rule's quiet stop.
-        if (!ask)
-            return false;
+        // A rule's quiet stop: the question without a reason.
     } catch (...) {
-        if (!ask) {
-            reportCurrentException();
-            return false;
-        }
         reason = currentExceptionText();
     }
     leaving::bringToFront(this);
-    if (!leaving::askDiscard(reason))
+    if (!leaving::askDiscard(reason)) {
+        DataLink::focusRefused(this);
         return false;
+    }
     return guarded([this] { discardStep(); });
 }
 
 void EditingDialog::save()
 {
-    if (saveOrAskDiscard(false))
+    if (saveOrTell())
         finish(QDialog::Accepted);
 }
+
+void EditingDialog::saveAndStay() { saveOrTell(); }
 
 void EditingDialog::discard()
 {
@@ -348,7 +506,7 @@ void EditingDialog::discard()
 
 void EditingDialog::leave()
 {
-    if (saveOrAskDiscard(true))
+    if (saveOrAskDiscard())
         finish(QDialog::Accepted);
 }
 
@@ -361,7 +519,13 @@ void EditingDialog::reject()
         bool& f;
         ~Done() { f = false; }
     } done{leaving_};
-    if (!discardButton_) {
+    // Escape as Close with nothing typed leaves as the discard button does:
+    // an untouched new row is not stored.
+    if (escapeIsClose_ && discardButton_ && !hasTyping()) {
+        discard();
+        return;
+    }
+    if (escapeIsClose_ || !discardButton_) {
         leave();
         return;
     }
@@ -372,11 +536,27 @@ void EditingDialog::reject()
 
 bool EditingDialog::leaveForExit()
 {
+    const DataLink::LeaveScope scope;
     if (!discardButton_ || hasTyping())
         leave();
     else
         discard();
     return !isVisible();
+}
+
+bool EditingDialog::revertField(QWidget*) { return false; }
+
+void EditingDialog::keyPressEvent(QKeyEvent* event)
+{
+    // Escape in a field of the dialog's own with typing reverts that field first.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && !escapeIsClose_) {
+        QWidget* f = focusWidget();
+        if (f && isAncestorOf(f) && revertField(f)) {
+            event->accept();
+            return;
+        }
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void EditingDialog::setVisible(bool visible)

@@ -75,6 +75,8 @@ int QtUiService::ask(const QString& text, const QString& caption, MsgIcon icon, 
     for (const auto& [ours, qt] : buttonMap())
         if (buttons & ours)
             box.addButton(qt);
+    if ((buttons & Btn::DefaultNo) && (buttons & Btn::No))
+        box.setDefaultButton(QMessageBox::No);
     fitTitle(box);
     const int pressed = box.exec();
     for (const auto& [ours, qt] : buttonMap())

@@ -1,5 +1,6 @@
 #include "WrapTabWidget.h"
 
+#include "DbControls.h"
 #include "NewRowFocus.h"
 
 #include <QAbstractButton>
@@ -154,6 +155,13 @@ void WrapTabBar::select(int index, bool notify)
             tabs_[current_]->setChecked(true);
         return;
     }
+    if (notify && index != current_ && current_ >= 0 && mayChange_) {
+        // The page being left shows as current while its leaving asks.
+        for (int i = 0; i < tabs_.size(); ++i)
+            tabs_[i]->setChecked(i == current_);
+        if (!mayChange_(current_, index))
+            index = current_; // the page stays
+    }
     for (int i = 0; i < tabs_.size(); ++i)
         tabs_[i]->setChecked(i == index);
     if (index == current_)
@@ -261,7 +269,13 @@ WrapTabWidget::WrapTabWidget(QWidget* parent) : QWidget(parent)
         QWidget* old = stack_->currentWidget();
         const bool follow = bar_->choosing() || !before || before == bar_ || bar_->isAncestorOf(before)
             || (old && old->isAncestorOf(before));
-        stack_->setCurrentIndex(index);
+        {
+            // The old page's field loses the focus as the page hides: the
+            // page's leaving has saved or asked already, and a row of the
+            // screen shown outside the page stays in the screen's charge.
+            const DataLink::LeaveScope scope;
+            stack_->setCurrentIndex(index);
+        }
         emit currentChanged(index);
         if (follow && index == currentIndex()) // the handler may have gone back to another page
             focusFirstField(widget(index));
@@ -301,6 +315,18 @@ void WrapTabWidget::focusFirstField(QWidget* page)
     }
     if (first)
         first->setFocus(Qt::TabFocusReason);
+}
+
+void WrapTabWidget::setLeavePage(std::function<bool(QWidget*)> leave)
+{
+    if (!leave) {
+        bar_->setMayChange({});
+        return;
+    }
+    bar_->setMayChange([this, leave = std::move(leave)](int from, int) {
+        QWidget* page = widget(from);
+        return !page || leave(page);
+    });
 }
 
 int WrapTabWidget::addTab(QWidget* page, const QString& text) { return insertTab(count(), page, text); }

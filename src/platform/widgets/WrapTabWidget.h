@@ -4,6 +4,7 @@
 // QTabWidget's for what screens use of it.
 #include <QList>
 #include <QWidget>
+#include <functional>
 
 class QAbstractButton;
 class QButtonGroup;
@@ -33,6 +34,8 @@ public:
     QRect tabRect(int index) const;
     // A tab is being chosen by a click (not by code).
     bool choosing() const { return chosen_; }
+    // Asked before the current tab changes (by a click or by code); false keeps it.
+    void setMayChange(std::function<bool(int from, int to)> mayChange) { mayChange_ = std::move(mayChange); }
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -52,6 +55,7 @@ private:
     QSize tabSize_{70, 23};
     int current_ = -1;
     bool chosen_ = false;
+    std::function<bool(int, int)> mayChange_;
 
     int perRow(int width) const;
     void choose(int index);
@@ -80,6 +84,10 @@ public:
     void setTabText(int index, const QString& text) { bar_->setTabText(index, text); }
     void setTabVisible(int index, bool visible) { bar_->setTabVisible(index, visible); }
     bool isTabVisible(int index) const { return bar_->isTabVisible(index); }
+    // Leaving a page: asked with the page before another one is shown (by its
+    // tab or by code); false stays on it. The page's switch itself writes
+    // nothing of what its fields hold.
+    void setLeavePage(std::function<bool(QWidget* page)> leave);
 
 signals:
     void currentChanged(int index);
