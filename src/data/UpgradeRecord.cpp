@@ -18,23 +18,9 @@ const QString kTable = QStringLiteral("DB_UPDATE_UNDER_WAY");
 // MON$SHUTDOWN_MODE of a database shut down to a single attachment.
 constexpr int kSingleAttachment = 2;
 
-// The statement run with its values bound in order; its rows to be read.
-QSqlQuery run(Connection& db, const QString& sql, const QVariantList& values = {})
-{
-    QSqlQuery q(db.db());
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        throw DbError(q.lastError().text());
-    for (const QVariant& v : values)
-        q.addBindValue(v);
-    if (!q.exec())
-        throw DbError(q.lastError().text());
-    return q;
-}
-
 bool has(Connection& db, const QString& sql, const QVariantList& values = {})
 {
-    QSqlQuery q = run(db, sql, values);
+    QSqlQuery q = runQuery(db.db(), sql, values);
     return q.next();
 }
 
@@ -48,13 +34,15 @@ bool tableExists(Connection& db, const QString& table)
 // restore makes them last.
 bool looksWhole(Connection& db)
 {
-    if (!tableExists(db, QStringLiteral("DB_VERSION")) || !has(db, QStringLiteral("SELECT 1 FROM DB_VERSION")))
+    if (!tableExists(db, QStringLiteral("DB_VERSION")) ||
+        !has(db, QStringLiteral("SELECT 1 FROM DB_VERSION")))
         return false;
     if (!has(db, QStringLiteral("SELECT FIRST 1 1 FROM RDB$TRIGGERS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0")))
         return false;
-    if (!has(db, QStringLiteral("SELECT FIRST 1 1 FROM RDB$RELATION_CONSTRAINTS C\n"
-                                "JOIN RDB$RELATIONS R ON R.RDB$RELATION_NAME = C.RDB$RELATION_NAME\n"
-                                "WHERE C.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' AND COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0")))
+    if (!has(db, QStringLiteral(
+                     "SELECT FIRST 1 1 FROM RDB$RELATION_CONSTRAINTS C\n"
+                     "JOIN RDB$RELATIONS R ON R.RDB$RELATION_NAME = C.RDB$RELATION_NAME\n"
+                     "WHERE C.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' AND COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0")))
         return false;
     return !ledgerCurrent(db) || missingLedgerObjects(db).isEmpty();
 }
@@ -63,15 +51,17 @@ bool looksWhole(Connection& db)
 
 QString adminShutDownText()
 {
-    return QStringLiteral("This database is shut down by the database server's administrator, not by an update of "
-                          "this program, so it was left as it is. It can be used again once the administrator "
-                          "brings it back online.");
+    return QStringLiteral(
+        "This database is shut down by the database server's administrator, not by an update of "
+        "this program, so it was left as it is. It can be used again once the administrator "
+        "brings it back online.");
 }
 
 QString notWholeText()
 {
-    return QStringLiteral("This database is not whole: a restore of it did not finish. It was left as it is, shut "
-                          "down so that nobody works on it. Please restore it again from its backup.");
+    return QStringLiteral(
+        "This database is not whole: a restore of it did not finish. It was left as it is, shut "
+        "down so that nobody works on it. Please restore it again from its backup.");
 }
 
 Found inspect(Connection& db)
@@ -79,16 +69,17 @@ Found inspect(Connection& db)
     Found f;
     int mode = 0;
     {
-        QSqlQuery q = run(db, QStringLiteral("SELECT MON$SHUTDOWN_MODE FROM MON$DATABASE"));
+        QSqlQuery q = runQuery(db.db(), QStringLiteral("SELECT MON$SHUTDOWN_MODE FROM MON$DATABASE"));
         mode = q.next() ? q.value(0).toInt() : 0;
     }
     if (mode == 0)
         return f;
     if (mode == kSingleAttachment && tableExists(db, kTable)) {
         // The newest record is the update that left it so.
-        QSqlQuery q = run(db, QStringLiteral("SELECT FIRST 1 RUN_ID, COPY_FILE FROM DB_UPDATE_UNDER_WAY\n"
-                                             "WHERE DATABASE_CREATED = (SELECT MON$CREATION_DATE FROM MON$DATABASE)\n"
-                                             "ORDER BY STARTED_AT DESC"));
+        QSqlQuery q = runQuery(
+            db.db(), QStringLiteral("SELECT FIRST 1 RUN_ID, COPY_FILE FROM DB_UPDATE_UNDER_WAY\n"
+                                    "WHERE DATABASE_CREATED = (SELECT MON$CREATION_DATE FROM MON$DATABASE)\n"
+                                    "ORDER BY STARTED_AT DESC"));
         if (q.next()) {
             f.kind = Found::ShutDownByUpdate;
             f.runId = q.value(0).toString().trimmed();
@@ -117,38 +108,38 @@ void UpdateRecord::write(Connection& db, int fromVersion)
     confirm(db, QString());
 }
 
-void UpdateRecord::adopt(const Found& found)
-{
-    runId_ = found.runId;
-}
+void UpdateRecord::adopt(const Found& found) { runId_ = found.runId; }
 
 void UpdateRecord::confirm(Connection& db, const QString& copy)
 {
     const QVariant file = copy.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(copy);
-    if (run(db, QStringLiteral("UPDATE DB_UPDATE_UNDER_WAY SET COPY_FILE = ? WHERE RUN_ID = ?"), {file, runId_})
+    if (runQuery(db.db(), QStringLiteral("UPDATE DB_UPDATE_UNDER_WAY SET COPY_FILE = ? WHERE RUN_ID = ?"),
+                 {file, runId_})
             .numRowsAffected() > 0)
         return;
-    run(db,
-        QStringLiteral("INSERT INTO DB_UPDATE_UNDER_WAY (RUN_ID, DATABASE_CREATED, WRITER_ATTACHMENT, STARTED_AT,\n"
-                       "  STARTED_BY, MACHINE, FROM_VERSION, COPY_FILE)\n"
-                       "SELECT ?, MON$CREATION_DATE, CURRENT_CONNECTION, CURRENT_TIMESTAMP, CURRENT_USER, ?, ?, ?\n"
-                       "FROM MON$DATABASE"),
-        {runId_, QSysInfo::machineHostName().left(255), fromVersion_, file});
+    runQuery(db.db(),
+             QStringLiteral(
+                 "INSERT INTO DB_UPDATE_UNDER_WAY (RUN_ID, DATABASE_CREATED, WRITER_ATTACHMENT, STARTED_AT,\n"
+                 "  STARTED_BY, MACHINE, FROM_VERSION, COPY_FILE)\n"
+                 "SELECT ?, MON$CREATION_DATE, CURRENT_CONNECTION, CURRENT_TIMESTAMP, CURRENT_USER, ?, ?, ?\n"
+                 "FROM MON$DATABASE"),
+             {runId_, QSysInfo::machineHostName().left(255), fromVersion_, file});
 }
 
 void removeRecords(Connection& db, const QString& runId)
 {
-    if (!tableExists(db, kTable) || !mayChangeStructure(db)
-        || !has(db, QStringLiteral("SELECT FIRST 1 1 FROM DB_UPDATE_UNDER_WAY")))
+    if (!tableExists(db, kTable) || !mayChangeStructure(db) ||
+        !has(db, QStringLiteral("SELECT FIRST 1 1 FROM DB_UPDATE_UNDER_WAY")))
         return;
-    run(db,
-        QStringLiteral("DELETE FROM DB_UPDATE_UNDER_WAY\n"
-                       "WHERE (SELECT MON$SHUTDOWN_MODE FROM MON$DATABASE) = 0\n"
-                       "AND (RUN_ID = ?\n"
-                       "  OR DATABASE_CREATED IS DISTINCT FROM (SELECT MON$CREATION_DATE FROM MON$DATABASE)\n"
-                       "  OR NOT EXISTS (SELECT 1 FROM MON$ATTACHMENTS A\n"
-                       "                 WHERE A.MON$ATTACHMENT_ID = DB_UPDATE_UNDER_WAY.WRITER_ATTACHMENT))"),
-        {runId.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(runId)});
+    runQuery(db.db(),
+             QStringLiteral(
+                 "DELETE FROM DB_UPDATE_UNDER_WAY\n"
+                 "WHERE (SELECT MON$SHUTDOWN_MODE FROM MON$DATABASE) = 0\n"
+                 "AND (RUN_ID = ?\n"
+                 "  OR DATABASE_CREATED IS DISTINCT FROM (SELECT MON$CREATION_DATE FROM MON$DATABASE)\n"
+                 "  OR NOT EXISTS (SELECT 1 FROM MON$ATTACHMENTS A\n"
+                 "                 WHERE A.MON$ATTACHMENT_ID = DB_UPDATE_UNDER_WAY.WRITER_ATTACHMENT))"),
+             {runId.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(runId)});
 }
 
 } // namespace upgrade

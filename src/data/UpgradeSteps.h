@@ -16,6 +16,8 @@
 #include <utility>
 
 class Connection;
+class QSqlDatabase;
+class QSqlQuery;
 namespace fbx {
 class Transaction;
 }
@@ -23,6 +25,9 @@ class Transaction;
 namespace upgrade {
 
 class Upgrader;
+
+// A statement with its values bound in order, run; its rows to be read, in order.
+QSqlQuery runQuery(QSqlDatabase& db, const QString& sql, const QVariantList& values = {});
 
 // Whole-step check: when the named table (or the column of that table) exists,
 // the step does nothing.
@@ -34,7 +39,7 @@ struct CheckMark {
 struct Step {
     int number;
     const char* what;
-    CheckMark check;                          // empty table: no check
+    CheckMark check; // empty table: no check
     std::function<void(Upgrader&)> run;
 };
 
@@ -56,7 +61,10 @@ public:
     bool columnExists(const QString& table, const QString& column);
     bool triggerExists(const QString& name);
     // True when the trigger exists and is inactive.
-    bool triggerInactive(const QString& name) const { return inactiveTriggers_.contains(name.trimmed().toUpper()); }
+    bool triggerInactive(const QString& name) const
+    {
+        return inactiveTriggers_.contains(name.trimmed().toUpper());
+    }
     // True when the relation has a trigger that fires at the same time for one
     // of the events of `type` ("BEFORE INSERT OR UPDATE") and, when `bodyWord` is
     // given, whose body holds that word.
@@ -122,10 +130,10 @@ public:
     void createFreshTrigger(const QString& name);
     // A procedure whose current text reads columns that later steps add is
     // created at the end of the upgrade instead (deferredProcedures).
-    void createFreshProcedure(const QString& name);   // when missing
-    void replaceFreshProcedure(const QString& name);  // create or alter
+    void createFreshProcedure(const QString& name);  // when missing
+    void replaceFreshProcedure(const QString& name); // create or alter
     const QStringList& deferredProcedures() const { return deferred_; }
-    void replaceFreshTrigger(const QString& name);    // create or alter
+    void replaceFreshTrigger(const QString& name); // create or alter
     void createFreshIndex(const QString& name);
     // A trigger of the current schema made when missing; a refusal is noted
     // (takeRefused) and the trigger passed over for the rest of the run.
@@ -142,8 +150,8 @@ public:
     void insertFreshSeeds(const QString& table, bool tolerantRun = false);
     // Seed rows go only into a table created in this run: a row deleted from an
     // older table is not put back.
-    void insertRow(const QString& table, const QString& keyColumn, const QVariant& key,
-                   const QString& sql, bool tolerantRun = false);
+    void insertRow(const QString& table, const QString& keyColumn, const QVariant& key, const QString& sql,
+                   bool tolerantRun = false);
     // Adds a column (its current definition unless `definition` is given). A NOT NULL
     // column added to a table that holds rows is added nullable; when `fill` is set
     // it is filled with that SQL expression and made NOT NULL at once, otherwise the
@@ -179,8 +187,8 @@ private:
         bool ddl;
         Mode mode;
         std::function<void()> onFailure;
-        bool seed = false;   // a seed row of a table created since the last commit
-        QStringList grants;  // run right after `sql`, in its transaction
+        bool seed = false;  // a seed row of a table created since the last commit
+        QStringList grants; // run right after `sql`, in its transaction
     };
     // A user or role of the database and the table rights it holds ("SIUDR").
     struct Grantee {
@@ -241,8 +249,8 @@ bool ledgerCurrent(Connection& db);
 // this program's names) to this program's bodies, fills the per-member totals
 // and mends the running and membership balances, and makes the guard against a
 // second reversal. Missing triggers and procedures are left to
-// ensureFreshObjects (the triggers call the procedures). Runs while the update holds the database (nobody else is
-// attached). The step is recorded by recordUpdate, last.
+// ensureFreshObjects (the triggers call the procedures). Runs while the update holds the database (nobody
+// else is attached). The step is recorded by recordUpdate, last.
 void bringLedgerUpToDate(Upgrader& up);
 // The triggers that keep the member ledger's balances.
 const QStringList& balanceTriggerNames();

@@ -1,7 +1,7 @@
 // The upgrade's piece of work: the catalogue as found, and statements run
 // in groups, each object made only where it is missing.
-#include "UpgradeSteps.h"
 #include "UpgradeNames.h"
+#include "UpgradeSteps.h"
 
 #include "Connection.h"
 #include "DatasetFb.h"
@@ -98,7 +98,10 @@ QStringList columnsOfCreate(const QString& createSql)
     return out;
 }
 
-QString field(const QString& table, const QString& column) { return up(table) + QLatin1Char('.') + up(column); }
+QString field(const QString& table, const QString& column)
+{
+    return up(table) + QLatin1Char('.') + up(column);
+}
 
 bool checksRows(const QString& sql)
 {
@@ -107,10 +110,12 @@ bool checksRows(const QString& sql)
     return sql.contains(re);
 }
 
-// A statement with its values bound in order, run; its rows to be read.
+} // namespace
+
 QSqlQuery runQuery(QSqlDatabase& db, const QString& sql, const QVariantList& values)
 {
     QSqlQuery q(db);
+    q.setForwardOnly(true);
     if (!q.prepare(sql))
         throw DbError(q.lastError().text());
     for (const QVariant& v : values)
@@ -119,8 +124,6 @@ QSqlQuery runQuery(QSqlDatabase& db, const QString& sql, const QVariantList& val
         throw DbError(q.lastError().text());
     return q;
 }
-
-} // namespace
 
 Upgrader::Upgrader(Connection& db, QString programFolder, UpgradeHost host)
     : db_(db), programFolder_(std::move(programFolder)), host_(std::move(host))
@@ -140,7 +143,8 @@ void Upgrader::loadCatalogue()
             take(q.value(0).toString().trimmed().toUpper(), q.value(1).toString().trimmed().toUpper());
         q.finish();
     };
-    read("SELECT RDB$RELATION_NAME, '' FROM RDB$RELATIONS", [&](const QString& n, const QString&) { tables_.insert(n); });
+    read("SELECT RDB$RELATION_NAME, '' FROM RDB$RELATIONS",
+         [&](const QString& n, const QString&) { tables_.insert(n); });
     read("SELECT RDB$RELATION_NAME, RDB$FIELD_NAME FROM RDB$RELATION_FIELDS",
          [&](const QString& t, const QString& c) { fields_.insert(t + QLatin1Char('.') + c); });
     read("SELECT RDB$TRIGGER_NAME, RDB$RELATION_NAME FROM RDB$TRIGGERS",
@@ -156,9 +160,12 @@ void Upgrader::loadCatalogue()
             inactiveTriggers_.insert(name);
     }
     q.finish();
-    read("SELECT RDB$PROCEDURE_NAME, '' FROM RDB$PROCEDURES", [&](const QString& n, const QString&) { procedures_.insert(n); });
-    read("SELECT RDB$GENERATOR_NAME, '' FROM RDB$GENERATORS", [&](const QString& n, const QString&) { generators_.insert(n); });
-    read("SELECT RDB$EXCEPTION_NAME, '' FROM RDB$EXCEPTIONS", [&](const QString& n, const QString&) { exceptions_.insert(n); });
+    read("SELECT RDB$PROCEDURE_NAME, '' FROM RDB$PROCEDURES",
+         [&](const QString& n, const QString&) { procedures_.insert(n); });
+    read("SELECT RDB$GENERATOR_NAME, '' FROM RDB$GENERATORS",
+         [&](const QString& n, const QString&) { generators_.insert(n); });
+    read("SELECT RDB$EXCEPTION_NAME, '' FROM RDB$EXCEPTIONS",
+         [&](const QString& n, const QString&) { exceptions_.insert(n); });
     read("SELECT RDB$INDEX_NAME, RDB$RELATION_NAME FROM RDB$INDICES",
          [&](const QString& n, const QString& t) { indexes_.insert(n, t); });
     read("SELECT RDB$INDEX_NAME, '' FROM RDB$INDICES WHERE COALESCE(RDB$INDEX_INACTIVE, 0) <> 0",
@@ -189,7 +196,10 @@ QVariant Upgrader::firstValue(const QString& sql, const QString& column)
 }
 
 bool Upgrader::tableExists(const QString& table) { return tables_.contains(up(table)); }
-bool Upgrader::columnExists(const QString& table, const QString& column) { return fields_.contains(field(table, column)); }
+bool Upgrader::columnExists(const QString& table, const QString& column)
+{
+    return fields_.contains(field(table, column));
+}
 bool Upgrader::triggerExists(const QString& name) { return triggers_.contains(up(name)); }
 bool Upgrader::triggerOfKindExists(const QString& relation, const QString& type, const QString& bodyWord)
 {
@@ -398,9 +408,10 @@ void Upgrader::widenColumn(const QString& table, const QString& column)
         return;
     const int width = m.captured(1).toInt();
     const QVariant have = firstValue(
-        QStringLiteral("SELECT F.RDB$CHARACTER_LENGTH AS W FROM RDB$RELATION_FIELDS RF "
-                       "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
-                       "WHERE RF.RDB$RELATION_NAME = '%1' AND RF.RDB$FIELD_NAME = '%2' AND F.RDB$FIELD_TYPE = 37")
+        QStringLiteral(
+            "SELECT F.RDB$CHARACTER_LENGTH AS W FROM RDB$RELATION_FIELDS RF "
+            "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+            "WHERE RF.RDB$RELATION_NAME = '%1' AND RF.RDB$FIELD_NAME = '%2' AND F.RDB$FIELD_TYPE = 37")
             .arg(up(table), up(column)),
         QStringLiteral("W"));
     if (have.isValid() && !have.isNull() && have.toInt() < width)
@@ -622,7 +633,8 @@ void Upgrader::addColumn(const QString& table, const QString& column, const QStr
         def.remove(notNull);
     fields_.insert(field(table, column));
     queue(QStringLiteral("ALTER TABLE %1 ADD %2").arg(table, def), true,
-          tolerantRun ? Mode::Tolerant : Mode::Strict, [this, table, column] { fields_.remove(field(table, column)); });
+          tolerantRun ? Mode::Tolerant : Mode::Strict,
+          [this, table, column] { fields_.remove(field(table, column)); });
     if (deferNotNull && !fill.isEmpty()) {
         dml(QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %2 IS NULL").arg(table, column, fill));
         setNotNull(table, column);
@@ -679,8 +691,8 @@ QString withoutColumns(const QString& createSql, const QStringList& columns)
             kept << item.trimmed();
     }
     if (removed.size() != wanted.size())
-        throw AppError(QStringLiteral("Columns %1 not found in: %2").arg(columns.join(QLatin1String(", ")),
-                                                                       createSql.left(60)));
+        throw AppError(QStringLiteral("Columns %1 not found in: %2")
+                           .arg(columns.join(QLatin1String(", ")), createSql.left(60)));
     const int open = createSql.indexOf(QLatin1Char('('));
     const int close = createSql.lastIndexOf(QLatin1Char(')'));
     return createSql.left(open + 1) + QLatin1String("\n  ") + kept.join(QLatin1String(",\n  ")) +

@@ -93,12 +93,14 @@ inline void addProperties(const fb::Location& loc, int count)
     const QString name = QStringLiteral("properties");
     {
         QSqlDatabase db = fb::open(name, loc);
-        fb::executeImmediateBatch(db, {
-            "INSERT INTO AREA (AREA_ID, AREA_NAME) VALUES (901, 'South')",
-            "INSERT INTO BEAT (BEAT_ID, AREA_ID, BEAT_NAME) VALUES (911, 901, 'South 1')",
-            "INSERT INTO PROP_TYPE (TYPE_ID, TYPE_NAME) VALUES (921, 'Apartments')",
-            "INSERT INTO ACTIVITY_STATUS (ACTIVITY_STATUS_ID, ACTIVITY_STATUS_NAME) VALUES (931, 'Active')",
-        });
+        fb::executeImmediateBatch(
+            db, {
+                    "INSERT INTO AREA (AREA_ID, AREA_NAME) VALUES (901, 'South')",
+                    "INSERT INTO BEAT (BEAT_ID, AREA_ID, BEAT_NAME) VALUES (911, 901, 'South 1')",
+                    "INSERT INTO PROP_TYPE (TYPE_ID, TYPE_NAME) VALUES (921, 'Apartments')",
+                    "INSERT INTO ACTIVITY_STATUS (ACTIVITY_STATUS_ID, ACTIVITY_STATUS_NAME) VALUES (931, "
+                    "'Active')",
+                });
         fb::executeImmediate(db, QStringLiteral(R"(EXECUTE BLOCK AS
 DECLARE I INTEGER = 0; DECLARE P INTEGER; DECLARE A INTEGER; DECLARE FIRST_A INTEGER;
 DECLARE E INTEGER; DECLARE PH INTEGER; DECLARE K INTEGER;
@@ -126,7 +128,7 @@ BEGIN
     I = I + 1;
   END
 END)")
-                                         .arg(count));
+                                     .arg(count));
     }
     fb::close(name);
 }
@@ -370,12 +372,25 @@ public:
     // database with `properties` properties added; the database it works on.
     fb::Location startOn(bool server, int properties = 0)
     {
+        const fb::Location loc = placeOn(server, properties);
+        startShown();
+        return loc;
+    }
+
+    // The same without starting the program: the settings file names the
+    // copy, on the server in `serverFolder` of a folder of the test's own.
+    fb::Location placeOn(bool server, int properties = 0, const QString& serverFolder = {})
+    {
         fb::Location loc;
         if (server) {
             serverDir = std::make_unique<QTemporaryDir>();
+            if (!serverFolder.isEmpty() && !QDir(serverDir->path()).mkdir(serverFolder))
+                wmtest::fail(QStringLiteral("cannot make the server's folder"));
             loc.host = testServerHost();
             loc.password = testServerPassword();
-            loc.path = serverDir->filePath(QStringLiteral("wmmain.gdb"));
+            loc.path = QDir(serverDir->path())
+                           .filePath(serverFolder.isEmpty() ? QStringLiteral("wmmain.gdb")
+                                                            : serverFolder + QStringLiteral("/wmmain.gdb"));
             folder->write(
                 QStringLiteral("Wardmere.ini"),
                 QStringLiteral("[DATABASE]\nDBName=%1\nUsername=SYSDBA\nLoginPrompt=0\nPassword=%2\n")
@@ -388,7 +403,6 @@ public:
         }
         if (!QFile::copy(templateDb(properties), loc.path))
             wmtest::fail(QStringLiteral("cannot copy the populated database"));
-        startShown();
         return loc;
     }
 

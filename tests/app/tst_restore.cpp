@@ -394,25 +394,9 @@ private slots:
     void backupAndRestoreUnderACLocale()
     {
         QFETCH(bool, server);
-        fb::Location loc;
-        if (server) {
+        if (server)
             WM_REQUIRE(!testServerHost().isEmpty(), "no test database server (run ./test)");
-            serverDir = std::make_unique<QTemporaryDir>();
-            QVERIFY(QDir(serverDir->path()).mkdir(QStringLiteral("caf\u00e9")));
-            loc.host = testServerHost();
-            loc.password = testServerPassword();
-            loc.path = serverDir->filePath(QStringLiteral("caf\u00e9/wmmain.gdb"));
-            folder->write(
-                QStringLiteral("Wardmere.ini"),
-                QStringLiteral("[DATABASE]\nDBName=%1\nUsername=SYSDBA\nLoginPrompt=0\nPassword=%2\n")
-                    .arg(loc.connectString(), loc.password)
-                    .toUtf8());
-        } else {
-            folder->write(QStringLiteral("gds32.dll"));
-            folder->write(QStringLiteral("Wardmere.ini"), "[DATABASE]\n");
-            loc.path = folder->file(QStringLiteral("wmmain.gdb"));
-        }
-        QVERIFY(QFile::copy(templateDb(), loc.path));
+        const fb::Location loc = placeOn(server, 0, QStringLiteral("caf\u00e9"));
         QTemporaryDir meet;
         QProcess child;
         startChild(

@@ -1,15 +1,15 @@
-#include "CreateDatabase.h"
 #include "AppMain.h"
+#include "CreateDatabase.h"
 #include "DM1.h"
+#include "LoginDialog.h"
 #include "MainForm.h"
 #include "ModalRunner.h"
+#include "ModalScope.h"
 #include "RecordingUi.h"
+#include "ScreenFit.h"
 #include "SetupDlg.h"
 #include "SignOn.h"
-#include "LoginDialog.h"
 #include "TLoginDlg.h"
-#include "ModalScope.h"
-#include "ScreenFit.h"
 #include "TestProgramFolder.h"
 #include "Typing.h"
 #include "WmTest.h"
@@ -148,7 +148,8 @@ private slots:
     // program connects with takes the typed values.
     void refusedSaveKeepsTheConnection()
     {
-        const QByteArray before = "[DATABASE]\nDBName=old:/db\nUsername=OLD\nLoginPrompt=1\n[BACKUP]\nGbakLocation=/old/gbak\n";
+        const QByteArray before =
+            "[DATABASE]\nDBName=old:/db\nUsername=OLD\nLoginPrompt=1\n[BACKUP]\nGbakLocation=/old/gbak\n";
         folder->write(QStringLiteral("Wardmere.ini"), before);
         startProgram();
         TSetupDlg dlg(MainForm);
@@ -186,13 +187,17 @@ private slots:
         QTest::newRow("login prompt off")
             << QByteArray("; site notes\n[DATABASE]\nDBName=old\nUsername=old\nLoginPrompt=0\nPassword=old\n"
                           "[LOCAL]\nPrinter=\\\\print\\hall\n[BACKUP]\nGbakLocation=old\n")
-            << QByteArray("; site notes\n[DATABASE]\nDBName=srv:/db/wmmain.gdb\nUsername=SYSDBA\nLoginPrompt=0\n"
-                          "Password=s3cret\n[LOCAL]\nPrinter=\\\\print\\hall\n[BACKUP]\nGbakLocation=/usr/bin/gbak\n");
+            << QByteArray(
+                   "; site notes\n[DATABASE]\nDBName=srv:/db/wmmain.gdb\nUsername=SYSDBA\nLoginPrompt=0\n"
+                   "Password=s3cret\n[LOCAL]\nPrinter=\\\\print\\hall\n[BACKUP]\nGbakLocation=/usr/bin/"
+                   "gbak\n");
         QTest::newRow("no LoginPrompt line")
             << QByteArray("[DATABASE]\nDBName=old\nUsername=old\nPassword=old\n[BACKUP]\nGbakLocation=old\n")
-            << QByteArray("[DATABASE]\nDBName=srv:/db/wmmain.gdb\nUsername=SYSDBA\n[BACKUP]\nGbakLocation=/usr/bin/gbak\n");
+            << QByteArray("[DATABASE]\nDBName=srv:/db/wmmain.gdb\nUsername=SYSDBA\n[BACKUP]\nGbakLocation=/"
+                          "usr/bin/gbak\n");
         QTest::newRow("two Password lines")
-            << QByteArray("[DATABASE]\nPassword=one\nDBName=old\nLoginPrompt=1\npassword = two\nUsername=old\n")
+            << QByteArray(
+                   "[DATABASE]\nPassword=one\nDBName=old\nLoginPrompt=1\npassword = two\nUsername=old\n")
             << QByteArray("[DATABASE]\nDBName=srv:/db/wmmain.gdb\nLoginPrompt=1\nUsername=SYSDBA\n"
                           "[BACKUP]\nGbakLocation=/usr/bin/gbak\n");
         QTest::newRow("two DATABASE sections")
@@ -201,13 +206,15 @@ private slots:
             << QByteArray("[DATABASE]\nDBName=srv:/db/wmmain.gdb\nUsername=SYSDBA\n[LOCAL]\nPassword=kept\n"
                           "[Database]\nLoginPrompt=1\n[BACKUP]\nGbakLocation=/usr/bin/gbak\n");
         QTest::newRow("CR line ends")
-            << QByteArray("[DATABASE]\rDBName=old\rUsername=old\rLoginPrompt=1\rPassword=old\r[BACKUP]\rGbakLocation=old\r")
+            << QByteArray("[DATABASE]\rDBName=old\rUsername=old\rLoginPrompt=1\rPassword=old\r[BACKUP]"
+                          "\rGbakLocation=old\r")
             << QByteArray("[DATABASE]\rDBName=srv:/db/wmmain.gdb\rUsername=SYSDBA\rLoginPrompt=1\r"
                           "[BACKUP]\rGbakLocation=/usr/bin/gbak\r");
         QTest::newRow("CR line ends, login prompt off")
             << QByteArray("[DATABASE]\rDBName=old\rLoginPrompt=0\rPassword=old\r[BACKUP]\rGbakLocation=old")
-            << QByteArray("[DATABASE]\rDBName=srv:/db/wmmain.gdb\rLoginPrompt=0\rPassword=s3cret\rUsername=SYSDBA\r"
-                          "[BACKUP]\rGbakLocation=/usr/bin/gbak\r");
+            << QByteArray(
+                   "[DATABASE]\rDBName=srv:/db/wmmain.gdb\rLoginPrompt=0\rPassword=s3cret\rUsername=SYSDBA\r"
+                   "[BACKUP]\rGbakLocation=/usr/bin/gbak\r");
         QTest::newRow("CRLF line ends")
             << QByteArray("[DATABASE]\r\nDBName=old\r\nLoginPrompt=1\r\nPassword=old\r\n")
             << QByteArray("[DATABASE]\r\nDBName=srv:/db/wmmain.gdb\r\nLoginPrompt=1\r\nUsername=SYSDBA\r\n"
@@ -270,7 +277,8 @@ private slots:
             return d.result();
         });
         FileLogonExecute(*MainForm);
-        QVERIFY2(MainForm->AppUser->SignedOn, qPrintable(rec->errors.join('|') + rec->promptTexts().join('|')));
+        QVERIFY2(MainForm->AppUser->SignedOn,
+                 qPrintable(rec->errors.join('|') + rec->promptTexts().join('|')));
         QCOMPARE(DM1->dbMain->location.password, testServerPassword());
         MainForm->menuAction(QStringLiteral("SystemSettings"))->trigger();
         QVERIFY(seen.contains(QStringLiteral("SetupDlg")));
@@ -284,9 +292,10 @@ private slots:
         const QByteArray off = "[DATABASE]\nDBName=x:/y.gdb\nUsername=SYSDBA\nLoginPrompt=0\nPassword=kept\n";
         folder->write(QStringLiteral("Wardmere.ini"), off);
         MainForm->SystemSettingsClick(); // the password typed at the prompt is still the connection's
-        QCOMPARE(folder->read(QStringLiteral("Wardmere.ini")),
-                 QByteArray(QByteArray(off).replace("DBName=x:/y.gdb", "DBName=" + loc.connectString().toUtf8()) +
-                            "[BACKUP]\nGbakLocation=\n"));
+        QCOMPARE(
+            folder->read(QStringLiteral("Wardmere.ini")),
+            QByteArray(QByteArray(off).replace("DBName=x:/y.gdb", "DBName=" + loc.connectString().toUtf8()) +
+                       "[BACKUP]\nGbakLocation=\n"));
     }
 
     void browseSetsPathAndRestoresFolder_data()

@@ -121,7 +121,8 @@ private slots:
         nulTo.to = {QStringLiteral("one@wardmere.example") + QChar(0) + QStringLiteral("two@evil.example")};
         MailMessage nulFrom = message(QStringLiteral("s"), QStringLiteral("b"));
         nulFrom.from = QStringLiteral("offi") + QChar(0) + QStringLiteral("cer@wardmere.example");
-        MailMessage nulSubject = message(QStringLiteral("CPTED") + QChar(0) + QStringLiteral("x"), QStringLiteral("b"));
+        MailMessage nulSubject =
+            message(QStringLiteral("CPTED") + QChar(0) + QStringLiteral("x"), QStringLiteral("b"));
         for (const MailMessage& m : {nulTo, nulFrom, nulSubject}) {
             QVERIFY(!mail::checkMessage(server, m).isEmpty());
             QCOMPARE(mail::sendBlocking(server, m), mail::checkMessage(server, m));

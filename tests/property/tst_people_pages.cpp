@@ -14,12 +14,12 @@
 #include "Typing.h"
 #include "WmTest.h"
 
+#include "WrapTabWidget.h"
 #include <QAbstractButton>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include "WrapTabWidget.h"
 #include <QTest>
 #include <QtEndian>
 
@@ -82,15 +82,25 @@ struct People : PropertyFixture {
         exec("INSERT INTO E_LINK (PROPERTY_ID, ENTITY_ID, E_TYPE_ID) VALUES (:P, :E, :T)",
              {{"P", propertyId}, {"E", entityId}, {"T", type}});
     }
-    int addEntityPhone(int entityId, const QString& number)
-    {
-        return addPhone(entityId, number, 2);
-    }
+    int addEntityPhone(int entityId, const QString& number) { return addPhone(entityId, number, 2); }
     TPropertyFrm* openOn(int propertyId)
     {
         TPropertyFrm* f = open();
         q("qProperty").locate("PROPERTY_ID", propertyId);
         return f;
+    }
+    // The property screen active in front, a new property added on it and its
+    // name typed, not saved yet; null when the screen never became active.
+    TPropertyFrm* newPropertyTyped(const QString& name)
+    {
+        TPropertyFrm* frm = openOn(prop);
+        frm->activateWindow();
+        if (!QTest::qWaitForWindowActive(frm->window()))
+            return nullptr;
+        QTest::mouseClick(frm->btnAddProperty, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QTest::keyClicks(QApplication::focusWidget(), name);
+        return frm;
     }
 };
 
@@ -109,12 +119,18 @@ private slots:
         QTest::addColumn<QString>("column");
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("text");
-        QTest::newRow("manager") << "NewMgrTab" << 3 << "btnSet_New_PrimaryMgr" << "PRIMARY_MANAGER_ID"
-                                 << "lbl_New_MgrPrimaryStatus" << "  Primary Manager";
-        QTest::newRow("mgmt co") << "NewMgmtCoTab" << 4 << "btnSet_New_PrimaryMgmtCo" << "PRIMARY_MGMT_CO_ID"
-                                 << "lbl_New_MgmtCoPrimaryStatus" << "  Primary Mgmt Co.";
-        QTest::newRow("owner") << "NewOwnerTab" << 5 << "btnSet_New_PrimaryOwner" << "PRIMARY_OWNER_ID"
-                               << "lbl_New_OwnerPrimaryStatus" << "    Primary Owner";
+        QTest::newRow("manager") << "NewMgrTab" << 3 << "btnSet_New_PrimaryMgr"
+                                 << "PRIMARY_MANAGER_ID"
+                                 << "lbl_New_MgrPrimaryStatus"
+                                 << "  Primary Manager";
+        QTest::newRow("mgmt co") << "NewMgmtCoTab" << 4 << "btnSet_New_PrimaryMgmtCo"
+                                 << "PRIMARY_MGMT_CO_ID"
+                                 << "lbl_New_MgmtCoPrimaryStatus"
+                                 << "  Primary Mgmt Co.";
+        QTest::newRow("owner") << "NewOwnerTab" << 5 << "btnSet_New_PrimaryOwner"
+                               << "PRIMARY_OWNER_ID"
+                               << "lbl_New_OwnerPrimaryStatus"
+                               << "    Primary Owner";
     }
     void primaryPerson()
     {
@@ -132,17 +148,19 @@ private slots:
         w<QLabel>(qPrintable(label))->setText("unchanged");
         click(qPrintable(button));
         QCOMPARE(labelText(qPrintable(label)), QString("unchanged"));
-        QVERIFY(f.scalar(QString("SELECT %1 FROM PROPERTY WHERE PROPERTY_ID = :P").arg(column), {{"P", f.other}})
-                    .isNull());
+        QVERIFY(
+            f.scalar(QString("SELECT %1 FROM PROPERTY WHERE PROPERTY_ID = :P").arg(column), {{"P", f.other}})
+                .isNull());
 
         f.q("qProperty").locate("PROPERTY_ID", f.prop);
         p->pageEntered();
         QVERIFY(p->persons()->locate("ENTITY_ID", second));
         click(qPrintable(button));
         QCOMPARE(labelText(qPrintable(label)), text);
-        QCOMPARE(f.scalar(QString("SELECT %1 FROM PROPERTY WHERE PROPERTY_ID = :P").arg(column), {{"P", f.prop}})
-                     .toInt(),
-                 second);
+        QCOMPARE(
+            f.scalar(QString("SELECT %1 FROM PROPERTY WHERE PROPERTY_ID = :P").arg(column), {{"P", f.prop}})
+                .toInt(),
+            second);
     }
 
     // The property's phones are copied into the manager; the first phone becomes
@@ -161,7 +179,8 @@ private slots:
         const QStringList numbers = {"555-0101", "555-0102", "555-0103"};
         for (const QString& n : numbers)
             f.addPhone(addr, n);
-        f.exec("UPDATE GEN_PHONES SET ENTERED_DATE = '2024-03-05', PHONE_TYPE = 'Fax' WHERE PHONE_NUMBER = '555-0102'");
+        f.exec("UPDATE GEN_PHONES SET ENTERED_DATE = '2024-03-05', PHONE_TYPE = 'Fax' WHERE PHONE_NUMBER = "
+               "'555-0102'");
         const int mgr = f.addPerson(f.prop, 3, "Adams");
         int kept = 0;
         if (hasPrimary) {
@@ -172,7 +191,8 @@ private slots:
         TPeoplePage* p = showPage("NewMgrTab");
         click("btnAddPhonesToMgr");
 
-        QCOMPARE(f.count("SELECT COUNT(*) FROM GEN_PHONES WHERE SOURCE_TABLE = 2 AND SOURCE_KEY = :E", {{"E", mgr}}),
+        QCOMPARE(f.count("SELECT COUNT(*) FROM GEN_PHONES WHERE SOURCE_TABLE = 2 AND SOURCE_KEY = :E",
+                         {{"E", mgr}}),
                  hasPrimary ? 4 : 3);
         for (const QString& n : numbers)
             QCOMPARE(f.count("SELECT COUNT(*) FROM GEN_PHONES WHERE SOURCE_TABLE = 2 AND SOURCE_KEY = :E"
@@ -216,9 +236,10 @@ private slots:
         });
         click("btnCopyPerson_ManagerTab");
         QCOMPARE(caption, QString("Locate and Add/Replace a Name or Company SM"));
-        QCOMPARE(f.count("SELECT COUNT(*) FROM E_LINK WHERE PROPERTY_ID = :P AND ENTITY_ID = :E AND E_TYPE_ID = 3",
-                         {{"P", f.prop}, {"E", smith}}),
-                 1);
+        QCOMPARE(
+            f.count("SELECT COUNT(*) FROM E_LINK WHERE PROPERTY_ID = :P AND ENTITY_ID = :E AND E_TYPE_ID = 3",
+                    {{"P", f.prop}, {"E", smith}}),
+            1);
         QCOMPARE(p->persons()->recordCount(), 1);
         QCOMPARE(p->persons()->asString("LAST_OR_COMPANY_NAME"), QString("Smith"));
         QCOMPARE(f.q("qProperty").asInt("PROPERTY_ID"), f.prop);
@@ -254,7 +275,9 @@ private slots:
         QVERIFY(ui.errors.isEmpty());
         QCOMPARE(f.scalar("SELECT ENTITY_ADDR1 FROM ENTITY WHERE ENTITY_ID = :E", {{"E", brown}}).toString(),
                  QString("12 Mill Street"));
-        QCOMPARE(f.count("SELECT COUNT(*) FROM E_LINK WHERE PROPERTY_ID = :P AND E_TYPE_ID = 3", {{"P", f.prop}}), 2);
+        QCOMPARE(
+            f.count("SELECT COUNT(*) FROM E_LINK WHERE PROPERTY_ID = :P AND E_TYPE_ID = 3", {{"P", f.prop}}),
+            2);
     }
 
     // Any other refusal of the link goes to the standard error box, in the
@@ -280,8 +303,9 @@ private slots:
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
         QVERIFY(ui.prompts.isEmpty());
         QCOMPARE(ui.errors.size(), 1);
-        QCOMPARE(ui.errors.first(), QString("The name could not be saved because a record it belongs to or refers to "
-                                            "is not saved yet or no longer exists."));
+        QCOMPARE(ui.errors.first(),
+                 QString("The name could not be saved because a record it belongs to or refers to "
+                         "is not saved yet or no longer exists."));
     }
 
     // The locator's type-ahead: letters in any case, Backspace, no match.
@@ -293,12 +317,17 @@ private slots:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("label");
         const QString base = "Locate and Add/Replace a Name or Company";
-        QTest::newRow("lower case") << "jo" << 0 << "Jones" << base + " JO" << "JO";
-        QTest::newRow("lower-case name") << "BA" << 0 << "baker" << base + " BA" << "BA";
-        QTest::newRow("upper case") << "MA" << 0 << "Martin" << base + " MA" << "MA";
-        QTest::newRow("no match stays") << "mz" << 0 << "Martin" << base + " MZ" << "MZ";
+        QTest::newRow("lower case") << "jo" << 0 << "Jones" << base + " JO"
+                                    << "JO";
+        QTest::newRow("lower-case name") << "BA" << 0 << "baker" << base + " BA"
+                                         << "BA";
+        QTest::newRow("upper case") << "MA" << 0 << "Martin" << base + " MA"
+                                    << "MA";
+        QTest::newRow("no match stays") << "mz" << 0 << "Martin" << base + " MZ"
+                                        << "MZ";
         QTest::newRow("backspace to empty") << "j" << 1 << "Jones" << base << "";
-        QTest::newRow("backspace one") << "mal" << 1 << "Martin" << base + " MA" << "MA";
+        QTest::newRow("backspace one") << "mal" << 1 << "Martin" << base + " MA"
+                                       << "MA";
     }
     void typeAhead()
     {
@@ -423,8 +452,12 @@ private slots:
         showPage("NewMgrTab");
         ui.answers = {Btn::Yes};
         mgr->persons()->remove();
-        QCOMPARE(f.count("SELECT COUNT(*) FROM E_LINK WHERE ENTITY_ID = :E AND PROPERTY_ID = :P", {{"E", id}, {"P", f.prop}}), 0);
-        QCOMPARE(f.count("SELECT COUNT(*) FROM E_LINK WHERE ENTITY_ID = :E AND PROPERTY_ID = :P", {{"E", id}, {"P", f.other}}), 1);
+        QCOMPARE(f.count("SELECT COUNT(*) FROM E_LINK WHERE ENTITY_ID = :E AND PROPERTY_ID = :P",
+                         {{"E", id}, {"P", f.prop}}),
+                 0);
+        QCOMPARE(f.count("SELECT COUNT(*) FROM E_LINK WHERE ENTITY_ID = :E AND PROPERTY_ID = :P",
+                         {{"E", id}, {"P", f.other}}),
+                 1);
         QCOMPARE(f.count("SELECT COUNT(*) FROM ENTITY WHERE ENTITY_ID = :E", {{"E", id}}), 1);
     }
 
@@ -454,7 +487,9 @@ private slots:
         w<QLineEdit>("edFirstNameMgr")->setFocus();
         clickTab("NotesTabAgain");
         QTRY_VERIFY(!p->phones()->isEditing());
-        QCOMPARE(f.count("SELECT COUNT(*) FROM GEN_PHONES WHERE SOURCE_KEY = :E AND SOURCE_TABLE = 2", {{"E", id}}), 2);
+        QCOMPARE(f.count("SELECT COUNT(*) FROM GEN_PHONES WHERE SOURCE_KEY = :E AND SOURCE_TABLE = 2",
+                         {{"E", id}}),
+                 2);
     }
 
     // The bars' Cancel, pressed the way a person presses it (the window active,
@@ -479,7 +514,9 @@ private slots:
             for (bool stored : {false, true})
                 QTest::addRow("%s, %s", p.name, stored ? "stored" : "new")
                     << p.page << p.word << p.add << false << stored;
-        QTest::newRow("mgmt co phone") << "NewMgmtCoTab" << "MgmtCo" << "BitBtn28" << true << false;
+        QTest::newRow("mgmt co phone") << "NewMgmtCoTab"
+                                       << "MgmtCo"
+                                       << "BitBtn28" << true << false;
     }
     void barCancelDropsTheTyping()
     {
@@ -490,15 +527,20 @@ private slots:
         QFETCH(bool, stored);
         RecordingUi ui;
         People f;
-        const int id = f.addPerson(f.prop, page == "NewMgmtCoTab" ? 4 : page == "NewOwnerTab" ? 5 : 3, "Adams", "Ann");
+        const int id = f.addPerson(f.prop,
+                                   page == "NewMgmtCoTab"  ? 4
+                                   : page == "NewOwnerTab" ? 5
+                                                           : 3,
+                                   "Adams", "Ann");
         f.openOn(f.prop);
         TPropertyFrm* frm = PropertyFrm;
         TPeoplePage* p = showPage(qPrintable(page));
         frm->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(frm->window()));
         auto* first = w<QLineEdit>(qPrintable("edFirstName" + word));
-        const QString counts = "SELECT (SELECT COUNT(*) FROM ENTITY) || '/' || (SELECT COUNT(*) FROM GEN_PHONES)"
-                               " || '/' || (SELECT FIRST_NAME FROM ENTITY WHERE ENTITY_ID = :E) FROM RDB$DATABASE";
+        const QString counts =
+            "SELECT (SELECT COUNT(*) FROM ENTITY) || '/' || (SELECT COUNT(*) FROM GEN_PHONES)"
+            " || '/' || (SELECT FIRST_NAME FROM ENTITY WHERE ENTITY_ID = :E) FROM RDB$DATABASE";
         const QString before = f.scalar(counts, {{"E", id}}).toString();
         // The label that follows the current person, where the page has one.
         auto* status = p->findChild<QLabel*>("lbl_New_" + word + "PrimaryStatus");
@@ -539,13 +581,7 @@ private slots:
     {
         RecordingUi ui;
         People f;
-        f.openOn(f.prop);
-        TPropertyFrm* frm = PropertyFrm;
-        frm->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(frm->window()));
-        QTest::mouseClick(frm->btnAddProperty, Qt::LeftButton);
-        QCoreApplication::processEvents();
-        QTest::keyClicks(QApplication::focusWidget(), "Elm Court East");
+        QVERIFY(f.newPropertyTyped("Elm Court East"));
         QCOMPARE(f.q("qProperty").state(), Dataset::Insert);
         clickTab("NewMgrTab");
         QCOMPARE(QApplication::focusWidget(), w<QWidget>("edFirstNameMgr"));
@@ -556,9 +592,10 @@ private slots:
             if (b->dataset() == p->persons())
                 QTest::mouseClick(b->button(DbUpdateBar::Post), Qt::LeftButton);
         QVERIFY(ui.errors.isEmpty());
-        QCOMPARE(f.count("SELECT COUNT(*) FROM ENTITY_ENH E JOIN PROPERTY P ON P.PROPERTY_ID = E.PROPERTY_ID"
-                         " WHERE P.PROPERTY_NAME = 'Elm Court East' AND E.FIRST_NAME = 'Bob' AND E.E_TYPE_ID = 3"),
-                 1);
+        QCOMPARE(
+            f.count("SELECT COUNT(*) FROM ENTITY_ENH E JOIN PROPERTY P ON P.PROPERTY_ID = E.PROPERTY_ID"
+                    " WHERE P.PROPERTY_NAME = 'Elm Court East' AND E.FIRST_NAME = 'Bob' AND E.E_TYPE_ID = 3"),
+            1);
         QCOMPARE(f.count("SELECT COUNT(*) FROM ENTITY"), 1);
     }
 
@@ -581,12 +618,14 @@ private slots:
         ui.answers = {Btn::No};
         QVERIFY(!frm->close()); // its close box: the focus stays on the page
         QCOMPARE(ui.prompts.size(), 1);
-        QCOMPARE(ui.prompts[0].text, QString("Field 'Member Name' must have a value.\n\nDiscard the changes?"));
+        QCOMPARE(ui.prompts[0].text,
+                 QString("Field 'Member Name' must have a value.\n\nDiscard the changes?"));
         PropertyFixture::processDeletes();
         QCOMPARE(PropertyFrm, frm);
         QVERIFY(p->persons()->isEditing());
         QCOMPARE(w<QLineEdit>("edFirstNameMgr")->text(), QString("Zed"));
-        QCOMPARE(f.scalar("SELECT FIRST_NAME FROM ENTITY WHERE ENTITY_ID = :E", {{"E", id}}).toString(), QString("Ann"));
+        QCOMPARE(f.scalar("SELECT FIRST_NAME FROM ENTITY WHERE ENTITY_ID = :E", {{"E", id}}).toString(),
+                 QString("Ann"));
         QVERIFY(ui.errors.isEmpty());
         p->persons()->cancel();
         f.q("qProperty").cancel();
@@ -608,7 +647,8 @@ private slots:
         click("btnAddOwnerPhotos");
         QVERIFY(ui.errors.isEmpty());
         const QByteArray blob =
-            f.scalar("SELECT A_PHOTO_PERSON_PHOTO FROM A_PHOTO_PERSON WHERE A_PHOTO_PERSON_PERSON_ID = :E", {{"E", id}})
+            f.scalar("SELECT A_PHOTO_PERSON_PHOTO FROM A_PHOTO_PERSON WHERE A_PHOTO_PERSON_PERSON_ID = :E",
+                     {{"E", id}})
                 .toByteArray();
         QVERIFY(blob.startsWith("BM"));
         QCOMPARE(int(qFromLittleEndian<qint32>(blob.constData() + 22)), 181);
@@ -626,11 +666,12 @@ private slots:
         QTest::addColumn<QString>("word");
         QTest::addColumn<bool>("hasPhone");
         QTest::addColumn<QString>("label");
-        QTest::newRow("manager, no phone") << "NewMgrTab" << 3 << "BitBtn25" << "Mgr" << false << "NO Primary Phone #";
-        QTest::newRow("mgmt co, no phone") << "NewMgmtCoTab" << 4 << "BitBtn28" << "MgmtCo" << false
-                                           << "NO Primary Phone #";
-        QTest::newRow("owner, one phone") << "NewOwnerTab" << 5 << "BitBtn30" << "Owner" << true
-                                          << "  Primary Phone #";
+        QTest::newRow("manager, no phone") << "NewMgrTab" << 3 << "BitBtn25"
+                                           << "Mgr" << false << "NO Primary Phone #";
+        QTest::newRow("mgmt co, no phone") << "NewMgmtCoTab" << 4 << "BitBtn28"
+                                           << "MgmtCo" << false << "NO Primary Phone #";
+        QTest::newRow("owner, one phone") << "NewOwnerTab" << 5 << "BitBtn30"
+                                          << "Owner" << true << "  Primary Phone #";
     }
     void phoneLabelAfterAddAndCancel()
     {
@@ -680,13 +721,8 @@ private slots:
     {
         RecordingUi ui;
         People f;
-        f.openOn(f.prop);
-        TPropertyFrm* frm = PropertyFrm;
-        frm->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(frm->window()));
-        QTest::mouseClick(frm->btnAddProperty, Qt::LeftButton);
-        QCoreApplication::processEvents();
-        QTest::keyClicks(QApplication::focusWidget(), "Elm Court East");
+        TPropertyFrm* frm = f.newPropertyTyped("Elm Court East");
+        QVERIFY(frm);
         clickTab("NewMgrTab");
         QTest::keyClicks(QApplication::focusWidget(), "Bob");
         clickTab("PropInfoTab");

@@ -15,7 +15,7 @@ namespace {
 UiService* g_ui = nullptr;
 // How often a send's progress window is painted and its Cancel looked at.
 constexpr int kMailTickMs = 25;
-}
+} // namespace
 
 UiService::~UiService() = default;
 
