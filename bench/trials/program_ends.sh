@@ -29,14 +29,14 @@
 # Needs Xvfb, openbox, xdotool, xprop, xwininfo, import (ImageMagick), isql-fb
 # and gfix, and the program built: scripts/build.sh Wardmere wardmere-db.
 set -uo pipefail
-cd "$(dirname "$0")/../.."
 
 RUNS=${1:-100}
-BUILD=${WM_BUILD_DIR:-build}
 SHOTS=${PE_SHOTS:-6}
 OUT=${2:-$(mktemp -d "${TMPDIR:-/tmp}/wm-program-ends.XXXXXX")}
 mkdir -p "$OUT"
 OUT=$(cd "$OUT" && pwd)
+cd "$(dirname "$0")/../.."
+BUILD=${WM_BUILD_DIR:-build}
 PASSWORD=trial-end-1
 # Bounds of the waits, in milliseconds.
 START_MS=30000
@@ -437,7 +437,7 @@ for ((RUN = 1; RUN <= RUNS; RUN++)); do
   MISCOUNT=0
   ((ok && QUESTIONS != WANTED)) && MISCOUNT=1
   ASKED_OK=1
-  [ "$FRONTS" = "$EXPECTED" ] || ASKED_OK=0
+  [ "$FRONTS" = "$EXPECTED" ] || { ASKED_OK=0; NOTE+="wanted [$EXPECTED];"; }
   ((OTHER == 0)) || ASKED_OK=0
   ((NO_FIRST)) && [ "$STAYED_ON_NO" != 1 ] && ASKED_OK=0
   PASS=1
