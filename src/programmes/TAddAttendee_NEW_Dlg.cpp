@@ -3,6 +3,7 @@
 #include "MdiHost.h"
 #include "ModalRunner.h"
 #include "TLcComboBox.h"
+#include "TextCap.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -13,11 +14,16 @@
 
 namespace {
 
+// The attendee's state column.
+constexpr int kStateLength = 25;
+
+// A box of `maxLength` characters at most (0: its length is kept by a cap of its own).
 QLineEdit* lineEdit(QWidget* parent, const char* name, int maxLength)
 {
     auto* e = new QLineEdit(parent);
     e->setObjectName(QLatin1String(name));
-    e->setMaxLength(maxLength);
+    if (maxLength > 0)
+        e->setMaxLength(maxLength);
     return e;
 }
 
@@ -33,19 +39,16 @@ TAddAttendee_NEW_Dlg::TAddAttendee_NEW_Dlg(QWidget* parent)
     edPropName = lineEdit(this, "edPropName", 50);
     edAddress = lineEdit(this, "edAddress", 50);
     edCity = lineEdit(this, "edCity", 50);
-    edState = lineEdit(this, "edState", 25);
+    edState = lineEdit(this, "edState", 0);
     edZip = lineEdit(this, "edZip", 25);
     edPhone = lineEdit(this, "edPhone", 50);
     edComment = lineEdit(this, "edComment", 50);
     edEmail = lineEdit(this, "edEmail", 100);
-    // The state is typed in upper case.
-    connect(edState, &QLineEdit::textEdited, this, [this](const QString& t) {
-        if (t != t.toUpper()) {
-            const int pos = edState->cursorPosition();
-            edState->setText(t.toUpper());
-            edState->setCursorPosition(pos);
-        }
-    });
+    // The state is typed in upper case: the box shows the form its column
+    // keeps (a letter may grow: "ß" is "SS"), and its length is counted in it.
+    textcap::watch(
+        edState, [] { return kStateLength; }, [] { return QStringLiteral("State"); },
+        [](const QString& t) { return t.toUpper(); });
     cbxTitle = new TLcComboBox(this);
     cbxTitle->setObjectName(QStringLiteral("cbxTitle"));
     cbxTitle->setMinimumWidth(200);

@@ -29,6 +29,10 @@ private slots:
             typeInto(dlg.edPropName, "Oak Apartments");
             typeInto(dlg.edAddress, "12 Elm St");
             typeInto(dlg.edCity, "Springfield");
+            // Upper case as typed, also where a letter grows ("ß" is "SS"):
+            // the next key lands after it.
+            typeInto(dlg.edState, QString::fromUtf8("ßa"));
+            QCOMPARE(dlg.edState->text(), QString("SSA"));
             typeInto(dlg.edState, "ca");
             QCOMPARE(dlg.edState->text(), QString("CA"));
             typeInto(dlg.edZip, "90001");
