@@ -178,9 +178,9 @@ menu_item() {
   within $STEP_MS eval '! popup_open' || { NOTE+="menu stays;"; return 1; }
 }
 
-# Waits for `name` in front. A field left with a value it refuses says so on
-# its own as the screen changes (told while typing): its box is answered OK and
-# counted.
+# Waits for `name` in front. Switching screens writes nothing and tells
+# nothing: a box meanwhile (a field telling its refusal on its own) is answered
+# OK, counted, and fails the run.
 wait_front() {
   WANT_FRONT=$1
   local end=$(($(now_ms) + STEP_MS)) b
@@ -188,6 +188,7 @@ wait_front() {
     b=$(boxes | head -1)
     if [ -n "$b" ]; then
       TOLD=$((TOLD + 1))
+      NOTE+="a box as the screen changed;"
       ((RUN <= SHOTS)) && shot "$OUT/run$(printf %03d "$RUN")-told$TOLD.png"
       press right "$b"
       within $STEP_MS gone_box "$b" || { NOTE+="told box stays;"; return 1; }
