@@ -89,13 +89,20 @@ struct People : PropertyFixture {
         q("qProperty").locate("PROPERTY_ID", propertyId);
         return f;
     }
+    // The property screen on `propertyId`, active in front; null when it
+    // never became active.
+    TPropertyFrm* openActive(int propertyId)
+    {
+        TPropertyFrm* frm = openOn(propertyId);
+        frm->activateWindow();
+        return QTest::qWaitForWindowActive(frm->window()) ? frm : nullptr;
+    }
     // The property screen active in front, a new property added on it and its
     // name typed, not saved yet; null when the screen never became active.
     TPropertyFrm* newPropertyTyped(const QString& name)
     {
-        TPropertyFrm* frm = openOn(prop);
-        frm->activateWindow();
-        if (!QTest::qWaitForWindowActive(frm->window()))
+        TPropertyFrm* frm = openActive(prop);
+        if (!frm)
             return nullptr;
         QTest::mouseClick(frm->btnAddProperty, Qt::LeftButton);
         QCoreApplication::processEvents();
@@ -607,10 +614,8 @@ private slots:
         RecordingUi ui;
         People f;
         const int id = f.addPerson(f.prop, 3, "Adams", "Ann");
-        f.openOn(f.prop);
-        TPropertyFrm* frm = PropertyFrm;
-        frm->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(frm->window()));
+        TPropertyFrm* frm = f.openActive(f.prop);
+        QVERIFY(frm);
         retype(frm->edPropName, QString());
         TPeoplePage* p = showPage("NewMgrTab");
         retype(w<QLineEdit>("edFirstNameMgr"), "Zed");
@@ -750,10 +755,8 @@ private slots:
         RecordingUi ui;
         People f;
         const int id = f.addPerson(f.prop, 3, "Adams", "Ann");
-        f.openOn(f.prop);
-        TPropertyFrm* frm = PropertyFrm;
-        frm->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(frm->window()));
+        TPropertyFrm* frm = f.openActive(f.prop);
+        QVERIFY(frm);
         TPeoplePage* p = showPage("NewMgrTab");
         retype(w<QLineEdit>("edFirstNameMgr"), "Zed");
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
