@@ -4,10 +4,10 @@
 #include "DatasetFb.h"
 #include "Errors.h"
 #include "Firebird.h"
+#include "UpgradeSteps.h"
 #include "Waiting.h"
 
 #include <QElapsedTimer>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <memory>
 
@@ -77,14 +77,12 @@ void untilAttachRefused(const fb::Location& where)
 
 QList<OtherAttachment> otherAttachments(Connection& db)
 {
-    QSqlQuery q(db.db());
-    q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT TRIM(MON$USER), TRIM(COALESCE(MON$REMOTE_HOST, '')),\n"
-                               "  TRIM(COALESCE(MON$REMOTE_ADDRESS, '')), MON$REMOTE_PROTOCOL\n"
-                               "FROM MON$ATTACHMENTS\n"
-                               "WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND MON$SYSTEM_FLAG = 0\n"
-                               "ORDER BY MON$ATTACHMENT_ID")))
-        throw DbError(q.lastError().text());
+    QSqlQuery q = runQuery(
+        db.db(), QStringLiteral("SELECT TRIM(MON$USER), TRIM(COALESCE(MON$REMOTE_HOST, '')),\n"
+                                "  TRIM(COALESCE(MON$REMOTE_ADDRESS, '')), MON$REMOTE_PROTOCOL\n"
+                                "FROM MON$ATTACHMENTS\n"
+                                "WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND MON$SYSTEM_FLAG = 0\n"
+                                "ORDER BY MON$ATTACHMENT_ID"));
     QList<OtherAttachment> out;
     while (q.next()) {
         OtherAttachment a;
@@ -94,7 +92,8 @@ QList<OtherAttachment> otherAttachments(Connection& db)
             a.machine = q.value(2).toString();
         // No protocol: the embedded engine of a program on the database's own machine.
         if (a.machine.isEmpty())
-            a.machine = q.isNull(3) ? QStringLiteral("the database's own computer") : QStringLiteral("an unknown computer");
+            a.machine = q.isNull(3) ? QStringLiteral("the database's own computer")
+                                    : QStringLiteral("an unknown computer");
         out << a;
     }
     return out;
@@ -102,10 +101,7 @@ QList<OtherAttachment> otherAttachments(Connection& db)
 
 bool heldByThisConnection(Connection& db)
 {
-    QSqlQuery q(db.db());
-    q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT MON$SHUTDOWN_MODE FROM MON$DATABASE")))
-        throw DbError(q.lastError().text());
+    QSqlQuery q = runQuery(db.db(), QStringLiteral("SELECT MON$SHUTDOWN_MODE FROM MON$DATABASE"));
     return q.next() && q.value(0).toInt() == kSingleAttachment;
 }
 

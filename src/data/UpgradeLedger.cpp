@@ -16,7 +16,6 @@
 #include <QDate>
 #include <QRegularExpression>
 #include <QSet>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -26,14 +25,7 @@ namespace {
 
 bool catalogueHas(Connection& db, const QString& sql, const QString& name)
 {
-    QSqlQuery q(db.db());
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        throw DbError(q.lastError().text());
-    q.addBindValue(name);
-    if (!q.exec())
-        throw DbError(q.lastError().text());
-    return q.next();
+    return runQuery(db.db(), sql, {name}).next();
 }
 
 void status(Upgrader& u, const QString& doing)
@@ -45,10 +37,7 @@ void status(Upgrader& u, const QString& doing)
 // Rows of a select, each as its columns' values.
 QList<QVariantList> selectRows(Connection& db, const QString& sql)
 {
-    QSqlQuery q(db.db());
-    q.setForwardOnly(true);
-    if (!q.exec(sql))
-        throw DbError(q.lastError().text());
+    QSqlQuery q = runQuery(db.db(), sql);
     QList<QVariantList> out;
     const int n = q.record().count();
     while (q.next()) {
@@ -78,8 +67,10 @@ void guardReversals(Upgrader& u)
             const QDate date = r.value(1).toDate();
             lines << QStringLiteral("  %1, %2, amount %3: reversed %4 times")
                          .arg(member.isEmpty() ? QStringLiteral("(no member name)") : member,
-                              date.isValid() ? date.toString(QStringLiteral("MM/dd/yyyy")) : QStringLiteral("(no date)"),
-                              r.value(2).isNull() ? QStringLiteral("(none)") : r.value(2).toString().trimmed())
+                              date.isValid() ? date.toString(QStringLiteral("MM/dd/yyyy"))
+                                             : QStringLiteral("(no date)"),
+                              r.value(2).isNull() ? QStringLiteral("(none)")
+                                                  : r.value(2).toString().trimmed())
                          .arg(r.value(3).toInt());
         }
     // A refusal is told with the other objects the data refused; the step is
@@ -89,11 +80,12 @@ void guardReversals(Upgrader& u)
     u.flush();
     // Told once: the next run finds the guard made.
     if (!lines.isEmpty() && !u.passedOver(QStringLiteral("TRANSACTIONS_REVERSED_ONCE_IDX")))
-        u.tellAfterwards(QStringLiteral("These transactions were reversed more than once before this update "
-                                        "(member, date, amount):\n\n%1\n\nTheir reversals are kept as they are; "
-                                        "please correct them by hand. From now on a transaction can be reversed "
-                                        "only once.")
-                             .arg(lines.join(QLatin1Char('\n'))));
+        u.tellAfterwards(
+            QStringLiteral("These transactions were reversed more than once before this update "
+                           "(member, date, amount):\n\n%1\n\nTheir reversals are kept as they are; "
+                           "please correct them by hand. From now on a transaction can be reversed "
+                           "only once.")
+                .arg(lines.join(QLatin1Char('\n'))));
 }
 
 } // namespace
@@ -101,8 +93,9 @@ void guardReversals(Upgrader& u)
 bool ledgerCurrent(Connection& db)
 {
     return catalogueHas(db, QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = ?"),
-                        QStringLiteral("DB_VERSION_STEPS"))
-        && catalogueHas(db, QStringLiteral("SELECT 1 FROM DB_VERSION_STEPS WHERE STEP_NAME = ?"), schema::LedgerStepName);
+                        QStringLiteral("DB_VERSION_STEPS")) &&
+           catalogueHas(db, QStringLiteral("SELECT 1 FROM DB_VERSION_STEPS WHERE STEP_NAME = ?"),
+                        schema::LedgerStepName);
 }
 
 void bringLedgerUpToDate(Upgrader& u)
@@ -123,7 +116,8 @@ void bringLedgerUpToDate(Upgrader& u)
     u.createFreshTable(QStringLiteral("INDEX_STATISTICS_RUN"));
     u.createFreshTable(QStringLiteral("TRANSACTION_TOTALS"));
     // Its row is written when the whole update is done, not with the table.
-    u.createTable(QStringLiteral("DB_VERSION_STEPS"), schema::find(schema::Kind::Table, QStringLiteral("DB_VERSION_STEPS"))->sql);
+    u.createTable(QStringLiteral("DB_VERSION_STEPS"),
+                  schema::find(schema::Kind::Table, QStringLiteral("DB_VERSION_STEPS"))->sql);
     for (const char* name : {"LEDGER_AMOUNT_TOO_LARGE", "LEDGER_MEMBER_BUSY"})
         if (!u.exceptionExists(QString::fromLatin1(name)))
             u.createFreshException(QString::fromLatin1(name));
@@ -195,7 +189,8 @@ void bringLedgerUpToDate(Upgrader& u)
 
 const QStringList& balanceTriggerNames()
 {
-    static const QStringList names = {QStringLiteral("TRANSACTIONS_BIU_BALANCE"), QStringLiteral("TRANSACTIONS_AIUD_BALANCE"),
+    static const QStringList names = {QStringLiteral("TRANSACTIONS_BIU_BALANCE"),
+                                      QStringLiteral("TRANSACTIONS_AIUD_BALANCE"),
                                       QStringLiteral("MEMBERSHIPS_BIU_BALANCE")};
     return names;
 }
@@ -239,10 +234,11 @@ void recordUpdate(Connection& db, int version)
     // Never recorded without every object of the ledger.
     const QStringList missing = missingLedgerObjects(db);
     if (!missing.isEmpty())
-        throw AppError(QStringLiteral("The database could not be brought up to date: these parts of its member "
-                                      "ledger could not be made: %1. Nothing of the update was recorded; "
-                                      "it goes on at the next sign-on.")
-                           .arg(missing.join(QStringLiteral(", "))));
+        throw AppError(
+            QStringLiteral("The database could not be brought up to date: these parts of its member "
+                           "ledger could not be made: %1. Nothing of the update was recorded; "
+                           "it goes on at the next sign-on.")
+                .arg(missing.join(QStringLiteral(", "))));
     fbx::Transaction tr(db.db(), fbx::Transaction::Write);
     const auto run = [&](const QString& sql, const QVariantList& values) {
         fbx::Statement st;
@@ -259,12 +255,10 @@ void recordUpdate(Connection& db, int version)
 
 bool mayChangeStructure(Connection& db)
 {
-    QSqlQuery q(db.db());
-    q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT IIF(CURRENT_USER = 'SYSDBA' OR CURRENT_ROLE = 'RDB$ADMIN' "
-                               "OR CURRENT_USER = (SELECT TRIM(MON$OWNER) FROM MON$DATABASE), 1, 0) "
-                               "FROM RDB$DATABASE")))
-        throw DbError(q.lastError().text());
+    QSqlQuery q = runQuery(
+        db.db(), QStringLiteral("SELECT IIF(CURRENT_USER = 'SYSDBA' OR CURRENT_ROLE = 'RDB$ADMIN' "
+                                "OR CURRENT_USER = (SELECT TRIM(MON$OWNER) FROM MON$DATABASE), 1, 0) "
+                                "FROM RDB$DATABASE"));
     return q.next() && q.value(0).toInt() == 1;
 }
 

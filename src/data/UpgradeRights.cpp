@@ -1,13 +1,12 @@
 // The rights of the database's users and roles on what the upgrade makes: read
 // from the catalogue when the update begins, granted with each object made.
-#include "UpgradeSteps.h"
 #include "UpgradeNames.h"
+#include "UpgradeSteps.h"
 
 #include "Connection.h"
 #include "Errors.h"
 
 #include <QRegularExpression>
-#include <QSqlError>
 #include <QSqlQuery>
 
 namespace upgrade {
@@ -27,22 +26,32 @@ QString quoted(const QString& name)
 QString kindOfObjectType(int type)
 {
     switch (type) {
-    case 0: return QStringLiteral("TABLE");
-    case 5: return QStringLiteral("PROCEDURE");
-    case 7: return QStringLiteral("EXCEPTION");
-    case 14: return QStringLiteral("GENERATOR");
-    default: return {};
+    case 0:
+        return QStringLiteral("TABLE");
+    case 5:
+        return QStringLiteral("PROCEDURE");
+    case 7:
+        return QStringLiteral("EXCEPTION");
+    case 14:
+        return QStringLiteral("GENERATOR");
+    default:
+        return {};
     }
 }
 
 QString rightName(QChar right)
 {
     switch (right.unicode()) {
-    case 'S': return QStringLiteral("SELECT");
-    case 'I': return QStringLiteral("INSERT");
-    case 'U': return QStringLiteral("UPDATE");
-    case 'D': return QStringLiteral("DELETE");
-    default: return QStringLiteral("REFERENCES");
+    case 'S':
+        return QStringLiteral("SELECT");
+    case 'I':
+        return QStringLiteral("INSERT");
+    case 'U':
+        return QStringLiteral("UPDATE");
+    case 'D':
+        return QStringLiteral("DELETE");
+    default:
+        return QStringLiteral("REFERENCES");
     }
 }
 
@@ -60,13 +69,14 @@ void Upgrader::loadRights()
 {
     // Users (8) and roles (13) other than this one and the administrators, on
     // objects of the database's own; table rights count only when on the whole table.
-    QSqlQuery q(db_.db());
-    q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral(
+    QSqlQuery q = runQuery(
+        db_.db(),
+        QStringLiteral(
             "SELECT TRIM(P.RDB$USER), P.RDB$USER_TYPE, P.RDB$OBJECT_TYPE, TRIM(P.RDB$RELATION_NAME),\n"
             "  P.RDB$PRIVILEGE, COALESCE(P.RDB$GRANT_OPTION, 0), IIF(P.RDB$FIELD_NAME IS NULL, 1, 0)\n"
             "FROM RDB$USER_PRIVILEGES P\n"
-            "WHERE P.RDB$USER_TYPE IN (8, 13) AND P.RDB$USER NOT IN (CURRENT_USER, 'SYSDBA', 'RDB$ADMIN') AND (\n"
+            "WHERE P.RDB$USER_TYPE IN (8, 13) AND P.RDB$USER NOT IN (CURRENT_USER, 'SYSDBA', 'RDB$ADMIN') "
+            "AND (\n"
             "  P.RDB$OBJECT_TYPE = 0 AND EXISTS(SELECT 1 FROM RDB$RELATIONS X\n"
             "    WHERE X.RDB$RELATION_NAME = P.RDB$RELATION_NAME AND COALESCE(X.RDB$SYSTEM_FLAG, 0) = 0)\n"
             "  OR P.RDB$OBJECT_TYPE = 5 AND EXISTS(SELECT 1 FROM RDB$PROCEDURES X\n"
@@ -76,13 +86,12 @@ void Upgrader::loadRights()
             "    WHERE X.RDB$EXCEPTION_NAME = P.RDB$RELATION_NAME AND COALESCE(X.RDB$SYSTEM_FLAG, 0) = 0)\n"
             "  OR P.RDB$OBJECT_TYPE = 14 AND EXISTS(SELECT 1 FROM RDB$GENERATORS X\n"
             "    WHERE X.RDB$GENERATOR_NAME = P.RDB$RELATION_NAME AND COALESCE(X.RDB$SYSTEM_FLAG, 0) = 0))\n"
-            "ORDER BY 2, 1")))
-        throw DbError(q.lastError().text());
+            "ORDER BY 2, 1"));
     QHash<QString, int> index;
     while (q.next()) {
         const QString name = q.value(0).toString();
         const bool role = q.value(1).toInt() == 13;
-        const QString to = role ? QStringLiteral("ROLE ") + quoted(name)
+        const QString to = role                              ? QStringLiteral("ROLE ") + quoted(name)
                            : name == QLatin1String("PUBLIC") ? QStringLiteral("PUBLIC")
                                                              : QStringLiteral("USER ") + quoted(name);
         if (!index.contains(to)) {
@@ -93,8 +102,8 @@ void Upgrader::loadRights()
         const QString kind = kindOfObjectType(q.value(2).toInt());
         held_.insert(kind + QLatin1Char(':') + q.value(3).toString() + QLatin1Char('|') + to);
         const QString right = q.value(4).toString().trimmed();
-        if (kind != QLatin1String("TABLE") || q.value(6).toInt() != 1 || right.size() != 1
-            || !QStringLiteral("SIUDR").contains(right))
+        if (kind != QLatin1String("TABLE") || q.value(6).toInt() != 1 || right.size() != 1 ||
+            !QStringLiteral("SIUDR").contains(right))
             continue;
         if (!g.tableRights.contains(right))
             g.tableRights += right;
@@ -155,10 +164,10 @@ QStringList Upgrader::grantsForCreate(const QString& sql) const
 {
     if (grantees_.isEmpty())
         return {};
-    static const QRegularExpression create(
-        QStringLiteral("^\\s*(?:CREATE(?:\\s+OR\\s+ALTER)?|RECREATE)\\s+(TABLE|VIEW|PROCEDURE|GENERATOR|SEQUENCE|EXCEPTION)"
-                       "\\s+([A-Za-z0-9_$]+)"),
-        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression create(QStringLiteral("^\\s*(?:CREATE(?:\\s+OR\\s+ALTER)?|RECREATE)\\s+("
+                                                          "TABLE|VIEW|PROCEDURE|GENERATOR|SEQUENCE|EXCEPTION)"
+                                                          "\\s+([A-Za-z0-9_$]+)"),
+                                           QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = create.match(sql);
     if (!m.hasMatch())
         return {};
@@ -173,10 +182,7 @@ QStringList Upgrader::grantsForCreate(const QString& sql) const
     return grantsOn(kind, name, false);
 }
 
-QStringList Upgrader::withGrants(const Pending& p) const
-{
-    return QStringList{p.sql} + p.grants;
-}
+QStringList Upgrader::withGrants(const Pending& p) const { return QStringList{p.sql} + p.grants; }
 
 void Upgrader::grantWhereNoneHeld(const QString& kind, const QString& name)
 {
