@@ -25,8 +25,8 @@
 using namespace settingsparts;
 
 TSetupDlg::TSetupDlg(QWidget* parent)
-    : QDialog(parent,
-              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowContextHelpButtonHint)
+    : EditingDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                Qt::WindowContextHelpButtonHint)
 {
     setObjectName(QStringLiteral("SetupDlg"));
     setWindowTitle(QStringLiteral("System Settings"));
@@ -115,12 +115,20 @@ TSetupDlg::TSetupDlg(QWidget* parent)
     connect(btnAutoFind_gbak, &QPushButton::clicked, this, guard([this] { btnAutoFind_gbakClick(); }));
     connect(btnTestConnection, &QPushButton::clicked, this, guard([this] { btnTestConnectionClick(); }));
     connect(btnWebSuggestions, &QPushButton::clicked, this, guard([this] { btnWebSuggestionsClick(); }));
-    connect(btnOK, &QPushButton::clicked, this, guard([this] { btnOKClick(); }));
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    setSaveButton(btnOK);
+    setDiscardButton(btnCancel);
 
     centreOnMainWindow(this);
     runGuarded([this] { FormCreate(); });
+    shown_ = shown();
 }
+
+QStringList TSetupDlg::shown() const
+{
+    return {edDBName->text(), edUser->text(), edPass->text(), edGBak->text()};
+}
+
+bool TSetupDlg::hasTyping() const { return shown() != shown_; }
 
 void TSetupDlg::FormCreate()
 {
@@ -167,10 +175,8 @@ void TSetupDlg::btnTestConnectionClick()
 
 void TSetupDlg::btnWebSuggestionsClick() { ui().openUrl(QUrl(QString::fromLatin1(kSettingsHelpUrl))); }
 
-void TSetupDlg::btnOKClick()
+void TSetupDlg::saveStep()
 {
-    // What the program connects with changes only once the file holds it: a
-    // refused write leaves both as they were and the dialog open.
     const fb::Location before = DM1->dbMain->location;
     const QString gbakBefore = DM1->GbakLocation;
     DM1->setConnectString(edDBName->text());
@@ -187,7 +193,7 @@ void TSetupDlg::btnOKClick()
         DM1->GbakLocation = gbakBefore;
         throw;
     }
-    accept();
+    shown_ = shown();
 }
 
 TConnectionSuccessMessageDlg::TConnectionSuccessMessageDlg(QWidget* parent) : QDialog(parent)

@@ -19,6 +19,7 @@
 #include "Firebird.h"
 #include "Program.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -141,6 +142,53 @@ private slots:
         // Reopening shows the same text.
         TSetupDlg again(MainForm);
         QCOMPARE(again.edDBName->text(), QStringLiteral("PD1:h:\\Program Files\\wmmain.gdb"));
+    }
+
+    // Escape and the close box with something typed ask "Discard the
+    // changes?": No keeps the dialog and the typing, Yes closes it and the file
+    // stays as it was; with nothing typed they close at once.
+    void escapeAndCloseBoxAskBeforeDroppingTyping_data()
+    {
+        QTest::addColumn<bool>("closeBox");
+        QTest::newRow("Escape") << false;
+        QTest::newRow("close box") << true;
+    }
+    void escapeAndCloseBoxAskBeforeDroppingTyping()
+    {
+        QFETCH(bool, closeBox);
+        const QByteArray before = "[DATABASE]\nDBName=old:/db\nUsername=OLD\nLoginPrompt=1\n";
+        folder->write(QStringLiteral("Wardmere.ini"), before);
+        startProgram();
+        TSetupDlg dlg(MainForm);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(dlg.edDBName));
+        retype(dlg.edGBak, QStringLiteral("/srv/esc/gbak"));
+        const auto leave = [&] {
+            if (closeBox)
+                dlg.close();
+            else
+                QTest::keyClick(dlg.edGBak, Qt::Key_Escape);
+        };
+        rec->answers = {int(Btn::No)};
+        leave();
+        QCOMPARE(rec->prompts.size(), 1);
+        QCOMPARE(rec->prompts[0].text, QStringLiteral("Discard the changes?"));
+        QVERIFY(dlg.isVisible());
+        QCOMPARE(dlg.edGBak->text(), QStringLiteral("/srv/esc/gbak"));
+        rec->answers = {int(Btn::Yes)};
+        leave();
+        QVERIFY(!dlg.isVisible());
+        QCOMPARE(rec->prompts.size(), 2);
+        QCOMPARE(folder->read(QStringLiteral("Wardmere.ini")), before);
+        QCOMPARE(DM1->GbakLocation, QString());
+
+        TSetupDlg untouched(MainForm);
+        untouched.show();
+        QVERIFY(QTest::qWaitForWindowActive(&untouched));
+        QTest::keyClick(untouched.edDBName, Qt::Key_Escape);
+        QVERIFY(!untouched.isVisible());
+        QCOMPARE(rec->prompts.size(), 2);
     }
 
     // "Exit, Save any Changes" with a settings file the program cannot read: the
